@@ -1,0 +1,276 @@
+#include "api_client.h"
+
+#include "logging.h"
+#include "server_address.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct LaterDeleter {
+    void operator()(QObject *o) const {
+        if (o) o->deleteLater();
+    }
+};
+
+QByteArray parametroCharset(const QByteArray &contentType) {
+    const auto parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray p = parts[i].trimmed();
+        const qsizetype eq = p.indexOf('=');
+        if (eq < 0) continue;
+        if (p.left(eq).trimmed().toLower() != "charset") continue;
+        QByteArray v = p.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.mid(1, v.size() - 2);
+        return v;
+    }
+    return {};
+}
+
+QByteArray tipoDeMedio(const QByteArray &contentType) {
+    return contentType.split(';').value(0).trimmed().toLower();
+}
+
+// Text of the body by the reply's charset rule; nullopt when the bytes are not valid in it.
+std::optional<QString> textoDelCuerpo(const ApiClient::RawReply &reply) {
+    const QByteArray charset = reply.hasContentType ? parametroCharset(reply.contentType) : QByteArray();
+    if (charset.isEmpty()) {
+        if (reply.hasContentType && tipoDeMedio(reply.contentType) == "application/json") {
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            QString text = utf8.decode(reply.body);
+            if (utf8.hasError()) return std::nullopt;
+            return text;
+        }
+        return QString::fromLatin1(reply.body);
+    }
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid()) return QString::fromLatin1(reply.body);
+    QString text = decoder.decode(reply.body);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+// Any JSON value, scalars included (the document parser only takes objects and arrays).
+std::optional<QJsonValue> parsearJson(const QString &text) {
+    QJsonParseError error{};
+    const QByteArray wrapped = "[" + text.toUtf8() + "]";
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return std::nullopt;
+    return doc.array().at(0);
+}
+
+QString mensajeDeErrorHttp(int status, const std::optional<QJsonValue> &value) {
+    if (value && value->isObject()) {
+        const QJsonValue message = value->toObject().value(QLatin1String("message"));
+        if (!message.isUndefined() && !message.isNull()) return ApiClient::formaDeTexto(message);
+    }
+    return QStringLiteral("Error de red (%1)").arg(status);
+}
+
+bool esRespuestaCorrecta(int status) { return status >= 200 && status <= 299; }
+
+} // namespace
+
+ApiClient::ApiClient(QObject *parent) : QObject(parent) {}
+
+QString ApiClient::formaDeTexto(const QJsonValue &value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QStringLiteral("null");
+    case QJsonValue::Double: {
+        // The parser keeps "5" as an integer and "5.0" or "5e0" as a double: the user reads them
+        // as they were written.
+        const QVariant v = value.toVariant();
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return QString::number(v.toLongLong());
+        const double d = value.toDouble();
+        if (std::isnan(d)) return QStringLiteral("NaN");
+        if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+        return text;
+    }
+    case QJsonValue::Array: {
+        QStringList items;
+        for (const QJsonValue &item : value.toArray()) items << formaDeTexto(item);
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case QJsonValue::Object: {
+        QStringList entries;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            entries << it.key() + QStringLiteral(": ") + formaDeTexto(it.value());
+        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    }
+    return {};
+}
+
+QJsonValue ApiClient::decodificar(const RawReply &reply) {
+    const std::optional<QString> text = textoDelCuerpo(reply);
+    std::optional<QJsonValue> value;
+    bool decoded = false;
+    if (text) {
+        if (text->isEmpty()) {
+            value = QJsonValue(QJsonValue::Null);
+            decoded = true;
+        } else {
+            value = parsearJson(*text);
+            decoded = value.has_value();
+        }
+    }
+    if (esRespuestaCorrecta(reply.status)) {
+        if (!text) throw DecodingException(QStringLiteral("La respuesta del servidor no es texto válido."));
+        if (!decoded) throw DecodingException(QStringLiteral("La respuesta del servidor no es JSON válido."));
+        return *value;
+    }
+    throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, value));
+}
+
+QString ApiClient::mediaTypeFor(const QString &fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return QStringLiteral("image/jpeg");
+    if (ext == QLatin1String("png")) return QStringLiteral("image/png");
+    if (ext == QLatin1String("webp")) return QStringLiteral("image/webp");
+    if (ext == QLatin1String("gif")) return QStringLiteral("image/gif");
+    if (ext == QLatin1String("bmp")) return QStringLiteral("image/bmp");
+    if (ext == QLatin1String("heic") || ext == QLatin1String("heif")) return QStringLiteral("image/heic");
+    return QStringLiteral("application/octet-stream");
+}
+
+std::optional<QUrl> ApiClient::urlFor(const QString &path) const {
+    const QUrl url(ServerAddress::value() + path);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return std::nullopt;
+    return url;
+}
+
+QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                                     QHttpMultiPart *multipart, Limite limite,
+                                                     std::chrono::milliseconds limit, QString timeoutMessage) {
+    // Each request gets a connection of its own: nothing is pooled between requests.
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+        multipart ? m_nam.post(request, multipart) : m_nam.sendCustomRequest(request, verb, body));
+    if (multipart) multipart->setParent(reply.get());
+
+    // Our own timer: the transfer timeout of QNetworkRequest only measures silence and reports like abort().
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(limit);
+    QNetworkReply *raw = reply.get();
+    QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    if (limite == Limite::HastaLaRespuesta)
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, &timer, &QTimer::stop);
+    if (limite == Limite::HastaLaRespuestaLuegoSilencio) {
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, &timer, qOverload<>(&QTimer::start));
+        QObject::connect(raw, &QNetworkReply::readyRead, &timer, qOverload<>(&QTimer::start));
+    }
+    timer.start();
+
+    if (!raw->isFinished()) co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    timer.stop();
+
+    if (timedOut) throw NetworkException(timeoutMessage);
+    const QNetworkReply::NetworkError error = raw->error();
+    const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool transportFailure = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                                  !statusAttr.isValid();
+    if (transportFailure) {
+        const QString text = raw->errorString().isEmpty() ? QStringLiteral("Error de conexión") : raw->errorString();
+        qCDebug(lcApi) << verb << request.url().path() << "sin respuesta:" << text;
+        throw NetworkException(text);
+    }
+    RawReply result;
+    result.status = statusAttr.toInt();
+    result.body = raw->readAll();
+    result.hasContentType = raw->hasRawHeader("Content-Type");
+    result.contentType = raw->rawHeader("Content-Type");
+    co_return result;
+}
+
+QCoro::Task<QJsonValue> ApiClient::jsonRequest(QByteArray verb, QString path, std::optional<QJsonObject> body) {
+    const std::optional<QUrl> url = urlFor(path);
+    if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
+    QNetworkRequest request(*url);
+    request.setRawHeader("Content-Type", "application/json");
+    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
+    const QByteArray bytes = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
+    const RawReply reply = co_await exchange(request, verb, bytes, nullptr, Limite::Total, m_requestLimit,
+                                             QStringLiteral("Tiempo de espera agotado"));
+    co_return decodificar(reply);
+}
+
+QCoro::Task<QJsonValue> ApiClient::get(QString path) { return jsonRequest("GET", std::move(path), std::nullopt); }
+QCoro::Task<QJsonValue> ApiClient::post(QString path, QJsonObject body) {
+    return jsonRequest("POST", std::move(path), std::move(body));
+}
+QCoro::Task<QJsonValue> ApiClient::put(QString path, QJsonObject body) {
+    return jsonRequest("PUT", std::move(path), std::move(body));
+}
+QCoro::Task<QJsonValue> ApiClient::patch(QString path, QJsonObject body) {
+    return jsonRequest("PATCH", std::move(path), std::move(body));
+}
+QCoro::Task<QJsonValue> ApiClient::del(QString path) { return jsonRequest("DELETE", std::move(path), std::nullopt); }
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString path) {
+    const std::optional<QUrl> url = urlFor(path);
+    if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
+    QNetworkRequest request(*url);
+    request.setRawHeader("Content-Type", "application/json");
+    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
+    // Large files: the limit covers the wait for the reply and each silence, not the whole body.
+    const RawReply reply = co_await exchange(request, "GET", {}, nullptr, Limite::HastaLaRespuestaLuegoSilencio,
+                                             m_requestLimit, QStringLiteral("Tiempo de espera agotado"));
+    if (esRespuestaCorrecta(reply.status)) co_return reply.body;
+    std::optional<QJsonValue> value;
+    if (const std::optional<QString> text = textoDelCuerpo(reply)) value = parsearJson(*text);
+    throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, value));
+}
+
+QCoro::Task<QJsonValue> ApiClient::postArchivo(QString path, QByteArray bytes, QString field, QString fileName) {
+    const std::optional<QUrl> url = urlFor(path);
+    if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
+    QNetworkRequest request(*url);
+    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
+
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    auto quoted = [](QString s) {
+        s.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        return s;
+    };
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(quoted(field), quoted(fileName)));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, mediaTypeFor(fileName));
+    part.setBody(bytes);
+    multipart->append(part);
+
+    const RawReply reply = co_await exchange(request, "POST", {}, multipart, Limite::HastaLaRespuesta, m_uploadLimit,
+                                             QStringLiteral("La subida tardó demasiado"));
+    co_return decodificar(reply);
+}

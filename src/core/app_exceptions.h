@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <string>
+
+// Every failure the user may see carries one Spanish message; what() gives the same text so that
+// a generic catch (std::exception) shows the message alone.
+class AppException : public std::exception {
+public:
+    explicit AppException(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    [[nodiscard]] const QString &message() const noexcept { return m_message; }
+    [[nodiscard]] const char *what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// No answer from the server: the cue for the outbox and the offline cache.
+class NetworkException : public AppException {
+public:
+    using AppException::AppException;
+};
+
+// The server answered with a status outside 200-299.
+class ApiException : public AppException {
+public:
+    ApiException(int status, QString message) : AppException(std::move(message)), m_status(status) {}
+    [[nodiscard]] int status() const noexcept { return m_status; }
+
+private:
+    int m_status;
+};
+
+// A 2xx reply whose body is not valid text or JSON: neither offline nor a refusal.
+class DecodingException : public AppException {
+public:
+    using AppException::AppException;
+};
+
+// Printing a ticket failed.
+class PrinterException : public AppException {
+public:
+    using AppException::AppException;
+};
+
+// The text of any failure as the user should read it.
+inline QString mensajeDeError(const std::exception &e) {
+    if (auto *app = dynamic_cast<const AppException *>(&e)) return app->message();
+    return QString::fromUtf8(e.what());
+}

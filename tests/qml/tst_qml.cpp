@@ -1,0 +1,25 @@
+// Qt Quick Test runner for every tst_*.qml in this folder; one root lives for the whole run.
+#include "fogonaro_app.h"
+
+#include <QCoro/QCoroQml>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest>
+#include <memory>
+
+class Setup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FogonaroApp> root;
+
+public slots:
+    void applicationAvailable() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        root = std::make_unique<FogonaroApp>();
+    }
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void cleanupTestCase() { root.reset(); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(fogonaro_qml, Setup)
+#include "tst_qml.moc"

@@ -1,0 +1,46 @@
+#pragma once
+// The fake back end (tests/backend) run as a child process on a free loopback port, with blocking
+// helpers for its test-control API. Each test binary gets its own server, so tests run in parallel
+// and a test may kill and restart it.
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QString>
+#include <memory>
+
+class TestBackend {
+public:
+    TestBackend() = default;
+    ~TestBackend();
+    TestBackend(const TestBackend &) = delete;
+    TestBackend &operator=(const TestBackend &) = delete;
+
+    // Starts the server; port 0 picks a free one. Returns false (with a reason in error()) on failure.
+    bool start(int port = 0);
+    void stop();
+    // SIGKILL: a server that dies without closing its connections.
+    void kill();
+    [[nodiscard]] bool running() const;
+    [[nodiscard]] int port() const { return m_port; }
+    [[nodiscard]] QString error() const { return m_error; }
+    // The REST root the client is pointed at, e.g. http://127.0.0.1:PORT/api
+    [[nodiscard]] QString address() const;
+    [[nodiscard]] QString root() const;
+
+    // Test-control API (blocking, with its own event loop).
+    QJsonValue control(const QByteArray &method, const QString &path, const QJsonValue &body = {});
+    void script(const QJsonObject &reply) { control("POST", QStringLiteral("/__test/script"), reply); }
+    [[nodiscard]] QJsonArray requests(const QString &query = {});
+    void clearRequests() { control("DELETE", QStringLiteral("/__test/requests")); }
+    void reset() { control("POST", QStringLiteral("/__test/reset"), QJsonObject{}); }
+    [[nodiscard]] QString token(const QString &email);
+    int emitEvent(const QString &event, const QJsonValue &payload, const QString &branchId = {});
+    [[nodiscard]] QJsonArray sockets();
+    [[nodiscard]] QJsonObject state();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    QString m_error;
+};
