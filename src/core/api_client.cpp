@@ -70,11 +70,154 @@ std::optional<QJsonValue> parsearJson(const QString &text) {
     return doc.array().at(0);
 }
 
-QString mensajeDeErrorHttp(int status, const std::optional<QJsonValue> &value) {
-    if (value && value->isObject()) {
-        const QJsonValue message = value->toObject().value(QLatin1String("message"));
-        if (!message.isUndefined() && !message.isNull()) return ApiClient::formaDeTexto(message);
+// A small reader over the JSON text itself: Qt's parser stores 5.0 as the integer 5, but the user
+// must read the number as the server wrote it.
+class LectorDeTexto {
+public:
+    explicit LectorDeTexto(QStringView text) : m_t(text) {}
+
+    // Text form of the top-level object's "message" (the last one wins), or nullopt when the text is
+    // not an object or "message" is missing or null.
+    std::optional<QString> mensaje() {
+        espacios();
+        if (!tomar(u'{')) return std::nullopt;
+        std::optional<QString> found;
+        espacios();
+        if (tomar(u'}')) return std::nullopt;
+        while (true) {
+            espacios();
+            const std::optional<QString> key = cadena();
+            if (!key) return std::nullopt;
+            espacios();
+            if (!tomar(u':')) return std::nullopt;
+            espacios();
+            bool esNulo = false;
+            std::optional<QString> value = valor(&esNulo);
+            if (!value) return std::nullopt;
+            if (*key == QLatin1String("message")) found = esNulo ? std::nullopt : value;
+            espacios();
+            if (tomar(u',')) continue;
+            if (tomar(u'}')) break;
+            return std::nullopt;
+        }
+        espacios();
+        if (m_i != m_t.size()) return std::nullopt;
+        return found;
     }
+
+private:
+    std::optional<QString> valor(bool *esNulo = nullptr, int depth = 0) {
+        if (depth > 64 || m_i >= m_t.size()) return std::nullopt;
+        const QChar c = m_t[m_i];
+        if (c == u'"') return cadena();
+        if (c == u'{') return objeto(depth);
+        if (c == u'[') return lista(depth);
+        if (literal(u"true")) return QStringLiteral("true");
+        if (literal(u"false")) return QStringLiteral("false");
+        if (literal(u"null")) {
+            if (esNulo) *esNulo = true;
+            return QStringLiteral("null");
+        }
+        return numero();
+    }
+    std::optional<QString> objeto(int depth) {
+        tomar(u'{');
+        QStringList entries;
+        espacios();
+        if (!tomar(u'}')) {
+            while (true) {
+                espacios();
+                auto key = cadena();
+                espacios();
+                if (!key || !tomar(u':')) return std::nullopt;
+                espacios();
+                auto value = valor(nullptr, depth + 1);
+                if (!value) return std::nullopt;
+                entries << *key + QStringLiteral(": ") + *value;
+                espacios();
+                if (tomar(u',')) continue;
+                if (tomar(u'}')) break;
+                return std::nullopt;
+            }
+        }
+        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+    }
+    std::optional<QString> lista(int depth) {
+        tomar(u'[');
+        QStringList items;
+        espacios();
+        if (!tomar(u']')) {
+            while (true) {
+                espacios();
+                auto value = valor(nullptr, depth + 1);
+                if (!value) return std::nullopt;
+                items << *value;
+                espacios();
+                if (tomar(u',')) continue;
+                if (tomar(u']')) break;
+                return std::nullopt;
+            }
+        }
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    std::optional<QString> cadena() {
+        const qsizetype from = m_i;
+        if (!tomar(u'"')) return std::nullopt;
+        while (m_i < m_t.size() && m_t[m_i] != u'"') m_i += (m_t[m_i] == u'\\') ? 2 : 1;
+        if (!tomar(u'"')) return std::nullopt;
+        // Escapes are resolved by Qt's parser on the quoted literal.
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + m_t.mid(from, m_i - from).toUtf8() + "]");
+        if (!doc.isArray()) return std::nullopt;
+        return doc.array().at(0).toString();
+    }
+    std::optional<QString> numero() {
+        const qsizetype from = m_i;
+        bool fraccion = false;
+        while (m_i < m_t.size()) {
+            const QChar c = m_t[m_i];
+            if (c == u'.' || c == u'e' || c == u'E') fraccion = true;
+            else if (!(c.isDigit() || c == u'-' || c == u'+')) break;
+            ++m_i;
+        }
+        const QString lit = m_t.mid(from, m_i - from).toString();
+        if (lit.isEmpty()) return std::nullopt;
+        bool ok = false;
+        if (!fraccion) {
+            const qlonglong n = lit.toLongLong(&ok);
+            if (ok) return QString::number(n);
+        }
+        const double d = lit.toDouble(&ok);
+        if (!ok) return std::nullopt;
+        QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+        return text;
+    }
+    bool literal(QStringView word) {
+        if (m_t.mid(m_i).startsWith(word)) {
+            m_i += word.size();
+            return true;
+        }
+        return false;
+    }
+    bool tomar(QChar c) {
+        if (m_i < m_t.size() && m_t[m_i] == c) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+    void espacios() {
+        while (m_i < m_t.size() && (m_t[m_i] == u' ' || m_t[m_i] == u'\n' || m_t[m_i] == u'\r' || m_t[m_i] == u'\t'))
+            ++m_i;
+    }
+    QStringView m_t;
+    qsizetype m_i = 0;
+};
+
+QString mensajeDeErrorHttp(int status, const std::optional<QString> &text) {
+    // Only well-formed JSON counts: the reader is lenient in places Qt's parser is not.
+    if (text && parsearJson(*text))
+        if (std::optional<QString> message = LectorDeTexto(*text).mensaje()) return *message;
     return QStringLiteral("Error de red (%1)").arg(status);
 }
 
@@ -83,44 +226,6 @@ bool esRespuestaCorrecta(int status) { return status >= 200 && status <= 299; }
 } // namespace
 
 ApiClient::ApiClient(QObject *parent) : QObject(parent) {}
-
-QString ApiClient::formaDeTexto(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QStringLiteral("null");
-    case QJsonValue::Double: {
-        // The parser keeps "5" as an integer and "5.0" or "5e0" as a double: the user reads them
-        // as they were written.
-        const QVariant v = value.toVariant();
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            return QString::number(v.toLongLong());
-        const double d = value.toDouble();
-        if (std::isnan(d)) return QStringLiteral("NaN");
-        if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-        QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
-        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
-        return text;
-    }
-    case QJsonValue::Array: {
-        QStringList items;
-        for (const QJsonValue &item : value.toArray()) items << formaDeTexto(item);
-        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
-    case QJsonValue::Object: {
-        QStringList entries;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            entries << it.key() + QStringLiteral(": ") + formaDeTexto(it.value());
-        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
-    }
-    }
-    return {};
-}
 
 QJsonValue ApiClient::decodificar(const RawReply &reply) {
     const std::optional<QString> text = textoDelCuerpo(reply);
@@ -140,7 +245,7 @@ QJsonValue ApiClient::decodificar(const RawReply &reply) {
         if (!decoded) throw DecodingException(QStringLiteral("La respuesta del servidor no es JSON válido."));
         return *value;
     }
-    throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, value));
+    throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, text));
 }
 
 QString ApiClient::mediaTypeFor(const QString &fileName) {
@@ -168,6 +273,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A redirect is a reply like any other: the caller sees its status and message.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(
         multipart ? m_nam.post(request, multipart) : m_nam.sendCustomRequest(request, verb, body));
@@ -177,6 +284,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
     bool timedOut = false;
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(limit);
     QNetworkReply *raw = reply.get();
     QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
@@ -246,9 +354,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path) {
     const RawReply reply = co_await exchange(request, "GET", {}, nullptr, Limite::HastaLaRespuestaLuegoSilencio,
                                              m_requestLimit, QStringLiteral("Tiempo de espera agotado"));
     if (esRespuestaCorrecta(reply.status)) co_return reply.body;
-    std::optional<QJsonValue> value;
-    if (const std::optional<QString> text = textoDelCuerpo(reply)) value = parsearJson(*text);
-    throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, value));
+    throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, textoDelCuerpo(reply)));
 }
 
 QCoro::Task<QJsonValue> ApiClient::postArchivo(QString path, QByteArray bytes, QString field, QString fileName) {

@@ -49,8 +49,6 @@ public:
 
     // Turns a reply into the decoded JSON of a 2xx status, or throws.
     [[nodiscard]] static QJsonValue decodificar(const RawReply &reply);
-    // The text form of a JSON "message" value, as the user reads it.
-    [[nodiscard]] static QString formaDeTexto(const QJsonValue &value);
 
 private:
     QCoro::Task<QJsonValue> jsonRequest(QByteArray verb, QString path, std::optional<QJsonObject> body);

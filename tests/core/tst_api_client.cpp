@@ -56,7 +56,9 @@ private slots:
         QTest::newRow("decimal") << 422 << R"({"message":2.5})" << json << "2.5";
         QTest::newRow("boolean") << 422 << R"({"message":true})" << json << "true";
         QTest::newRow("object") << 400 << R"({"message":{"campo":"nombre"}})" << json << "{campo: nombre}";
-        QTest::newRow("nested list") << 400 << R"({"message":[1,[2,"x"]]})" << json << "[1, [2, x]]";
+        QTest::newRow("nested list") << 400 << R"({"message":[1,[2.0,"x"]]})" << json << "[1, [2.0, x]]";
+        QTest::newRow("escapes") << 400 << "{\"message\":\"Pi\\u00f1a \\\"x\\\"\"}" << json << "Piña \"x\"";
+        QTest::newRow("last message wins") << 400 << R"({"message":"a","message":"b"})" << json << "b";
         QTest::newRow("list body") << 400 << R"(["a"])" << json << "Error de red (400)";
         QTest::newRow("proxy html") << 502 << "<html><body>Bad gateway</body></html>" << "text/html"
                                     << "Error de red (502)";

@@ -1,0 +1,75 @@
+'use strict';
+
+const express = require('express');
+const { HttpError } = require('./store');
+
+// The control API that client tests drive; it lives outside the REST base path
+// and its own calls never reach the request log.
+function controlRouter({ store, log, scripts, realtime }) {
+  const router = express.Router();
+  const body = (req) => (req.body && typeof req.body === 'object' && !Array.isArray(req.body) ? req.body : {});
+
+  router.post('/script', (req, res) => {
+    try {
+      const script = scripts.add(req.body);
+      res.status(201).json({ id: script.id });
+    } catch (err) {
+      if (err instanceof TypeError) throw new HttpError(400, err.message);
+      throw err;
+    }
+  });
+
+  router.get('/scripts', (req, res) => res.json(scripts.items));
+  router.delete('/scripts', (req, res) => {
+    scripts.clear();
+    res.status(204).end();
+  });
+
+  router.get('/requests', (req, res) => {
+    const text = (v) => (typeof v === 'string' ? v : undefined);
+    res.json(log.list({ path: text(req.query.path), method: text(req.query.method) }));
+  });
+
+  router.delete('/requests', (req, res) => {
+    log.clear();
+    res.status(204).end();
+  });
+
+  router.post('/emit', (req, res) => {
+    const b = body(req);
+    if (typeof b.event !== 'string' || b.event === '') throw new HttpError(400, 'Falta "event"');
+    const delivered = realtime.emit(b.event, b.payload, b.branchId);
+    res.json({ delivered });
+  });
+
+  router.get('/sockets', (req, res) => res.json(realtime.sockets()));
+
+  router.post('/disconnect-sockets', (req, res) => {
+    const disconnected = realtime.disconnectAll({ close: body(req).close !== false });
+    res.json({ disconnected });
+  });
+
+  router.post('/token', (req, res) => {
+    const user = store.userByEmail(body(req).email);
+    if (!user) throw new HttpError(404, 'Usuario no encontrado');
+    res.json({ accessToken: store.issueToken(user), user: store.userView(user) });
+  });
+
+  router.get('/reset-codes', (req, res) => {
+    res.json(Object.fromEntries([...store.resetCodes.entries()].map(([email, v]) => [email, v.code])));
+  });
+
+  router.post('/reset', (req, res) => {
+    store.reset({ tokens: body(req).tokens === true });
+    scripts.clear();
+    log.clear();
+    res.json({ ok: true });
+  });
+
+  router.get('/state', (req, res) => res.json(store.data));
+
+  router.use((req, res) => res.status(404).json({ message: 'Ruta de control no encontrada' }));
+  return router;
+}
+
+module.exports = { controlRouter };

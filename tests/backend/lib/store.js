@@ -1,0 +1,204 @@
+'use strict';
+
+const crypto = require('node:crypto');
+
+// Everything the fake back end remembers lives here, so that a reset is a
+// single reassignment and the control API can hand the whole thing out.
+class HttpError extends Error {
+  constructor(status, message) {
+    super(message);
+    this.status = status;
+  }
+}
+
+const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
+const newId = (prefix) => `${prefix}-${crypto.randomUUID()}`;
+const newToken = () => crypto.randomBytes(24).toString('base64url');
+
+function createStore(fixture) {
+  const store = {
+    fixture: clone(fixture),
+    data: null,
+    tokens: new Map(), // token -> user id; survives resets unless asked otherwise
+    idempotency: new Map(), // replay key -> { status, body }
+    resetCodes: new Map(), // e-mail -> { code, expiresAt }
+  };
+
+  store.reset = ({ tokens = false } = {}) => {
+    store.data = clone(store.fixture);
+    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'orders', 'lines', 'payments']) {
+      if (!Array.isArray(store.data[key])) store.data[key] = [];
+    }
+    store.idempotency.clear();
+    store.resetCodes.clear();
+    if (tokens) store.tokens.clear();
+  };
+
+  store.issueToken = (user) => {
+    const token = newToken();
+    store.tokens.set(token, user.id);
+    return token;
+  };
+
+  store.userForToken = (token) => {
+    if (!token || !store.tokens.has(token)) return null;
+    const user = store.data.users.find((u) => u.id === store.tokens.get(token));
+    return user && user.active !== false ? user : null;
+  };
+
+  store.userByEmail = (email) => {
+    const wanted = String(email ?? '').trim().toLowerCase();
+    return store.data.users.find((u) => u.email.toLowerCase() === wanted) || null;
+  };
+
+  store.tenantOf = (user) => store.data.tenants.find((t) => t.id === user.tenantId) || null;
+
+  store.currency = (code) => store.data.currencies.find((c) => c.code === code) || null;
+
+  store.userView = (user) => {
+    const tenant = store.tenantOf(user);
+    return {
+      id: user.id,
+      userId: user.id,
+      tenantId: user.tenantId,
+      email: user.email,
+      fullName: user.fullName,
+      name: user.fullName,
+      role: user.role,
+      permissions: [...(user.permissions || [])],
+      seccionesFijadas: [...(user.seccionesFijadas || [])],
+      businessName: tenant ? tenant.businessName : 'Fogonaro',
+      isPlatformAdmin: user.isPlatformAdmin === true,
+      active: user.active !== false,
+      branches: [...(user.branches || [])],
+    };
+  };
+
+  store.settingsView = (tenant) => {
+    const currency = store.currency(tenant.currencyCode) || { symbol: '$', decimals: 0 };
+    return {
+      businessName: tenant.businessName,
+      nit: tenant.nit ?? null,
+      address: tenant.address ?? null,
+      phone: tenant.phone ?? null,
+      logoUrl: tenant.logoUrl ?? null,
+      kitchenDayStartHour: tenant.kitchenDayStartHour,
+      currencyCode: tenant.currencyCode,
+      symbol: currency.symbol,
+      decimals: currency.decimals,
+      supportedCurrencies: store.data.currencies.map((c) => ({ code: c.code, symbol: c.symbol })),
+      seccionesOcultas: [...(tenant.seccionesOcultas || [])],
+      denominations: [...(tenant.denominations || [])],
+      puntosActivos: tenant.puntosActivos === true,
+      usarSaldoAlCobrar: tenant.usarSaldoAlCobrar === true,
+    };
+  };
+
+  store.branchView = (b) => ({ id: b.id, name: b.name, address: b.address ?? null, city: b.city ?? null });
+
+  store.productById = (tenantId, id) =>
+    store.data.products.find((p) => p.tenantId === tenantId && p.id === id && p.active !== false) || null;
+
+  store.productView = (p) => ({
+    id: p.id,
+    categoryId: p.categoryId ?? null,
+    name: p.name,
+    description: p.description ?? null,
+    price: p.price,
+    station: p.station,
+    // The client expects each group wrapped in a join row, as an ORM would return it.
+    modifierGroups: (p.modifierGroups || []).map((g) => ({ modifierGroup: clone(g) })),
+    isCombo: p.isCombo === true,
+    comboItems: (p.comboItems || []).map((item) => {
+      const component = store.data.products.find((c) => c.id === item.componentProductId);
+      return {
+        componentProductId: item.componentProductId,
+        quantity: item.quantity ?? 1,
+        componentProduct: component ? { id: component.id, name: component.name } : null,
+      };
+    }),
+    visibleEnMenuPublico: p.visibleEnMenuPublico !== false,
+    imageUrl: p.imageUrl ?? null,
+  });
+
+  // A table's state follows its orders instead of being stored, so it can never drift.
+  store.tableStatus = (table) =>
+    store.data.orders.some((o) => o.tableId === table.id && o.status === 'OPEN') ? 'OCCUPIED' : 'AVAILABLE';
+
+  store.tableView = (t) => ({
+    id: t.id,
+    branchId: t.branchId,
+    name: t.name,
+    capacity: t.capacity ?? null,
+    status: store.tableStatus(t),
+  });
+
+  store.lineTotal = (line) => {
+    const deltas = (line.modifiers || []).reduce((sum, m) => sum + Number(m.priceDelta || 0), 0);
+    const gross = line.quantity * (Number(line.unitPrice) + deltas);
+    const discount = Number(line.lineDiscount || 0);
+    return gross > discount ? gross - discount : 0;
+  };
+
+  store.linesOf = (orderId) => store.data.lines.filter((l) => l.orderId === orderId);
+  store.paymentsOf = (orderId) => store.data.payments.filter((p) => p.orderId === orderId);
+
+  store.orderTotals = (order) => {
+    const total = store
+      .linesOf(order.id)
+      .filter((l) => l.status !== 'CANCELLED')
+      .reduce((sum, l) => sum + store.lineTotal(l), 0);
+    const pagado = store.paymentsOf(order.id).reduce((sum, p) => sum + Number(p.amount || 0), 0);
+    return { total, pagado, pendiente: total > pagado ? total - pagado : 0 };
+  };
+
+  store.lineView = (l) => ({
+    id: l.id,
+    orderId: l.orderId,
+    productId: l.productId,
+    productName: l.productName,
+    station: l.station,
+    product: { id: l.productId, name: l.productName, station: l.station },
+    quantity: l.quantity,
+    unitPrice: l.unitPrice,
+    originalUnitPrice: l.originalUnitPrice ?? null,
+    lineDiscount: l.lineDiscount ?? 0,
+    notes: l.notes ?? null,
+    status: l.status,
+    modifiers: clone(l.modifiers || []),
+    clientRequestId: l.clientRequestId ?? null,
+    createdAt: l.createdAt,
+  });
+
+  store.paymentView = (p) => clone(p);
+
+  store.orderView = (o) => {
+    const table = o.tableId ? store.data.tables.find((t) => t.id === o.tableId) : null;
+    return {
+      id: o.id,
+      orderNumber: o.orderNumber,
+      branchId: o.branchId,
+      tableId: o.tableId ?? null,
+      tableName: table ? table.name : null,
+      table: table ? { id: table.id, name: table.name } : null,
+      channel: o.channel,
+      customerName: o.customerName ?? null,
+      customerPhone: o.customerPhone ?? null,
+      deliveryAddress: o.deliveryAddress ?? null,
+      platformName: o.platformName ?? null,
+      status: o.status,
+      clientRequestId: o.clientRequestId ?? null,
+      createdAt: o.createdAt,
+      deliveredAt: o.deliveredAt ?? null,
+      closedAt: o.closedAt ?? null,
+      lines: store.linesOf(o.id).map(store.lineView),
+      payments: store.paymentsOf(o.id).map(store.paymentView),
+      ...store.orderTotals(o),
+    };
+  };
+
+  store.reset({ tokens: true });
+  return store;
+}
+
+module.exports = { createStore, HttpError, clone, newId };

@@ -1,0 +1,174 @@
+'use strict';
+
+// Request log and scripted replies: the two things a client test uses to see
+// what was sent and to make the server misbehave on purpose.
+
+const LOG_BODY_LIMIT = 1024 * 1024;
+
+function mediaType(contentType) {
+  return String(contentType || '').split(';')[0].trim().toLowerCase();
+}
+
+// Parses the raw body when the sender said it is JSON. An empty body is not an
+// error: the client sends "Content-Type: application/json" on GET and DELETE too.
+function parseBody(req) {
+  const raw = Buffer.isBuffer(req.body) ? req.body : Buffer.alloc(0);
+  req.rawBody = raw;
+  req.jsonError = false;
+  let parsed = null;
+  if (raw.length > 0 && mediaType(req.headers['content-type']) === 'application/json') {
+    try {
+      parsed = JSON.parse(raw.toString('utf8'));
+    } catch {
+      req.jsonError = true;
+    }
+  }
+  req.body = parsed;
+}
+
+function splitUrl(url) {
+  const q = url.indexOf('?');
+  return q === -1 ? { pathname: url, search: '' } : { pathname: url.slice(0, q), search: url.slice(q) };
+}
+
+class RequestLog {
+  constructor() {
+    this.entries = [];
+  }
+
+  record(entry) {
+    this.entries.push(entry);
+  }
+
+  recordHttp(req, relativePath) {
+    const raw = req.rawBody || Buffer.alloc(0);
+    this.record({
+      method: req.method,
+      path: relativePath,
+      url: req.originalUrl,
+      query: { ...req.query },
+      headers: { ...req.headers },
+      body: req.body,
+      rawBody: raw.subarray(0, LOG_BODY_LIMIT).toString('utf8'),
+      receivedAt: Date.now(),
+    });
+  }
+
+  list({ path, method } = {}) {
+    return this.entries.filter(
+      (e) => (path === undefined || e.path === path) && (method === undefined || e.method === String(method).toUpperCase()),
+    );
+  }
+
+  clear() {
+    this.entries = [];
+  }
+}
+
+// A script path segment written as ":name" or "*" stands for any one segment,
+// because ids made by the server during a test are not known in advance.
+function pathMatches(pattern, actual) {
+  if (pattern === actual) return true;
+  const want = pattern.split('/');
+  const got = actual.split('/');
+  if (want.length !== got.length) return false;
+  return want.every((seg, i) => seg === got[i] || ((seg.startsWith(':') || seg === '*') && got[i] !== ''));
+}
+
+class Scripts {
+  constructor() {
+    this.items = [];
+    this.nextId = 1;
+  }
+
+  add(wanted) {
+    if (!wanted || typeof wanted !== 'object' || Array.isArray(wanted)) throw new TypeError('Se esperaba un objeto JSON');
+    if (typeof wanted.method !== 'string' || !wanted.method) throw new TypeError('Falta "method"');
+    if (typeof wanted.path !== 'string' || !wanted.path.startsWith('/')) throw new TypeError('"path" debe empezar con "/"');
+    if (wanted.times !== undefined && wanted.times !== null && !(Number.isInteger(wanted.times) && wanted.times > 0)) {
+      throw new TypeError('"times" debe ser un entero positivo');
+    }
+    if (wanted.status !== undefined && !(Number.isInteger(wanted.status) && wanted.status >= 100 && wanted.status <= 999)) {
+      throw new TypeError('"status" debe ser un código HTTP');
+    }
+    const script = {
+      id: String(this.nextId++),
+      ...wanted,
+      method: wanted.method.toUpperCase(),
+      remaining: wanted.times ?? null, // null: answers until the next reset
+      answered: 0,
+    };
+    this.items.push(script);
+    return script;
+  }
+
+  // Scripts are consumed in the order they were registered.
+  take(method, relativeUrl) {
+    const { pathname } = splitUrl(relativeUrl);
+    const script = this.items.find((s) => {
+      if (s.remaining === 0) return false;
+      if (s.method !== '*' && s.method !== method) return false;
+      return s.path.includes('?') ? s.path === relativeUrl : pathMatches(s.path, pathname);
+    });
+    if (!script) return null;
+    if (script.remaining !== null) script.remaining -= 1;
+    script.answered += 1;
+    return script;
+  }
+
+  clear() {
+    this.items = [];
+  }
+}
+
+function scriptedPayload(script) {
+  if (typeof script.rawBodyBase64 === 'string') return Buffer.from(script.rawBodyBase64, 'base64');
+  if (typeof script.rawBody === 'string') {
+    // Latin-1 replies are what charset tests need most, so honour that charset here.
+    const charset = /charset\s*=\s*"?([^";\s]+)/i.exec(String(script.contentType || ''));
+    const latin1 = charset && /^(iso-?8859-1|latin-?1)$/i.test(charset[1]);
+    return Buffer.from(script.rawBody, latin1 ? 'latin1' : 'utf8');
+  }
+  return null;
+}
+
+// Sends a scripted reply; `timers` lets the server cancel pending delays on shutdown.
+function replyWithScript(script, req, res, timers) {
+  if (script.hang === true) return; // the socket stays open until the client gives up
+
+  const send = () => {
+    if (script.drop === true) {
+      req.socket.destroy();
+      return;
+    }
+    const status = script.status ?? 200;
+    const headers = {};
+    let payload = null;
+    if (Object.prototype.hasOwnProperty.call(script, 'body')) {
+      payload = Buffer.from(JSON.stringify(script.body ?? null), 'utf8');
+      headers['Content-Type'] = 'application/json';
+    } else {
+      payload = scriptedPayload(script);
+      if (payload !== null && script.contentType !== null) headers['Content-Type'] = script.contentType ?? 'text/html';
+    }
+    if (payload !== null) headers['Content-Length'] = String(payload.length);
+    if (script.headers && typeof script.headers === 'object') {
+      for (const [k, v] of Object.entries(script.headers)) headers[k] = String(v);
+    }
+    res.writeHead(status, headers);
+    res.end(payload ?? undefined);
+  };
+
+  const delay = Number(script.delay) || 0;
+  if (delay > 0) {
+    const timer = setTimeout(() => {
+      timers.delete(timer);
+      if (!req.socket.destroyed) send();
+    }, delay);
+    timers.add(timer);
+  } else {
+    send();
+  }
+}
+
+module.exports = { parseBody, RequestLog, Scripts, replyWithScript, splitUrl, mediaType };

@@ -1,0 +1,200 @@
+'use strict';
+
+// Fake Fogonaro back end for the client's tests: REST under a base path, the
+// realtime channel beside it, and a control API under /__test/ at the root.
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const express = require('express');
+
+const { createStore, HttpError } = require('./lib/store');
+const { parseBody, RequestLog, Scripts, replyWithScript, splitUrl } = require('./lib/traffic');
+const { controlRouter } = require('./lib/control');
+const { createRealtime } = require('./lib/realtime');
+const { authRoutes, profileRoutes } = require('./lib/api/auth');
+const { tenantRoutes } = require('./lib/api/tenant');
+const { catalogRoutes } = require('./lib/api/catalog');
+const { ordersRoutes } = require('./lib/api/orders');
+
+const DEFAULTS = {
+  host: '127.0.0.1',
+  port: 3210,
+  base: '/api',
+  fixture: path.join(__dirname, 'fixture.json'),
+};
+
+function normaliseBase(base) {
+  let b = String(base ?? '').trim().replace(/\/+$/, '');
+  if (b !== '' && !b.startsWith('/')) b = `/${b}`;
+  return b;
+}
+
+function parseArgs(argv) {
+  const opts = { ...DEFAULTS };
+  for (let i = 0; i < argv.length; i++) {
+    let [flag, value] = argv[i].split(/=(.*)/s, 2);
+    if (!['--port', '--host', '--base', '--fixture'].includes(flag)) throw new Error(`opción desconocida: ${argv[i]}`);
+    if (value === undefined) {
+      value = argv[++i];
+      if (value === undefined) throw new Error(`falta el valor de ${flag}`);
+    }
+    opts[flag.slice(2)] = value;
+  }
+  const port = Number(opts.port);
+  if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error(`puerto inválido: ${opts.port}`);
+  opts.port = port;
+  return opts;
+}
+
+function jsonError(res, status, message) {
+  res.status(status).json({ message });
+}
+
+function buildApp({ base, store, log, scripts, realtime, timers }) {
+  const app = express();
+  app.disable('x-powered-by');
+  app.set('etag', false);
+
+  // Bodies are kept as bytes first so the log shows exactly what the client sent.
+  app.use(express.raw({ type: () => true, limit: '20mb' }));
+  app.use((req, res, next) => {
+    parseBody(req);
+    next();
+  });
+
+  app.use('/__test', (req, res, next) => (req.jsonError ? jsonError(res, 400, 'JSON inválido') : next()));
+  app.use('/__test', controlRouter({ store, log, scripts, realtime }));
+
+  const relativeTo = (url) => {
+    const { pathname, search } = splitUrl(url);
+    const underBase = base === '' || pathname === base || pathname.startsWith(`${base}/`);
+    return underBase ? { relative: pathname.slice(base.length) || '/', search } : null;
+  };
+
+  app.use((req, res, next) => {
+    const where = relativeTo(req.originalUrl);
+    if (!where) return jsonError(res, 404, 'Ruta no encontrada');
+    const { relative, search } = where;
+    log.recordHttp(req, relative);
+    req.logged = true;
+    const script = scripts.take(req.method, relative + search);
+    if (script) return replyWithScript(script, req, res, timers);
+    if (req.jsonError) return jsonError(res, 400, 'JSON inválido');
+    return next();
+  });
+
+  const api = express.Router();
+  api.use((req, res, next) => {
+    if (req.path.startsWith('/auth/')) return next();
+    const header = String(req.headers.authorization || '');
+    const match = /^Bearer\s+(.+)$/i.exec(header);
+    const user = match ? store.userForToken(match[1].trim()) : null;
+    if (!user) return jsonError(res, 401, 'Sesión no válida');
+    req.user = user;
+    return next();
+  });
+  const deps = { store, realtime };
+  authRoutes(api, deps);
+  profileRoutes(api, deps);
+  tenantRoutes(api, deps);
+  catalogRoutes(api, deps);
+  ordersRoutes(api, deps);
+  api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
+  app.use(base || '/', api);
+
+  // eslint-disable-next-line no-unused-vars
+  app.use((err, req, res, next) => {
+    if (res.headersSent) {
+      req.socket.destroy();
+      return;
+    }
+    // A body refused while being read never reached the logging step; log it here.
+    const where = req.logged || req.originalUrl.startsWith('/__test/') ? null : relativeTo(req.originalUrl);
+    if (where) {
+      if (!req.rawBody) req.rawBody = Buffer.alloc(0);
+      if (req.body === undefined || Buffer.isBuffer(req.body)) req.body = null;
+      log.recordHttp(req, where.relative);
+    }
+    if (err instanceof HttpError) return jsonError(res, err.status, err.message);
+    if (err && err.type === 'entity.too.large') return jsonError(res, 413, 'El cuerpo de la petición es demasiado grande');
+    if (err && Number.isInteger(err.status) && err.status >= 400 && err.status < 500) {
+      return jsonError(res, err.status, err.message || 'Petición inválida');
+    }
+    process.stderr.write(`fake backend: ${err && err.stack ? err.stack : err}\n`);
+    return jsonError(res, 500, 'Error interno del servidor de pruebas');
+  });
+
+  return app;
+}
+
+async function startServer(options = {}) {
+  const opts = { ...DEFAULTS, ...options };
+  const base = normaliseBase(opts.base);
+  const fixture = typeof opts.fixture === 'string' ? JSON.parse(fs.readFileSync(opts.fixture, 'utf8')) : opts.fixture;
+
+  const store = createStore(fixture);
+  const log = new RequestLog();
+  const scripts = new Scripts();
+  const timers = new Set();
+
+  // The request listener has to exist before the realtime server attaches, so that
+  // it takes its own path and hands every other request on to the REST app.
+  let app = null;
+  const httpServer = http.createServer((req, res) => app(req, res));
+  const realtime = createRealtime(httpServer, { base, store, log });
+  app = buildApp({ base, store, log, scripts, realtime, timers });
+
+  await new Promise((resolve, reject) => {
+    httpServer.once('error', reject);
+    httpServer.listen(opts.port, opts.host, () => {
+      httpServer.off('error', reject);
+      resolve();
+    });
+  });
+
+  let closing = null;
+  const close = () => {
+    if (!closing) {
+      closing = (async () => {
+        for (const t of timers) clearTimeout(t);
+        timers.clear();
+        realtime.io.disconnectSockets(true);
+        httpServer.closeAllConnections(); // hung scripted replies would otherwise hold the close forever
+        await realtime.close();
+      })();
+    }
+    return closing;
+  };
+
+  return { port: httpServer.address().port, host: opts.host, base, store, log, scripts, realtime, close };
+}
+
+async function main() {
+  let opts;
+  try {
+    opts = parseArgs(process.argv.slice(2));
+  } catch (err) {
+    process.stderr.write(`${err.message}\nuso: node server.js [--port N] [--host H] [--base /api] [--fixture ruta]\n`);
+    process.exit(2);
+  }
+  const server = await startServer(opts);
+  process.stdout.write(`FOGONARO_BACKEND_LISTENING ${server.port}\n`);
+
+  const stop = () => {
+    const force = setTimeout(() => process.exit(0), 2000);
+    force.unref();
+    server.close().finally(() => process.exit(0));
+  };
+  process.once('SIGTERM', stop);
+  process.once('SIGINT', stop);
+}
+
+if (require.main === module) {
+  main().catch((err) => {
+    process.stderr.write(`fake backend: ${err && err.stack ? err.stack : err}\n`);
+    process.exit(1);
+  });
+}
+
+module.exports = { startServer, parseArgs };

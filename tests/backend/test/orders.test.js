@@ -1,0 +1,142 @@
+'use strict';
+
+const { test, before, after, beforeEach } = require('node:test');
+const assert = require('node:assert/strict');
+const { boot } = require('./helpers');
+
+let t;
+let token;
+before(async () => {
+  t = await boot();
+});
+after(() => t.close());
+beforeEach(async () => {
+  await t.control('POST', '/reset');
+  token = await t.tokenFor('mesero@demo.fogonaro.co');
+});
+
+const newOrder = (crid, lines) => ({
+  branchId: 'branch-centro',
+  tableId: 'table-centro-terraza-1',
+  channel: 'DINE_IN',
+  clientRequestId: crid,
+  lines,
+});
+
+test('a repeated POST /orders returns the first reply and registers nothing more', async () => {
+  const body = newOrder('ord-1', [
+    { productId: 'prod-churrasco', quantity: 2, modifierIds: ['mod-tres-cuartos', 'mod-aguacate'], clientRequestId: 'l-1' },
+    { productId: 'prod-limonada', quantity: 1, notes: 'sin hielo', clientRequestId: 'l-2' },
+  ]);
+  const first = await t.api('POST', '/orders', { token, body });
+  const again = await t.api('POST', '/orders', { token, body });
+
+  assert.equal(first.status, 201);
+  assert.equal(again.status, first.status);
+  assert.equal(again.text, first.text);
+  assert.equal(first.json.total, 2 * (42000 + 3500) + 9000);
+  assert.deepEqual(
+    first.json.lines.map((l) => [l.clientRequestId, l.productName, l.status]),
+    [
+      ['l-1', 'Churrasco', 'PENDING'],
+      ['l-2', 'Limonada de coco', 'PENDING'],
+    ],
+  );
+
+  const state = (await t.control('GET', '/state')).json;
+  assert.equal(state.orders.length, 1);
+  assert.equal(state.lines.length, 2);
+  const tables = await t.api('GET', '/tables?branchId=branch-centro', { token });
+  assert.equal(tables.json.find((x) => x.id === 'table-centro-terraza-1').status, 'OCCUPIED');
+});
+
+test('a refused order registers nothing, so the same clientRequestId may succeed later', async () => {
+  const bad = newOrder('ord-2', [{ productId: 'prod-inexistente', quantity: 1, clientRequestId: 'l-9' }]);
+  assert.equal((await t.api('POST', '/orders', { token, body: bad })).status, 400);
+  const good = newOrder('ord-2', [{ productId: 'prod-gaseosa', quantity: 1, clientRequestId: 'l-9' }]);
+  assert.equal((await t.api('POST', '/orders', { token, body: good })).status, 201);
+  assert.equal((await t.control('GET', '/state')).json.orders.length, 1);
+});
+
+test('lines and payments are idempotent too, and full payment closes the order', async () => {
+  const order = (await t.api('POST', '/orders', { token, body: newOrder('ord-3', []) })).json;
+  const lines = { lines: [{ productId: 'prod-ajiaco', quantity: 1, clientRequestId: 'l-a' }] };
+  const added = await t.api('POST', `/orders/${order.id}/lines`, { token, body: lines });
+  const addedAgain = await t.api('POST', `/orders/${order.id}/lines`, { token, body: lines });
+  assert.equal(added.status, 201);
+  assert.equal(addedAgain.text, added.text);
+  assert.deepEqual(added.json.map((l) => l.clientRequestId), ['l-a']);
+
+  const cashier = await t.tokenFor('cajero@demo.fogonaro.co');
+  const pay = (crid, amount) =>
+    t.api('POST', `/orders/${order.id}/payments`, { token: cashier, body: { method: 'CASH', amount, clientRequestId: crid } });
+  const partial = await pay('p-1', 10000);
+  const partialAgain = await pay('p-1', 10000);
+  assert.equal(partial.json.orderClosed, false);
+  assert.equal(partialAgain.text, partial.text);
+  const rest = await pay('p-2', 18000);
+  assert.equal(rest.json.orderClosed, true);
+
+  const state = (await t.control('GET', '/state')).json;
+  assert.equal(state.lines.length, 1);
+  assert.deepEqual(state.payments.map((p) => p.amount), [10000, 18000]);
+  assert.equal(state.orders[0].status, 'CLOSED');
+  assert.equal((await pay('p-3', 1)).status, 409);
+});
+
+test('GET /orders filters by branch, status, instants and unfinished takeout', async () => {
+  const cashier = await t.tokenFor('cajero@demo.fogonaro.co');
+  const mesa = (await t.api('POST', '/orders', { token, body: newOrder('o-mesa', []) })).json;
+  const llevar = (
+    await t.api('POST', '/orders', {
+      token: cashier,
+      body: { branchId: 'branch-centro', channel: 'TAKEOUT', customerName: 'Ana', clientRequestId: 'o-llevar', lines: [] },
+    })
+  ).json;
+  const norte = (
+    await t.api('POST', '/orders', { token, body: { branchId: 'branch-norte', channel: 'COUNTER', clientRequestId: 'o-n', lines: [] } })
+  ).json;
+  const future = encodeURIComponent(new Date(Date.now() + 60_000).toISOString());
+  const cases = [
+    ['/orders?branchId=branch-centro&status=OPEN', [mesa.id, llevar.id]],
+    ['/orders?branchId=branch-norte', [norte.id]],
+    [`/orders?branchId=branch-centro&status=OPEN&desde=${future}`, []],
+    [`/orders?branchId=branch-centro&hasta=${future}`, [mesa.id, llevar.id]],
+    ['/orders?branchId=branch-centro&sinTerminar=true', [llevar.id]],
+    ['/orders?branchId=branch-centro&status=CLOSED', []],
+  ];
+  for (const [path, ids] of cases) {
+    const res = await t.api('GET', path, { token });
+    assert.deepEqual(res.json.map((o) => o.id), ids, path);
+  }
+  assert.equal((await t.api('GET', '/orders?branchId=branch-centro&desde=ayer', { token })).status, 400);
+});
+
+test('sign-in, sign-up and password reset flows', async () => {
+  const wrong = await t.api('POST', '/auth/login', { body: { email: 'admin@demo.fogonaro.co', password: 'nope' } });
+  assert.equal(wrong.status, 401);
+  assert.equal(typeof wrong.json.message, 'string');
+
+  const signup = {
+    businessName: 'La Fonda',
+    adminEmail: 'dueno@lafonda.co',
+    adminPassword: 'secreta123',
+    adminFullName: 'Dueño',
+  };
+  const created = await t.api('POST', '/auth/register-tenant', { body: signup });
+  assert.equal(created.status, 201);
+  assert.equal(created.json.user.role, 'ADMIN');
+  assert.equal(created.json.user.businessName, 'La Fonda');
+  assert.deepEqual((await t.api('GET', '/branches', { token: created.json.accessToken })).json, []);
+  assert.equal((await t.api('POST', '/auth/register-tenant', { body: signup })).status, 409);
+
+  const forgot = await t.api('POST', '/auth/forgot-password', { body: { email: 'cocina@demo.fogonaro.co' } });
+  assert.equal(typeof forgot.json.mensaje, 'string');
+  const code = (await t.control('GET', '/reset-codes')).json['cocina@demo.fogonaro.co'];
+  assert.match(code, /^\d{6}$/);
+  const reset = (codigo) => t.api('POST', '/auth/reset-password', { body: { codigo, nuevaClave: 'nueva-clave' } });
+  assert.equal((await reset(code)).status, 200);
+  assert.equal((await reset(code)).status, 400, 'a code works once');
+  const login = await t.api('POST', '/auth/login', { body: { email: 'cocina@demo.fogonaro.co', password: 'nueva-clave' } });
+  assert.equal(login.status, 200);
+});
