@@ -1,5 +1,6 @@
 #include "arranque.h"
 #include "fogonaro_app.h"
+#include "iconos.h"
 #include "logging.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[]) {
     });
     cli.process(app);
 
+    cargarIconos();
     ejecutarPasoDeArranque(leerDireccionGuardada);
 
     FogonaroApp root;

@@ -1,5 +1,6 @@
 // Qt Quick Test runner for every tst_*.qml in this folder; one root lives for the whole run.
 #include "fogonaro_app.h"
+#include "iconos.h"
 
 #include <QCoro/QCoroQml>
 #include <QQmlEngine>
@@ -15,6 +16,7 @@ public slots:
     void applicationAvailable() {
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QCoro::Qml::registerTypes();
+        cargarIconos();
         root = std::make_unique<FogonaroApp>();
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
