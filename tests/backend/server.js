@@ -9,7 +9,7 @@ const path = require('node:path');
 const express = require('express');
 
 const { createStore, HttpError } = require('./lib/store');
-const { parseBody, RequestLog, Scripts, replyWithScript, splitUrl } = require('./lib/traffic');
+const { parseBody, RequestLog, Scripts, replyWithScript, holdReply, splitUrl } = require('./lib/traffic');
 const { controlRouter } = require('./lib/control');
 const { createRealtime } = require('./lib/realtime');
 const { authRoutes, profileRoutes } = require('./lib/api/auth');
@@ -22,6 +22,7 @@ const DEFAULTS = {
   port: 3210,
   base: '/api',
   fixture: path.join(__dirname, 'fixture.json'),
+  state: process.env.FOGONARO_BACKEND_STATE_FILE || '',
 };
 
 function normaliseBase(base) {
@@ -34,7 +35,7 @@ function parseArgs(argv) {
   const opts = { ...DEFAULTS };
   for (let i = 0; i < argv.length; i++) {
     let [flag, value] = argv[i].split(/=(.*)/s, 2);
-    if (!['--port', '--host', '--base', '--fixture'].includes(flag)) throw new Error(`opción desconocida: ${argv[i]}`);
+    if (!['--port', '--host', '--base', '--fixture', '--state'].includes(flag)) throw new Error(`opción desconocida: ${argv[i]}`);
     if (value === undefined) {
       value = argv[++i];
       if (value === undefined) throw new Error(`falta el valor de ${flag}`);
@@ -51,7 +52,38 @@ function jsonError(res, status, message) {
   res.status(status).json({ message });
 }
 
-function buildApp({ base, store, log, scripts, realtime, timers }) {
+// With a state file the data outlives the process: a test can kill the server (SIGKILL included)
+// and start it again on the same file. Each change is written, atomically, before its reply leaves.
+function loadState(store, file) {
+  if (!fs.existsSync(file)) return;
+  const saved = JSON.parse(fs.readFileSync(file, 'utf8'));
+  store.data = saved.data;
+  for (const [name, entries] of [['idempotency', saved.idempotency], ['tokens', saved.tokens]]) {
+    store[name].clear();
+    for (const [k, v] of entries || []) store[name].set(k, v);
+  }
+}
+
+function stateSaver(store, file) {
+  if (!file) return null;
+  return () => {
+    const text = JSON.stringify({ data: store.data, idempotency: [...store.idempotency], tokens: [...store.tokens] });
+    fs.writeFileSync(`${file}.tmp`, text);
+    fs.renameSync(`${file}.tmp`, file);
+  };
+}
+
+// Saves the state when the reply is sent; installed after any held reply so the saving comes first.
+function saveBeforeReply(req, res, save) {
+  if (!save || req.method === 'GET' || req.method === 'HEAD') return;
+  const end = res.end;
+  res.end = function savedEnd(...args) {
+    save();
+    return end.apply(res, args);
+  };
+}
+
+function buildApp({ base, store, log, scripts, realtime, timers, save = null }) {
   const app = express();
   app.disable('x-powered-by');
   app.set('etag', false);
@@ -63,7 +95,11 @@ function buildApp({ base, store, log, scripts, realtime, timers }) {
     next();
   });
 
-  app.use('/__test', (req, res, next) => (req.jsonError ? jsonError(res, 400, 'JSON inválido') : next()));
+  app.use('/__test', (req, res, next) => {
+    if (req.jsonError) return jsonError(res, 400, 'JSON inválido');
+    saveBeforeReply(req, res, save);
+    return next();
+  });
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
 
   const relativeTo = (url) => {
@@ -79,7 +115,9 @@ function buildApp({ base, store, log, scripts, realtime, timers }) {
     log.recordHttp(req, relative);
     req.logged = true;
     const script = scripts.take(req.method, relative + search);
-    if (script) return replyWithScript(script, req, res, timers);
+    if (script && script.passthrough === true) holdReply(script, req, res, timers);
+    else if (script) return replyWithScript(script, req, res, timers);
+    saveBeforeReply(req, res, save);
     if (req.jsonError) return jsonError(res, 400, 'JSON inválido');
     return next();
   });
@@ -134,6 +172,7 @@ async function startServer(options = {}) {
   const fixture = typeof opts.fixture === 'string' ? JSON.parse(fs.readFileSync(opts.fixture, 'utf8')) : opts.fixture;
 
   const store = createStore(fixture);
+  if (opts.state) loadState(store, opts.state);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();
@@ -143,7 +182,7 @@ async function startServer(options = {}) {
   let app = null;
   const httpServer = http.createServer((req, res) => app(req, res));
   const realtime = createRealtime(httpServer, { base, store, log });
-  app = buildApp({ base, store, log, scripts, realtime, timers });
+  app = buildApp({ base, store, log, scripts, realtime, timers, save: stateSaver(store, opts.state) });
 
   await new Promise((resolve, reject) => {
     httpServer.once('error', reject);
@@ -175,7 +214,7 @@ async function main() {
   try {
     opts = parseArgs(process.argv.slice(2));
   } catch (err) {
-    process.stderr.write(`${err.message}\nuso: node server.js [--port N] [--host H] [--base /api] [--fixture ruta]\n`);
+    process.stderr.write(`${err.message}\nuso: node server.js [--port N] [--host H] [--base /api] [--fixture ruta] [--state archivo]\n`);
     process.exit(2);
   }
   const server = await startServer(opts);

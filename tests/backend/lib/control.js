@@ -50,9 +50,12 @@ function controlRouter({ store, log, scripts, realtime }) {
   });
 
   router.post('/token', (req, res) => {
-    const user = store.userByEmail(body(req).email);
+    const b = body(req);
+    const user = store.userByEmail(b.email);
     if (!user) throw new HttpError(404, 'Usuario no encontrado');
-    res.json({ accessToken: store.issueToken(user), user: store.userView(user) });
+    // A test that restarts the server hands it back the token its client still holds.
+    const wanted = typeof b.accessToken === 'string' && b.accessToken !== '' ? b.accessToken : undefined;
+    res.json({ accessToken: store.issueToken(user, wanted), user: store.userView(user) });
   });
 
   router.get('/reset-codes', (req, res) => {

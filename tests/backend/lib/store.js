@@ -34,8 +34,7 @@ function createStore(fixture) {
     if (tokens) store.tokens.clear();
   };
 
-  store.issueToken = (user) => {
-    const token = newToken();
+  store.issueToken = (user, token = newToken()) => {
     store.tokens.set(token, user.id);
     return token;
   };

@@ -171,4 +171,21 @@ function replyWithScript(script, req, res, timers) {
   }
 }
 
-module.exports = { parseBody, RequestLog, Scripts, replyWithScript, splitUrl, mediaType };
+// A script with `passthrough: true` lets the real route answer and only holds its reply back for
+// `delay` ms: the change is made (and saved) at once, so a test can kill the server while the client
+// still waits for the answer.
+function holdReply(script, req, res, timers) {
+  const delay = Number(script.delay) || 0;
+  if (delay <= 0) return;
+  const end = res.end;
+  res.end = function heldEnd(...args) {
+    const timer = setTimeout(() => {
+      timers.delete(timer);
+      if (!req.socket.destroyed) end.apply(res, args);
+    }, delay);
+    timers.add(timer);
+    return res;
+  };
+}
+
+module.exports = { parseBody, RequestLog, Scripts, replyWithScript, holdReply, splitUrl, mediaType };

@@ -1,0 +1,92 @@
+'use strict';
+
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const { once } = require('node:events');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { boot } = require('./helpers');
+
+function startProcess(args) {
+  const child = spawn(process.execPath, [path.join(__dirname, '..', 'server.js'), ...args], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  let out = '';
+  child.stdout.setEncoding('utf8');
+  const port = new Promise((resolve, reject) => {
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /FOGONARO_BACKEND_LISTENING (\d+)\n/.exec(out);
+      if (m) resolve(Number(m[1]));
+    });
+    child.once('exit', (code) => reject(new Error(`exited early with ${code}`)));
+  });
+  return { child, port };
+}
+
+const json = async (port, method, url, { token, body } = {}) => {
+  const headers = { 'Content-Type': 'application/json' };
+  if (token) headers.Authorization = `Bearer ${token}`;
+  const res = await fetch(`http://127.0.0.1:${port}${url}`, {
+    method,
+    headers,
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  return { status: res.status, text, json: text ? JSON.parse(text) : null };
+};
+
+const order = (crid) => ({
+  branchId: 'branch-centro',
+  channel: 'TAKEOUT',
+  clientRequestId: crid,
+  lines: [{ productId: 'prod-gaseosa', quantity: 1, clientRequestId: `${crid}-l` }],
+});
+
+test('with --state the data, replay keys and tokens survive a SIGKILL and a restart on the same port', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fog-state-'));
+  const file = path.join(dir, 'state.json');
+  try {
+    const first = startProcess(['--port', '0', '--state', file]);
+    const port = await first.port;
+    const token = (await json(port, 'POST', '/__test/token', { body: { email: 'cajero@demo.fogonaro.co' } })).json
+      .accessToken;
+    const created = await json(port, 'POST', '/api/orders', { token, body: order('ord-keep') });
+    assert.equal(created.status, 201);
+    first.child.kill('SIGKILL');
+    await once(first.child, 'exit');
+
+    const second = startProcess(['--port', String(port), '--state', file]);
+    assert.equal(await second.port, port);
+    const again = await json(port, 'POST', '/api/orders', { token, body: order('ord-keep') });
+    assert.equal(again.status, 201);
+    assert.equal(again.text, created.text);
+    const state = (await json(port, 'GET', '/__test/state')).json;
+    assert.equal(state.orders.filter((o) => o.clientRequestId === 'ord-keep').length, 1);
+    second.child.kill('SIGTERM');
+    await once(second.child, 'exit');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a passthrough script makes the change at once and holds only the reply back', async () => {
+  const t = await boot();
+  try {
+    const token = await t.tokenFor('cajero@demo.fogonaro.co');
+    await t.control('POST', '/script', { method: 'POST', path: '/orders', passthrough: true, delay: 400, times: 1 });
+    const started = Date.now();
+    const reply = t.api('POST', '/orders', { token, body: order('ord-held') });
+    await new Promise((r) => setTimeout(r, 150));
+    const during = (await t.control('GET', '/state')).json;
+    assert.equal(during.orders.filter((o) => o.clientRequestId === 'ord-held').length, 1);
+    const res = await reply;
+    assert.equal(res.status, 201);
+    assert.equal(res.json.clientRequestId, 'ord-held');
+    assert.ok(Date.now() - started >= 380);
+  } finally {
+    await t.close();
+  }
+});
