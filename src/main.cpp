@@ -1,3 +1,4 @@
+#include "app_theme.h"
 #include "arranque.h"
 #include "fogonaro_app.h"
 #include "iconos.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[]) {
     cli.process(app);
 
     cargarIconos();
+    cargarFuentes();
     ejecutarPasoDeArranque(leerDireccionGuardada);
 
     FogonaroApp root;

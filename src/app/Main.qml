@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Fogonaro
 
+// The shell: one window whose colours, type and text size follow this computer's appearance.
 ApplicationWindow {
     id: window
     width: 1180
@@ -11,12 +13,20 @@ ApplicationWindow {
     visible: true
     title: "Fogonaro"
 
-    Material.theme: Material.System
+    Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
+    Material.accent: AppTheme.accent
+    Material.primary: AppTheme.appBarBackground
+    Material.background: AppTheme.background
+    Material.foreground: AppTheme.text
+    color: AppTheme.background
+    font: AppTheme.bodyMedium
 
-    StackView {
+    Navegador {
         id: navegador
         objectName: "navegador"
         anchors.fill: parent
         initialItem: RootScreen {}
     }
+
+    SnackBarHost {}
 }

@@ -2,33 +2,66 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Fogonaro
 
-// Decides what a person sees after start-up; until the session exists it shows the sign-in entry.
+// Decides what a person sees after start-up: the sign-in while nobody is signed in, then the
+// restaurant (the branch and the home panel join here as they are built).
 Page {
     id: root
     objectName: "rootScreen"
+    background: Rectangle { color: AppTheme.background }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 12
 
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Fogonaro"
-            font.pixelSize: 40
-            font.bold: true
-            color: "#FB4C13"
-        }
-        Label {
-            objectName: "placeholderIngreso"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Iniciar sesión"
-            font.pixelSize: 20
-        }
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "El ingreso con correo y contraseña llega en la próxima versión."
-            opacity: 0.7
+    Loader {
+        anchors.fill: parent
+        sourceComponent: AuthProvider.signedIn ? sesionIniciada : ingreso
+    }
+
+    Component {
+        id: ingreso
+        LoginScreen {}
+    }
+
+    Component {
+        id: sesionIniciada
+        Item {
+            objectName: "sesionIniciada"
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 420)
+                spacing: 16
+
+                LogoFogonaro {
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "Sesión iniciada como " + AuthProvider.email
+                    font: AppTheme.titleMedium
+                    color: AppTheme.text
+                }
+                Label {
+                    objectName: "siguientePaso"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: AuthProvider.businessName.length > 0
+                          ? AuthProvider.businessName + ": la elección de sucursal y el panel llegan en la próxima versión."
+                          : "La elección de sucursal y el panel llegan en la próxima versión."
+                    font: AppTheme.bodyMedium
+                    color: AppTheme.text
+                    opacity: 0.75
+                }
+                Button {
+                    objectName: "cerrarSesion"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Cerrar sesión"
+                    font: AppTheme.labelLarge
+                    onClicked: AuthProvider.logoutDesdeQml()
+                }
+            }
         }
     }
 }

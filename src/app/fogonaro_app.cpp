@@ -1,15 +1,82 @@
 #include "fogonaro_app.h"
 
+#include "apariencia.h"
 #include "api_client.h"
+#include "app_database.h"
+#include "auth_provider.h"
+#include "connectivity_provider.h"
+#include "core/platform/almacen_seguro.h"
+#include "core/platform/conectividad.h"
+#include "core/platform/preferencias.h"
+#include "socket_client.h"
+#include "sync_engine.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 FogonaroApp *FogonaroApp::s_instance = nullptr;
 
-FogonaroApp::FogonaroApp(QObject *parent) : QObject(parent), m_api(std::make_unique<ApiClient>()) {
+namespace {
+// The session opens and closes the realtime channel through this narrow door.
+class CanalDelSocket final : public CanalEnVivo {
+public:
+    explicit CanalDelSocket(SocketClient &socket) : m_socket(socket) {}
+    void conectar(const QString &token) override { m_socket.connect(token); }
+    void desconectar() override { m_socket.disconnect(); }
+
+private:
+    SocketClient &m_socket;
+};
+} // namespace
+
+Plataforma Plataforma::delSistema() {
+    Plataforma p;
+    p.almacenSeguro = std::make_unique<AlmacenDelSistema>();
+    p.preferencias = std::make_unique<PreferenciasDelSistema>();
+    p.conectividad = [] { return std::make_unique<ConectividadDelSistema>(); };
+    return p;
+}
+
+FogonaroApp::FogonaroApp(QObject *parent) : FogonaroApp(Plataforma::delSistema(), parent) {}
+
+FogonaroApp::FogonaroApp(Plataforma plataforma, QObject *parent)
+    : QObject(parent), m_plataforma(std::move(plataforma)), m_api(std::make_unique<ApiClient>()),
+      m_socket(std::make_unique<SocketClient>()),
+      m_database(m_plataforma.archivoDeBaseDeDatos.isEmpty()
+                     ? std::make_unique<AppDatabase>()
+                     : std::make_unique<AppDatabase>(m_plataforma.archivoDeBaseDeDatos)),
+      m_sync(std::make_unique<SyncEngine>(*m_api, *m_database)),
+      m_canalEnVivo(std::make_unique<CanalDelSocket>(*m_socket)) {
     Q_ASSERT_X(!s_instance, "FogonaroApp", "only one root at a time");
     s_instance = this;
-    // State holders, in registry order; each joins here when its feature is built.
+
+    // Every connection and reconnection of the realtime channel sends the outbox; drain() reports its
+    // own failures and never throws.
+    QObject::connect(m_socket.get(), &SocketClient::connected, this, [this] { m_sync->drain(); });
+    // The window coming back to the foreground sends it too.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive) m_sync->drain();
+        });
+    }
+    registrarTodo();
+}
+
+void FogonaroApp::registrarTodo() {
+    // State holders in registry order; each joins at its place when its feature is built.
+    registrar<ConnectivityProvider>("ConnectivityProvider", [](FogonaroApp &app) -> QObject * {
+        return new ConnectivityProvider(app.sync(), app.m_plataforma.conectividad());
+    });
+    registrar<AuthProvider>("AuthProvider", [](FogonaroApp &app) -> QObject * {
+        auto *auth = new AuthProvider(app.api(), app.canalEnVivo(), app.almacenSeguro());
+        auth->iniciarRestauracion();
+        return auth;
+    });
+    registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
+        auto *apariencia = new AparienciaProvider(app.preferencias());
+        apariencia->cargar();
+        return apariencia;
+    });
 }
 
 FogonaroApp::~FogonaroApp() {

@@ -9,19 +9,45 @@
 #include <vector>
 
 class ApiClient;
+class AppDatabase;
+class AlmacenSeguro;
+class Conectividad;
+class Preferencias;
+class SocketClient;
+class SyncEngine;
+struct CanalEnVivo;
 
-// The root: creates the shared services once, in their order, and builds each state holder on its
-// first lookup. Holders are released in the reverse order of their creation when the root goes.
+// What the root takes from the machine. The product uses delSistema(); tests pass fakes (the product
+// never ships one).
+struct Plataforma {
+    std::unique_ptr<AlmacenSeguro> almacenSeguro;
+    std::unique_ptr<Preferencias> preferencias;
+    std::function<std::unique_ptr<Conectividad>()> conectividad;
+    // Empty: "fogonaro_db.sqlite" in the Documents folder.
+    QString archivoDeBaseDeDatos;
+
+    static Plataforma delSistema();
+};
+
+// The root: creates the four shared services once, in their order, and builds each state holder on
+// its first lookup. Holders are released in the reverse order of their creation when the root goes.
 class FogonaroApp final : public QObject {
     Q_OBJECT
 public:
     explicit FogonaroApp(QObject *parent = nullptr);
+    explicit FogonaroApp(Plataforma plataforma, QObject *parent = nullptr);
     ~FogonaroApp() override;
 
     // The root made by main() or by a test; only one exists at a time.
     [[nodiscard]] static FogonaroApp *instance();
 
     [[nodiscard]] ApiClient &api() const { return *m_api; }
+    [[nodiscard]] SocketClient &socket() const { return *m_socket; }
+    [[nodiscard]] AppDatabase &database() const { return *m_database; }
+    [[nodiscard]] SyncEngine &sync() const { return *m_sync; }
+    [[nodiscard]] AlmacenSeguro &almacenSeguro() const { return *m_plataforma.almacenSeguro; }
+    [[nodiscard]] Preferencias &preferencias() const { return *m_plataforma.preferencias; }
+    [[nodiscard]] CanalEnVivo &canalEnVivo() const { return *m_canalEnVivo; }
 
     template <class T> T *get() { return static_cast<T *>(holder(std::type_index(typeid(T)))); }
 
@@ -40,9 +66,18 @@ private:
     template <class T> void registrar(const char *nombre, Fabrica fabricar) {
         m_entradas.push_back({QString::fromLatin1(nombre), std::type_index(typeid(T)), std::move(fabricar)});
     }
+    void registrarTodo();
     QObject *holder(std::type_index tipo);
 
+    Plataforma m_plataforma;
+    // Services, in creation order; members are destroyed in reverse, so the engine goes before the
+    // database and the client.
     std::unique_ptr<ApiClient> m_api;
+    std::unique_ptr<SocketClient> m_socket;
+    std::unique_ptr<AppDatabase> m_database;
+    std::unique_ptr<SyncEngine> m_sync;
+    std::unique_ptr<CanalEnVivo> m_canalEnVivo;
+
     std::vector<Entrada> m_entradas;
     std::unordered_map<std::type_index, QObject *> m_construidos;
     std::vector<std::pair<QString, QObject *>> m_ordenDeConstruccion;

@@ -1,6 +1,8 @@
 // Qt Quick Test runner for every tst_*.qml in this folder; one root lives for the whole run.
+#include "app_theme.h"
 #include "fogonaro_app.h"
 #include "iconos.h"
+#include "plataforma_de_prueba.h"
 
 #include <QCoro/QCoroQml>
 #include <QQmlEngine>
@@ -10,6 +12,7 @@
 
 class Setup : public QObject {
     Q_OBJECT
+    QTemporaryDir carpeta;
     std::unique_ptr<FogonaroApp> root;
 
 public slots:
@@ -17,7 +20,8 @@ public slots:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QCoro::Qml::registerTypes();
         cargarIconos();
-        root = std::make_unique<FogonaroApp>();
+        cargarFuentes();
+        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
     void cleanupTestCase() { root.reset(); }

@@ -1,0 +1,62 @@
+#include "fechas.h"
+
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+QString instanteParaElServidor(const QDateTime &instante) {
+    if (!instante.isValid()) return {};
+    const QDateTime utc = instante.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    // Qt counts years without a year 0 (1 BC is -1); ISO-8601 counts 1 BC as year 0.
+    const qint64 anio = d.year() < 0 ? qint64(d.year()) + 1 : qint64(d.year());
+    QString textoAnio;
+    if (anio >= 0 && anio <= 9999) {
+        textoAnio = QStringLiteral("%1").arg(anio, 4, 10, QLatin1Char('0'));
+    } else {
+        textoAnio = (anio < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                    QStringLiteral("%1").arg(std::llabs(anio), 6, 10, QLatin1Char('0'));
+    }
+    const auto dos = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return textoAnio + QLatin1Char('-') + dos(d.month()) + QLatin1Char('-') + dos(d.day()) +
+           QLatin1Char('T') + dos(t.hour()) + QLatin1Char(':') + dos(t.minute()) + QLatin1Char(':') +
+           dos(t.second()) + QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')) +
+           QLatin1Char('Z');
+}
+
+namespace {
+// The start hour of a local date; when that hour does not exist there (a daylight-saving gap),
+// the first valid instant after it.
+QDateTime aLaHora(QDate fecha, int hora) {
+    QDateTime dt(fecha, QTime(hora, 0), Qt::LocalTime);
+    if (!dt.isValid()) dt = fecha.startOfDay(Qt::LocalTime).addSecs(qint64(hora) * 3600);
+    return dt;
+}
+} // namespace
+
+std::pair<QDateTime, QDateTime> diaDeTrabajo(const QDateTime &instante, int horaInicio) {
+    if (!instante.isValid()) return {};
+    const int hora = std::clamp(horaInicio, 0, 23);
+    // The local date: taking the date of a UTC instant could give a day that does not hold it.
+    const QDate fecha = instante.toLocalTime().date();
+    QDateTime inicio = aLaHora(fecha, hora);
+    // The previous calendar day at the same hour, not 24 hours back, so that days stay contiguous
+    // across a daylight-saving change.
+    if (instante < inicio) inicio = aLaHora(fecha.addDays(-1), hora);
+    const QDateTime fin = aLaHora(inicio.date().addDays(1), hora).addMSecs(-1);
+    return {inicio, fin};
+}
+
+int diasHasta(const QDateTime &fecha, QDate hoy) {
+    if (!fecha.isValid() || !hoy.isValid()) return 0;
+    const QDateTime desde = hoy.startOfDay(Qt::LocalTime);
+    const QDateTime hasta = fecha.toLocalTime().date().startOfDay(Qt::LocalTime);
+    const qint64 horas = desde.msecsTo(hasta) / 3'600'000; // truncates toward zero
+    return int(std::lround(double(horas) / 24.0));
+}
+
+int diasHasta(const QDateTime &fecha) {
+    return diasHasta(fecha, QDate::currentDate());
+}

@@ -1,0 +1,46 @@
+#include "json_numeros.h"
+
+#include "app_exceptions.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+// Decimal notation only: the words and hexadecimal forms toDouble() would also take are refused.
+const QRegularExpression &decimal() {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+    return re;
+}
+
+std::optional<double> leer(const QJsonValue &valor) {
+    if (valor.isDouble()) {
+        const double v = valor.toDouble();
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    }
+    if (!valor.isString()) return std::nullopt;
+    const QString texto = valor.toString().trimmed();
+    if (!decimal().match(texto).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::optional<double> leerNumero(const QJsonValue &valor, std::optional<double> porDefecto) {
+    const std::optional<double> v = leer(valor);
+    return v ? v : porDefecto;
+}
+
+double leerNumeroEstricto(const QJsonValue &valor, const QString &campo) {
+    if (const std::optional<double> v = leer(valor)) return *v;
+    const QString donde = campo.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(campo);
+    if (valor.isUndefined() || valor.isNull())
+        throw DecodingException(
+            QStringLiteral("Respuesta del servidor incompleta: falta el número%1").arg(donde));
+    throw DecodingException(
+        QStringLiteral("Respuesta del servidor ilegible: el valor%1 no es un número").arg(donde));
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// Amounts as people read and type them here: "-", the currency symbol, the integer part grouped by
+// "." and the decimals after ",". The symbol and the number of decimals are process-wide; the tenant
+// settings set them after sign-in, and until then they are the demo tenant's (COP: "$", 0 decimals).
+class Money {
+public:
+    Money() = delete;
+
+    // Rounds to `decimales()` digits to the nearest on the exact stored value, exact halves up
+    // (2.5 -> 3; 1.005 with 2 decimals -> 1,00 because 1.005 is stored just below it).
+    [[nodiscard]] static QString format(double amount);
+    // A typed amount, or nullopt when the text holds no amount.
+    [[nodiscard]] static std::optional<double> parse(const QString &text);
+
+    [[nodiscard]] static const QString &simbolo();
+    static void setSimbolo(const QString &simbolo);
+    [[nodiscard]] static int decimales();
+    // Kept within 0..maxDecimales: a damaged setting must not make every amount thousands of digits long.
+    static void setDecimales(int decimales);
+
+    static constexpr int maxDecimales = 20;
+};

@@ -1,0 +1,47 @@
+#include "conectividad.h"
+
+#include <QLoggingCategory>
+#include <QNetworkInformation>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcRed, "fogonaro.conectividad")
+
+} // namespace
+
+ConectividadDelSistema::ConectividadDelSistema(QObject *parent) : Conectividad(parent) {
+    if (!QNetworkInformation::instance() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        qCWarning(lcRed) << "sin monitor de red del sistema; se supone conexión. Disponibles:"
+                         << QNetworkInformation::availableBackends();
+        return;
+    }
+    QNetworkInformation *info = QNetworkInformation::instance();
+    qCDebug(lcRed) << "monitor de red:" << info->backendName();
+    m_ultimo = enLineaSegun(info->reachability());
+    connect(info, &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability r) {
+                const std::optional<bool> nuevo = enLineaSegun(r);
+                if (!nuevo || nuevo == m_ultimo) return;
+                m_ultimo = nuevo;
+                emit cambio(*nuevo);
+            });
+}
+
+std::optional<bool> ConectividadDelSistema::enLinea() const {
+    return m_ultimo;
+}
+
+std::optional<bool> ConectividadDelSistema::enLineaSegun(QNetworkInformation::Reachability reachability) {
+    switch (reachability) {
+    case QNetworkInformation::Reachability::Disconnected:
+        return false;
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site:
+    case QNetworkInformation::Reachability::Online:
+        return true;
+    case QNetworkInformation::Reachability::Unknown:
+        break;
+    }
+    return std::nullopt;
+}

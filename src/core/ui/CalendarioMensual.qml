@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fogonaro
+import "calendario.js" as Calendario
+
+// One month of days, weeks from Monday, with the month's name and arrows to the next and previous
+// months. Days outside [primerDia, ultimoDia] cannot be picked and the arrows stop at those months.
+// Shared by the date and range pickers; it shows `desde`..`hasta` marked (one day when they agree).
+ColumnLayout {
+    id: calendario
+    property date mes: new Date()
+    property var primerDia: null
+    property var ultimoDia: null
+    property var desde: null
+    property var hasta: null
+
+    signal diaElegido(date dia)
+
+    readonly property date primeroDelMes: Calendario.primeroDelMes(mes)
+    readonly property bool puedeRetroceder: !primerDia
+        || Calendario.comparar(primeroDelMes, Calendario.primeroDelMes(primerDia)) > 0
+    readonly property bool puedeAvanzar: !ultimoDia
+        || Calendario.comparar(primeroDelMes, Calendario.primeroDelMes(ultimoDia)) < 0
+
+    // The 42 days on show and what does not change while days are picked; the cells stay put as the
+    // choice moves.
+    readonly property var celdas: {
+        const hoy = new Date()
+        return Calendario.cuadricula(primeroDelMes).map(dia => ({
+            dia: dia,
+            clave: Calendario.clave(dia),
+            delMes: dia.getMonth() === primeroDelMes.getMonth(),
+            habilitado: Calendario.dentro(dia, primerDia, ultimoDia),
+            hoy: Calendario.mismoDia(dia, hoy)
+        }))
+    }
+
+    spacing: 4
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label {
+            objectName: "mes"
+            Layout.fillWidth: true
+            leftPadding: 12
+            text: Calendario.textoDelMes(calendario.primeroDelMes)
+            font: AppTheme.titleSmall
+            color: AppTheme.text
+        }
+        ToolButton {
+            objectName: "anterior"
+            enabled: calendario.puedeRetroceder
+            Icono { anchors.centerIn: parent; nombre: "chevron_left"; color: AppTheme.icon; opacity: calendario.puedeRetroceder ? 1 : 0.38 }
+            onClicked: calendario.mes = Calendario.sumarMeses(calendario.mes, -1)
+        }
+        ToolButton {
+            objectName: "siguiente"
+            enabled: calendario.puedeAvanzar
+            Icono { anchors.centerIn: parent; nombre: "chevron_right"; color: AppTheme.icon; opacity: calendario.puedeAvanzar ? 1 : 0.38 }
+            onClicked: calendario.mes = Calendario.sumarMeses(calendario.mes, 1)
+        }
+    }
+
+    Grid {
+        columns: 7
+        Repeater {
+            model: Calendario.iniciales
+            delegate: Label {
+                required property string modelData
+                width: 40
+                height: 32
+                text: modelData
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font: AppTheme.bodySmall
+                color: AppTheme.text
+                opacity: 0.7
+            }
+        }
+    }
+
+    Grid {
+        objectName: "dias"
+        columns: 7
+        Repeater {
+            model: calendario.celdas
+            delegate: AbstractButton {
+                id: celda
+                required property var modelData
+                readonly property var vista: calendario // qmllint disable unqualified
+                readonly property bool extremo: Calendario.mismoDia(modelData.dia, vista.desde)
+                                                || Calendario.mismoDia(modelData.dia, vista.hasta)
+                readonly property bool enMedio: !!vista.desde && !!vista.hasta
+                                                && Calendario.comparar(modelData.dia, vista.desde) > 0
+                                                && Calendario.comparar(modelData.dia, vista.hasta) < 0
+
+                objectName: "dia-" + modelData.clave
+                width: 40
+                height: 40
+                visible: modelData.delMes
+                enabled: modelData.delMes && modelData.habilitado
+                text: modelData.dia.getDate()
+                hoverEnabled: true
+                onClicked: vista.diaElegido(modelData.dia)
+
+                background: Rectangle {
+                    anchors.centerIn: parent
+                    width: 36
+                    height: 36
+                    radius: 18
+                    color: celda.extremo ? AppTheme.accent
+                         : celda.enMedio ? Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.16)
+                         : celda.hovered ? Qt.rgba(AppTheme.text.r, AppTheme.text.g, AppTheme.text.b, 0.08)
+                         : "transparent"
+                    border.color: celda.modelData.hoy && !celda.extremo ? AppTheme.accent : "transparent"
+                }
+                contentItem: Label {
+                    text: celda.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font: AppTheme.bodyMedium
+                    color: celda.extremo ? AppTheme.onPrimary : AppTheme.text
+                    opacity: celda.enabled ? 1 : 0.38
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+
+// The application's navigator: a stack of pages. A page reaches it through its attached
+// `StackView.view` and opens another with `abrir(...)`; `cerrar(resultado)` closes the top page and
+// hands the result to whoever opened it. A page closed any other way (a plain pop, volverAlInicio)
+// still reports, without a result.
+StackView {
+    id: navegador
+    // The result given to cerrar() for the page being closed, until that page reports.
+    property var resultadoPendiente: null
+
+    // Pushes `pagina` (a Component, a URL or an Item) with its initial properties. `alCerrar(resultado)`
+    // runs once, when that page leaves the stack.
+    function abrir(pagina, propiedades, alCerrar) {
+        const item = push(pagina, propiedades || {})
+        if (item && alCerrar) {
+            item.StackView.removed.connect(() => {
+                const pendiente = navegador.resultadoPendiente
+                const resultado = pendiente && pendiente.pagina === item ? pendiente.valor : undefined
+                if (pendiente && pendiente.pagina === item)
+                    navegador.resultadoPendiente = null
+                alCerrar(resultado)
+            })
+        }
+        return item
+    }
+
+    // Closes the top page; the first page stays.
+    function cerrar(resultado) {
+        if (depth <= 1)
+            return false
+        resultadoPendiente = {pagina: currentItem, valor: resultado}
+        pop()
+        return true
+    }
+
+    function volverAlInicio() {
+        pop(null)
+    }
+}

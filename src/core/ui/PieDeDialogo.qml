@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Fogonaro
+
+// The two buttons at the foot of our dialogs, at the end of the line: "Cancelar" then the confirming one.
+Item {
+    id: pie
+    property string textoAceptar: "Aceptar"
+    property string textoCancelar: "Cancelar"
+    property bool aceptarHabilitado: true
+    property color colorAceptar: AppTheme.accent
+
+    signal aceptar()
+    signal cancelar()
+
+    implicitWidth: botones.implicitWidth + 16
+    implicitHeight: botones.implicitHeight + 16
+
+    Row {
+        id: botones
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        Button {
+            objectName: "cancelar"
+            text: pie.textoCancelar
+            flat: true
+            font: AppTheme.labelLarge
+            Material.foreground: AppTheme.accent
+            onClicked: pie.cancelar()
+        }
+        Button {
+            objectName: "aceptar"
+            text: pie.textoAceptar
+            flat: true
+            enabled: pie.aceptarHabilitado
+            font: AppTheme.labelLarge
+            Material.foreground: pie.colorAceptar
+            onClicked: pie.aceptar()
+        }
+    }
+}

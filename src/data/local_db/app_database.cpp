@@ -1,0 +1,468 @@
+#include "app_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QStringList>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <coroutine>
+#include <mutex>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDb, "fogonaro.db")
+
+const char *const kFileName = "fogonaro_db.sqlite";
+
+// Column lists in table order; a file of version 1 whose tables differ is not ours to write into.
+const QStringList kOutboxColumns = {
+    QStringLiteral("sequence"),   QStringLiteral("id"),        QStringLiteral("kind"),
+    QStringLiteral("payload"),    QStringLiteral("target_id"), QStringLiteral("status"),
+    QStringLiteral("last_error"), QStringLiteral("attempts"),  QStringLiteral("created_at")};
+const QStringList kCacheColumns = {QStringLiteral("cache_key"), QStringLiteral("value"),
+                                   QStringLiteral("updated_at")};
+
+const char *const kCreateCache = "CREATE TABLE key_value_cache ("
+                                 "cache_key TEXT NOT NULL PRIMARY KEY, "
+                                 "value TEXT NOT NULL, "
+                                 "updated_at INTEGER NOT NULL)";
+const char *const kCreateOutbox =
+    "CREATE TABLE outbox_entries ("
+    "sequence INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "id TEXT NOT NULL UNIQUE, "
+    "kind TEXT NOT NULL, "
+    "payload TEXT NOT NULL, "
+    "target_id TEXT NULL, "
+    "status TEXT NOT NULL DEFAULT 'pending', "
+    "last_error TEXT NULL, "
+    "attempts INTEGER NOT NULL DEFAULT 0, "
+    "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)))";
+
+const char *const kSelectOutbox =
+    "SELECT sequence, id, kind, payload, target_id, status, last_error, attempts, "
+    "created_at FROM outbox_entries";
+
+// A file that is not of our schema: never written to, reported like any other failure.
+class EsquemaAjeno : public std::runtime_error {
+public:
+    explicit EsquemaAjeno(const QString &why) : std::runtime_error(why.toStdString()) {}
+};
+
+std::string utf8(const QString &s) {
+    return s.toStdString();
+}
+QString texto(const SQLite::Column &c) {
+    return QString::fromStdString(c.getString());
+}
+std::optional<QString> textoOpcional(const SQLite::Column &c) {
+    if (c.isNull()) return std::nullopt;
+    return texto(c);
+}
+
+// SQLite's temporary files go to the operating system's temporary folder. Done once, before the
+// first connection: the Windows call is the documented replacement of the old global variable, and
+// the Unix build reads SQLITE_TMPDIR when the library initialises.
+void fijarCarpetaTemporal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString temp = QDir::tempPath();
+#ifdef Q_OS_WIN
+        const int rc = sqlite3_win32_set_directory8(SQLITE_WIN32_TEMP_DIRECTORY_TYPE,
+                                                    QDir::toNativeSeparators(temp).toUtf8().constData());
+        if (rc != SQLITE_OK) qCWarning(lcDb) << "no se pudo fijar la carpeta temporal de SQLite:" << rc;
+#else
+        if (qEnvironmentVariableIsEmpty("SQLITE_TMPDIR")) qputenv("SQLITE_TMPDIR", QFile::encodeName(temp));
+#endif
+    });
+}
+
+OutboxEntry leerEntrada(SQLite::Statement &q) {
+    return OutboxEntry(q.getColumn(0).getInt64(), texto(q.getColumn(1)), texto(q.getColumn(2)),
+                       texto(q.getColumn(3)), textoOpcional(q.getColumn(4)), texto(q.getColumn(5)),
+                       textoOpcional(q.getColumn(6)), q.getColumn(7).getInt(),
+                       QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()));
+}
+
+QStringList columnasDe(SQLite::Database &db, const char *table) {
+    SQLite::Statement q(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
+    q.bind(1, table);
+    QStringList names;
+    while (q.executeStep())
+        names << texto(q.getColumn(0));
+    return names;
+}
+
+} // namespace
+
+QString DatabaseException::causa(int code) {
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se pudo abrir ni crear el archivo");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("el archivo o su carpeta no admite escritura");
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo está dañado o no es una base de datos");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("el archivo está dañado");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("el archivo está en uso por otro programa");
+    case SQLITE_IOERR:
+        return QStringLiteral("falló la lectura o la escritura en el disco");
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    default:
+        return QStringLiteral("error %1 de la base de datos").arg(code);
+    }
+}
+
+// The connection and everything done with it; used only on the worker thread.
+class AppDatabase::Conexion {
+public:
+    explicit Conexion(QString path) : m_path(std::move(path)) {}
+
+    [[nodiscard]] const QString &path() const { return m_path; }
+
+    // Opens on first use; after a failure the next call tries again from the start.
+    SQLite::Database &db() {
+        if (!m_db) {
+            try {
+                abrir();
+            } catch (...) {
+                m_db.reset();
+                throw;
+            }
+        }
+        return *m_db;
+    }
+
+    int contar() {
+        SQLite::Statement q(db(), "SELECT COUNT(id) FROM outbox_entries");
+        return q.executeStep() ? q.getColumn(0).getInt() : 0;
+    }
+
+private:
+    void abrir() {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        m_db = std::make_unique<SQLite::Database>(utf8(m_path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                  5000);
+        SQLite::Database &db = *m_db;
+        // A queued change must be on disk before the interface calls it queued: rollback journal,
+        // full syncing at every commit.
+        db.exec("PRAGMA journal_mode = DELETE");
+        db.exec("PRAGMA synchronous = FULL");
+
+        const int version = db.execAndGet("PRAGMA user_version").getInt();
+        if (version == 0) {
+            SQLite::Statement ours(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                       "('key_value_cache', 'outbox_entries')");
+            ours.executeStep();
+            if (ours.getColumn(0).getInt() != 0)
+                throw EsquemaAjeno(QStringLiteral("el archivo tiene tablas de una versión desconocida"));
+            SQLite::Transaction t(db);
+            db.exec(kCreateCache);
+            db.exec(kCreateOutbox);
+            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+            t.commit();
+            qCInfo(lcDb) << "base de datos creada en" << m_path;
+        } else if (version == kSchemaVersion) {
+            if (columnasDe(db, "outbox_entries") != kOutboxColumns ||
+                columnasDe(db, "key_value_cache") != kCacheColumns)
+                throw EsquemaAjeno(QStringLiteral("las tablas del archivo no son las esperadas"));
+        } else {
+            throw EsquemaAjeno(
+                QStringLiteral("el archivo es de otra versión del programa (versión %1)").arg(version));
+        }
+    }
+
+    QString m_path;
+    std::unique_ptr<SQLite::Database> m_db;
+};
+
+namespace {
+
+// What the caller sees of a failure on the worker: one Spanish message, the SQLite code kept.
+std::exception_ptr traducir(std::exception_ptr error, const QString &queNoSePudo, const QString &path) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLite::Exception &e) {
+        qCWarning(lcDb) << queNoSePudo << "-" << e.getExtendedErrorCode() << e.what() << path;
+        return std::make_exception_ptr(
+            DatabaseException(QStringLiteral("%1: %2 (%3).")
+                                  .arg(queNoSePudo, DatabaseException::causa(e.getExtendedErrorCode()),
+                                       QDir::toNativeSeparators(path)),
+                              e.getExtendedErrorCode()));
+    } catch (const EsquemaAjeno &e) {
+        qCWarning(lcDb) << queNoSePudo << "-" << e.what() << path;
+        return std::make_exception_ptr(DatabaseException(
+            QStringLiteral("%1: %2 (%3).")
+                .arg(queNoSePudo, QString::fromStdString(e.what()), QDir::toNativeSeparators(path)),
+            -1));
+    } catch (const std::exception &e) {
+        qCWarning(lcDb) << queNoSePudo << "-" << e.what() << path;
+        return std::make_exception_ptr(
+            DatabaseException(QStringLiteral("%1: %2.").arg(queNoSePudo, QString::fromUtf8(e.what())), -1));
+    } catch (...) {
+        return std::make_exception_ptr(DatabaseException(queNoSePudo + QStringLiteral("."), -1));
+    }
+}
+
+const QString kNoSeGuardo = QStringLiteral("No se pudo guardar el cambio en este equipo");
+const QString kNoSeActualizo = QStringLiteral("No se pudo actualizar la cola de cambios de este equipo");
+const QString kNoSeLeyo = QStringLiteral("No se pudo leer la cola de cambios de este equipo");
+const QString kNoSeLeyoCopia = QStringLiteral("No se pudo leer la copia guardada en este equipo");
+const QString kNoSeGuardoCopia = QStringLiteral("No se pudo guardar la copia local en este equipo");
+
+} // namespace
+
+// The awaitable behind every operation: posts the job to the worker and resumes the coroutine on the
+// database object's thread with the value or the failure.
+template <class T> class AppDatabase::Trabajo {
+    struct Estado {
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> valor;
+        std::exception_ptr error;
+        std::optional<int> cuenta; // the outbox count after a write, when it could be read
+    };
+
+public:
+    Trabajo(AppDatabase *db, QString queNoSePudo, std::function<T(Conexion &)> job, bool escribeLaCola)
+        : m_db(db), m_que(std::move(queNoSePudo)), m_job(std::move(job)), m_escribe(escribeLaCola),
+          m_estado(std::make_shared<Estado>()) {}
+
+    bool await_ready() const noexcept { return false; }
+
+    void await_suspend(std::coroutine_handle<> h) {
+        Q_ASSERT_X(QThread::currentThread() == m_db->thread(), "AppDatabase",
+                   "operations are awaited on the thread that owns the database");
+        AppDatabase *db = m_db;
+        Conexion *cx = db->m_conexion.get();
+        QMetaObject::invokeMethod(
+            db->m_worker,
+            [db, cx, h, estado = m_estado, job = std::move(m_job), que = m_que, escribe = m_escribe] {
+                try {
+                    if constexpr (std::is_void_v<T>) {
+                        job(*cx);
+                        estado->valor = true;
+                    } else {
+                        estado->valor = job(*cx);
+                    }
+                } catch (...) {
+                    estado->error = traducir(std::current_exception(), que, cx->path());
+                }
+                if (escribe && !estado->error) {
+                    // The write is done and stays done; a count that cannot be read is only logged.
+                    try {
+                        estado->cuenta = cx->contar();
+                    } catch (const std::exception &e) {
+                        qCWarning(lcDb) << "no se pudo contar la cola:" << e.what();
+                    }
+                }
+                // Back on the database object's thread. If that object is gone the event is dropped
+                // with it, and so is the coroutine that waited.
+                QMetaObject::invokeMethod(
+                    db,
+                    [db, h, estado] {
+                        if (estado->cuenta) db->publicarCuenta(*estado->cuenta);
+                        h.resume();
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+
+    T await_resume() {
+        if (m_estado->error) std::rethrow_exception(m_estado->error);
+        if constexpr (!std::is_void_v<T>) return std::move(*m_estado->valor);
+    }
+
+private:
+    AppDatabase *m_db;
+    QString m_que;
+    std::function<T(Conexion &)> m_job;
+    bool m_escribe;
+    std::shared_ptr<Estado> m_estado;
+};
+
+template <class T>
+AppDatabase::Trabajo<T> AppDatabase::enElTrabajador(QString queNoSePudo, std::function<T(Conexion &)> job,
+                                                    bool escribeLaCola) {
+    return Trabajo<T>(this, std::move(queNoSePudo), std::move(job), escribeLaCola);
+}
+
+QString AppDatabase::defaultPath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QString::fromLatin1(kFileName));
+}
+
+AppDatabase::AppDatabase(QObject *parent) : AppDatabase(defaultPath(), parent) {}
+
+AppDatabase::AppDatabase(QString filePath, QObject *parent)
+    : QObject(parent), m_path(std::move(filePath)), m_conexion(std::make_unique<Conexion>(m_path)) {
+    fijarCarpetaTemporal();
+    m_thread.setObjectName(QStringLiteral("fogonaro-db"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+AppDatabase::~AppDatabase() {
+    // Posted after every job already issued, so those still reach the file before the thread ends.
+    QThread *thread = &m_thread;
+    QMetaObject::invokeMethod(
+        m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    m_thread.wait();
+    delete m_worker;
+    m_conexion.reset();
+}
+
+void AppDatabase::publicarCuenta(int count) {
+    m_outboxCount = count;
+    emit outboxCountChanged(count);
+}
+
+// GCC 12 destroys a capturing lambda twice when it is written inside a co_await expression, so
+// every operation builds its awaiter in a statement of its own and then awaits it.
+QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload,
+                                       std::optional<QString> targetId) {
+    Trabajo<void> trabajo = enElTrabajador<void>(
+        kNoSeGuardo,
+        [id, kind, payload, targetId](Conexion &cx) {
+            SQLite::Statement q(cx.db(),
+                                "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id) "
+                                "VALUES (?, ?, ?, ?)");
+            q.bind(1, utf8(id));
+            q.bind(2, utf8(kind));
+            q.bind(3, utf8(payload));
+            if (targetId)
+                q.bind(4, utf8(*targetId));
+            else
+                q.bind(4);
+            q.exec();
+        },
+        true);
+    co_await trabajo;
+}
+
+QCoro::Task<QVector<OutboxEntry>> AppDatabase::pendingEntriesInOrder() {
+    Trabajo<QVector<OutboxEntry>> trabajo = enElTrabajador<QVector<OutboxEntry>>(kNoSeLeyo, [](Conexion &cx) {
+        SQLite::Statement q(cx.db(),
+                            std::string(kSelectOutbox) + " WHERE status = 'pending' ORDER BY sequence ASC");
+        QVector<OutboxEntry> entries;
+        while (q.executeStep())
+            entries.push_back(leerEntrada(q));
+        return entries;
+    });
+    co_return co_await trabajo;
+}
+
+QCoro::Task<QVector<OutboxEntry>> AppDatabase::allEntries() {
+    Trabajo<QVector<OutboxEntry>> trabajo = enElTrabajador<QVector<OutboxEntry>>(kNoSeLeyo, [](Conexion &cx) {
+        SQLite::Statement q(cx.db(), kSelectOutbox);
+        QVector<OutboxEntry> entries;
+        while (q.executeStep())
+            entries.push_back(leerEntrada(q));
+        return entries;
+    });
+    co_return co_await trabajo;
+}
+
+QCoro::Task<void> AppDatabase::markFailed(QString id, QString error) {
+    Trabajo<void> trabajo = enElTrabajador<void>(
+        kNoSeActualizo,
+        [id, error](Conexion &cx) {
+            SQLite::Statement q(cx.db(),
+                                "UPDATE outbox_entries SET status = 'failed', last_error = ? WHERE id = ?");
+            q.bind(1, utf8(error));
+            q.bind(2, utf8(id));
+            q.exec();
+        },
+        true);
+    co_await trabajo;
+}
+
+namespace {
+void borrarEntrada(SQLite::Database &db, const QString &id) {
+    SQLite::Statement q(db, "DELETE FROM outbox_entries WHERE id = ?");
+    q.bind(1, utf8(id));
+    q.exec();
+}
+} // namespace
+
+QCoro::Task<void> AppDatabase::markSynced(QString id) {
+    Trabajo<void> trabajo = enElTrabajador<void>(
+        kNoSeActualizo, [id](Conexion &cx) { borrarEntrada(cx.db(), id); }, true);
+    co_await trabajo;
+}
+
+QCoro::Task<void> AppDatabase::discardEntry(QString id) {
+    Trabajo<void> trabajo = enElTrabajador<void>(
+        kNoSeActualizo, [id](Conexion &cx) { borrarEntrada(cx.db(), id); }, true);
+    co_await trabajo;
+}
+
+QCoro::Task<void> AppDatabase::markSyncedAndRetarget(QString id, QString oldTargetId, QString newTargetId) {
+    Trabajo<void> trabajo = enElTrabajador<void>(
+        kNoSeActualizo,
+        [id, oldTargetId, newTargetId](Conexion &cx) {
+            SQLite::Database &db = cx.db();
+            SQLite::Transaction t(db);
+            borrarEntrada(db, id);
+            SQLite::Statement q(db, "UPDATE outbox_entries SET target_id = ? WHERE target_id = ?");
+            q.bind(1, utf8(newTargetId));
+            q.bind(2, utf8(oldTargetId));
+            q.exec();
+            t.commit();
+        },
+        true);
+    co_await trabajo;
+}
+
+QCoro::Task<int> AppDatabase::watchOutboxCount() {
+    Trabajo<int> trabajo = enElTrabajador<int>(kNoSeLeyo, [](Conexion &cx) { return cx.contar(); });
+    const int count = co_await trabajo;
+    publicarCuenta(count);
+    co_return count;
+}
+
+QCoro::Task<std::optional<KeyValueCacheData>> AppDatabase::readCacheEntry(QString key) {
+    Trabajo<std::optional<KeyValueCacheData>> trabajo = enElTrabajador<std::optional<KeyValueCacheData>>(
+        kNoSeLeyoCopia, [key](Conexion &cx) -> std::optional<KeyValueCacheData> {
+            SQLite::Statement q(
+                cx.db(), "SELECT cache_key, value, updated_at FROM key_value_cache WHERE cache_key = ?");
+            q.bind(1, utf8(key));
+            if (!q.executeStep()) return std::nullopt;
+            return KeyValueCacheData(texto(q.getColumn(0)), texto(q.getColumn(1)),
+                                     QDateTime::fromSecsSinceEpoch(q.getColumn(2).getInt64()));
+        });
+    co_return co_await trabajo;
+}
+
+QCoro::Task<std::optional<QString>> AppDatabase::readCache(QString key) {
+    const std::optional<KeyValueCacheData> entry = co_await readCacheEntry(std::move(key));
+    if (!entry) co_return std::nullopt;
+    co_return entry->value();
+}
+
+QCoro::Task<void> AppDatabase::putCache(QString key, QString value) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    Trabajo<void> trabajo = enElTrabajador<void>(kNoSeGuardoCopia, [key, value, now](Conexion &cx) {
+        SQLite::Statement q(cx.db(),
+                            "INSERT INTO key_value_cache (cache_key, value, updated_at) VALUES (?, ?, ?) "
+                            "ON CONFLICT (cache_key) DO UPDATE SET cache_key = excluded.cache_key, "
+                            "value = excluded.value, updated_at = excluded.updated_at");
+        q.bind(1, utf8(key));
+        q.bind(2, utf8(value));
+        q.bind(3, static_cast<int64_t>(now));
+        q.exec();
+    });
+    co_await trabajo;
+}

@@ -1,0 +1,317 @@
+#include "auth_provider.h"
+
+#include "api_client.h"
+#include "app_exceptions.h"
+#include "core/platform/almacen_seguro.h"
+#include "fogonaro_app.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QVariantMap>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAuth, "fogonaro.auth")
+
+// The message a person should read for whatever was thrown.
+QString mensajeDe(const std::exception_ptr &fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const std::exception &e) {
+        return mensajeDeError(e);
+    } catch (...) {
+        return QStringLiteral("Error desconocido");
+    }
+}
+
+// A JSON value as text, the way the server would print it: strings as they are, whole numbers
+// without a fraction, everything else in compact JSON.
+QString formaDeTexto(const QJsonValue &v) {
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+QStringList listaDeTextos(const QJsonValue &v) {
+    QStringList out;
+    if (!v.isArray()) return out;
+    for (const QJsonValue &item : v.toArray()) out << formaDeTexto(item);
+    return out;
+}
+
+struct Sesion {
+    QString token;
+    QJsonObject user;
+};
+
+// A sign-in or sign-up reply is used only when it holds both halves of a session: storing a token
+// without its user (or the other way round) would leave a session nobody can see or end.
+Sesion leerSesion(const QJsonValue &reply) {
+    if (!reply.isObject()) throw DecodingException(QStringLiteral("La respuesta del servidor no es válida."));
+    const QJsonObject o = reply.toObject();
+    const QJsonValue token = o.value(QLatin1String("accessToken"));
+    if (!token.isString() || token.toString().isEmpty())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no trae el token de la sesión."));
+    const QJsonValue user = o.value(QLatin1String("user"));
+    if (!user.isObject())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no trae los datos del usuario."));
+    return {token.toString(), user.toObject()};
+}
+
+QVariantMap resultado(bool ok, const QString &error = {}) {
+    return {{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
+}
+
+QCoro::Task<QVariant> comoResultado(QCoro::Task<void> tarea) {
+    try {
+        co_await std::move(tarea);
+    } catch (...) {
+        const QString mensaje = mensajeDe(std::current_exception());
+        qCInfo(lcAuth).noquote() << "Operación de la sesión fallida:" << mensaje;
+        co_return resultado(false, mensaje);
+    }
+    co_return resultado(true);
+}
+
+} // namespace
+
+AuthProvider::AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &almacen, QObject *parent)
+    : QObject(parent), m_api(api), m_canal(canal), m_almacen(almacen) {}
+
+AuthProvider::~AuthProvider() = default;
+
+AuthProvider *AuthProvider::create(QQmlEngine *, QJSEngine *) { return holderParaQml<AuthProvider>(); }
+
+QStringList AuthProvider::permissions() const {
+    return m_user ? listaDeTextos(m_user->value(QLatin1String("permissions"))) : QStringList();
+}
+
+QStringList AuthProvider::seccionesFijadas() const {
+    return m_user ? listaDeTextos(m_user->value(QLatin1String("seccionesFijadas"))) : QStringList();
+}
+
+std::optional<QString> AuthProvider::role() const {
+    if (!m_user) return std::nullopt;
+    const QJsonValue v = m_user->value(QLatin1String("role"));
+    if (!v.isString()) return std::nullopt;
+    return v.toString();
+}
+
+QString AuthProvider::businessName() const {
+    return m_user ? m_user->value(QLatin1String("businessName")).toString() : QString();
+}
+
+QString AuthProvider::email() const { return m_user ? m_user->value(QLatin1String("email")).toString() : QString(); }
+
+bool AuthProvider::isPlatformAdmin() const {
+    if (!m_user) return false;
+    const QJsonValue v = m_user->value(QLatin1String("isPlatformAdmin"));
+    return v.isBool() && v.toBool();
+}
+
+std::optional<QString> AuthProvider::userId() const {
+    if (!m_user) return std::nullopt;
+    for (const char *clave : {"userId", "id"}) {
+        const QJsonValue v = m_user->value(QLatin1String(clave));
+        if (!v.isUndefined() && !v.isNull()) return formaDeTexto(v);
+    }
+    return std::nullopt;
+}
+
+bool AuthProvider::can(const QString &permission) const { return permissions().contains(permission); }
+
+QVariant AuthProvider::userParaQml() const {
+    if (!m_user) return {};
+    return QVariant(m_user->toVariantMap());
+}
+
+QCoro::Task<void> AuthProvider::tryRestoreSession() {
+    QPointer<AuthProvider> self(this);
+    const quint64 generacion = ++m_generacion;
+
+    // A failure of the store itself goes to the caller and changes nothing.
+    const std::optional<QString> guardado = co_await m_almacen.leer(kClaveDelToken);
+    if (!self || generacion != m_generacion) co_return;
+    if (!guardado || guardado->isEmpty()) co_return;
+
+    const QString token = *guardado;
+    m_api.setAccessToken(token);
+    try {
+        const QJsonValue reply = co_await m_api.get(QStringLiteral("/users/me"));
+        if (!self) co_return;
+        if (generacion == m_generacion) {
+            if (!reply.isObject())
+                throw DecodingException(QStringLiteral("La respuesta del servidor no es un usuario."));
+            m_canal.conectar(token);
+            m_user = reply.toObject();
+            emit changed();
+            co_return;
+        }
+    } catch (...) {
+        if (!self) co_return;
+        qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:" << mensajeDe(std::current_exception());
+    }
+
+    if (generacion != m_generacion) {
+        // A sign-in started meanwhile owns the session now: its token and user stay. Only our own
+        // token is taken back from the client when nobody signed in with another one.
+        if (!m_user && m_api.accessToken() == token) m_api.setAccessToken(std::nullopt);
+        co_return;
+    }
+
+    // Whatever the failure, the saved sign-in is forgotten: the person signs in again.
+    m_api.setAccessToken(std::nullopt);
+    try {
+        co_await m_almacen.borrar(kClaveDelToken);
+    } catch (...) {
+        qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << mensajeDe(std::current_exception());
+    }
+}
+
+void AuthProvider::iniciarRestauracion() {
+    [](QCoro::Task<void> tarea) -> QCoro::Task<void> {
+        try {
+            co_await std::move(tarea);
+        } catch (...) {
+            qCWarning(lcAuth).noquote() << "No se pudo leer la sesión guardada:" << mensajeDe(std::current_exception());
+        }
+    }(tryRestoreSession());
+}
+
+QCoro::Task<bool> AuthProvider::login(QString email, QString password) {
+    return entrar(QStringLiteral("/auth/login"),
+                  QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
+}
+
+QCoro::Task<bool> AuthProvider::registerTenant(QString businessName, QString nit, QString adminEmail,
+                                               QString adminPassword, QString adminFullName) {
+    QJsonObject body{{QStringLiteral("businessName"), businessName}};
+    if (!nit.isEmpty()) body.insert(QStringLiteral("nit"), nit);
+    body.insert(QStringLiteral("adminEmail"), adminEmail);
+    body.insert(QStringLiteral("adminPassword"), adminPassword);
+    body.insert(QStringLiteral("adminFullName"), adminFullName);
+    return entrar(QStringLiteral("/auth/register-tenant"), std::move(body));
+}
+
+QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
+    QPointer<AuthProvider> self(this);
+    const quint64 generacion = ++m_generacion;
+    ++m_ingresosEnCurso;
+    m_error.reset();
+    emit changed();
+
+    std::exception_ptr fallo;
+    try {
+        const QJsonValue reply = co_await m_api.post(path, body);
+        if (!self) co_return false;
+        if (generacion == m_generacion) {
+            const Sesion sesion = leerSesion(reply);
+            co_await m_almacen.escribir(kClaveDelToken, sesion.token);
+            if (!self) co_return false;
+            if (generacion == m_generacion) {
+                m_api.setAccessToken(sesion.token);
+                m_user = sesion.user;
+                m_canal.conectar(sesion.token);
+                --m_ingresosEnCurso;
+                emit changed();
+                co_return true;
+            }
+        }
+    } catch (...) {
+        if (!self) co_return false;
+        fallo = std::current_exception();
+    }
+
+    --m_ingresosEnCurso;
+    if (fallo) {
+        const QString mensaje = mensajeDe(fallo);
+        qCInfo(lcAuth).noquote() << path << "falló:" << mensaje;
+        // A failure of a superseded attempt is not the person's current error.
+        if (generacion == m_generacion) m_error = mensaje;
+    }
+    emit changed();
+    co_return false;
+}
+
+QCoro::Task<void> AuthProvider::logout() {
+    QPointer<AuthProvider> self(this);
+    // First the store: if it refuses, the person stays signed in and the failure goes to the caller.
+    co_await m_almacen.borrar(kClaveDelToken);
+    if (!self) co_return;
+    ++m_generacion;
+    m_api.setAccessToken(std::nullopt);
+    m_canal.desconectar();
+    m_user.reset();
+    emit changed();
+}
+
+QCoro::Task<void> AuthProvider::refreshProfile() {
+    if (!m_user) co_return;
+    QPointer<AuthProvider> self(this);
+    const quint64 generacion = m_generacion;
+    try {
+        const QJsonValue reply = co_await m_api.get(QStringLiteral("/users/me"));
+        if (!self) co_return;
+        // Signed out (or someone else signed in) while it ran: the reply belongs to no one.
+        if (generacion != m_generacion || !m_user) co_return;
+        if (!reply.isObject()) {
+            qCInfo(lcAuth) << "El perfil recibido no es un objeto; se conserva el anterior.";
+            co_return;
+        }
+        m_user = reply.toObject();
+        emit changed();
+    } catch (...) {
+        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << mensajeDe(std::current_exception());
+    }
+}
+
+QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
+    QPointer<AuthProvider> self(this);
+    const quint64 generacion = m_generacion;
+    // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
+    QJsonObject body;
+    body.insert(QStringLiteral("claves"), QJsonArray::fromStringList(claves));
+    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/users/me/secciones-fijadas"), body);
+    if (!self) co_return;
+    if (!reply.isObject()) throw DecodingException(QStringLiteral("La respuesta del servidor no es válida."));
+    const QJsonValue guardadas = reply.toObject().value(QLatin1String("seccionesFijadas"));
+    if (!guardadas.isUndefined() && !guardadas.isNull() && !guardadas.isArray())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no trae la lista de secciones fijadas."));
+    // After a sign-out there is no user to pin for: building one from the reply alone would sign
+    // a person in without a session.
+    if (generacion != m_generacion || !m_user) co_return;
+    QJsonObject nuevo = *m_user;
+    nuevo.insert(QStringLiteral("seccionesFijadas"), QJsonArray::fromStringList(listaDeTextos(guardadas)));
+    m_user = std::move(nuevo);
+    emit changed();
+}
+
+QCoro::QmlTask AuthProvider::logoutDesdeQml() { return comoResultado(logout()); }
+
+QCoro::QmlTask AuthProvider::fijarSeccionesDesdeQml(const QStringList &claves) {
+    return comoResultado(fijarSecciones(claves));
+}
+
+QCoro::QmlTask AuthProvider::refreshProfileDesdeQml() { return comoResultado(refreshProfile()); }

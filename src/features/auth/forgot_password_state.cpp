@@ -1,0 +1,145 @@
+#include "forgot_password_state.h"
+
+#include "api_client.h"
+#include "app_exceptions.h"
+#include "fogonaro_app.h"
+
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPantallas, "fogonaro.auth.pantallas")
+
+const QString kSinConexion = QStringLiteral("No hay conexión con el servidor.");
+} // namespace
+
+// The two requests, as coroutines that touch the screen's state only while it still exists.
+class ForgotPasswordTareas {
+public:
+    static QCoro::Task<void> pedir(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api, QString correo) {
+        try {
+            std::optional<QString> info;
+            try {
+                // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
+                QJsonObject body;
+                body.insert(QStringLiteral("email"), correo);
+                const QJsonValue reply = co_await api->post(QStringLiteral("/auth/forgot-password"), body);
+                const QJsonValue mensaje = reply.toObject().value(QLatin1String("mensaje"));
+                if (mensaje.isString()) info = mensaje.toString();
+            } catch (const DecodingException &) {
+                // A 2xx reply: the server took the request and sent the code; only its text is unreadable.
+            }
+            if (!estado) co_return;
+            estado->m_codigoEnviado = true;
+            estado->m_info = info.value_or(QStringLiteral("Revisa tu correo."));
+        } catch (const ApiException &e) {
+            if (estado) estado->m_error = e.message();
+        } catch (const NetworkException &) {
+            if (estado) estado->m_error = kSinConexion;
+        } catch (const std::exception &e) {
+            qCWarning(lcPantallas) << "Pedir el código falló:" << e.what();
+        } catch (...) {
+            qCWarning(lcPantallas) << "Pedir el código falló:" << "fallo desconocido";
+        }
+        if (!estado) co_return;
+        estado->m_ocupado = false;
+        emit estado->changed();
+    }
+
+    static QCoro::Task<void> cambiar(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api, QString codigo,
+                                     QString clave) {
+        try {
+            try {
+                QJsonObject body;
+                body.insert(QStringLiteral("codigo"), codigo);
+                body.insert(QStringLiteral("nuevaClave"), clave);
+                co_await api->post(QStringLiteral("/auth/reset-password"), body);
+            } catch (const DecodingException &) {
+                // A 2xx reply whose body cannot be read: the password was changed all the same.
+            }
+            if (!estado) co_return;
+            emit estado->claveCambiada(QStringLiteral("Contraseña cambiada. Entra con la nueva."));
+        } catch (const ApiException &e) {
+            if (estado) estado->m_error = e.message();
+        } catch (const NetworkException &) {
+            if (estado) estado->m_error = kSinConexion;
+        } catch (const std::exception &e) {
+            qCWarning(lcPantallas) << "Cambiar la contraseña falló:" << e.what();
+        } catch (...) {
+            qCWarning(lcPantallas) << "Cambiar la contraseña falló:" << "fallo desconocido";
+        }
+        if (!estado) co_return;
+        estado->m_ocupado = false;
+        emit estado->changed();
+    }
+};
+
+ForgotPasswordState::ForgotPasswordState(QObject *parent) : QObject(parent) {}
+ForgotPasswordState::ForgotPasswordState(ApiClient &api, QObject *parent) : QObject(parent), m_api(&api) {}
+
+ApiClient *ForgotPasswordState::api() const { return m_api ? m_api.data() : &FogonaroApp::instance()->api(); }
+
+void ForgotPasswordState::setCorreo(const QString &correo) {
+    // Once the code was sent, the e-mail it went to is fixed: another code goes to the same one.
+    if (m_codigoEnviado || m_correo == correo) return;
+    m_correo = correo;
+    emit changed();
+}
+
+void ForgotPasswordState::setCodigo(const QString &codigo) {
+    if (m_codigo == codigo) return;
+    m_codigo = codigo;
+    emit changed();
+}
+
+void ForgotPasswordState::setNuevaClave(const QString &clave) {
+    if (m_nuevaClave == clave) return;
+    m_nuevaClave = clave;
+    emit changed();
+}
+
+QString ForgotPasswordState::titulo() const {
+    return m_codigoEnviado ? QStringLiteral("Escribe el código que te llegó")
+                           : QStringLiteral("Te enviamos un código por correo");
+}
+
+QString ForgotPasswordState::textoDelBoton() const {
+    return m_codigoEnviado ? QStringLiteral("Cambiar contraseña") : QStringLiteral("Enviarme el código");
+}
+
+void ForgotPasswordState::ponerError(std::optional<QString> error) {
+    m_error = std::move(error);
+    emit changed();
+}
+
+void ForgotPasswordState::accionPrincipal() {
+    if (m_codigoEnviado) cambiarClave();
+    else pedirCodigo();
+}
+
+void ForgotPasswordState::pedirCodigo() {
+    if (m_ocupado) return;
+    const QString correo = m_correo.trimmed();
+    if (correo.isEmpty()) {
+        ponerError(QStringLiteral("Escribe tu correo"));
+        return;
+    }
+    m_ocupado = true;
+    m_error.reset();
+    emit changed();
+    ForgotPasswordTareas::pedir(this, api(), correo);
+}
+
+void ForgotPasswordState::cambiarClave() {
+    if (m_ocupado || !m_codigoEnviado) return;
+    const QString codigo = m_codigo.trimmed();
+    if (codigo.isEmpty() || m_nuevaClave.isEmpty()) {
+        ponerError(QStringLiteral("Completa el código y la contraseña nueva"));
+        return;
+    }
+    m_ocupado = true;
+    m_error.reset();
+    emit changed();
+    // The new password goes exactly as typed: spaces are characters like any other.
+    ForgotPasswordTareas::cambiar(this, api(), codigo, m_nuevaClave);
+}

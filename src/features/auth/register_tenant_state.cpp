@@ -1,0 +1,50 @@
+#include "register_tenant_state.h"
+
+#include "auth_provider.h"
+
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPantallas, "fogonaro.auth.pantallas")
+
+QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthProvider> auth, QString nombre,
+                            QString nit, QString correo, QString contrasena, QString administrador) {
+    try {
+        const bool ok = co_await auth->registerTenant(std::move(nombre), std::move(nit), std::move(correo),
+                                                      std::move(contrasena), std::move(administrador));
+        // The page may have been closed meanwhile: then there is nothing to close.
+        if (ok && estado) emit estado->registrado();
+    } catch (const std::exception &e) {
+        qCWarning(lcPantallas) << "Registro interrumpido:" << e.what();
+    } catch (...) {
+        qCWarning(lcPantallas) << "Registro interrumpido por un fallo desconocido";
+    }
+}
+} // namespace
+
+RegisterTenantState::RegisterTenantState(QObject *parent) : QObject(parent) {}
+
+void RegisterTenantState::setAuth(AuthProvider *auth) {
+    if (m_auth == auth) return;
+    QObject::disconnect(m_conexion);
+    m_auth = auth;
+    if (m_auth) m_conexion = connect(m_auth, &AuthProvider::changed, this, &RegisterTenantState::changed);
+    emit changed();
+}
+
+void RegisterTenantState::poner(QString &campo, const QString &valor) {
+    if (campo == valor) return;
+    campo = valor;
+    emit changed();
+}
+
+bool RegisterTenantState::ocupado() const { return m_auth && m_auth->isLoading(); }
+QString RegisterTenantState::error() const { return m_auth ? m_auth->error().value_or(QString()) : QString(); }
+bool RegisterTenantState::hayError() const { return m_auth && m_auth->hasError(); }
+
+void RegisterTenantState::crear() {
+    if (!m_auth || m_auth->isLoading()) return;
+    // Names, NIT and e-mail are trimmed; the password goes as typed. An empty NIT is left out.
+    registrar(this, m_auth, m_nombreRestaurante.trimmed(), m_nit.trimmed(), m_correoAdministrador.trimmed(),
+              m_contrasena, m_nombreAdministrador.trimmed());
+}

@@ -1,0 +1,87 @@
+#include "api_client.h"
+#include "app_database.h"
+#include "apariencia.h"
+#include "await_task.h"
+#include "fogonaro_app.h"
+#include "plataforma_de_prueba.h"
+#include "server_address.h"
+#include "socket_client.h"
+#include "sync_engine.h"
+#include "test_backend.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestFogonaroApp : public QObject {
+    Q_OBJECT
+    TestBackend backend;
+
+    // One queued order, as an offline sale leaves it.
+    static void encolarPedido(FogonaroApp &app, const QString &id) {
+        const QString payload = QStringLiteral(R"({"clientRequestId":"%1","branchId":"branch-centro",)"
+                                               R"("channel":"COUNTER","lines":[]})")
+                                    .arg(id);
+        auto r = esperar(app.database().enqueue(id, QStringLiteral("createOrder"), payload, std::nullopt));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+    }
+    int pedidosRecibidos() { return backend.requests(QStringLiteral("path=/orders&method=POST")).size(); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(backend.start(), qPrintable(backend.error()));
+        ServerAddress::set(backend.address());
+    }
+    void init() { backend.reset(); }
+
+    void holdersAreBuiltOnFirstLookupOnly() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        QVERIFY(app.construidos().isEmpty());
+        auto *primera = app.get<AparienciaProvider>();
+        QCOMPARE(app.get<AparienciaProvider>(), primera);
+        QCOMPARE(app.construidos(), QStringList{QStringLiteral("AparienciaProvider")});
+        // Registry order: a holder keeps its place whatever is built first.
+        const QStringList orden = app.registrados();
+        QVERIFY(orden.indexOf(QStringLiteral("ConnectivityProvider")) <
+                orden.indexOf(QStringLiteral("AuthProvider")));
+        QCOMPARE(orden.constLast(), QStringLiteral("AparienciaProvider"));
+    }
+
+    // Every (re)connection of the realtime channel sends the outbox, without any call from a screen.
+    void eachConnectionDrainsTheOutbox() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        const QString token = backend.token(QStringLiteral("cajero@demo.fogonaro.co"));
+        app.api().setAccessToken(token);
+        encolarPedido(app, QStringLiteral("11111111-1111-4111-8111-111111111111"));
+
+        QSignalSpy conectado(&app.socket(), &SocketClient::connected);
+        app.socket().connect(token);
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+        QCOMPARE(pedidosRecibidos(), 1);
+
+        // A blip: the server cuts the transport, the channel comes back and drains what was queued since.
+        encolarPedido(app, QStringLiteral("22222222-2222-4222-8222-222222222222"));
+        backend.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+        QCOMPARE(pedidosRecibidos(), 2);
+        app.socket().disconnect();
+    }
+
+    void comingBackToTheForegroundDrainsTheOutbox() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        app.api().setAccessToken(backend.token(QStringLiteral("mesero@demo.fogonaro.co")));
+        encolarPedido(app, QStringLiteral("33333333-3333-4333-8333-333333333333"));
+        // What the platform reports when the window is raised again.
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE_WITH_TIMEOUT(pedidosRecibidos(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+    }
+};
+
+QTEST_MAIN(TestFogonaroApp)
+#include "tst_fogonaro_app.moc"

@@ -1,0 +1,712 @@
+// The realtime client against the fake back end's real socket.io server, and against a small in-test
+// WebSocket server where a misbehaving server is needed (silence, no handshake, odd packets).
+#include "server_address.h"
+#include "socket_client.h"
+#include "test_backend.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QUuid>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
+const QString kCentro = QStringLiteral("branch-centro");
+const QString kSalaCentro = QStringLiteral("branch:branch-centro");
+
+// Short waits and no randomness, so that the spacing of attempts can be checked.
+SocketClient::Opciones rapidas() {
+    return {100ms, 400ms, 0.0, 3000ms};
+}
+
+// Everything the client writes to its debug category, to prove the token never appears there.
+QStringList &registro() {
+    static QStringList lineas;
+    return lineas;
+}
+QtMessageHandler g_anterior = nullptr;
+void recoger(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensaje) {
+    if (contexto.category && QByteArray(contexto.category) == "fogonaro.realtime") {
+        registro().append(mensaje);
+        return;
+    }
+    if (g_anterior && tipo != QtDebugMsg) g_anterior(tipo, contexto, mensaje);
+}
+
+QString compacto(const QJsonValue &v) {
+    return QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
+                                          : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+}
+
+// A WebSocket server that plays just enough of the protocol, and can be told to stop playing it.
+class ServidorDePrueba {
+public:
+    struct Conexion {
+        QWebSocket *ws = nullptr;
+        qint64 abiertaMs = -1;
+        qint64 cerradaMs = -1;
+        QStringList recibidos;
+        QUrl url;
+    };
+
+    bool enviarApertura = true;
+    bool aceptarNamespace = true;
+    int pingInterval = 25000;
+    int pingTimeout = 20000;
+    int pingCadaMs = 0;
+    QStringList trasConectar; // frames sent right after accepting the namespace
+
+    std::vector<std::unique_ptr<Conexion>> conexiones;
+    QElapsedTimer reloj;
+
+    bool escuchar() {
+        reloj.start();
+        QObject::connect(&m_server, &QWebSocketServer::newConnection, &m_contexto, [this] { aceptar(); });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString direccion() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
+
+private:
+    void aceptar() {
+        while (QWebSocket *ws = m_server.nextPendingConnection()) {
+            ws->setParent(&m_contexto);
+            auto c = std::make_unique<Conexion>();
+            Conexion *conexion = c.get();
+            conexion->ws = ws;
+            conexion->abiertaMs = reloj.elapsed();
+            conexion->url = ws->requestUrl();
+            conexiones.push_back(std::move(c));
+            QObject::connect(ws, &QWebSocket::disconnected, &m_contexto,
+                             [this, conexion] { conexion->cerradaMs = reloj.elapsed(); });
+            QObject::connect(ws, &QWebSocket::textMessageReceived, &m_contexto,
+                             [this, conexion](const QString &frame) { alRecibir(*conexion, frame); });
+            if (enviarApertura)
+                ws->sendTextMessage(QStringLiteral(R"(0{"sid":"s%1","upgrades":[],"pingInterval":%2,)"
+                                                   R"("pingTimeout":%3,"maxPayload":1000000})")
+                                        .arg(conexiones.size())
+                                        .arg(pingInterval)
+                                        .arg(pingTimeout));
+            if (pingCadaMs > 0) {
+                auto *pings = new QTimer(ws);
+                QObject::connect(pings, &QTimer::timeout, ws,
+                                 [ws] { ws->sendTextMessage(QStringLiteral("2")); });
+                pings->start(pingCadaMs);
+            }
+        }
+    }
+    void alRecibir(Conexion &c, const QString &frame) {
+        c.recibidos.append(frame);
+        if (frame.startsWith(QLatin1String("40")) && aceptarNamespace) {
+            c.ws->sendTextMessage(QStringLiteral(R"(40{"sid":"n1"})"));
+            for (const QString &f : trasConectar)
+                c.ws->sendTextMessage(f);
+        }
+    }
+
+    QObject m_contexto;
+    QWebSocketServer m_server{QStringLiteral("prueba"), QWebSocketServer::NonSecureMode};
+};
+
+} // namespace
+
+class TestSocketClient : public QObject {
+    Q_OBJECT
+    TestBackend backend;
+    std::unique_ptr<SocketClient> m_cliente;
+
+    SocketClient &nuevoCliente(SocketClient::Opciones opciones = rapidas()) {
+        m_cliente = std::make_unique<SocketClient>(opciones);
+        return *m_cliente;
+    }
+    QString token() { return backend.token(kAdmin); }
+    QJsonArray handshakes() { return backend.requests(QStringLiteral("path=/socket.io/")); }
+    int enSala(const QString &sala) {
+        int n = 0;
+        for (const QJsonValue &s : backend.sockets())
+            if (s.toObject().value("rooms").toArray().contains(sala)) ++n;
+        return n;
+    }
+    // Sends an event with an ack and waits for the answer: once it is back, the server has handled
+    // everything this connection sent before it.
+    QJsonArray pedirAck(SocketClient &c, const QString &evento, const QJsonObject &payload) {
+        auto respuesta = std::make_shared<std::optional<QJsonArray>>();
+        c.emitir(evento, payload, [respuesta](const QJsonArray &args) { *respuesta = args; });
+        (void)QTest::qWaitFor([&] { return respuesta->has_value(); }, 5000);
+        return respuesta->value_or(QJsonArray{QStringLiteral("no ack")});
+    }
+    bool registroContiene(const QString &texto) {
+        for (const QString &l : registro())
+            if (l.contains(texto)) return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        QLoggingCategory::setFilterRules(QStringLiteral("fogonaro.realtime.debug=true"));
+        g_anterior = qInstallMessageHandler(recoger);
+        QVERIFY2(backend.start(), qPrintable(backend.error()));
+    }
+    void init() {
+        if (!backend.running()) QVERIFY2(backend.start(), qPrintable(backend.error()));
+        backend.reset();
+        ServerAddress::set(backend.address());
+        registro().clear();
+    }
+    void cleanup() { m_cliente.reset(); }
+
+    void destinoDelSocket_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("url");
+        const QString q = QStringLiteral("/?EIO=4&transport=websocket");
+        QTest::newRow("demo") << "http://127.0.0.1:3210/api"
+                              << "http://127.0.0.1:3210"
+                              << "/api/socket.io"
+                              << "ws://127.0.0.1:3210/api/socket.io" + q;
+        QTest::newRow("one trailing slash") << "http://127.0.0.1:3210/api/"
+                                            << "http://127.0.0.1:3210"
+                                            << "/api/socket.io"
+                                            << "ws://127.0.0.1:3210/api/socket.io" + q;
+        QTest::newRow("several trailing slashes") << "http://127.0.0.1:3210/api///"
+                                                  << "http://127.0.0.1:3210"
+                                                  << "/api/socket.io"
+                                                  << "ws://127.0.0.1:3210/api/socket.io" + q;
+        QTest::newRow("https becomes wss") << "https://servidor.local/api"
+                                           << "https://servidor.local"
+                                           << "/api/socket.io"
+                                           << "wss://servidor.local/api/socket.io" + q;
+        QTest::newRow("port and deeper path") << "https://servidor.local:8443/v1/api/"
+                                              << "https://servidor.local:8443"
+                                              << "/v1/api/socket.io"
+                                              << "wss://servidor.local:8443/v1/api/socket.io" + q;
+        QTest::newRow("default port as written") << "http://servidor.local:80/api"
+                                                 << "http://servidor.local:80"
+                                                 << "/api/socket.io"
+                                                 << "ws://servidor.local:80/api/socket.io" + q;
+        QTest::newRow("empty path") << "http://servidor.local"
+                                    << "http://servidor.local"
+                                    << "/socket.io"
+                                    << "ws://servidor.local/socket.io" + q;
+        QTest::newRow("root path") << "https://servidor.local/"
+                                   << "https://servidor.local"
+                                   << "/socket.io"
+                                   << "wss://servidor.local/socket.io" + q;
+        QTest::newRow("ipv6") << "http://[::1]:3000/api"
+                              << "http://[::1]:3000"
+                              << "/api/socket.io"
+                              << "ws://[::1]:3000/api/socket.io" + q;
+        QTest::newRow("encoded path kept") << "http://servidor.local/mi%20api/"
+                                           << "http://servidor.local"
+                                           << "/mi%20api/socket.io"
+                                           << "ws://servidor.local/mi%20api/socket.io" + q;
+    }
+    void destinoDelSocket() {
+        QFETCH(QString, address);
+        QFETCH(QString, origin);
+        QFETCH(QString, path);
+        QFETCH(QString, url);
+        const auto [o, p] = SocketClient::destinoDelSocket(address);
+        QCOMPARE(o, origin);
+        QCOMPARE(p, path);
+        QCOMPARE(SocketClient::urlDelSocket(address).toString(QUrl::FullyEncoded), url);
+    }
+
+    void retrasoDeReconexion_data() {
+        QTest::addColumn<int>("intento");
+        QTest::addColumn<double>("azar");
+        QTest::addColumn<qint64>("inicial");
+        QTest::addColumn<qint64>("maximo");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<qint64>("esperado");
+        QTest::newRow("first") << 0 << 0.0 << 1000LL << 5000LL << 0.5 << 1000LL;
+        QTest::newRow("doubles") << 1 << 0.0 << 1000LL << 5000LL << 0.5 << 2000LL;
+        QTest::newRow("doubles again") << 2 << 0.0 << 1000LL << 5000LL << 0.5 << 4000LL;
+        QTest::newRow("capped") << 3 << 0.0 << 1000LL << 5000LL << 0.5 << 5000LL;
+        QTest::newRow("long outage") << 100000 << 0.0 << 1000LL << 5000LL << 0.5 << 5000LL;
+        QTest::newRow("most above") << 0 << 1.0 << 1000LL << 5000LL << 0.5 << 1500LL;
+        QTest::newRow("most below") << 0 << -1.0 << 1000LL << 5000LL << 0.5 << 500LL;
+        QTest::newRow("below, second") << 1 << -1.0 << 1000LL << 5000LL << 0.5 << 1000LL;
+        QTest::newRow("above never passes the cap") << 2 << 1.0 << 1000LL << 5000LL << 0.5 << 5000LL;
+        QTest::newRow("below the cap") << 3 << -1.0 << 1000LL << 5000LL << 0.5 << 4000LL;
+        QTest::newRow("quarter above") << 1 << 0.25 << 1000LL << 5000LL << 0.5 << 2250LL;
+        QTest::newRow("negative attempt") << -3 << 0.0 << 1000LL << 5000LL << 0.5 << 1000LL;
+        QTest::newRow("no randomness") << 0 << 1.0 << 200LL << 800LL << 0.0 << 200LL;
+        QTest::newRow("test options cap") << 5 << 0.0 << 200LL << 800LL << 0.0 << 800LL;
+    }
+    void retrasoDeReconexion() {
+        QFETCH(int, intento);
+        QFETCH(double, azar);
+        QFETCH(qint64, inicial);
+        QFETCH(qint64, maximo);
+        QFETCH(double, factor);
+        QFETCH(qint64, esperado);
+        SocketClient::Opciones o;
+        o.retrasoInicial = std::chrono::milliseconds(inicial);
+        o.retrasoMaximo = std::chrono::milliseconds(maximo);
+        o.factorAleatorio = factor;
+        QCOMPARE(SocketClient::retrasoDeReconexion(intento, o, azar).count(), esperado);
+    }
+
+    void connectsOnceWithAGoodToken() {
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        const QString t = token();
+        c.connect(t);
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 5000);
+        QVERIFY(c.estaConectado());
+        const QJsonArray sockets = backend.sockets();
+        QCOMPARE(sockets.size(), 1);
+        QCOMPARE(sockets.first().toObject().value("token").toString(), t);
+        const QJsonObject hs = handshakes().last().toObject();
+        QCOMPARE(hs.value("auth").toObject(), QJsonObject({{"token", t}}));
+        QCOMPARE(hs.value("query").toObject().value("transport").toString(), QStringLiteral("websocket"));
+        QTest::qWait(300);
+        QCOMPARE(conectado.count(), 1);
+        QVERIFY(!registro().isEmpty());
+        QVERIFY(!registroContiene(t));
+    }
+
+    void refusedTokenIsRetriedWithBackoffUntilAccepted() {
+        SocketClient &c = nuevoCliente({200ms, 800ms, 0.0, 3000ms});
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        const QString t =
+            QStringLiteral("aun-no-emitido-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        c.connect(t);
+        QTRY_VERIFY_WITH_TIMEOUT(handshakes().size() >= 5, 8000);
+        QCOMPARE(conectado.count(), 0);
+        QVERIFY(!c.estaConectado());
+        const QJsonArray hs = handshakes();
+        const qint64 esperados[] = {200, 400, 800, 800};
+        for (int i = 0; i < 4; ++i) {
+            const qint64 hueco = qint64(hs.at(i + 1).toObject().value("receivedAt").toDouble() -
+                                        hs.at(i).toObject().value("receivedAt").toDouble());
+            QVERIFY2(hueco >= esperados[i] * 9 / 10 && hueco <= esperados[i] + 400,
+                     qPrintable(QStringLiteral("attempt %1 came %2 ms after the previous one, expected %3")
+                                    .arg(i + 1)
+                                    .arg(hueco)
+                                    .arg(esperados[i])));
+        }
+        // The server learns the token (a session restored on its side): the next retry gets in.
+        backend.control("POST", QStringLiteral("/__test/token"),
+                        QJsonObject{{"email", kAdmin}, {"accessToken", t}});
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 3000);
+        QCOMPARE(backend.sockets().size(), 1);
+        QVERIFY(!registroContiene(t));
+    }
+
+    void eventsReachEverySubscriber_data() {
+        QTest::addColumn<QString>("nombre");
+        for (const char *n : {"order.created", "order.line.added", "order.line.status_changed",
+                              "order.closed", "inventory.low_stock"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void eventsReachEverySubscriber() {
+        QFETCH(QString, nombre);
+        SocketClient &c = nuevoCliente();
+        QSignalSpy a(&c, &SocketClient::event);
+        QSignalSpy b(&c, &SocketClient::event);
+        QList<QJsonObject> enLambda;
+        QObject::connect(&c, &SocketClient::event, this,
+                         [&enLambda](const QJsonObject &p) { enLambda.append(p); });
+        c.connect(token());
+        c.joinBranch(kCentro);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        const QJsonObject payload{{"type", nombre},
+                                  {"orderId", "o-1"},
+                                  {"branchId", kCentro},
+                                  {"total", 15000.5},
+                                  {"lines", QJsonArray{QJsonObject{{"qty", 2}}}}};
+        QCOMPARE(backend.emitEvent(nombre, payload, kCentro), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(a.count(), 1, 3000);
+        QCOMPARE(b.count(), 1);
+        QCOMPARE(enLambda.size(), 1);
+        QCOMPARE(a.first().first().toJsonObject(), payload);
+        QCOMPARE(b.first().first().toJsonObject(), payload);
+        QCOMPARE(enLambda.first(), payload);
+    }
+
+    // Sent through the real server; a marker event behind each one shows it was handled (and dropped).
+    void nonObjectPayloadsReachNobody_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QJsonValue>("payload");
+        QTest::newRow("list") << "order.created"
+                              << QJsonValue(QJsonArray{QJsonObject{{"type", "order.created"}}});
+        QTest::newRow("text") << "order.closed" << QJsonValue("order.closed");
+        QTest::newRow("number") << "inventory.low_stock" << QJsonValue(7);
+        QTest::newRow("null") << "order.line.added" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("unknown event")
+            << "order.deleted" << QJsonValue(QJsonObject{{"type", "order.deleted"}});
+    }
+    void nonObjectPayloadsReachNobody() {
+        QFETCH(QString, nombre);
+        QFETCH(QJsonValue, payload);
+        SocketClient &c = nuevoCliente();
+        QSignalSpy recibidos(&c, &SocketClient::event);
+        c.connect(token());
+        c.joinBranch(kCentro);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QCOMPARE(backend.emitEvent(nombre, payload, kCentro), 1);
+        const QJsonObject marca{{"type", "order.created"}, {"marca", true}};
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), marca, kCentro), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QCOMPARE(recibidos.first().first().toJsonObject(), marca);
+        QVERIFY(c.estaConectado());
+    }
+
+    void twoConnectsLeaveOneConnection_data() {
+        QTest::addColumn<bool>("esperarLaPrimera");
+        QTest::newRow("at once") << false;
+        QTest::newRow("after the first connected") << true;
+    }
+    void twoConnectsLeaveOneConnection() {
+        QFETCH(bool, esperarLaPrimera);
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        QSignalSpy recibidos(&c, &SocketClient::event);
+        const QString primero = token();
+        const QString segundo = backend.token(QStringLiteral("cajero@demo.fogonaro.co"));
+        c.connect(primero);
+        c.joinBranch(kCentro);
+        if (esperarLaPrimera) QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        c.connect(segundo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            conectado.count() == (esperarLaPrimera ? 2 : 1) && backend.sockets().size() == 1, 5000);
+        const QJsonObject unico = backend.sockets().first().toObject();
+        QCOMPARE(unico.value("token").toString(), segundo);
+        // The branch joined on the first connection is followed on the second one too.
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), QJsonObject{{"type", "order.created"}},
+                                   kCentro),
+                 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QTest::qWait(300);
+        QCOMPARE(conectado.count(), esperarLaPrimera ? 2 : 1);
+        QCOMPARE(backend.sockets().size(), 1);
+        QCOMPARE(recibidos.count(), 1);
+    }
+
+    void restartedServerGivesOneMoreConnectAndTheBranchAgain() {
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        QSignalSpy recibidos(&c, &SocketClient::event);
+        const QString t = token();
+        c.connect(t);
+        c.joinBranch(kCentro);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QCOMPARE(conectado.count(), 1);
+
+        const int puerto = backend.port();
+        backend.kill();
+        QVERIFY2(backend.start(puerto), qPrintable(backend.error()));
+        // A new server process knows no tokens: hand it the one the client holds.
+        backend.control("POST", QStringLiteral("/__test/token"),
+                        QJsonObject{{"email", kAdmin}, {"accessToken", t}});
+
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 3000);
+        const QJsonObject payload{{"type", "order.line.status_changed"}, {"orderId", "o-9"}};
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.line.status_changed"), payload, kCentro), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QCOMPARE(recibidos.first().first().toJsonObject(), payload);
+        QTest::qWait(500);
+        QCOMPARE(conectado.count(), 2);
+        QCOMPARE(backend.sockets().size(), 1);
+        QVERIFY(!registroContiene(t));
+    }
+
+    void lateSubscriberMissesEarlierEvents() {
+        SocketClient &c = nuevoCliente();
+        QSignalSpy temprano(&c, &SocketClient::event);
+        c.connect(token());
+        c.joinBranch(kCentro);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.created"),
+                                   QJsonObject{{"type", "order.created"}, {"n", 1}}, kCentro),
+                 1);
+        QTRY_COMPARE_WITH_TIMEOUT(temprano.count(), 1, 3000);
+
+        QSignalSpy tardio(&c, &SocketClient::event);
+        const QJsonObject segundo{{"type", "order.closed"}, {"n", 2}};
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.closed"), segundo, kCentro), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(temprano.count(), 2, 3000);
+        QCOMPARE(tardio.count(), 1);
+        QCOMPARE(tardio.first().first().toJsonObject(), segundo);
+    }
+
+    void emitsWaitForTheConnection() {
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        c.connect(token());
+        QVERIFY(!c.estaConectado());
+        auto respuesta = std::make_shared<std::optional<QJsonArray>>();
+        int conexionesAlResponder = -1;
+        c.emitir(QStringLiteral("join_branch"), QJsonObject{{"branchId", kCentro}},
+                 [&, respuesta](const QJsonArray &args) {
+                     *respuesta = args;
+                     conexionesAlResponder = int(conectado.count());
+                 });
+        QTRY_VERIFY_WITH_TIMEOUT(respuesta->has_value(), 5000);
+        QCOMPARE(conexionesAlResponder, 1);
+        QCOMPARE(compacto(**respuesta),
+                 QStringLiteral(R"([{"branchId":"branch-centro","ok":true,"room":"branch:branch-centro"}])"));
+        QCOMPARE(enSala(kSalaCentro), 1);
+    }
+
+    void joinBranchWithoutAConnectionSendsNothing() {
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        c.joinBranch(kCentro);
+        c.emitir(QStringLiteral("join_branch"), QJsonObject{{"branchId", kCentro}});
+        c.connect(token());
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 5000);
+        QCOMPARE(compacto(pedirAck(c, QStringLiteral("join_branch"), {{"branchId", "no-existe"}})),
+                 QStringLiteral(R"([{"message":"Sucursal no encontrada","ok":false}])"));
+        QCOMPARE(backend.sockets().first().toObject().value("rooms").toArray(), QJsonArray());
+    }
+
+    void disconnectStopsRetryingAndForgetsTheBranch() {
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        c.connect(token());
+        c.joinBranch(kCentro);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        c.disconnect();
+        QVERIFY(!c.estaConectado());
+        QTRY_COMPARE_WITH_TIMEOUT(backend.sockets().size(), 0, 3000);
+        const qsizetype intentos = handshakes().size();
+        QTest::qWait(800); // twice the longest reconnection delay of these options
+        QCOMPARE(handshakes().size(), intentos);
+        c.joinBranch(kCentro); // no connection: ignored, not remembered
+
+        c.connect(token());
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 5000);
+        QCOMPARE(pedirAck(c, QStringLiteral("join_branch"), {{"branchId", "no-existe"}})
+                     .first()
+                     .toObject()
+                     .value("ok"),
+                 QJsonValue(false));
+        QCOMPARE(backend.sockets().first().toObject().value("rooms").toArray(), QJsonArray());
+    }
+
+    void serverSideDisconnect_data() {
+        QTest::addColumn<bool>("cortarTransporte");
+        QTest::newRow("transport cut") << true;
+        QTest::newRow("session ended by the server") << false;
+    }
+    // Either way the channel comes back by itself and re-joins the branch's room.
+    void serverSideDisconnect() {
+        QFETCH(bool, cortarTransporte);
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        QSignalSpy recibidos(&c, &SocketClient::event);
+        c.connect(token());
+        c.joinBranch(kCentro);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        const QJsonObject r = backend
+                                  .control("POST", QStringLiteral("/__test/disconnect-sockets"),
+                                           QJsonObject{{"close", cortarTransporte}})
+                                  .toObject();
+        QCOMPARE(r.value("disconnected").toInt(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 3000);
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), QJsonObject{{"type", "order.created"}}, kCentro),
+                 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+    }
+
+    // The in-test server stops pinging (or keeps pinging) after the handshake.
+    void silenceAfterTheHandshakeIsALostConnection_data() {
+        QTest::addColumn<int>("pingCadaMs");
+        QTest::newRow("silent server") << 0;
+        QTest::newRow("pinging server") << 150;
+    }
+    void silenceAfterTheHandshakeIsALostConnection() {
+        QFETCH(int, pingCadaMs);
+        ServidorDePrueba servidor;
+        servidor.pingInterval = 300;
+        servidor.pingTimeout = 200;
+        servidor.pingCadaMs = pingCadaMs;
+        QVERIFY(servidor.escuchar());
+        ServerAddress::set(servidor.direccion());
+        SocketClient &c = nuevoCliente({100ms, 400ms, 0.0, 3000ms});
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        c.connect(QStringLiteral("tok-prueba"));
+        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 3000);
+        auto &primera = *servidor.conexiones.front();
+        QCOMPARE(primera.url.path(), QStringLiteral("/api/socket.io/"));
+        QCOMPARE(primera.url.query(), QStringLiteral("EIO=4&transport=websocket"));
+        QCOMPARE(primera.recibidos.first(), QStringLiteral(R"(40{"token":"tok-prueba"})"));
+        if (pingCadaMs == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(primera.cerradaMs >= 0, 3000);
+            const qint64 silencio = primera.cerradaMs - primera.abiertaMs;
+            QVERIFY2(silencio >= 450 && silencio < 1500, qPrintable(QString::number(silencio)));
+            QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 3000);
+            QCOMPARE(servidor.conexiones.size(), size_t(2));
+        } else {
+            QTest::qWait(1500);
+            QCOMPARE(servidor.conexiones.size(), size_t(1));
+            QCOMPARE(primera.cerradaMs, qint64(-1));
+            QCOMPARE(conectado.count(), 1);
+            QVERIFY2(primera.recibidos.count(QStringLiteral("3")) >= 5,
+                     qPrintable(primera.recibidos.join(' ')));
+        }
+        QVERIFY(!registroContiene(QStringLiteral("tok-prueba")));
+    }
+
+    void attemptIsGivenUpAfterTheLimit_data() {
+        QTest::addColumn<bool>("enviarApertura");
+        QTest::newRow("no open packet") << false;
+        QTest::newRow("no namespace answer") << true;
+    }
+    void attemptIsGivenUpAfterTheLimit() {
+        QFETCH(bool, enviarApertura);
+        ServidorDePrueba servidor;
+        servidor.enviarApertura = enviarApertura;
+        servidor.aceptarNamespace = false;
+        QVERIFY(servidor.escuchar());
+        ServerAddress::set(servidor.direccion());
+        SocketClient &c = nuevoCliente({100ms, 400ms, 0.0, 400ms});
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        c.connect(QStringLiteral("tok-prueba"));
+        QTRY_VERIFY_WITH_TIMEOUT(servidor.conexiones.size() >= 2, 4000);
+        const auto &primera = *servidor.conexiones.at(0);
+        const auto &segunda = *servidor.conexiones.at(1);
+        QVERIFY(primera.cerradaMs >= 0);
+        const qint64 limite = primera.cerradaMs - primera.abiertaMs;
+        const qint64 hueco = segunda.abiertaMs - primera.abiertaMs;
+        QVERIFY2(limite >= 360 && limite < 1200, qPrintable(QString::number(limite)));
+        QVERIFY2(hueco >= 450 && hueco < 1500, qPrintable(QString::number(hueco)));
+        QCOMPARE(conectado.count(), 0);
+    }
+
+    // The root reacts to these notifications by signing out or in again: the client must survive being
+    // closed or replaced from inside its own signal.
+    void subscribersMayCloseOrReplaceTheConnection_data() {
+        QTest::addColumn<bool>("reemplazar");
+        QTest::newRow("disconnect inside connected") << false;
+        QTest::newRow("connect again inside event") << true;
+    }
+    void subscribersMayCloseOrReplaceTheConnection() {
+        QFETCH(bool, reemplazar);
+        ServidorDePrueba servidor;
+        servidor.trasConectar = {QStringLiteral(R"(42["order.created",{"type":"order.created"}])")};
+        QVERIFY(servidor.escuchar());
+        ServerAddress::set(servidor.direccion());
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        bool hecho = false;
+        if (reemplazar) {
+            QObject::connect(&c, &SocketClient::event, this, [&] {
+                if (!std::exchange(hecho, true)) c.connect(QStringLiteral("tok-otro"));
+            });
+        } else {
+            QObject::connect(&c, &SocketClient::connected, this, [&] { c.disconnect(); });
+        }
+        c.connect(QStringLiteral("tok-prueba"));
+        if (reemplazar) {
+            QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 3000);
+            QCOMPARE(servidor.conexiones.size(), size_t(2));
+            QTRY_VERIFY_WITH_TIMEOUT(servidor.conexiones.front()->cerradaMs >= 0, 2000);
+            QCOMPARE(servidor.conexiones.back()->recibidos.first(),
+                     QStringLiteral(R"(40{"token":"tok-otro"})"));
+            QVERIFY(c.estaConectado());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !servidor.conexiones.empty() && servidor.conexiones.front()->cerradaMs >= 0, 3000);
+            QTest::qWait(500);
+            QCOMPARE(conectado.count(), 1);
+            QCOMPARE(servidor.conexiones.size(), size_t(1));
+            QVERIFY(!c.estaConectado());
+        }
+    }
+
+    void payloadShapes_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("entregado"); // compact JSON of the payload delivered, or ""
+        QTest::addColumn<QString>("respuesta"); // a frame the client must send back, or ""
+        const QString obj = QStringLiteral(R"({"orderId":"o-1","type":"order.created"})");
+        QTest::newRow("one object") << R"(42["order.created",)" + obj + "]" << obj << "";
+        QTest::newRow("one object, ack wanted") << R"(4215["order.created",)" + obj + "]" << obj << "4315[]";
+        QTest::newRow("no argument") << R"(42["order.created"])"
+                                     << ""
+                                     << "";
+        QTest::newRow("several arguments") << R"(42["order.created",)" + obj + ",1]"
+                                           << ""
+                                           << "";
+        QTest::newRow("two objects") << R"(42["order.created",)" + obj + "," + obj + "]"
+                                     << ""
+                                     << "";
+        QTest::newRow("list") << R"(42["order.created",[1,2]])"
+                              << ""
+                              << "";
+        QTest::newRow("text") << R"(42["order.closed","cerrada"])"
+                              << ""
+                              << "";
+        QTest::newRow("null") << R"(42["order.closed",null])"
+                              << ""
+                              << "";
+        QTest::newRow("unknown event, ack still sent") << R"(429["otra.cosa",{"type":"otra.cosa"}])"
+                                                       << ""
+                                                       << "439[]";
+        QTest::newRow("other namespace") << R"(42/kds,["order.created",)" + obj + "]"
+                                         << ""
+                                         << "";
+        QTest::newRow("binary event") << R"(451-["order.created",{"_placeholder":true,"num":0}])"
+                                      << ""
+                                      << "";
+        QTest::newRow("truncated") << R"(42["order.created",{"type")"
+                                   << ""
+                                   << "";
+        QTest::newRow("garbage") << "no es un paquete"
+                                 << ""
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("stray ack") << "4399[]"
+                                   << ""
+                                   << "";
+        QTest::newRow("second open") << R"(0{"sid":"otra","pingInterval":1,"pingTimeout":1})"
+                                     << ""
+                                     << "";
+        QTest::newRow("stray connect") << R"(40{"sid":"otra"})"
+                                       << ""
+                                       << "";
+    }
+    void payloadShapes() {
+        QFETCH(QString, frame);
+        QFETCH(QString, entregado);
+        QFETCH(QString, respuesta);
+        const QString marca = QStringLiteral(R"({"marca":true,"type":"order.created"})");
+        ServidorDePrueba servidor;
+        servidor.trasConectar = {frame, R"(42["order.created",)" + marca + "]"};
+        QVERIFY(servidor.escuchar());
+        ServerAddress::set(servidor.direccion());
+        SocketClient &c = nuevoCliente();
+        QSignalSpy conectado(&c, &SocketClient::connected);
+        QSignalSpy recibidos(&c, &SocketClient::event);
+        c.connect(QStringLiteral("tok-prueba"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !recibidos.isEmpty() && compacto(recibidos.last().first().toJsonObject()) == marca, 3000);
+        QCOMPARE(recibidos.count(), entregado.isEmpty() ? 1 : 2);
+        if (!entregado.isEmpty()) QCOMPARE(compacto(recibidos.first().first().toJsonObject()), entregado);
+        if (!respuesta.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(servidor.conexiones.front()->recibidos.contains(respuesta), 2000);
+        QTest::qWait(100);
+        QCOMPARE(conectado.count(), 1);
+        QCOMPARE(servidor.conexiones.size(), size_t(1));
+        QVERIFY(c.estaConectado());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSocketClient)
+#include "tst_socket_client.moc"
