@@ -33,6 +33,8 @@ Page {
 
                 LogoFogonaro {
                     Layout.alignment: Qt.AlignHCenter
+                    ancho: 190
+                    sobreFondoOscuro: AppTheme.oscuro
                 }
                 Label {
                     Layout.fillWidth: true

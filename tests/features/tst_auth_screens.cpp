@@ -1,5 +1,7 @@
 // The sign-in, sign-up and password-reset screens: their state classes against the fake back end,
 // then the QML screens loaded offscreen and driven like a person would.
+#include "plataforma_de_prueba.h"
+#include "apariencia.h"
 #include "almacen_en_memoria.h"
 #include "api_client.h"
 #include "auth_provider.h"
@@ -144,6 +146,7 @@ struct Ventana {
 class TestAuthScreens : public QObject {
     Q_OBJECT
     TestBackend b;
+    QTemporaryDir carpeta;
     std::unique_ptr<FogonaroApp> root;
     CanalGrabador canal;
     AlmacenEnMemoria almacen;
@@ -165,7 +168,7 @@ private slots:
         cargarIconos();
         cargarFuentes();
         QVERIFY2(b.start(), qPrintable(b.error()));
-        root = std::make_unique<FogonaroApp>();
+        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
     void cleanupTestCase() {
         // The screens were given the test's session: the application's own (over the machine's real
@@ -676,6 +679,11 @@ private slots:
         QCOMPARE(logo->property("ancho").toReal(), 190.0);
         QVERIFY(!logo->property("sobreFondoOscuro").toBool());
         QVERIFY(!logo->property("conSlogan").toBool());
+        // On the dark theme the wordmark switches to its light-on-dark form, or it could not be read.
+        root->get<AparienciaProvider>()->ponerTema(QStringLiteral("oscuro"));
+        QTRY_VERIFY(logo->property("sobreFondoOscuro").toBool());
+        root->get<AparienciaProvider>()->ponerTema(QStringLiteral("claro"));
+        QTRY_VERIFY(!logo->property("sobreFondoOscuro").toBool());
         QCOMPARE(v.texto(QStringLiteral("botonCrearRestaurante")), QStringLiteral("Crear restaurante"));
 
         v.escribir(QStringLiteral("campoNombreRestaurante"), QStringLiteral(" La Brasa "));

@@ -86,7 +86,8 @@ Page {
                 objectName: "logo"
                 Layout.alignment: Qt.AlignHCenter
                 ancho: 190
-                sobreFondoOscuro: false
+                // The light-background wordmark is unreadable on the dark theme's page.
+                sobreFondoOscuro: AppTheme.oscuro
                 conSlogan: false
             }
 
