@@ -49,3 +49,13 @@ inline QString mensajeDeError(const std::exception &e) {
     if (auto *app = dynamic_cast<const AppException *>(&e)) return app->message();
     return QString::fromUtf8(e.what());
 }
+
+inline QString mensajeDeError(const std::exception_ptr &fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const std::exception &e) {
+        return mensajeDeError(e);
+    } catch (...) {
+        return QStringLiteral("Error desconocido");
+    }
+}

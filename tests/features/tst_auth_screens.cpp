@@ -427,8 +427,8 @@ private slots:
         QTRY_VERIFY(!estado.ocupado());
         QVERIFY(estado.mostrarInfo());
         QCOMPARE(estado.info(), nota);
+        QTRY_COMPARE(pedidos("POST", "/auth/forgot-password").size(), 2);
         const QJsonArray pedidosDeCodigo = pedidos("POST", "/auth/forgot-password");
-        QCOMPARE(pedidosDeCodigo.size(), 2);
         QCOMPARE(pedidosDeCodigo[1]["body"].toObject(), (QJsonObject{{"email", kAdmin}}));
     }
 
@@ -759,8 +759,8 @@ private slots:
         v.pulsar(QStringLiteral("botonOtroCodigo"));
         QTRY_VERIFY(v.visible(QStringLiteral("textoInfo")));
         QVERIFY(!v.visible(QStringLiteral("textoDeError")));
+        QTRY_COMPARE(pedidos("POST", "/auth/forgot-password").size(), 2);
         const QJsonArray pedidosDeCodigo = pedidos("POST", "/auth/forgot-password");
-        QCOMPARE(pedidosDeCodigo.size(), 2);
         QCOMPARE(pedidosDeCodigo[1]["body"].toObject(), (QJsonObject{{"email", kAdmin}}));
 
         // The right code closes the page with the notice.

@@ -23,14 +23,7 @@ template <class T> struct Resultado {
     [[nodiscard]] bool ok() const { return terminado && !error; }
     // The exception's user-facing message, or "" when it did not throw.
     [[nodiscard]] QString mensaje() const {
-        if (!error) return {};
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            return mensajeDeError(e);
-        } catch (...) {
-            return QStringLiteral("?");
-        }
+        return error ? mensajeDeError(error) : QString();
     }
     template <class E> [[nodiscard]] bool lanzo() const {
         if (!error) return false;

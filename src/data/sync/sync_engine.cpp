@@ -18,15 +18,6 @@ QString segmento(const QString &id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-QString textoDe(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return mensajeDeError(e);
-    } catch (...) {
-        return QStringLiteral("Error desconocido");
-    }
-}
 
 } // namespace
 
@@ -84,8 +75,8 @@ QCoro::Task<void> SyncEngine::drain() {
         if (!*vivo) co_return;
         if (error) {
             // unaVuelta handles its own failures; this is the last guard of a task nobody awaits.
-            qCWarning(lcSync) << "el envío de la cola se detuvo:" << textoDe(error);
-            setLastError(textoDe(error));
+            qCWarning(lcSync) << "el envío de la cola se detuvo:" << mensajeDeError(error);
+            setLastError(mensajeDeError(error));
             vuelta.detenida = true;
         }
         otra = conSesion() && (m_pedidaOtraVuelta || (!vuelta.detenida && vuelta.huboEntradas));
@@ -104,8 +95,8 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
     }
     if (!*vivo) co_return vuelta;
     if (error) {
-        qCWarning(lcSync) << "no se pudo leer la cola:" << textoDe(error);
-        setLastError(textoDe(error));
+        qCWarning(lcSync) << "no se pudo leer la cola:" << mensajeDeError(error);
+        setLastError(mensajeDeError(error));
         vuelta.detenida = true;
         co_return vuelta;
     }
@@ -137,8 +128,8 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
             }
             if (!*vivo) co_return vuelta;
             if (error) {
-                qCWarning(lcSync) << "no se pudo marcar la entrada" << entry.id() << ":" << textoDe(error);
-                setLastError(textoDe(error));
+                qCWarning(lcSync) << "no se pudo marcar la entrada" << entry.id() << ":" << mensajeDeError(error);
+                setLastError(mensajeDeError(error));
                 vuelta.detenida = true;
                 co_return vuelta;
             }
@@ -228,8 +219,8 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
         }
         if (!*vivo) co_return Salida::Seguir;
         if (error) {
-            qCWarning(lcSync) << "no se pudo marcar la entrada" << mutation.id() << ":" << textoDe(error);
-            setLastError(textoDe(error));
+            qCWarning(lcSync) << "no se pudo marcar la entrada" << mutation.id() << ":" << mensajeDeError(error);
+            setLastError(mensajeDeError(error));
             co_return Salida::FalloLocal;
         }
         co_return Salida::Seguir;
@@ -249,8 +240,8 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
     if (!*vivo) co_return Salida::Seguir;
     if (error) {
         // The server has it; the entry stays pending and its clientRequestId makes the resend harmless.
-        qCWarning(lcSync) << "no se pudo quitar de la cola" << mutation.id() << ":" << textoDe(error);
-        setLastError(textoDe(error));
+        qCWarning(lcSync) << "no se pudo quitar de la cola" << mutation.id() << ":" << mensajeDeError(error);
+        setLastError(mensajeDeError(error));
         co_return Salida::FalloLocal;
     }
     emit result(SyncResult(mutation.kind(), localId, serverId, reply));

@@ -1,5 +1,7 @@
 #include "auth_provider.h"
 
+#include "tareas.h"
+
 #include "api_client.h"
 #include "app_exceptions.h"
 #include "core/platform/almacen_seguro.h"
@@ -17,16 +19,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAuth, "fogonaro.auth")
 
-// The message a person should read for whatever was thrown.
-QString mensajeDe(const std::exception_ptr &fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const std::exception &e) {
-        return mensajeDeError(e);
-    } catch (...) {
-        return QStringLiteral("Error desconocido");
-    }
-}
 
 // A JSON value as text, the way the server would print it: strings as they are, whole numbers
 // without a fraction, everything else in compact JSON.
@@ -80,20 +72,6 @@ Sesion leerSesion(const QJsonValue &reply) {
     return {token.toString(), user.toObject()};
 }
 
-QVariantMap resultado(bool ok, const QString &error = {}) {
-    return {{QStringLiteral("ok"), ok}, {QStringLiteral("error"), error}};
-}
-
-QCoro::Task<QVariant> comoResultado(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        const QString mensaje = mensajeDe(std::current_exception());
-        qCInfo(lcAuth).noquote() << "Operación de la sesión fallida:" << mensaje;
-        co_return resultado(false, mensaje);
-    }
-    co_return resultado(true);
-}
 
 } // namespace
 
@@ -171,7 +149,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
         }
     } catch (...) {
         if (!self) co_return;
-        qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:" << mensajeDe(std::current_exception());
+        qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:" << mensajeDeError(std::current_exception());
     }
 
     if (generacion != m_generacion) {
@@ -186,7 +164,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
     try {
         co_await m_almacen.borrar(kClaveDelToken);
     } catch (...) {
-        qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << mensajeDe(std::current_exception());
+        qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << mensajeDeError(std::current_exception());
     }
 }
 
@@ -195,7 +173,7 @@ void AuthProvider::iniciarRestauracion() {
         try {
             co_await std::move(tarea);
         } catch (...) {
-            qCWarning(lcAuth).noquote() << "No se pudo leer la sesión guardada:" << mensajeDe(std::current_exception());
+            qCWarning(lcAuth).noquote() << "No se pudo leer la sesión guardada:" << mensajeDeError(std::current_exception());
         }
     }(tryRestoreSession());
 }
@@ -246,7 +224,7 @@ QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
 
     --m_ingresosEnCurso;
     if (fallo) {
-        const QString mensaje = mensajeDe(fallo);
+        const QString mensaje = mensajeDeError(fallo);
         qCInfo(lcAuth).noquote() << path << "falló:" << mensaje;
         // A failure of a superseded attempt is not the person's current error.
         if (generacion == m_generacion) m_error = mensaje;
@@ -283,7 +261,7 @@ QCoro::Task<void> AuthProvider::refreshProfile() {
         m_user = reply.toObject();
         emit changed();
     } catch (...) {
-        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << mensajeDe(std::current_exception());
+        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << mensajeDeError(std::current_exception());
     }
 }
 
