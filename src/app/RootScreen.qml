@@ -26,6 +26,13 @@ Page {
         id: sesionIniciada
         Item {
             objectName: "sesionIniciada"
+
+            // Queued changes stay in sight until the home panel, which carries the badge, is built.
+            SyncStatusBadge {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 12
+            }
             ColumnLayout {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 420)

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// Every change waiting in the outbox, as it was read when the page opened, after a retry and after
+// a discard. Refused changes can be discarded here; pending ones wait for the connection.
+Page {
+    id: pantalla
+    objectName: "syncIssuesScreen"
+    title: "Sincronización"
+
+    function cerrar() {
+        const vista = pantalla.StackView.view
+        if (!vista)
+            return
+        // The application's navigator reports the closing to whoever opened the page.
+        const navegador = vista as Navegador
+        if (navegador)
+            navegador.cerrar(undefined)
+        else
+            vista.pop()
+    }
+
+    SyncIssuesState {
+        id: estado
+        objectName: "estado"
+        onFallo: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
+    }
+    Component.onCompleted: estado.cargar()
+
+    background: Rectangle {
+        color: AppTheme.background
+    }
+
+    header: ToolBar {
+        Material.background: AppTheme.appBarBackground
+        Material.foreground: AppTheme.appBarForeground
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                objectName: "botonVolver"
+                onClicked: pantalla.cerrar()
+                contentItem: Icono {
+                    nombre: "arrow_back"
+                    color: AppTheme.appBarForeground
+                }
+            }
+            Label {
+                objectName: "titulo"
+                Layout.fillWidth: true
+                text: pantalla.title
+                font: AppTheme.appBarTitle
+                color: AppTheme.appBarForeground
+                elide: Text.ElideRight
+            }
+            // Always enabled: pressed while the queue is being sent, it waits for that sending.
+            ToolButton {
+                objectName: "botonReintentar"
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "Reintentar ahora"
+                Accessible.name: "Reintentar ahora"
+                onClicked: estado.reintentar()
+                contentItem: Icono {
+                    nombre: "sync"
+                    color: AppTheme.appBarForeground
+                }
+            }
+        }
+        ProgressBar {
+            objectName: "progreso"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: estado.reintentando
+            indeterminate: true
+            Material.accent: AppTheme.accent
+        }
+    }
+
+    Label {
+        objectName: "textoVacio"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 32)
+        visible: estado.vacia
+        text: "No hay operaciones pendientes."
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        font: AppTheme.bodyLarge
+        color: AppTheme.text
+        opacity: 0.7
+    }
+
+    ListView {
+        id: lista
+        objectName: "lista"
+        anchors.fill: parent
+        visible: !estado.vacia
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: estado.entradas
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: fila
+            required property syncIssueRow modelData
+            required property int index
+
+            objectName: "fila" + index
+            width: ListView.view ? ListView.view.width : 0
+            implicitHeight: Math.max(64, contenido.implicitHeight + 20)
+
+            RowLayout {
+                id: contenido
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 8
+                spacing: 16
+
+                Icono {
+                    objectName: "iconoDeEstado"
+                    nombre: fila.modelData.icono
+                    color: fila.modelData.fallida ? Estados.alerta : AppTheme.icon
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "tipo"
+                        Layout.fillWidth: true
+                        text: fila.modelData.kind
+                        font: AppTheme.titleMedium
+                        color: AppTheme.text
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        objectName: "subtitulo"
+                        Layout.fillWidth: true
+                        text: fila.modelData.subtitulo
+                        font: AppTheme.bodyMedium
+                        color: AppTheme.text
+                        opacity: 0.7
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                }
+                ToolButton {
+                    objectName: "botonDescartar"
+                    visible: fila.modelData.fallida
+                    hoverEnabled: true
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Descartar"
+                    Accessible.name: "Descartar"
+                    onClicked: fila.modelData.descartar()
+                    contentItem: Icono {
+                        nombre: "delete"
+                        color: AppTheme.icon
+                    }
+                }
+            }
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: AppTheme.grosorDivisor
+                color: AppTheme.divider
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+#include "sync_issues_state.h"
+
+#include "app_exceptions.h"
+#include "fogonaro_app.h"
+#include "sync_engine.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace {
+Q_LOGGING_CATEGORY(lcPantalla, "fogonaro.sync.pantallas")
+
+const QString kFallida = QStringLiteral("failed");
+
+QString textoDe(const std::exception_ptr &error) {
+    return mensajeDeError(error);
+}
+
+// Returns once no drain is running: the engine answers a drain asked for while one runs with one
+// more pass of that drain, so the retry is over only when the running drain ends. Every change of
+// the engine, or its destruction, wakes the wait; the time limit only re-checks.
+QCoro::Task<void> finDelEnvio(QPointer<SyncEngine> sync) {
+    using namespace std::chrono_literals;
+    while (sync && sync->running()) {
+        QTimer despertador;
+        despertador.setSingleShot(true);
+        QObject::connect(sync.data(), &SyncEngine::changed, &despertador, [&despertador] { despertador.start(0); });
+        QObject::connect(sync.data(), &QObject::destroyed, &despertador, [&despertador] { despertador.start(0); });
+        despertador.start(1s);
+        co_await despertador;
+    }
+}
+} // namespace
+
+SyncIssueRow::SyncIssueRow(const OutboxEntry &entry, SyncIssuesState *estado)
+    : m_id(entry.id()), m_kind(entry.kind()), m_fallida(entry.status() == kFallida), m_estado(estado) {
+    if (m_fallida) {
+        const QString error = entry.lastError().value_or(QString());
+        m_subtitulo = error.isEmpty() ? QStringLiteral("Falló") : error;
+    } else {
+        m_subtitulo = QStringLiteral("Pendiente de conexión");
+    }
+}
+
+QString SyncIssueRow::icono() const {
+    return m_fallida ? QStringLiteral("error") : QStringLiteral("hourglass_empty");
+}
+
+void SyncIssueRow::descartar() const {
+    if (m_estado && m_fallida) m_estado->descartar(m_id);
+}
+
+// The page's three operations, as coroutines that touch its state only while the page is shown.
+class SyncIssuesTareas {
+public:
+    static QCoro::Task<void> cargar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db, quint64 lectura) {
+        QVector<OutboxEntry> entries;
+        std::exception_ptr error;
+        try {
+            if (!db) co_return;
+            QCoro::Task<QVector<OutboxEntry>> tarea = db->allEntries();
+            entries = co_await std::move(tarea);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!estado) co_return;
+        if (error) {
+            qCWarning(lcPantalla) << "no se pudo leer la cola:" << textoDe(error);
+            emit estado->fallo(textoDe(error));
+            co_return;
+        }
+        if (lectura <= estado->m_lecturaMostrada) co_return;
+        estado->m_lecturaMostrada = lectura;
+        estado->reemplazar(std::move(entries));
+    }
+
+    static QCoro::Task<void> reintentar(QPointer<SyncIssuesState> estado, QPointer<SyncEngine> sync) {
+        try {
+            if (sync) {
+                QCoro::Task<void> envio = sync->drain();
+                co_await std::move(envio);
+            }
+            QCoro::Task<void> fin = finDelEnvio(sync);
+            co_await std::move(fin);
+        } catch (const std::exception &e) {
+            // drain() reports its own failures; this guards a task that nobody else awaits.
+            qCWarning(lcPantalla) << "el reintento falló:" << mensajeDeError(e);
+        } catch (...) {
+            qCWarning(lcPantalla) << "el reintento falló:" << "fallo desconocido";
+        }
+        if (!estado) co_return;
+        --estado->m_reintentos;
+        // The drain may have sent or refused entries even when it stopped early: read them again.
+        estado->cargar();
+        emit estado->changed();
+    }
+
+    static QCoro::Task<void> descartar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db, QString id) {
+        std::exception_ptr error;
+        try {
+            if (!db) co_return;
+            QCoro::Task<void> tarea = db->discardEntry(id);
+            co_await std::move(tarea);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!estado) co_return;
+        if (error) {
+            qCWarning(lcPantalla) << "no se pudo descartar" << id << ":" << textoDe(error);
+            emit estado->fallo(textoDe(error));
+            co_return;
+        }
+        estado->cargar();
+    }
+};
+
+SyncIssuesState::SyncIssuesState(QObject *parent) : QObject(parent) {
+    if (FogonaroApp *app = FogonaroApp::instance()) {
+        m_db = &app->database();
+        m_sync = &app->sync();
+    } else {
+        qCWarning(lcPantalla) << "pantalla de sincronización sin aplicación";
+    }
+}
+
+SyncIssuesState::SyncIssuesState(AppDatabase &database, SyncEngine &sync, QObject *parent)
+    : QObject(parent), m_db(&database), m_sync(&sync) {}
+
+void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
+    m_entries = std::move(entries);
+    m_filas.clear();
+    m_filas.reserve(m_entries.size());
+    for (const OutboxEntry &entry : m_entries)
+        m_filas.push_back(QVariant::fromValue(SyncIssueRow(entry, this)));
+    emit changed();
+    emit cargada();
+}
+
+void SyncIssuesState::cargar() {
+    SyncIssuesTareas::cargar(this, m_db, ++m_lecturasPedidas);
+}
+
+void SyncIssuesState::reintentar() {
+    ++m_reintentos;
+    emit changed();
+    SyncIssuesTareas::reintentar(this, m_sync);
+}
+
+void SyncIssuesState::descartar(const QString &id) {
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                 [&id](const OutboxEntry &entry) { return entry.id() == id; });
+    // Only what the page shows as refused: a pending change is still on its way to the server.
+    if (it == m_entries.cend() || it->status() != kFallida) return;
+    SyncIssuesTareas::descartar(this, m_db, id);
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include "app_database.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <QtQml/qqmlregistration.h>
+
+class SyncEngine;
+class SyncIssuesState;
+
+// One row of the sync issues page, as the page draws it. A row of a refused change can discard it.
+class SyncIssueRow {
+    Q_GADGET
+    QML_VALUE_TYPE(syncIssueRow)
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString kind READ kind CONSTANT)
+    Q_PROPERTY(bool fallida READ fallida CONSTANT)
+    Q_PROPERTY(QString subtitulo READ subtitulo CONSTANT)
+    // A Material icon ligature.
+    Q_PROPERTY(QString icono READ icono CONSTANT)
+
+public:
+    SyncIssueRow() = default;
+    SyncIssueRow(const OutboxEntry &entry, SyncIssuesState *estado);
+
+    [[nodiscard]] const QString &id() const { return m_id; }
+    [[nodiscard]] const QString &kind() const { return m_kind; }
+    [[nodiscard]] bool fallida() const { return m_fallida; }
+    [[nodiscard]] const QString &subtitulo() const { return m_subtitulo; }
+    [[nodiscard]] QString icono() const;
+
+    // The trailing delete button; only a refused change is discarded.
+    Q_INVOKABLE void descartar() const;
+
+private:
+    QString m_id;
+    QString m_kind;
+    bool m_fallida = false;
+    QString m_subtitulo;
+    QPointer<SyncIssuesState> m_estado;
+};
+
+// The sync issues page's logic: the outbox as it was last read (on opening, after a retry and after
+// a discard), the retry of the whole queue, and the discard of refused changes. Database failures
+// never change the list; they are reported through fallo() for the window's snack bar.
+class SyncIssuesState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // SyncIssueRow values, in the order the database returned them.
+    Q_PROPERTY(QVariantList entradas READ entradas NOTIFY changed)
+    Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
+    // A retry is waiting for the queue to be sent.
+    Q_PROPERTY(bool reintentando READ reintentando NOTIFY changed)
+    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
+
+public:
+    // Built by QML: the application's database and sync engine.
+    explicit SyncIssuesState(QObject *parent = nullptr);
+    SyncIssuesState(AppDatabase &database, SyncEngine &sync, QObject *parent = nullptr);
+
+    [[nodiscard]] const QVector<OutboxEntry> &entries() const { return m_entries; }
+    [[nodiscard]] const QVariantList &entradas() const { return m_filas; }
+    [[nodiscard]] bool vacia() const { return m_entries.isEmpty(); }
+    [[nodiscard]] bool reintentando() const { return m_reintentos > 0; }
+    // Milliseconds a failure stays in the snack bar.
+    [[nodiscard]] static int duracionDelAviso() { return 4000; }
+
+    // Reads the outbox again; the list is replaced when the answer arrives.
+    Q_INVOKABLE void cargar();
+    // "Reintentar ahora": sends the queue, waits for the sending to end, then reads the list again.
+    Q_INVOKABLE void reintentar();
+    // Deletes a refused change, with no confirmation, and reads the list again. A pending change,
+    // or one the list does not show, is left alone.
+    Q_INVOKABLE void descartar(const QString &id);
+
+signals:
+    void changed();
+    // A read of the list ended and replaced it (even with the same rows).
+    void cargada();
+    void fallo(const QString &mensaje);
+
+private:
+    friend class SyncIssuesTareas;
+    void reemplazar(QVector<OutboxEntry> entries);
+
+    QPointer<AppDatabase> m_db;
+    QPointer<SyncEngine> m_sync;
+    QVector<OutboxEntry> m_entries;
+    QVariantList m_filas; // m_entries as rows for the page
+    int m_reintentos = 0;
+    // Reads are numbered so that an older answer never replaces a newer one.
+    quint64 m_lecturasPedidas = 0;
+    quint64 m_lecturaMostrada = 0;
+};
