@@ -256,19 +256,6 @@ void BM_DrainOutbox(benchmark::State &state) {
     state.counters["ratio_vs_bare_roundtrip"] = drenado / desnudo;
 }
 
-// The outbox table as the product creates it, so the raw loop writes rows of the same width and
-// keeps the same indexes up to date.
-const char *const kTablaCola =
-    "CREATE TABLE outbox_entries ("
-    "sequence INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-    "id TEXT NOT NULL UNIQUE, "
-    "kind TEXT NOT NULL, "
-    "payload TEXT NOT NULL, "
-    "target_id TEXT NULL, "
-    "status TEXT NOT NULL DEFAULT 'pending', "
-    "last_error TEXT NULL, "
-    "attempts INTEGER NOT NULL DEFAULT 0, "
-    "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)))";
 
 // Seconds for the raw loop, or a negative value with the reason in `fallo`.
 double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, QString *fallo) {
@@ -286,7 +273,7 @@ double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, Q
         return false;
     };
     if (!ejecutar("PRAGMA journal_mode = DELETE") || !ejecutar("PRAGMA synchronous = FULL") ||
-        !ejecutar(kTablaCola)) {
+        !ejecutar(AppDatabase::sqlCrearCola())) {
         sqlite3_close(db);
         return -1;
     }

@@ -1,5 +1,6 @@
 // The sign-in, sign-up and password-reset screens: their state classes against the fake back end,
 // then the QML screens loaded offscreen and driven like a person would.
+#include "ventana_qml.h"
 #include "plataforma_de_prueba.h"
 #include "apariencia.h"
 #include "almacen_en_memoria.h"
@@ -77,68 +78,13 @@ ApplicationWindow {
 )";
 } // namespace
 
-// Types text into whatever has the focus in `window`, one key at a time (accents included).
-void teclear(QWindow *window, const QString &texto) {
-    for (const QChar c : texto)
-        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 // One window of the application over the test's session.
-struct Ventana {
-    QQmlEngine engine;
-    std::unique_ptr<QObject> raiz;
-    QQuickWindow *window = nullptr;
-
+struct Ventana : VentanaQml {
     bool abrir(AuthProvider *auth, bool anidada) {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent componente(&engine);
-        componente.setData(kVentana, QUrl(QStringLiteral("qrc:/tst_auth_screens/Ventana.qml")));
-        raiz.reset(componente.createWithInitialProperties(
-            {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)}, {QStringLiteral("anidada"), anidada}}));
-        if (!raiz) {
-            qWarning().noquote() << componente.errorString();
-            return false;
-        }
-        window = qobject_cast<QQuickWindow *>(raiz.get());
-        if (!window) return false;
-        window->requestActivate();
-        return QTest::qWaitForWindowExposed(window) && QTest::qWaitForWindowActive(window);
-    }
-    template <class T = QQuickItem> T *buscar(const QString &nombre) const {
-        return raiz ? raiz->findChild<T *>(nombre) : nullptr;
-    }
-    QObject *navegador() const { return buscar<QObject>(QStringLiteral("navegador")); }
-    int profundidad() const { return navegador()->property("depth").toInt(); }
-    QQuickItem *paginaActual() const { return navegador()->property("currentItem").value<QQuickItem *>(); }
-    // An item of the page on top, by its object name.
-    QQuickItem *enLaPagina(const QString &nombre) const {
-        QQuickItem *pagina = paginaActual();
-        return pagina ? pagina->findChild<QQuickItem *>(nombre) : nullptr;
-    }
-    bool visible(const QString &nombre) const {
-        QQuickItem *i = enLaPagina(nombre);
-        return i && i->isVisible();
-    }
-    QString texto(const QString &nombre) const {
-        QQuickItem *i = enLaPagina(nombre);
-        return i ? i->property("text").toString() : QStringLiteral("<no está>");
-    }
-    void pulsar(const QString &nombre) const {
-        QQuickItem *i = enLaPagina(nombre);
-        QVERIFY2(i, qPrintable(nombre));
-        QVERIFY2(i->isVisible() && i->isEnabled(), qPrintable(nombre));
-        const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
-    }
-    // Empties the field, focuses it and types as a person would.
-    void escribir(const QString &nombre, const QString &texto) const {
-        QQuickItem *i = enLaPagina(nombre);
-        QVERIFY2(i, qPrintable(nombre));
-        i->setProperty("text", QString());
-        i->forceActiveFocus();
-        QVERIFY2(i->hasActiveFocus(), qPrintable(nombre));
-        teclear(window, texto);
-        QCOMPARE(i->property("text").toString(), texto);
+        return VentanaQml::abrir(kVentana, QStringLiteral("qrc:/tst_auth_screens/Ventana.qml"),
+                                 {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
+                                  {QStringLiteral("anidada"), anidada}},
+                                 true);
     }
     void enter() const { QTest::keyClick(window, Qt::Key_Return); }
 };
@@ -604,7 +550,7 @@ private slots:
         v.escribir(QStringLiteral("campoCorreo"), QStringLiteral("  admin@demo.fogonaro.co "));
         v.enter(); // moves on to the password
         QVERIFY(v.enLaPagina(QStringLiteral("campoContrasena"))->hasActiveFocus());
-        teclear(v.window, kClaveDemo);
+        v.teclear(kClaveDemo);
         v.enter();
         QTRY_VERIFY(auth->signedIn());
         const QJsonArray enviados = pedidos("POST", "/auth/login");
@@ -768,7 +714,7 @@ private slots:
         v.escribir(QStringLiteral("campoCodigo"), QStringLiteral(" ") + codigoPara(kAdmin) + QStringLiteral(" "));
         v.pulsar(QStringLiteral("botonPrincipal"));
         QTRY_COMPARE(v.profundidad(), 1);
-        QObject *aviso = v.buscar<QObject>(QStringLiteral("snackBarHost"));
+        QObject *aviso = v.buscar(QStringLiteral("snackBarHost"));
         QTRY_VERIFY(aviso->property("abierto").toBool());
         QCOMPARE(aviso->property("texto").toString(), QStringLiteral("Contraseña cambiada. Entra con la nueva."));
         QCOMPARE(aviso->findChild<QObject *>(QStringLiteral("reloj"))->property("interval").toInt(), 4000);

@@ -1,5 +1,6 @@
 // The sync badge and the sync issues page: their state classes over a real outbox file and the fake
 // back end, then the QML loaded offscreen in a window like the application's and driven by clicks.
+#include "ventana_qml.h"
 #include "api_client.h"
 #include "app_database.h"
 #include "app_theme.h"
@@ -107,14 +108,6 @@ ApplicationWindow {
 }
 )";
 
-QQuickItem *buscarItem(QQuickItem *desde, const QString &nombre) {
-    if (!desde) return nullptr;
-    for (QQuickItem *hijo : desde->childItems()) {
-        if (hijo->objectName() == nombre) return hijo;
-        if (QQuickItem *encontrado = buscarItem(hijo, nombre)) return encontrado;
-    }
-    return nullptr;
-}
 
 // An attached property as QML reads it ("ToolTip.text").
 QVariant adjunta(QObject *objeto, const QString &nombre) {
@@ -122,67 +115,34 @@ QVariant adjunta(QObject *objeto, const QString &nombre) {
 }
 } // namespace
 
-struct Ventana {
-    QQmlEngine engine;
-    std::unique_ptr<QObject> raiz;
-    QQuickWindow *window = nullptr;
-
+struct Ventana : VentanaQml {
     bool abrir(bool conNavegador = true) {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent componente(&engine);
-        componente.setData(kVentana, QUrl(QStringLiteral("qrc:/tst_sync_screens/Ventana.qml")));
-        raiz.reset(componente.createWithInitialProperties({{QStringLiteral("conNavegador"), conNavegador}}));
-        if (!raiz) {
-            qWarning().noquote() << componente.errorString();
-            return false;
-        }
-        window = qobject_cast<QQuickWindow *>(raiz.get());
-        if (!window) return false;
-        window->requestActivate();
-        return QTest::qWaitForWindowExposed(window);
+        return VentanaQml::abrir(kVentana, QStringLiteral("qrc:/tst_sync_screens/Ventana.qml"),
+                                 {{QStringLiteral("conNavegador"), conNavegador}}, false);
     }
-    QQuickItem *navegador() const { return buscarItem(window->contentItem(), QStringLiteral("navegador")); }
-    int profundidad() const { return navegador()->property("depth").toInt(); }
-    bool quieto() const { return !navegador()->property("busy").toBool(); }
-    QQuickItem *paginaActual() const { return navegador()->property("currentItem").value<QQuickItem *>(); }
-    QQuickItem *insignia() const { return buscarItem(window->contentItem(), QStringLiteral("syncStatusBadge")); }
-    QQuickItem *enLaInsignia(const QString &nombre) const { return buscarItem(insignia(), nombre); }
-    QQuickItem *enLaPagina(const QString &nombre) const { return buscarItem(paginaActual(), nombre); }
+    QQuickItem *insignia() const { return VentanaQml::buscarItem(window->contentItem(), QStringLiteral("syncStatusBadge")); }
+    QQuickItem *enLaInsignia(const QString &nombre) const { return VentanaQml::buscarItem(insignia(), nombre); }
     QObject *estado() const {
         QQuickItem *pagina = paginaActual();
         return pagina ? pagina->findChild<QObject *>(QStringLiteral("estado")) : nullptr;
     }
     QObject *avisos() const { return raiz->findChild<QObject *>(QStringLiteral("snackBarHost")); }
-    bool visible(const QString &nombre) const {
-        QQuickItem *i = enLaPagina(nombre);
-        return i && i->isVisible();
-    }
-    QString texto(const QString &nombre) const {
-        QQuickItem *i = enLaPagina(nombre);
-        return i ? i->property("text").toString() : QStringLiteral("<no está>");
-    }
     // Rows of the list, in order: "kind | subtitle | icon | discard?".
     QStringList filas() const {
         QStringList out;
         QQuickItem *lista = enLaPagina(QStringLiteral("lista"));
         if (!lista || !lista->isVisible()) return out;
         for (int i = 0;; ++i) {
-            QQuickItem *fila = buscarItem(lista, QStringLiteral("fila%1").arg(i));
+            QQuickItem *fila = VentanaQml::buscarItem(lista, QStringLiteral("fila%1").arg(i));
             if (!fila) break;
-            QQuickItem *descartar = buscarItem(fila, QStringLiteral("botonDescartar"));
+            QQuickItem *descartar = VentanaQml::buscarItem(fila, QStringLiteral("botonDescartar"));
             out << QStringLiteral("%1 | %2 | %3 | %4")
-                       .arg(buscarItem(fila, QStringLiteral("tipo"))->property("text").toString(),
-                            buscarItem(fila, QStringLiteral("subtitulo"))->property("text").toString(),
-                            buscarItem(fila, QStringLiteral("iconoDeEstado"))->property("nombre").toString(),
+                       .arg(VentanaQml::buscarItem(fila, QStringLiteral("tipo"))->property("text").toString(),
+                            VentanaQml::buscarItem(fila, QStringLiteral("subtitulo"))->property("text").toString(),
+                            VentanaQml::buscarItem(fila, QStringLiteral("iconoDeEstado"))->property("nombre").toString(),
                             descartar && descartar->isVisible() ? QStringLiteral("descartar") : QStringLiteral("-"));
         }
         return out;
-    }
-    void pulsar(QQuickItem *i) const {
-        QVERIFY(i);
-        QVERIFY2(i->isVisible() && i->isEnabled(), qPrintable(i->objectName()));
-        const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
     }
     // Presses the badge and waits for the page to settle on top.
     void abrirPantalla() const {
@@ -591,10 +551,10 @@ private slots:
         QTRY_COMPARE(v.filas(), (QStringList{"createOrder | " + kRechazo + " | error | descartar",
                                              "createOrder | Pendiente de conexión | hourglass_empty | -"}));
         QQuickItem *fila = v.enLaPagina(QStringLiteral("fila0"));
-        QQuickItem *icono = buscarItem(fila, QStringLiteral("iconoDeEstado"));
+        QQuickItem *icono = VentanaQml::buscarItem(fila, QStringLiteral("iconoDeEstado"));
         QCOMPARE(icono->property("color").value<QColor>(),
                  QQmlExpression(qmlContext(icono), icono, QStringLiteral("Estados.alerta")).evaluate().value<QColor>());
-        QQuickItem *descartar = buscarItem(fila, QStringLiteral("botonDescartar"));
+        QQuickItem *descartar = VentanaQml::buscarItem(fila, QStringLiteral("botonDescartar"));
         QCOMPARE(adjunta(descartar, QStringLiteral("ToolTip.text")).toString(), QStringLiteral("Descartar"));
 
         v.pulsar(descartar);
@@ -648,7 +608,7 @@ private slots:
         QTRY_COMPARE(v.filas(), filas);
 
         apartarLaCola(true);
-        v.pulsar(buscarItem(v.enLaPagina(QStringLiteral("fila0")), QStringLiteral("botonDescartar")));
+        v.pulsar(VentanaQml::buscarItem(v.enLaPagina(QStringLiteral("fila0")), QStringLiteral("botonDescartar")));
         QObject *avisos = v.avisos();
         QTRY_VERIFY(avisos->property("abierto").toBool());
         QVERIFY2(avisos->property("texto").toString().startsWith(QStringLiteral("No se pudo actualizar la cola")),

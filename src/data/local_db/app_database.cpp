@@ -314,6 +314,8 @@ AppDatabase::AppDatabase(QString filePath, QObject *parent)
     m_thread.start();
 }
 
+const char *AppDatabase::sqlCrearCola() { return kCreateOutbox; }
+
 AppDatabase::~AppDatabase() {
     // Posted after every job already issued, so those still reach the file before the thread ends.
     QThread *thread = &m_thread;

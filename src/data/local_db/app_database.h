@@ -94,6 +94,8 @@ class AppDatabase : public QObject {
     Q_PROPERTY(int outboxCount READ outboxCount NOTIFY outboxCountChanged)
 public:
     static constexpr int kSchemaVersion = 1;
+    // The CREATE TABLE statement of the outbox, for tools that must write rows of the same shape.
+    [[nodiscard]] static const char *sqlCrearCola();
 
     // "fogonaro_db.sqlite" in the user's Documents folder.
     [[nodiscard]] static QString defaultPath();

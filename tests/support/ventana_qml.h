@@ -1,0 +1,98 @@
+#pragma once
+// A window made from inline QML for screen tests, and the ways a person touches it: find an item by
+// its object name, read its text, press it, type into it.
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+class VentanaQml {
+public:
+    QQmlEngine engine;
+    std::unique_ptr<QObject> raiz;
+    QQuickWindow *window = nullptr;
+
+    // `qml` must make a Window; `url` names it in error messages. Waits until it is shown (and active
+    // when `activa`, which keyboard tests need).
+    bool abrir(const QByteArray &qml, const QString &url, const QVariantMap &propiedades, bool activa) {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent componente(&engine);
+        componente.setData(qml, QUrl(url));
+        raiz.reset(componente.createWithInitialProperties(propiedades));
+        if (!raiz) {
+            qWarning().noquote() << componente.errorString();
+            return false;
+        }
+        window = qobject_cast<QQuickWindow *>(raiz.get());
+        if (!window) return false;
+        window->requestActivate();
+        if (!QTest::qWaitForWindowExposed(window)) return false;
+        return !activa || QTest::qWaitForWindowActive(window);
+    }
+
+    // Depth-first among visual children: finds items that findChild misses (delegates, loaded items).
+    static QQuickItem *buscarItem(QQuickItem *desde, const QString &nombre) {
+        if (!desde) return nullptr;
+        for (QQuickItem *hijo : desde->childItems()) {
+            if (hijo->objectName() == nombre) return hijo;
+            if (QQuickItem *encontrado = buscarItem(hijo, nombre)) return encontrado;
+        }
+        return nullptr;
+    }
+
+    // By object name, among QML children first, then among visual children.
+    [[nodiscard]] QQuickItem *buscar(const QString &nombre) const {
+        if (!raiz) return nullptr;
+        if (auto *i = raiz->findChild<QQuickItem *>(nombre)) return i;
+        return window ? buscarItem(window->contentItem(), nombre) : nullptr;
+    }
+    [[nodiscard]] QQuickItem *navegador() const { return buscar(QStringLiteral("navegador")); }
+    [[nodiscard]] int profundidad() const { return navegador()->property("depth").toInt(); }
+    [[nodiscard]] bool quieto() const { return !navegador()->property("busy").toBool(); }
+    [[nodiscard]] QQuickItem *paginaActual() const {
+        return navegador()->property("currentItem").value<QQuickItem *>();
+    }
+    // An item of the page on top, by its object name.
+    [[nodiscard]] QQuickItem *enLaPagina(const QString &nombre) const {
+        QQuickItem *pagina = paginaActual();
+        if (!pagina) return nullptr;
+        if (auto *i = pagina->findChild<QQuickItem *>(nombre)) return i;
+        return buscarItem(pagina, nombre);
+    }
+    [[nodiscard]] bool visible(const QString &nombre) const {
+        QQuickItem *i = enLaPagina(nombre);
+        return i && i->isVisible();
+    }
+    [[nodiscard]] QString texto(const QString &nombre) const {
+        QQuickItem *i = enLaPagina(nombre);
+        return i ? i->property("text").toString() : QStringLiteral("<no está>");
+    }
+    void pulsar(QQuickItem *i) const {
+        QVERIFY(i);
+        QVERIFY2(i->isVisible() && i->isEnabled(), qPrintable(i->objectName()));
+        const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
+    }
+    void pulsar(const QString &nombre) const {
+        QQuickItem *i = enLaPagina(nombre);
+        QVERIFY2(i, qPrintable(nombre));
+        pulsar(i);
+    }
+    // Types text into whatever has the focus, one key at a time (accents included).
+    void teclear(const QString &texto) const {
+        for (const QChar c : texto)
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    // Empties the field, focuses it and types as a person would.
+    void escribir(const QString &nombre, const QString &texto) const {
+        QQuickItem *i = enLaPagina(nombre);
+        QVERIFY2(i, qPrintable(nombre));
+        i->setProperty("text", QString());
+        i->forceActiveFocus();
+        QVERIFY2(i->hasActiveFocus(), qPrintable(nombre));
+        teclear(texto);
+        QCOMPARE(i->property("text").toString(), texto);
+    }
+};
