@@ -24,4 +24,15 @@ TestCase {
         tryVerify(() => findChild(stack.currentItem, "loginScreen") !== null, 3000, "sign-in shown")
         verify(findChild(stack.currentItem, "sesionIniciada") === null)
     }
+
+    // The saved text size reaches every page at once through the window's font.
+    function test_textScaleReachesTheWindow() {
+        const window = createTemporaryObject(mainComponent, testCase)
+        verify(window)
+        const normal = window.font.pixelSize
+        AparienciaProvider.ponerEscala(1.3)
+        tryCompare(window.font, "pixelSize", Math.round(normal * 1.3))
+        AparienciaProvider.ponerEscala(1.0)
+        tryCompare(window.font, "pixelSize", normal)
+    }
 }
