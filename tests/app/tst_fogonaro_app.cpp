@@ -1,6 +1,10 @@
 #include "api_client.h"
 #include "app_database.h"
 #include "apariencia.h"
+#include "app_theme.h"
+#include "auth_provider.h"
+#include "iconos.h"
+#include "ventana_qml.h"
 #include "await_task.h"
 #include "fogonaro_app.h"
 #include "plataforma_de_prueba.h"
@@ -9,7 +13,10 @@
 #include "sync_engine.h"
 #include "test_backend.h"
 
+#include <QCoro/QCoroQml>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,6 +36,10 @@ class TestFogonaroApp : public QObject {
 
 private slots:
     void initTestCase() {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        cargarIconos();
+        cargarFuentes();
         QVERIFY2(backend.start(), qPrintable(backend.error()));
         ServerAddress::set(backend.address());
     }
@@ -80,6 +91,32 @@ private slots:
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE_WITH_TIMEOUT(pedidosRecibidos(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+    }
+
+    // The road a person takes at launch: the sign-in, then the signed-in page, then back on sign-out.
+    void theShellFollowsTheSession() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/app/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject *window = engine.rootObjects().constFirst();
+        auto buscar = [window](const char *nombre) { return window->findChild<QQuickItem *>(nombre); };
+        QTRY_VERIFY(buscar("loginScreen"));
+        QVERIFY(!buscar("sesionIniciada"));
+
+        AuthProvider *auth = app.get<AuthProvider>();
+        auto r = esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), QStringLiteral("demo1234")));
+        QVERIFY2(r.ok() && *r.valor, qPrintable(auth->error().value_or(QString())));
+        QTRY_VERIFY(buscar("sesionIniciada"));
+        QTRY_VERIFY(!buscar("loginScreen"));
+        QVERIFY(buscar("syncStatusBadge"));
+
+        auto fuera = esperar(auth->logout());
+        QVERIFY2(fuera.ok(), qPrintable(fuera.mensaje()));
+        QTRY_VERIFY(buscar("loginScreen"));
+        QTRY_VERIFY(!buscar("sesionIniciada"));
     }
 };
 
