@@ -1,4 +1,5 @@
 #include "socket_client.h"
+#include "logging.h"
 
 #include "engine_io.h"
 #include "server_address.h"
@@ -9,7 +10,6 @@
 #include <climits>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcRealtime, "fogonaro.realtime")
 
 namespace {
 

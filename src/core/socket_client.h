@@ -2,7 +2,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,7 +15,6 @@
 
 class QWebSocket;
 
-Q_DECLARE_LOGGING_CATEGORY(lcRealtime)
 
 // The realtime channel: a Socket.IO v4 connection (WebSocket only) authenticated with the session's
 // token. It reconnects by itself after any loss or refusal until disconnect(), re-joins the last branch

@@ -1,4 +1,5 @@
 #include "almacen_seguro.h"
+#include "logging.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
@@ -8,7 +9,6 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcAlmacen, "fogonaro.platform.almacen")
 
 struct LaterDeleter {
     void operator()(QObject *o) const {

@@ -1,11 +1,11 @@
 #include "conectividad.h"
+#include "logging.h"
 
 #include <QLoggingCategory>
 #include <QNetworkInformation>
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcRed, "fogonaro.conectividad")
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "app_database.h"
+#include "logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcDb, "fogonaro.db")
 
 const char *const kFileName = "fogonaro_db.sqlite";
 

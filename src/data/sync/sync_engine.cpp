@@ -1,4 +1,5 @@
 #include "sync_engine.h"
+#include "logging.h"
 
 #include "api_client.h"
 #include "app_database.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSync, "fogonaro.sync")
 
 const QString kLocalPrefix = QStringLiteral("local-");
 

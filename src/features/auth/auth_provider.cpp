@@ -1,4 +1,5 @@
 #include "auth_provider.h"
+#include "logging.h"
 
 #include "tareas.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcAuth, "fogonaro.auth")
 
 
 // A JSON value as text, the way the server would print it: strings as they are, whole numbers

@@ -1,4 +1,5 @@
 #include "forgot_password_state.h"
+#include "logging.h"
 
 #include "api_client.h"
 #include "app_exceptions.h"
@@ -8,7 +9,6 @@
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPantallas, "fogonaro.auth.pantallas")
 
 const QString kSinConexion = QStringLiteral("No hay conexión con el servidor.");
 } // namespace

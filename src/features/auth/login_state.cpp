@@ -1,11 +1,11 @@
 #include "login_state.h"
+#include "logging.h"
 
 #include "auth_provider.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPantallas, "fogonaro.auth.pantallas")
 
 // Sign-in never throws; this only keeps an unexpected failure out of the event loop.
 QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString contrasena) {

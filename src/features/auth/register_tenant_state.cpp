@@ -1,11 +1,11 @@
 #include "register_tenant_state.h"
+#include "logging.h"
 
 #include "auth_provider.h"
 
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPantallas, "fogonaro.auth.pantallas")
 
 QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthProvider> auth, QString nombre,
                             QString nit, QString correo, QString contrasena, QString administrador) {

@@ -1,4 +1,5 @@
 #include "sync_issues_state.h"
+#include "logging.h"
 
 #include "app_exceptions.h"
 #include "fogonaro_app.h"
@@ -13,7 +14,6 @@
 #include <exception>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPantalla, "fogonaro.sync.pantallas")
 
 const QString kFallida = QStringLiteral("failed");
 
@@ -70,7 +70,7 @@ public:
         }
         if (!estado) co_return;
         if (error) {
-            qCWarning(lcPantalla) << "no se pudo leer la cola:" << textoDe(error);
+            qCWarning(lcSyncPantallas) << "no se pudo leer la cola:" << textoDe(error);
             emit estado->fallo(textoDe(error));
             co_return;
         }
@@ -89,9 +89,9 @@ public:
             co_await std::move(fin);
         } catch (const std::exception &e) {
             // drain() reports its own failures; this guards a task that nobody else awaits.
-            qCWarning(lcPantalla) << "el reintento falló:" << mensajeDeError(e);
+            qCWarning(lcSyncPantallas) << "el reintento falló:" << mensajeDeError(e);
         } catch (...) {
-            qCWarning(lcPantalla) << "el reintento falló:" << "fallo desconocido";
+            qCWarning(lcSyncPantallas) << "el reintento falló:" << "fallo desconocido";
         }
         if (!estado) co_return;
         --estado->m_reintentos;
@@ -111,7 +111,7 @@ public:
         }
         if (!estado) co_return;
         if (error) {
-            qCWarning(lcPantalla) << "no se pudo descartar" << id << ":" << textoDe(error);
+            qCWarning(lcSyncPantallas) << "no se pudo descartar" << id << ":" << textoDe(error);
             emit estado->fallo(textoDe(error));
             co_return;
         }
@@ -124,7 +124,7 @@ SyncIssuesState::SyncIssuesState(QObject *parent) : QObject(parent) {
         m_db = &app->database();
         m_sync = &app->sync();
     } else {
-        qCWarning(lcPantalla) << "pantalla de sincronización sin aplicación";
+        qCWarning(lcSyncPantallas) << "pantalla de sincronización sin aplicación";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "sync_status_badge_state.h"
+#include "logging.h"
 
 #include "app_database.h"
 #include "fogonaro_app.h"
@@ -7,7 +8,6 @@
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcInsignia, "fogonaro.sync.pantallas")
 
 // Asks the database to count the outbox now; the count itself arrives through outboxCountChanged,
 // like every later one. A failure leaves the badge as it was.
@@ -17,16 +17,16 @@ QCoro::Task<void> pedirCuenta(QPointer<AppDatabase> db) {
         QCoro::Task<int> tarea = db->watchOutboxCount();
         co_await std::move(tarea);
     } catch (const std::exception &e) {
-        qCWarning(lcInsignia) << "no se pudo contar la cola:" << mensajeDeError(e);
+        qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << mensajeDeError(e);
     } catch (...) {
-        qCWarning(lcInsignia) << "no se pudo contar la cola:" << "fallo desconocido";
+        qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << "fallo desconocido";
     }
 }
 } // namespace
 
 SyncStatusBadgeState::SyncStatusBadgeState(QObject *parent) : QObject(parent) {
     if (FogonaroApp *app = FogonaroApp::instance()) seguir(app->database());
-    else qCWarning(lcInsignia) << "insignia sin aplicación: la cuenta queda en 0";
+    else qCWarning(lcSyncPantallas) << "insignia sin aplicación: la cuenta queda en 0";
 }
 
 SyncStatusBadgeState::SyncStatusBadgeState(AppDatabase &database, QObject *parent) : QObject(parent) {
