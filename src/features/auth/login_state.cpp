@@ -19,31 +19,7 @@ QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString 
 }
 } // namespace
 
-LoginState::LoginState(QObject *parent) : QObject(parent) {}
-
-void LoginState::setAuth(AuthProvider *auth) {
-    if (m_auth == auth) return;
-    QObject::disconnect(m_conexion);
-    m_auth = auth;
-    if (m_auth) m_conexion = connect(m_auth, &AuthProvider::changed, this, &LoginState::changed);
-    emit changed();
-}
-
-void LoginState::setCorreo(const QString &correo) {
-    if (m_correo == correo) return;
-    m_correo = correo;
-    emit changed();
-}
-
-void LoginState::setContrasena(const QString &contrasena) {
-    if (m_contrasena == contrasena) return;
-    m_contrasena = contrasena;
-    emit changed();
-}
-
-bool LoginState::ocupado() const { return m_auth && m_auth->isLoading(); }
-QString LoginState::error() const { return m_auth ? m_auth->error().value_or(QString()) : QString(); }
-bool LoginState::hayError() const { return m_auth && m_auth->hasError(); }
+LoginState::LoginState(QObject *parent) : EstadoConSesion(parent) {}
 
 void LoginState::entrar() {
     if (!m_auth || m_auth->isLoading()) return;

@@ -22,25 +22,7 @@ QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthP
 }
 } // namespace
 
-RegisterTenantState::RegisterTenantState(QObject *parent) : QObject(parent) {}
-
-void RegisterTenantState::setAuth(AuthProvider *auth) {
-    if (m_auth == auth) return;
-    QObject::disconnect(m_conexion);
-    m_auth = auth;
-    if (m_auth) m_conexion = connect(m_auth, &AuthProvider::changed, this, &RegisterTenantState::changed);
-    emit changed();
-}
-
-void RegisterTenantState::poner(QString &campo, const QString &valor) {
-    if (campo == valor) return;
-    campo = valor;
-    emit changed();
-}
-
-bool RegisterTenantState::ocupado() const { return m_auth && m_auth->isLoading(); }
-QString RegisterTenantState::error() const { return m_auth ? m_auth->error().value_or(QString()) : QString(); }
-bool RegisterTenantState::hayError() const { return m_auth && m_auth->hasError(); }
+RegisterTenantState::RegisterTenantState(QObject *parent) : EstadoConSesion(parent) {}
 
 void RegisterTenantState::crear() {
     if (!m_auth || m_auth->isLoading()) return;

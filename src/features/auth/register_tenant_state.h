@@ -1,30 +1,18 @@
 #pragma once
-#include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QtQml/qqmlregistration.h>
-
-class AuthProvider;
+#include "estado_con_sesion.h"
 
 // The sign-up screen's logic: a new restaurant with its first administrator, signed in at once.
-class RegisterTenantState : public QObject {
+class RegisterTenantState : public EstadoConSesion {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(QString nombreRestaurante READ nombreRestaurante WRITE setNombreRestaurante NOTIFY changed)
     Q_PROPERTY(QString nit READ nit WRITE setNit NOTIFY changed)
     Q_PROPERTY(QString nombreAdministrador READ nombreAdministrador WRITE setNombreAdministrador NOTIFY changed)
     Q_PROPERTY(QString correoAdministrador READ correoAdministrador WRITE setCorreoAdministrador NOTIFY changed)
     Q_PROPERTY(QString contrasena READ contrasena WRITE setContrasena NOTIFY changed)
-    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
 
 public:
     explicit RegisterTenantState(QObject *parent = nullptr);
-
-    [[nodiscard]] AuthProvider *auth() const { return m_auth; }
-    void setAuth(AuthProvider *auth);
 
     [[nodiscard]] const QString &nombreRestaurante() const { return m_nombreRestaurante; }
     void setNombreRestaurante(const QString &v) { poner(m_nombreRestaurante, v); }
@@ -37,23 +25,14 @@ public:
     [[nodiscard]] const QString &contrasena() const { return m_contrasena; }
     void setContrasena(const QString &v) { poner(m_contrasena, v); }
 
-    [[nodiscard]] bool ocupado() const;
-    [[nodiscard]] QString error() const;
-    [[nodiscard]] bool hayError() const;
-
     // "Crear restaurante": nothing while a sign-in or sign-up runs.
     Q_INVOKABLE void crear();
 
 signals:
-    void changed();
     // The new administrator is signed in; the page should close.
     void registrado();
 
 private:
-    void poner(QString &campo, const QString &valor);
-
-    QPointer<AuthProvider> m_auth;
-    QMetaObject::Connection m_conexion;
     QString m_nombreRestaurante;
     QString m_nit;
     QString m_nombreAdministrador;
