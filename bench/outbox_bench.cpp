@@ -5,13 +5,13 @@
 //    INSERT OR IGNORE with one prepared statement, one transaction per row, the same journal and
 //    syncing, on a file in the same folder.
 // Each iteration runs both sides, the order alternating, so machine noise hits both alike.
-#include "api_client.h"
-#include "app_database.h"
-#include "await_task.h"
-#include "pending_mutation.h"
-#include "server_address.h"
-#include "sync_engine.h"
-#include "test_backend.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
+#include "support/await_task.h"
+#include "data/sync/pending_mutation.h"
+#include "core/net/server_address.h"
+#include "data/sync/sync_engine.h"
+#include "support/test_backend.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

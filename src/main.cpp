@@ -1,8 +1,8 @@
-#include "app_theme.h"
-#include "arranque.h"
-#include "fogonaro_app.h"
-#include "iconos.h"
-#include "logging.h"
+#include "core/ui/app_theme.h"
+#include "app/arranque.h"
+#include "app/fogonaro_app.h"
+#include "core/ui/iconos.h"
+#include "core/logging.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

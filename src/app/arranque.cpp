@@ -1,8 +1,8 @@
-#include "arranque.h"
+#include "app/arranque.h"
 
-#include "app_exceptions.h"
-#include "logging.h"
-#include "server_address.h"
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "core/net/server_address.h"
 
 #include <QEventLoop>
 #include <QPointer>

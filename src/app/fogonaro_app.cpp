@@ -1,15 +1,15 @@
-#include "fogonaro_app.h"
+#include "app/fogonaro_app.h"
 
-#include "apariencia.h"
-#include "api_client.h"
-#include "app_database.h"
-#include "auth_provider.h"
-#include "connectivity_provider.h"
+#include "core/ui/apariencia.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
+#include "features/auth/auth_provider.h"
+#include "data/sync/connectivity_provider.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/conectividad.h"
 #include "core/platform/preferencias.h"
-#include "socket_client.h"
-#include "sync_engine.h"
+#include "core/net/socket_client.h"
+#include "data/sync/sync_engine.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>

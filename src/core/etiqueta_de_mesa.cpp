@@ -1,4 +1,4 @@
-#include "etiqueta_de_mesa.h"
+#include "core/etiqueta_de_mesa.h"
 
 QString etiquetaDeMesa(const QString &nombre) {
     const QString n = nombre.trimmed();

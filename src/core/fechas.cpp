@@ -1,4 +1,4 @@
-#include "fechas.h"
+#include "core/fechas.h"
 
 #include <QTime>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "file_saver_io.h"
+#include "core/file_saver_io.h"
 
-#include "app_exceptions.h"
-#include "logging.h"
+#include "core/app_exceptions.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/abridor_de_archivos.h"
+#include "core/platform/abridor_de_archivos.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

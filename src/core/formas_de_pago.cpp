@@ -1,4 +1,4 @@
-#include "formas_de_pago.h"
+#include "core/formas_de_pago.h"
 
 #include <QJsonValue>
 

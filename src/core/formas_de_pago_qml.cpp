@@ -1,8 +1,8 @@
-#include "formas_de_pago_qml.h"
+#include "core/formas_de_pago_qml.h"
 
-#include "etiqueta_de_mesa.h"
-#include "formas_de_pago.h"
-#include "orden_natural.h"
+#include "core/etiqueta_de_mesa.h"
+#include "core/formas_de_pago.h"
+#include "core/orden_natural.h"
 
 QString Formatos::nombreDeFormaDePago(const QVariant &codigo) const {
     return ::nombreDeFormaDePago(codigo);

@@ -1,6 +1,6 @@
-#include "json_numeros.h"
+#include "core/json_numeros.h"
 
-#include "app_exceptions.h"
+#include "core/app_exceptions.h"
 
 #include <QRegularExpression>
 #include <cmath>

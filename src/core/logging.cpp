@@ -1,4 +1,4 @@
-#include "logging.h"
+#include "core/logging.h"
 
 Q_LOGGING_CATEGORY(lcApi, "fogonaro.api")
 Q_LOGGING_CATEGORY(lcStartup, "fogonaro.startup")

@@ -1,6 +1,6 @@
-#include "money_qml.h"
+#include "core/money_qml.h"
 
-#include "money.h"
+#include "core/money.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

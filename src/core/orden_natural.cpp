@@ -1,4 +1,4 @@
-#include "orden_natural.h"
+#include "core/orden_natural.h"
 
 #include <QList>
 #include <QStringView>

@@ -1,7 +1,7 @@
-#include "tareas.h"
+#include "core/tareas.h"
 
-#include "app_exceptions.h"
-#include "logging.h"
+#include "core/app_exceptions.h"
+#include "core/logging.h"
 
 #include <QVariantMap>
 

@@ -1,5 +1,5 @@
-#include "arranque.h"
-#include "server_address.h"
+#include "app/arranque.h"
+#include "core/net/server_address.h"
 
 #include <QCoro/QCoroTimer>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "etiqueta_de_mesa.h"
-#include "fechas.h"
-#include "formas_de_pago.h"
-#include "formas_de_pago_qml.h"
-#include "orden_natural.h"
+#include "core/etiqueta_de_mesa.h"
+#include "core/fechas.h"
+#include "core/formas_de_pago.h"
+#include "core/formas_de_pago_qml.h"
+#include "core/orden_natural.h"
 
 #include <QJsonValue>
 #include <QQmlComponent>

@@ -1,7 +1,7 @@
-#include "app_exceptions.h"
-#include "json_numeros.h"
-#include "money.h"
-#include "money_qml.h"
+#include "core/app_exceptions.h"
+#include "core/json_numeros.h"
+#include "core/money.h"
+#include "core/money_qml.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 // Qt Quick Test runner for every tst_*.qml in this folder; one root lives for the whole run.
-#include "app_theme.h"
-#include "fogonaro_app.h"
-#include "iconos.h"
-#include "plataforma_de_prueba.h"
+#include "core/ui/app_theme.h"
+#include "app/fogonaro_app.h"
+#include "core/ui/iconos.h"
+#include "support/plataforma_de_prueba.h"
 
 #include <QCoro/QCoroQml>
 #include <QQmlEngine>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "app_exceptions.h"
+#include "core/app_exceptions.h"
 
 template <class T> struct Resultado {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> valor;

@@ -1,4 +1,4 @@
-#include "test_backend.h"
+#include "support/test_backend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "abridor_de_archivos.h"
+#include "core/platform/abridor_de_archivos.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "almacen_seguro.h"
-#include "logging.h"
+#include "core/platform/almacen_seguro.h"
+#include "core/logging.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>

@@ -1,5 +1,5 @@
-#include "conectividad.h"
-#include "logging.h"
+#include "core/platform/conectividad.h"
+#include "core/logging.h"
 
 #include <QLoggingCategory>
 #include <QNetworkInformation>

@@ -1,4 +1,4 @@
-#include "preferencias.h"
+#include "core/platform/preferencias.h"
 
 #include <QSettings>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "app_database.h"
-#include "logging.h"
+#include "data/local_db/app_database.h"
+#include "core/logging.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "connectivity_provider.h"
+#include "data/sync/connectivity_provider.h"
 
 #include "core/platform/conectividad.h"
-#include "fogonaro_app.h"
-#include "sync_engine.h"
+#include "app/fogonaro_app.h"
+#include "data/sync/sync_engine.h"
 
 ConnectivityProvider::ConnectivityProvider(SyncEngine &syncEngine, std::unique_ptr<Conectividad> conectividad,
                                            QObject *parent)

@@ -1,6 +1,6 @@
-#include "pending_mutation.h"
+#include "data/sync/pending_mutation.h"
 
-#include "app_database.h"
+#include "data/local_db/app_database.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app_exceptions.h"
+#include "core/app_exceptions.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

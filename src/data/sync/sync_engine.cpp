@@ -1,8 +1,8 @@
-#include "sync_engine.h"
-#include "logging.h"
+#include "data/sync/sync_engine.h"
+#include "core/logging.h"
 
-#include "api_client.h"
-#include "app_database.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
 
 #include <QLoggingCategory>
 #include <QUrl>

@@ -1,5 +1,5 @@
 #pragma once
-#include "pending_mutation.h"
+#include "data/sync/pending_mutation.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

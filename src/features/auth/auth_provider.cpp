@@ -1,12 +1,12 @@
-#include "auth_provider.h"
-#include "logging.h"
+#include "features/auth/auth_provider.h"
+#include "core/logging.h"
 
-#include "tareas.h"
+#include "core/tareas.h"
 
-#include "api_client.h"
-#include "app_exceptions.h"
+#include "core/net/api_client.h"
+#include "core/app_exceptions.h"
 #include "core/platform/almacen_seguro.h"
-#include "fogonaro_app.h"
+#include "app/fogonaro_app.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

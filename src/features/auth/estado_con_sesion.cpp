@@ -1,6 +1,6 @@
-#include "estado_con_sesion.h"
+#include "features/auth/estado_con_sesion.h"
 
-#include "auth_provider.h"
+#include "features/auth/auth_provider.h"
 
 void EstadoConSesion::setAuth(AuthProvider *auth) {
     if (m_auth == auth) return;

@@ -1,9 +1,9 @@
-#include "forgot_password_state.h"
-#include "logging.h"
+#include "features/auth/forgot_password_state.h"
+#include "core/logging.h"
 
-#include "api_client.h"
-#include "app_exceptions.h"
-#include "fogonaro_app.h"
+#include "core/net/api_client.h"
+#include "core/app_exceptions.h"
+#include "app/fogonaro_app.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>

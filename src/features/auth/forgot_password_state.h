@@ -5,7 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "api_client.h"
+#include "core/net/api_client.h"
 
 // The password-reset screen's logic: ask for a code by e-mail, then change the password with it.
 // It talks to the server directly and never signs anyone in.

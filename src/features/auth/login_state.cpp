@@ -1,7 +1,7 @@
-#include "login_state.h"
-#include "logging.h"
+#include "features/auth/login_state.h"
+#include "core/logging.h"
 
-#include "auth_provider.h"
+#include "features/auth/auth_provider.h"
 
 #include <QLoggingCategory>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "estado_con_sesion.h"
+#include "features/auth/estado_con_sesion.h"
 
 // The sign-in screen's logic: what was typed, and signing in through the session.
 class LoginState : public EstadoConSesion {

@@ -1,7 +1,7 @@
-#include "register_tenant_state.h"
-#include "logging.h"
+#include "features/auth/register_tenant_state.h"
+#include "core/logging.h"
 
-#include "auth_provider.h"
+#include "features/auth/auth_provider.h"
 
 #include <QLoggingCategory>
 

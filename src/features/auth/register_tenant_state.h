@@ -1,5 +1,5 @@
 #pragma once
-#include "estado_con_sesion.h"
+#include "features/auth/estado_con_sesion.h"
 
 // The sign-up screen's logic: a new restaurant with its first administrator, signed in at once.
 class RegisterTenantState : public EstadoConSesion {

@@ -1,9 +1,9 @@
-#include "sync_issues_state.h"
-#include "logging.h"
+#include "features/sync/sync_issues_state.h"
+#include "core/logging.h"
 
-#include "app_exceptions.h"
-#include "fogonaro_app.h"
-#include "sync_engine.h"
+#include "core/app_exceptions.h"
+#include "app/fogonaro_app.h"
+#include "data/sync/sync_engine.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app_database.h"
+#include "data/local_db/app_database.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "sync_status_badge_state.h"
-#include "logging.h"
+#include "features/sync/sync_status_badge_state.h"
+#include "core/logging.h"
 
-#include "app_database.h"
-#include "fogonaro_app.h"
+#include "data/local_db/app_database.h"
+#include "app/fogonaro_app.h"
 
 #include <QCoro/QCoroTask>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
-#include "api_client.h"
-#include "await_task.h"
-#include "server_address.h"
-#include "test_backend.h"
+#include "core/net/api_client.h"
+#include "support/await_task.h"
+#include "core/net/server_address.h"
+#include "support/test_backend.h"
 
 #include <QJsonDocument>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
-#include "api_client.h"
-#include "app_database.h"
-#include "await_task.h"
-#include "server_address.h"
-#include "sync_engine.h"
-#include "test_backend.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
+#include "support/await_task.h"
+#include "core/net/server_address.h"
+#include "data/sync/sync_engine.h"
+#include "support/test_backend.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

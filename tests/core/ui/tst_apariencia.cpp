@@ -1,7 +1,7 @@
-#include "apariencia.h"
-#include "fogonaro_app.h"
-#include "plataforma_de_prueba.h"
-#include "platform/preferencias.h"
+#include "core/ui/apariencia.h"
+#include "app/fogonaro_app.h"
+#include "support/plataforma_de_prueba.h"
+#include "core/platform/preferencias.h"
 
 #include <QSettings>
 #include <QSignalSpy>

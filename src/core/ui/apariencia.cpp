@@ -1,8 +1,8 @@
-#include "apariencia.h"
+#include "core/ui/apariencia.h"
 
-#include "fogonaro_app.h"
-#include "logging.h"
-#include "platform/preferencias.h"
+#include "app/fogonaro_app.h"
+#include "core/logging.h"
+#include "core/platform/preferencias.h"
 
 #include <algorithm>
 #include <cmath>

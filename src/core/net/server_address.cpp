@@ -1,4 +1,4 @@
-#include "server_address.h"
+#include "core/net/server_address.h"
 
 #include <QUrl>
 

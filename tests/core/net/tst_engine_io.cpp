@@ -1,5 +1,5 @@
 // The realtime wire format: every frame the server may send, well-formed or not, and the frames we send.
-#include "engine_io.h"
+#include "core/net/engine_io.h"
 
 #include <QJsonDocument>
 #include <QtTest>

@@ -1,12 +1,12 @@
-#include "api_client.h"
-#include "app_database.h"
-#include "await_task.h"
-#include "connectivity_provider.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
+#include "support/await_task.h"
+#include "data/sync/connectivity_provider.h"
 #include "core/platform/conectividad.h"
-#include "plataforma_de_prueba.h"
-#include "server_address.h"
-#include "sync_engine.h"
-#include "test_backend.h"
+#include "support/plataforma_de_prueba.h"
+#include "core/net/server_address.h"
+#include "data/sync/sync_engine.h"
+#include "support/test_backend.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

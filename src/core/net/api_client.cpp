@@ -1,7 +1,7 @@
-#include "api_client.h"
+#include "core/net/api_client.h"
 
-#include "logging.h"
-#include "server_address.h"
+#include "core/logging.h"
+#include "core/net/server_address.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>

@@ -1,18 +1,18 @@
 // The sync badge and the sync issues page: their state classes over a real outbox file and the fake
 // back end, then the QML loaded offscreen in a window like the application's and driven by clicks.
-#include "ventana_qml.h"
-#include "api_client.h"
-#include "app_database.h"
-#include "app_theme.h"
-#include "await_task.h"
-#include "fogonaro_app.h"
-#include "iconos.h"
-#include "plataforma_de_prueba.h"
-#include "server_address.h"
-#include "sync_engine.h"
-#include "sync_issues_state.h"
-#include "sync_status_badge_state.h"
-#include "test_backend.h"
+#include "support/ventana_qml.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
+#include "core/ui/app_theme.h"
+#include "support/await_task.h"
+#include "app/fogonaro_app.h"
+#include "core/ui/iconos.h"
+#include "support/plataforma_de_prueba.h"
+#include "core/net/server_address.h"
+#include "data/sync/sync_engine.h"
+#include "features/sync/sync_issues_state.h"
+#include "features/sync/sync_status_badge_state.h"
+#include "support/test_backend.h"
 
 #include <QJsonDocument>
 #include <QQmlComponent>

@@ -1,8 +1,8 @@
-#include "socket_client.h"
-#include "logging.h"
+#include "core/net/socket_client.h"
+#include "core/logging.h"
 
-#include "engine_io.h"
-#include "server_address.h"
+#include "core/net/engine_io.h"
+#include "core/net/server_address.h"
 
 #include <QRandomGenerator>
 #include <QWebSocket>

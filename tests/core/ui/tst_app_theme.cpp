@@ -1,6 +1,6 @@
-#include "apariencia.h"
-#include "app_theme.h"
-#include "plataforma_de_prueba.h"
+#include "core/ui/apariencia.h"
+#include "core/ui/app_theme.h"
+#include "support/plataforma_de_prueba.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

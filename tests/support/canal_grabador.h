@@ -1,6 +1,6 @@
 #pragma once
 // A realtime channel that only writes down what the session asked of it.
-#include "auth_provider.h"
+#include "features/auth/auth_provider.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#include "app_database.h"
-#include "await_task.h"
+#include "data/local_db/app_database.h"
+#include "support/await_task.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "engine_io.h"
+#include "core/net/engine_io.h"
 
 #include <QJsonDocument>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "iconos.h"
+#include "core/ui/iconos.h"
 
-#include "logging.h"
+#include "core/logging.h"
 
 #include <QFontDatabase>
 

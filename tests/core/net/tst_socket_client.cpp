@@ -1,8 +1,8 @@
 // The realtime client against the fake back end's real socket.io server, and against a small in-test
 // WebSocket server where a misbehaving server is needed (silence, no handshake, odd packets).
-#include "server_address.h"
-#include "socket_client.h"
-#include "test_backend.h"
+#include "core/net/server_address.h"
+#include "core/net/socket_client.h"
+#include "support/test_backend.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "app_theme.h"
+#include "core/ui/app_theme.h"
 
-#include "apariencia.h"
-#include "fogonaro_app.h"
-#include "logging.h"
+#include "core/ui/apariencia.h"
+#include "app/fogonaro_app.h"
+#include "core/logging.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

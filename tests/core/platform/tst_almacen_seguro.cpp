@@ -1,5 +1,5 @@
 // The real protected store against a real Secret Service (run by tests/support/con_llavero.sh).
-#include "await_task.h"
+#include "support/await_task.h"
 #include "core/platform/almacen_seguro.h"
 
 #include <QCoro/QCoroSignal>

@@ -1,12 +1,12 @@
 // The session against the fake back end: restore, sign-in, sign-up, sign-out, profile and pinned
 // sections, with the protected store held in memory and the realtime channel recorded.
-#include "almacen_en_memoria.h"
-#include "api_client.h"
-#include "auth_provider.h"
-#include "await_task.h"
-#include "canal_grabador.h"
-#include "server_address.h"
-#include "test_backend.h"
+#include "support/almacen_en_memoria.h"
+#include "core/net/api_client.h"
+#include "features/auth/auth_provider.h"
+#include "support/await_task.h"
+#include "support/canal_grabador.h"
+#include "core/net/server_address.h"
+#include "support/test_backend.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
