@@ -1,7 +1,7 @@
 // Baseline for the start-up benchmark: the smallest Qt Quick window, closed at its first frame.
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
@@ -10,7 +10,7 @@ int main(int argc, char *argv[]) {
 Window { width: 1180; height: 760; visible: true; Rectangle { anchors.fill: parent; color: "white" } })");
     if (engine.rootObjects().isEmpty()) return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return QGuiApplication::exec();
 }

@@ -6,11 +6,11 @@
 //    syncing, on a file in the same folder.
 // Each iteration runs both sides, the order alternating, so machine noise hits both alike.
 #include "core/net/api_client.h"
-#include "data/local_db/app_database.h"
-#include "support/await_task.h"
-#include "data/sync/pending_mutation.h"
 #include "core/net/server_address.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/pending_mutation.h"
 #include "data/sync/sync_engine.h"
+#include "support/await_task.h"
 #include "support/test_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -256,7 +256,6 @@ void BM_DrainOutbox(benchmark::State &state) {
     state.counters["ratio_vs_bare_roundtrip"] = drenado / desnudo;
 }
 
-
 // Seconds for the raw loop, or a negative value with the reason in `fallo`.
 double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, QString *fallo) {
     sqlite3 *db = nullptr;
@@ -284,9 +283,9 @@ double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, Q
         cuerpos.push_back(p.texto.toStdString());
     }
     sqlite3_stmt *q = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id) VALUES (?, ?, ?, ?)",
-                       -1, &q, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id) VALUES (?, ?, ?, ?)", -1, &q,
+        nullptr);
     QElapsedTimer reloj;
     reloj.start();
     bool ok = q != nullptr;

@@ -1,8 +1,8 @@
-#include "core/ui/app_theme.h"
 #include "app/arranque.h"
 #include "app/fogonaro_app.h"
-#include "core/ui/iconos.h"
 #include "core/logging.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,7 +56,8 @@ int main(int argc, char *argv[]) {
 
     if (window && cli.isSet(QStringLiteral("salir-tras-primer-cuadro"))) {
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); },
+            Qt::QueuedConnection);
     }
     if (window && cli.isSet(QStringLiteral("captura"))) {
         const QString out = cli.value(QStringLiteral("captura"));

@@ -50,8 +50,8 @@ bool ejecutarPasoDeArranque(const std::function<QCoro::Task<std::optional<QStrin
     }
     if (!resultado->terminado) resultado->error = QStringLiteral("Tiempo de espera agotado");
     if (resultado->error) {
-        qCWarning(lcStartup).noquote() << "No se pudo leer la dirección guardada del servidor (" + *resultado->error +
-                                              "). Se sigue con la de fábrica.";
+        qCWarning(lcStartup).noquote() << "No se pudo leer la dirección guardada del servidor (" +
+                                              *resultado->error + "). Se sigue con la de fábrica.";
         return false;
     }
     if (!resultado->direccion) return false;

@@ -1,15 +1,15 @@
 #include "app/fogonaro_app.h"
 
-#include "core/ui/apariencia.h"
 #include "core/net/api_client.h"
-#include "data/local_db/app_database.h"
-#include "features/auth/auth_provider.h"
-#include "data/sync/connectivity_provider.h"
+#include "core/net/socket_client.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/conectividad.h"
 #include "core/platform/preferencias.h"
-#include "core/net/socket_client.h"
+#include "core/ui/apariencia.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
+#include "features/auth/auth_provider.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -55,9 +55,10 @@ FogonaroApp::FogonaroApp(Plataforma plataforma, QObject *parent)
     QObject::connect(m_socket.get(), &SocketClient::connected, this, [this] { m_sync->drain(); });
     // The window coming back to the foreground sends it too.
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive) m_sync->drain();
-        });
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, this,
+                         [this](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive) m_sync->drain();
+                         });
     }
     registrarTodo();
 }
@@ -80,7 +81,8 @@ void FogonaroApp::registrarTodo() {
 }
 
 FogonaroApp::~FogonaroApp() {
-    for (auto it = m_ordenDeConstruccion.rbegin(); it != m_ordenDeConstruccion.rend(); ++it) delete it->second;
+    for (auto it = m_ordenDeConstruccion.rbegin(); it != m_ordenDeConstruccion.rend(); ++it)
+        delete it->second;
     m_ordenDeConstruccion.clear();
     m_construidos.clear();
     if (s_instance == this) s_instance = nullptr;
@@ -105,12 +107,14 @@ QObject *FogonaroApp::holder(std::type_index tipo) {
 
 QStringList FogonaroApp::construidos() const {
     QStringList names;
-    for (const auto &[name, object] : m_ordenDeConstruccion) names << name;
+    for (const auto &[name, object] : m_ordenDeConstruccion)
+        names << name;
     return names;
 }
 
 QStringList FogonaroApp::registrados() const {
     QStringList names;
-    for (const Entrada &e : m_entradas) names << e.nombre;
+    for (const Entrada &e : m_entradas)
+        names << e.nombre;
     return names;
 }

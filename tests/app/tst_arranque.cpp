@@ -48,8 +48,8 @@ private slots:
     void failuresOnlyWriteOneLine() {
         QFETCH(int, caso);
         QFETCH(QString, causa);
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("No se pudo leer la dirección guardada del servidor (" + causa +
-                                                      "). Se sigue con la de fábrica."));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("No se pudo leer la dirección guardada del servidor (" +
+                                                      causa + "). Se sigue con la de fábrica."));
         bool applied = true;
         if (caso == 0) {
             qputenv("FOGONARO_API_URL", "ftp://x");

@@ -1,5 +1,5 @@
-#include "support/await_task.h"
 #include "core/file_saver_io.h"
+#include "support/await_task.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Qt Quick Test runner for every tst_*.qml in this folder; one root lives for the whole run.
-#include "core/ui/app_theme.h"
 #include "app/fogonaro_app.h"
+#include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "support/plataforma_de_prueba.h"
 

@@ -35,7 +35,8 @@ public:
         co_await QCoro::sleepFor(demora);
         if (fallosDeEscritura > 0) {
             --fallosDeEscritura;
-            throw AlmacenSeguroException(QStringLiteral("No se pudo guardar en el almacén seguro de este equipo."));
+            throw AlmacenSeguroException(
+                QStringLiteral("No se pudo guardar en el almacén seguro de este equipo."));
         }
         valores.insert(clave, valor);
     }
@@ -45,7 +46,8 @@ public:
         co_await QCoro::sleepFor(demora);
         if (fallosDeBorrado > 0) {
             --fallosDeBorrado;
-            throw AlmacenSeguroException(QStringLiteral("No se pudo borrar del almacén seguro de este equipo."));
+            throw AlmacenSeguroException(
+                QStringLiteral("No se pudo borrar del almacén seguro de este equipo."));
         }
         valores.remove(clave);
     }

@@ -22,9 +22,7 @@ template <class T> struct Resultado {
 
     [[nodiscard]] bool ok() const { return terminado && !error; }
     // The exception's user-facing message, or "" when it did not throw.
-    [[nodiscard]] QString mensaje() const {
-        return error ? mensajeDeError(error) : QString();
-    }
+    [[nodiscard]] QString mensaje() const { return error ? mensajeDeError(error) : QString(); }
     template <class E> [[nodiscard]] bool lanzo() const {
         if (!error) return false;
         try {

@@ -1,10 +1,10 @@
 #pragma once
 // Fakes of the machine for tests that build the whole root: nothing touches the real keychain,
 // preferences, network monitor or Documents folder.
-#include "support/almacen_en_memoria.h"
+#include "app/fogonaro_app.h"
 #include "core/platform/conectividad.h"
 #include "core/platform/preferencias.h"
-#include "app/fogonaro_app.h"
+#include "support/almacen_en_memoria.h"
 
 #include <QHash>
 #include <QTemporaryDir>

@@ -12,16 +12,18 @@
 #error "FOGONARO_BACKEND_DIR must point at tests/backend"
 #endif
 
-TestBackend::~TestBackend() { stop(); }
+TestBackend::~TestBackend() {
+    stop();
+}
 
 bool TestBackend::start(int port) {
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setWorkingDirectory(QStringLiteral(FOGONARO_BACKEND_DIR));
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(QStringLiteral("node"), {QStringLiteral("server.js"), QStringLiteral("--port"),
-                                              QString::number(port), QStringLiteral("--host"),
-                                              QStringLiteral("127.0.0.1")});
+    m_process->start(QStringLiteral("node"),
+                     {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(port),
+                      QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("node did not start: ") + m_process->errorString();
         return false;
@@ -65,18 +67,26 @@ void TestBackend::kill() {
     m_process.reset();
 }
 
-bool TestBackend::running() const { return m_process && m_process->state() == QProcess::Running; }
+bool TestBackend::running() const {
+    return m_process && m_process->state() == QProcess::Running;
+}
 
-QString TestBackend::root() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-QString TestBackend::address() const { return root() + QStringLiteral("/api"); }
+QString TestBackend::root() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+QString TestBackend::address() const {
+    return root() + QStringLiteral("/api");
+}
 
 QJsonValue TestBackend::control(const QByteArray &method, const QString &path, const QJsonValue &body) {
     QNetworkAccessManager nam;
     QNetworkRequest request(QUrl(root() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QByteArray bytes;
-    if (body.isObject()) bytes = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
-    else if (body.isArray()) bytes = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    if (body.isObject())
+        bytes = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        bytes = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     QNetworkReply *reply = nam.sendCustomRequest(request, method, bytes);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -94,7 +104,8 @@ QJsonValue TestBackend::control(const QByteArray &method, const QString &path, c
 }
 
 QJsonArray TestBackend::requests(const QString &query) {
-    return control("GET", QStringLiteral("/__test/requests") + (query.isEmpty() ? QString() : "?" + query)).toArray();
+    return control("GET", QStringLiteral("/__test/requests") + (query.isEmpty() ? QString() : "?" + query))
+        .toArray();
 }
 
 QString TestBackend::token(const QString &email) {
@@ -110,5 +121,9 @@ int TestBackend::emitEvent(const QString &event, const QJsonValue &payload, cons
     return control("POST", QStringLiteral("/__test/emit"), body).toObject().value("delivered").toInt();
 }
 
-QJsonArray TestBackend::sockets() { return control("GET", QStringLiteral("/__test/sockets")).toArray(); }
-QJsonObject TestBackend::state() { return control("GET", QStringLiteral("/__test/state")).toObject(); }
+QJsonArray TestBackend::sockets() {
+    return control("GET", QStringLiteral("/__test/sockets")).toArray();
+}
+QJsonObject TestBackend::state() {
+    return control("GET", QStringLiteral("/__test/state")).toObject();
+}

@@ -163,7 +163,8 @@ private:
     std::optional<QString> cadena() {
         const qsizetype from = m_i;
         if (!tomar(u'"')) return std::nullopt;
-        while (m_i < m_t.size() && m_t[m_i] != u'"') m_i += (m_t[m_i] == u'\\') ? 2 : 1;
+        while (m_i < m_t.size() && m_t[m_i] != u'"')
+            m_i += (m_t[m_i] == u'\\') ? 2 : 1;
         if (!tomar(u'"')) return std::nullopt;
         // Escapes are resolved by Qt's parser on the quoted literal.
         const QJsonDocument doc = QJsonDocument::fromJson("[" + m_t.mid(from, m_i - from).toUtf8() + "]");
@@ -175,8 +176,10 @@ private:
         bool fraccion = false;
         while (m_i < m_t.size()) {
             const QChar c = m_t[m_i];
-            if (c == u'.' || c == u'e' || c == u'E') fraccion = true;
-            else if (!(c.isDigit() || c == u'-' || c == u'+')) break;
+            if (c == u'.' || c == u'e' || c == u'E')
+                fraccion = true;
+            else if (!(c.isDigit() || c == u'-' || c == u'+'))
+                break;
             ++m_i;
         }
         const QString lit = m_t.mid(from, m_i - from).toString();
@@ -189,7 +192,8 @@ private:
         const double d = lit.toDouble(&ok);
         if (!ok) return std::nullopt;
         QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
-        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+            text += QStringLiteral(".0");
         return text;
     }
     bool literal(QStringView word) {
@@ -207,7 +211,8 @@ private:
         return false;
     }
     void espacios() {
-        while (m_i < m_t.size() && (m_t[m_i] == u' ' || m_t[m_i] == u'\n' || m_t[m_i] == u'\r' || m_t[m_i] == u'\t'))
+        while (m_i < m_t.size() &&
+               (m_t[m_i] == u' ' || m_t[m_i] == u'\n' || m_t[m_i] == u'\r' || m_t[m_i] == u'\t'))
             ++m_i;
     }
     QStringView m_t;
@@ -221,7 +226,9 @@ QString mensajeDeErrorHttp(int status, const std::optional<QString> &text) {
     return QStringLiteral("Error de red (%1)").arg(status);
 }
 
-bool esRespuestaCorrecta(int status) { return status >= 200 && status <= 299; }
+bool esRespuestaCorrecta(int status) {
+    return status >= 200 && status <= 299;
+}
 
 } // namespace
 
@@ -266,9 +273,10 @@ std::optional<QUrl> ApiClient::urlFor(const QString &path) const {
     return url;
 }
 
-QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                                     QHttpMultiPart *multipart, Limite limite,
-                                                     std::chrono::milliseconds limit, QString timeoutMessage) {
+QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QByteArray verb,
+                                                     QByteArray body, QHttpMultiPart *multipart,
+                                                     Limite limite, std::chrono::milliseconds limit,
+                                                     QString timeoutMessage) {
     // Each request gets a connection of its own: nothing is pooled between requests.
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -305,10 +313,12 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
     if (timedOut) throw NetworkException(timeoutMessage);
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool transportFailure = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
-                                  !statusAttr.isValid();
+    const bool transportFailure =
+        (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+        !statusAttr.isValid();
     if (transportFailure) {
-        const QString text = raw->errorString().isEmpty() ? QStringLiteral("Error de conexión") : raw->errorString();
+        const QString text =
+            raw->errorString().isEmpty() ? QStringLiteral("Error de conexión") : raw->errorString();
         qCDebug(lcApi) << verb << request.url().path() << "sin respuesta:" << text;
         throw NetworkException(text);
     }
@@ -320,7 +330,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
     co_return result;
 }
 
-QCoro::Task<QJsonValue> ApiClient::jsonRequest(QByteArray verb, QString path, std::optional<QJsonObject> body) {
+QCoro::Task<QJsonValue> ApiClient::jsonRequest(QByteArray verb, QString path,
+                                               std::optional<QJsonObject> body) {
     const std::optional<QUrl> url = urlFor(path);
     if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
     QNetworkRequest request(*url);
@@ -332,7 +343,9 @@ QCoro::Task<QJsonValue> ApiClient::jsonRequest(QByteArray verb, QString path, st
     co_return decodificar(reply);
 }
 
-QCoro::Task<QJsonValue> ApiClient::get(QString path) { return jsonRequest("GET", std::move(path), std::nullopt); }
+QCoro::Task<QJsonValue> ApiClient::get(QString path) {
+    return jsonRequest("GET", std::move(path), std::nullopt);
+}
 QCoro::Task<QJsonValue> ApiClient::post(QString path, QJsonObject body) {
     return jsonRequest("POST", std::move(path), std::move(body));
 }
@@ -342,7 +355,9 @@ QCoro::Task<QJsonValue> ApiClient::put(QString path, QJsonObject body) {
 QCoro::Task<QJsonValue> ApiClient::patch(QString path, QJsonObject body) {
     return jsonRequest("PATCH", std::move(path), std::move(body));
 }
-QCoro::Task<QJsonValue> ApiClient::del(QString path) { return jsonRequest("DELETE", std::move(path), std::nullopt); }
+QCoro::Task<QJsonValue> ApiClient::del(QString path) {
+    return jsonRequest("DELETE", std::move(path), std::nullopt);
+}
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path) {
     const std::optional<QUrl> url = urlFor(path);
@@ -351,13 +366,15 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path) {
     request.setRawHeader("Content-Type", "application/json");
     if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
     // Large files: the limit covers the wait for the reply and each silence, not the whole body.
-    const RawReply reply = co_await exchange(request, "GET", {}, nullptr, Limite::HastaLaRespuestaLuegoSilencio,
-                                             m_requestLimit, QStringLiteral("Tiempo de espera agotado"));
+    const RawReply reply =
+        co_await exchange(request, "GET", {}, nullptr, Limite::HastaLaRespuestaLuegoSilencio, m_requestLimit,
+                          QStringLiteral("Tiempo de espera agotado"));
     if (esRespuestaCorrecta(reply.status)) co_return reply.body;
     throw ApiException(reply.status, mensajeDeErrorHttp(reply.status, textoDelCuerpo(reply)));
 }
 
-QCoro::Task<QJsonValue> ApiClient::postArchivo(QString path, QByteArray bytes, QString field, QString fileName) {
+QCoro::Task<QJsonValue> ApiClient::postArchivo(QString path, QByteArray bytes, QString field,
+                                               QString fileName) {
     const std::optional<QUrl> url = urlFor(path);
     if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
     QNetworkRequest request(*url);
@@ -366,17 +383,19 @@ QCoro::Task<QJsonValue> ApiClient::postArchivo(QString path, QByteArray bytes, Q
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
     auto quoted = [](QString s) {
-        s.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
         s.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         return s;
     };
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(quoted(field), quoted(fileName)));
+    part.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(quoted(field), quoted(fileName)));
     part.setHeader(QNetworkRequest::ContentTypeHeader, mediaTypeFor(fileName));
     part.setBody(bytes);
     multipart->append(part);
 
-    const RawReply reply = co_await exchange(request, "POST", {}, multipart, Limite::HastaLaRespuesta, m_uploadLimit,
-                                             QStringLiteral("La subida tardó demasiado"));
+    const RawReply reply = co_await exchange(request, "POST", {}, multipart, Limite::HastaLaRespuesta,
+                                             m_uploadLimit, QStringLiteral("La subida tardó demasiado"));
     co_return decodificar(reply);
 }

@@ -14,11 +14,16 @@ QString &current() {
 } // namespace
 
 namespace ServerAddress {
-QString value() { return current(); }
-void set(const QString &address) { current() = address; }
+QString value() {
+    return current();
+}
+void set(const QString &address) {
+    current() = address;
+}
 bool esValida(const QString &address) {
     const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+    return url.isValid() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 } // namespace ServerAddress

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 
-
 namespace {
 
 // The server events the application consumes; anything else on the channel is not ours to forward.

@@ -15,7 +15,6 @@
 
 class QWebSocket;
 
-
 // The realtime channel: a Socket.IO v4 connection (WebSocket only) authenticated with the session's
 // token. It reconnects by itself after any loss or refusal until disconnect(), re-joins the last branch
 // on every connection (the server's rooms belong to a connection), and turns the server's order and

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 struct LaterDeleter {
     void operator()(QObject *o) const {
         if (o) o->deleteLater();
@@ -36,10 +35,12 @@ QCoro::Task<void> correr(QKeychain::Job *job) {
 
 [[noreturn]] void fallar(const QKeychain::Job &job, const QString &operacion, const QString &mensaje) {
     // The key names what is kept, never its value.
-    qCWarning(lcAlmacen).noquote() << operacion << job.key() << "falló:" << int(job.error()) << job.errorString();
+    qCWarning(lcAlmacen).noquote() << operacion << job.key() << "falló:" << int(job.error())
+                                   << job.errorString();
     QString detalle = job.errorString().trimmed();
-    throw AlmacenSeguroException(detalle.isEmpty() ? mensaje + QLatin1Char('.')
-                                                   : mensaje + QStringLiteral(" (") + detalle + QStringLiteral(")."));
+    throw AlmacenSeguroException(detalle.isEmpty()
+                                     ? mensaje + QLatin1Char('.')
+                                     : mensaje + QStringLiteral(" (") + detalle + QStringLiteral(")."));
 }
 
 } // namespace
@@ -51,7 +52,8 @@ QCoro::Task<std::optional<QString>> AlmacenDelSistema::leer(QString clave) {
     co_await correr(job.get());
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
-        fallar(*job, QStringLiteral("leer"), QStringLiteral("No se pudo leer el almacén seguro de este equipo"));
+        fallar(*job, QStringLiteral("leer"),
+               QStringLiteral("No se pudo leer el almacén seguro de este equipo"));
     co_return job->textData();
 }
 
@@ -68,5 +70,6 @@ QCoro::Task<void> AlmacenDelSistema::borrar(QString clave) {
     auto job = nuevoJob<QKeychain::DeletePasswordJob>(m_servicio, clave);
     co_await correr(job.get());
     if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) co_return;
-    fallar(*job, QStringLiteral("borrar"), QStringLiteral("No se pudo borrar del almacén seguro de este equipo"));
+    fallar(*job, QStringLiteral("borrar"),
+           QStringLiteral("No se pudo borrar del almacén seguro de este equipo"));
 }

@@ -4,10 +4,7 @@
 #include <QLoggingCategory>
 #include <QNetworkInformation>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ConectividadDelSistema::ConectividadDelSistema(QObject *parent) : Conectividad(parent) {
     if (!QNetworkInformation::instance() &&

@@ -1,8 +1,8 @@
 #include "core/ui/app_theme.h"
 
-#include "core/ui/apariencia.h"
 #include "app/fogonaro_app.h"
 #include "core/logging.h"
+#include "core/ui/apariencia.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -77,8 +77,8 @@ QColor mezclar(const QColor &a, const QColor &b, double t) {
     if (t <= 0) return a;
     if (t >= 1) return b;
     const auto canal = [t](float x, float y) { return x + (y - x) * float(t); };
-    return QColor::fromRgbF(canal(a.redF(), b.redF()), canal(a.greenF(), b.greenF()), canal(a.blueF(), b.blueF()),
-                            canal(a.alphaF(), b.alphaF()));
+    return QColor::fromRgbF(canal(a.redF(), b.redF()), canal(a.greenF(), b.greenF()),
+                            canal(a.blueF(), b.blueF()), canal(a.alphaF(), b.alphaF()));
 }
 
 bool sistemaPideOscuro() {
@@ -146,7 +146,8 @@ AppTheme::AppTheme(AparienciaProvider &apariencia, SistemaOscuro sistemaOscuro, 
     connect(&m_apariencia, &AparienciaProvider::changed, this, &AppTheme::seguirModo);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     if (delSistema)
-        connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, &AppTheme::revisarSistema);
+        connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this,
+                &AppTheme::revisarSistema);
 #endif
     m_escala = m_apariencia.escala();
     m_destinoOscuro = m_apariencia.themeMode() == AparienciaProvider::kOscuro ||
@@ -171,9 +172,13 @@ const Tema &AppTheme::dark() {
     return tema;
 }
 
-const Tema &AppTheme::destino() const { return m_destinoOscuro ? dark() : light(); }
+const Tema &AppTheme::destino() const {
+    return m_destinoOscuro ? dark() : light();
+}
 
-void AppTheme::revisarSistema() { seguirModo(); }
+void AppTheme::revisarSistema() {
+    seguirModo();
+}
 
 void AppTheme::seguirModo() {
     const QString &modo = m_apariencia.themeMode();
@@ -198,11 +203,19 @@ void AppTheme::seguirModo() {
     }
 }
 
-QString AppTheme::familiaTitulos() { return kTitulos; }
-QString AppTheme::familiaTexto() { return kTexto; }
-double AppTheme::escala() const { return m_escala; }
+QString AppTheme::familiaTitulos() {
+    return kTitulos;
+}
+QString AppTheme::familiaTexto() {
+    return kTexto;
+}
+double AppTheme::escala() const {
+    return m_escala;
+}
 
-int AppTheme::fuente(double px) const { return std::max(1, int(std::lround(px * m_escala))); }
+int AppTheme::fuente(double px) const {
+    return std::max(1, int(std::lround(px * m_escala)));
+}
 
 QFont AppTheme::letra(double px, int peso, bool titular) const {
     QFont font(titular ? kTitulos : kTexto);
@@ -217,7 +230,9 @@ EstadosQml::EstadosQml(AppTheme &tema, QObject *parent) : QObject(parent), m_tem
     connect(&tema, &AppTheme::colorsChanged, this, &EstadosQml::changed);
 }
 
-Estados EstadosQml::actuales() const { return m_tema ? m_tema->estados() : AppTheme::light().estados; }
+Estados EstadosQml::actuales() const {
+    return m_tema ? m_tema->estados() : AppTheme::light().estados;
+}
 
 EstadosQml *EstadosQml::create(QQmlEngine *qmlEngine, QJSEngine *) {
     const int tipo = qmlTypeId("Fogonaro", 1, 0, "AppTheme");
@@ -248,7 +263,8 @@ Estados EstadosQml::de(QObject *lugar) const {
     for (QObject *o = lugar; o; o = contenedor(o)) {
         if (QObject *material = materialDe(o)) {
             // Material resolves "System" to Light or Dark itself; 1 is Dark.
-            return material->property("theme").toInt() == 1 ? AppTheme::dark().estados : AppTheme::light().estados;
+            return material->property("theme").toInt() == 1 ? AppTheme::dark().estados
+                                                            : AppTheme::light().estados;
         }
     }
     return actuales();

@@ -58,7 +58,8 @@ public:
     QColor aviso;
     QColor alerta;
 
-    // Each colour interpolated linearly (channel by channel, alpha included) from this one's at 0 to other's at 1.
+    // Each colour interpolated linearly (channel by channel, alpha included) from this one's at 0 to other's
+    // at 1.
     [[nodiscard]] Estados lerp(const Estados &other, double t) const;
     // From QML: another `estados` value interpolates; anything else gives this one unchanged.
     Q_INVOKABLE Estados lerp(const QVariant &other, double t) const;
@@ -177,7 +178,8 @@ public:
     using SistemaOscuro = std::function<bool()>;
 
     // `sistemaOscuro` defaults to the operating system's colour scheme where Qt reports it (light otherwise).
-    explicit AppTheme(AparienciaProvider &apariencia, SistemaOscuro sistemaOscuro = {}, QObject *parent = nullptr);
+    explicit AppTheme(AparienciaProvider &apariencia, SistemaOscuro sistemaOscuro = {},
+                      QObject *parent = nullptr);
     ~AppTheme() override;
 
     static AppTheme *create(QQmlEngine *, QJSEngine *);
@@ -227,7 +229,9 @@ public:
 
     Q_INVOKABLE int fuente(double px) const;
     Q_INVOKABLE QFont letra(double px, int peso = 400, bool titular = false) const;
-    Q_INVOKABLE static bool esPantallaAngosta(double anchoDeVentana) { return anchoDeVentana < kAnchoAngosto; }
+    Q_INVOKABLE static bool esPantallaAngosta(double anchoDeVentana) {
+        return anchoDeVentana < kAnchoAngosto;
+    }
 
     [[nodiscard]] QFont displayLarge() const { return letra(57, 700, true); }
     [[nodiscard]] QFont displayMedium() const { return letra(45, 700, true); }

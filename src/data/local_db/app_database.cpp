@@ -16,7 +16,6 @@
 
 namespace {
 
-
 const char *const kFileName = "fogonaro_db.sqlite";
 
 // Column lists in table order; a file of version 1 whose tables differ is not ours to write into.
@@ -314,7 +313,9 @@ AppDatabase::AppDatabase(QString filePath, QObject *parent)
     m_thread.start();
 }
 
-const char *AppDatabase::sqlCrearCola() { return kCreateOutbox; }
+const char *AppDatabase::sqlCrearCola() {
+    return kCreateOutbox;
+}
 
 AppDatabase::~AppDatabase() {
     // Posted after every job already issued, so those still reach the file before the thread ends.

@@ -1,7 +1,7 @@
 #include "data/sync/connectivity_provider.h"
 
-#include "core/platform/conectividad.h"
 #include "app/fogonaro_app.h"
+#include "core/platform/conectividad.h"
 #include "data/sync/sync_engine.h"
 
 ConnectivityProvider::ConnectivityProvider(SyncEngine &syncEngine, std::unique_ptr<Conectividad> conectividad,

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 const QString kLocalPrefix = QStringLiteral("local-");
 
 // An id from the outbox goes into the path as one segment: a stray "/" or "?" must not reach
@@ -17,7 +16,6 @@ const QString kLocalPrefix = QStringLiteral("local-");
 QString segmento(const QString &id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
-
 
 } // namespace
 
@@ -128,7 +126,8 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
             }
             if (!*vivo) co_return vuelta;
             if (error) {
-                qCWarning(lcSync) << "no se pudo marcar la entrada" << entry.id() << ":" << mensajeDeError(error);
+                qCWarning(lcSync) << "no se pudo marcar la entrada" << entry.id() << ":"
+                                  << mensajeDeError(error);
                 setLastError(mensajeDeError(error));
                 vuelta.detenida = true;
                 co_return vuelta;
@@ -219,7 +218,8 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
         }
         if (!*vivo) co_return Salida::Seguir;
         if (error) {
-            qCWarning(lcSync) << "no se pudo marcar la entrada" << mutation.id() << ":" << mensajeDeError(error);
+            qCWarning(lcSync) << "no se pudo marcar la entrada" << mutation.id() << ":"
+                              << mensajeDeError(error);
             setLastError(mensajeDeError(error));
             co_return Salida::FalloLocal;
         }

@@ -3,10 +3,10 @@
 
 #include "core/tareas.h"
 
-#include "core/net/api_client.h"
-#include "core/app_exceptions.h"
-#include "core/platform/almacen_seguro.h"
 #include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
+#include "core/net/api_client.h"
+#include "core/platform/almacen_seguro.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,8 +17,6 @@
 #include <exception>
 
 namespace {
-
-
 
 // A JSON value as text, the way the server would print it: strings as they are, whole numbers
 // without a fraction, everything else in compact JSON.
@@ -49,7 +47,8 @@ QString formaDeTexto(const QJsonValue &v) {
 QStringList listaDeTextos(const QJsonValue &v) {
     QStringList out;
     if (!v.isArray()) return out;
-    for (const QJsonValue &item : v.toArray()) out << formaDeTexto(item);
+    for (const QJsonValue &item : v.toArray())
+        out << formaDeTexto(item);
     return out;
 }
 
@@ -72,7 +71,6 @@ Sesion leerSesion(const QJsonValue &reply) {
     return {token.toString(), user.toObject()};
 }
 
-
 } // namespace
 
 AuthProvider::AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &almacen, QObject *parent)
@@ -80,7 +78,9 @@ AuthProvider::AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &al
 
 AuthProvider::~AuthProvider() = default;
 
-AuthProvider *AuthProvider::create(QQmlEngine *, QJSEngine *) { return holderParaQml<AuthProvider>(); }
+AuthProvider *AuthProvider::create(QQmlEngine *, QJSEngine *) {
+    return holderParaQml<AuthProvider>();
+}
 
 QStringList AuthProvider::permissions() const {
     return m_user ? listaDeTextos(m_user->value(QLatin1String("permissions"))) : QStringList();
@@ -101,7 +101,9 @@ QString AuthProvider::businessName() const {
     return m_user ? m_user->value(QLatin1String("businessName")).toString() : QString();
 }
 
-QString AuthProvider::email() const { return m_user ? m_user->value(QLatin1String("email")).toString() : QString(); }
+QString AuthProvider::email() const {
+    return m_user ? m_user->value(QLatin1String("email")).toString() : QString();
+}
 
 bool AuthProvider::isPlatformAdmin() const {
     if (!m_user) return false;
@@ -118,7 +120,9 @@ std::optional<QString> AuthProvider::userId() const {
     return std::nullopt;
 }
 
-bool AuthProvider::can(const QString &permission) const { return permissions().contains(permission); }
+bool AuthProvider::can(const QString &permission) const {
+    return permissions().contains(permission);
+}
 
 QVariant AuthProvider::userParaQml() const {
     if (!m_user) return {};
@@ -149,7 +153,8 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
         }
     } catch (...) {
         if (!self) co_return;
-        qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:" << mensajeDeError(std::current_exception());
+        qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:"
+                                 << mensajeDeError(std::current_exception());
     }
 
     if (generacion != m_generacion) {
@@ -164,7 +169,8 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
     try {
         co_await m_almacen.borrar(kClaveDelToken);
     } catch (...) {
-        qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << mensajeDeError(std::current_exception());
+        qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:"
+                                    << mensajeDeError(std::current_exception());
     }
 }
 
@@ -173,7 +179,8 @@ void AuthProvider::iniciarRestauracion() {
         try {
             co_await std::move(tarea);
         } catch (...) {
-            qCWarning(lcAuth).noquote() << "No se pudo leer la sesión guardada:" << mensajeDeError(std::current_exception());
+            qCWarning(lcAuth).noquote()
+                << "No se pudo leer la sesión guardada:" << mensajeDeError(std::current_exception());
         }
     }(tryRestoreSession());
 }
@@ -261,7 +268,8 @@ QCoro::Task<void> AuthProvider::refreshProfile() {
         m_user = reply.toObject();
         emit changed();
     } catch (...) {
-        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << mensajeDeError(std::current_exception());
+        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:"
+                                 << mensajeDeError(std::current_exception());
     }
 }
 
@@ -276,7 +284,8 @@ QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
     if (!reply.isObject()) throw DecodingException(QStringLiteral("La respuesta del servidor no es válida."));
     const QJsonValue guardadas = reply.toObject().value(QLatin1String("seccionesFijadas"));
     if (!guardadas.isUndefined() && !guardadas.isNull() && !guardadas.isArray())
-        throw DecodingException(QStringLiteral("La respuesta del servidor no trae la lista de secciones fijadas."));
+        throw DecodingException(
+            QStringLiteral("La respuesta del servidor no trae la lista de secciones fijadas."));
     // After a sign-out there is no user to pin for: building one from the reply alone would sign
     // a person in without a session.
     if (generacion != m_generacion || !m_user) co_return;
@@ -286,10 +295,14 @@ QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
     emit changed();
 }
 
-QCoro::QmlTask AuthProvider::logoutDesdeQml() { return comoResultado(logout()); }
+QCoro::QmlTask AuthProvider::logoutDesdeQml() {
+    return comoResultado(logout());
+}
 
 QCoro::QmlTask AuthProvider::fijarSeccionesDesdeQml(const QStringList &claves) {
     return comoResultado(fijarSecciones(claves));
 }
 
-QCoro::QmlTask AuthProvider::refreshProfileDesdeQml() { return comoResultado(refreshProfile()); }
+QCoro::QmlTask AuthProvider::refreshProfileDesdeQml() {
+    return comoResultado(refreshProfile());
+}

@@ -78,8 +78,8 @@ public:
 
     // Never fail: false with `error` set.
     QCoro::Task<bool> login(QString email, QString password);
-    QCoro::Task<bool> registerTenant(QString businessName, QString nit, QString adminEmail, QString adminPassword,
-                                     QString adminFullName);
+    QCoro::Task<bool> registerTenant(QString businessName, QString nit, QString adminEmail,
+                                     QString adminPassword, QString adminFullName);
     // A failure of the protected store reaches the caller and leaves the session as it was.
     QCoro::Task<void> logout();
     // Never fails; a reply that arrives after the session changed is dropped.

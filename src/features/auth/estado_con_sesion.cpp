@@ -10,9 +10,15 @@ void EstadoConSesion::setAuth(AuthProvider *auth) {
     emit changed();
 }
 
-bool EstadoConSesion::ocupado() const { return m_auth && m_auth->isLoading(); }
-QString EstadoConSesion::error() const { return m_auth ? m_auth->error().value_or(QString()) : QString(); }
-bool EstadoConSesion::hayError() const { return m_auth && m_auth->hasError(); }
+bool EstadoConSesion::ocupado() const {
+    return m_auth && m_auth->isLoading();
+}
+QString EstadoConSesion::error() const {
+    return m_auth ? m_auth->error().value_or(QString()) : QString();
+}
+bool EstadoConSesion::hayError() const {
+    return m_auth && m_auth->hasError();
+}
 
 void EstadoConSesion::poner(QString &campo, const QString &valor) {
     if (campo == valor) return;

@@ -1,9 +1,9 @@
 #include "features/auth/forgot_password_state.h"
 #include "core/logging.h"
 
-#include "core/net/api_client.h"
-#include "core/app_exceptions.h"
 #include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
+#include "core/net/api_client.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -16,7 +16,8 @@ const QString kSinConexion = QStringLiteral("No hay conexión con el servidor.")
 // The two requests, as coroutines that touch the screen's state only while it still exists.
 class ForgotPasswordTareas {
 public:
-    static QCoro::Task<void> pedir(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api, QString correo) {
+    static QCoro::Task<void> pedir(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
+                                   QString correo) {
         try {
             std::optional<QString> info;
             try {
@@ -39,15 +40,16 @@ public:
         } catch (const std::exception &e) {
             qCWarning(lcPantallas) << "Pedir el código falló:" << e.what();
         } catch (...) {
-            qCWarning(lcPantallas) << "Pedir el código falló:" << "fallo desconocido";
+            qCWarning(lcPantallas) << "Pedir el código falló:"
+                                   << "fallo desconocido";
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
         emit estado->changed();
     }
 
-    static QCoro::Task<void> cambiar(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api, QString codigo,
-                                     QString clave) {
+    static QCoro::Task<void> cambiar(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
+                                     QString codigo, QString clave) {
         try {
             try {
                 QJsonObject body;
@@ -66,7 +68,8 @@ public:
         } catch (const std::exception &e) {
             qCWarning(lcPantallas) << "Cambiar la contraseña falló:" << e.what();
         } catch (...) {
-            qCWarning(lcPantallas) << "Cambiar la contraseña falló:" << "fallo desconocido";
+            qCWarning(lcPantallas) << "Cambiar la contraseña falló:"
+                                   << "fallo desconocido";
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
@@ -77,7 +80,9 @@ public:
 ForgotPasswordState::ForgotPasswordState(QObject *parent) : QObject(parent) {}
 ForgotPasswordState::ForgotPasswordState(ApiClient &api, QObject *parent) : QObject(parent), m_api(&api) {}
 
-ApiClient *ForgotPasswordState::api() const { return m_api ? m_api.data() : &FogonaroApp::instance()->api(); }
+ApiClient *ForgotPasswordState::api() const {
+    return m_api ? m_api.data() : &FogonaroApp::instance()->api();
+}
 
 void ForgotPasswordState::setCorreo(const QString &correo) {
     // Once the code was sent, the e-mail it went to is fixed: another code goes to the same one.
@@ -113,8 +118,10 @@ void ForgotPasswordState::ponerError(std::optional<QString> error) {
 }
 
 void ForgotPasswordState::accionPrincipal() {
-    if (m_codigoEnviado) cambiarClave();
-    else pedirCodigo();
+    if (m_codigoEnviado)
+        cambiarClave();
+    else
+        pedirCodigo();
 }
 
 void ForgotPasswordState::pedirCodigo() {

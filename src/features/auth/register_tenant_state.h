@@ -7,8 +7,10 @@ class RegisterTenantState : public EstadoConSesion {
     QML_ELEMENT
     Q_PROPERTY(QString nombreRestaurante READ nombreRestaurante WRITE setNombreRestaurante NOTIFY changed)
     Q_PROPERTY(QString nit READ nit WRITE setNit NOTIFY changed)
-    Q_PROPERTY(QString nombreAdministrador READ nombreAdministrador WRITE setNombreAdministrador NOTIFY changed)
-    Q_PROPERTY(QString correoAdministrador READ correoAdministrador WRITE setCorreoAdministrador NOTIFY changed)
+    Q_PROPERTY(
+        QString nombreAdministrador READ nombreAdministrador WRITE setNombreAdministrador NOTIFY changed)
+    Q_PROPERTY(
+        QString correoAdministrador READ correoAdministrador WRITE setCorreoAdministrador NOTIFY changed)
     Q_PROPERTY(QString contrasena READ contrasena WRITE setContrasena NOTIFY changed)
 
 public:

@@ -1,8 +1,8 @@
 #include "features/sync/sync_issues_state.h"
 #include "core/logging.h"
 
-#include "core/app_exceptions.h"
 #include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
 #include "data/sync/sync_engine.h"
 
 #include <QCoro/QCoroTask>
@@ -29,8 +29,10 @@ QCoro::Task<void> finDelEnvio(QPointer<SyncEngine> sync) {
     while (sync && sync->running()) {
         QTimer despertador;
         despertador.setSingleShot(true);
-        QObject::connect(sync.data(), &SyncEngine::changed, &despertador, [&despertador] { despertador.start(0); });
-        QObject::connect(sync.data(), &QObject::destroyed, &despertador, [&despertador] { despertador.start(0); });
+        QObject::connect(sync.data(), &SyncEngine::changed, &despertador,
+                         [&despertador] { despertador.start(0); });
+        QObject::connect(sync.data(), &QObject::destroyed, &despertador,
+                         [&despertador] { despertador.start(0); });
         despertador.start(1s);
         co_await despertador;
     }
@@ -58,7 +60,8 @@ void SyncIssueRow::descartar() const {
 // The page's three operations, as coroutines that touch its state only while the page is shown.
 class SyncIssuesTareas {
 public:
-    static QCoro::Task<void> cargar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db, quint64 lectura) {
+    static QCoro::Task<void> cargar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db,
+                                    quint64 lectura) {
         QVector<OutboxEntry> entries;
         std::exception_ptr error;
         try {
@@ -91,7 +94,8 @@ public:
             // drain() reports its own failures; this guards a task that nobody else awaits.
             qCWarning(lcSyncPantallas) << "el reintento falló:" << mensajeDeError(e);
         } catch (...) {
-            qCWarning(lcSyncPantallas) << "el reintento falló:" << "fallo desconocido";
+            qCWarning(lcSyncPantallas) << "el reintento falló:"
+                                       << "fallo desconocido";
         }
         if (!estado) co_return;
         --estado->m_reintentos;
@@ -100,7 +104,8 @@ public:
         emit estado->changed();
     }
 
-    static QCoro::Task<void> descartar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db, QString id) {
+    static QCoro::Task<void> descartar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db,
+                                       QString id) {
         std::exception_ptr error;
         try {
             if (!db) co_return;

@@ -1,8 +1,8 @@
 #include "features/sync/sync_status_badge_state.h"
 #include "core/logging.h"
 
-#include "data/local_db/app_database.h"
 #include "app/fogonaro_app.h"
+#include "data/local_db/app_database.h"
 
 #include <QCoro/QCoroTask>
 #include <QLoggingCategory>
@@ -19,14 +19,17 @@ QCoro::Task<void> pedirCuenta(QPointer<AppDatabase> db) {
     } catch (const std::exception &e) {
         qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << mensajeDeError(e);
     } catch (...) {
-        qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << "fallo desconocido";
+        qCWarning(lcSyncPantallas) << "no se pudo contar la cola:"
+                                   << "fallo desconocido";
     }
 }
 } // namespace
 
 SyncStatusBadgeState::SyncStatusBadgeState(QObject *parent) : QObject(parent) {
-    if (FogonaroApp *app = FogonaroApp::instance()) seguir(app->database());
-    else qCWarning(lcSyncPantallas) << "insignia sin aplicación: la cuenta queda en 0";
+    if (FogonaroApp *app = FogonaroApp::instance())
+        seguir(app->database());
+    else
+        qCWarning(lcSyncPantallas) << "insignia sin aplicación: la cuenta queda en 0";
 }
 
 SyncStatusBadgeState::SyncStatusBadgeState(AppDatabase &database, QObject *parent) : QObject(parent) {

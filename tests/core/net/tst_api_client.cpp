@@ -1,6 +1,6 @@
 #include "core/net/api_client.h"
-#include "support/await_task.h"
 #include "core/net/server_address.h"
+#include "support/await_task.h"
 #include "support/test_backend.h"
 
 #include <QJsonDocument>
@@ -45,7 +45,8 @@ private slots:
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("expected");
         const QString json = QStringLiteral("application/json");
-        QTest::newRow("text") << 401 << R"({"message":"Credenciales inválidas"})" << json << "Credenciales inválidas";
+        QTest::newRow("text") << 401 << R"({"message":"Credenciales inválidas"})" << json
+                              << "Credenciales inválidas";
         QTest::newRow("list") << 400 << R"({"message":["a","b"]})" << json << "[a, b]";
         QTest::newRow("no message") << 503 << R"({"error":"down"})" << json << "Error de red (503)";
         QTest::newRow("null message") << 409 << R"({"message":null})" << json << "Error de red (409)";
@@ -60,7 +61,8 @@ private slots:
         QTest::newRow("escapes") << 400 << "{\"message\":\"Pi\\u00f1a \\\"x\\\"\"}" << json << "Piña \"x\"";
         QTest::newRow("last message wins") << 400 << R"({"message":"a","message":"b"})" << json << "b";
         QTest::newRow("list body") << 400 << R"(["a"])" << json << "Error de red (400)";
-        QTest::newRow("proxy html") << 502 << "<html><body>Bad gateway</body></html>" << "text/html"
+        QTest::newRow("proxy html") << 502 << "<html><body>Bad gateway</body></html>"
+                                    << "text/html"
                                     << "Error de red (502)";
         QTest::newRow("301 too") << 301 << R"({"message":"movido"})" << json << "movido";
     }
@@ -69,7 +71,10 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, contentType);
         QFETCH(QString, expected);
-        backend.script({{"method", "GET"}, {"path", "/x"}, {"status", status}, {"rawBody", body},
+        backend.script({{"method", "GET"},
+                        {"path", "/x"},
+                        {"status", status},
+                        {"rawBody", body},
                         {"contentType", contentType}});
         auto r = esperar(api.get(QStringLiteral("/x")));
         QVERIFY(r.lanzo<ApiException>());
@@ -80,23 +85,32 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("json without charset is utf-8")
-            << QByteArray("{\"n\":\"Pi\xc3\xb1" "a\"}") << "application/json" << QStringLiteral("Piña");
-        QTest::newRow("named latin-1") << QByteArray("{\"n\":\"Pi\xf1" "a\"}") << "application/json; charset=ISO-8859-1"
-                                       << QStringLiteral("Piña");
-        QTest::newRow("quoted utf-8") << QByteArray("{\"n\":\"Pi\xc3\xb1" "a\"}")
+        QTest::newRow("json without charset is utf-8") << QByteArray("{\"n\":\"Pi\xc3\xb1"
+                                                                     "a\"}")
+                                                       << "application/json" << QStringLiteral("Piña");
+        QTest::newRow("named latin-1") << QByteArray("{\"n\":\"Pi\xf1"
+                                                     "a\"}")
+                                       << "application/json; charset=ISO-8859-1" << QStringLiteral("Piña");
+        QTest::newRow("quoted utf-8") << QByteArray("{\"n\":\"Pi\xc3\xb1"
+                                                    "a\"}")
                                       << "application/json; charset=\"utf-8\"" << QStringLiteral("Piña");
         QTest::newRow("unknown charset is latin-1")
-            << QByteArray("{\"n\":\"Pi\xf1" "a\"}") << "application/json; charset=x-nada" << QStringLiteral("Piña");
-        QTest::newRow("text without charset is latin-1")
-            << QByteArray("{\"n\":\"Pi\xc3\xb1" "a\"}") << "text/plain" << QStringLiteral("PiÃ±a");
+            << QByteArray("{\"n\":\"Pi\xf1"
+                          "a\"}")
+            << "application/json; charset=x-nada" << QStringLiteral("Piña");
+        QTest::newRow("text without charset is latin-1") << QByteArray("{\"n\":\"Pi\xc3\xb1"
+                                                                       "a\"}")
+                                                         << "text/plain" << QStringLiteral("PiÃ±a");
     }
     void charsets() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, contentType);
         QFETCH(QString, expected);
-        backend.script({{"method", "GET"}, {"path", "/menu/products"}, {"status", 200},
-                        {"rawBodyBase64", QString::fromLatin1(bytes.toBase64())}, {"contentType", contentType}});
+        backend.script({{"method", "GET"},
+                        {"path", "/menu/products"},
+                        {"status", 200},
+                        {"rawBodyBase64", QString::fromLatin1(bytes.toBase64())},
+                        {"contentType", contentType}});
         auto r = esperar(api.get(QStringLiteral("/menu/products")));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QCOMPARE(r.valor->toObject().value("n").toString(), expected);
@@ -106,7 +120,8 @@ private slots:
         // Decoded on our side: the wire reply has no Content-Type at all.
         ApiClient::RawReply reply;
         reply.status = 200;
-        reply.body = QByteArray("\"Pi\xf1" "a\"");
+        reply.body = QByteArray("\"Pi\xf1"
+                                "a\"");
         QCOMPARE(ApiClient::decodificar(reply).toString(), QStringLiteral("Piña"));
     }
 
@@ -117,7 +132,9 @@ private slots:
     }
     void undecodableSuccessIsNeitherOfflineNorRefusal() {
         QFETCH(QByteArray, bytes);
-        backend.script({{"method", "GET"}, {"path", "/tables"}, {"status", 200},
+        backend.script({{"method", "GET"},
+                        {"path", "/tables"},
+                        {"status", 200},
                         {"rawBodyBase64", QString::fromLatin1(bytes.toBase64())},
                         {"contentType", "application/json"}});
         auto r = esperar(api.get(QStringLiteral("/tables")));
@@ -127,7 +144,10 @@ private slots:
     }
 
     void scalarReplies() {
-        backend.script({{"method", "GET"}, {"path", "/n"}, {"status", 200}, {"rawBody", "42"},
+        backend.script({{"method", "GET"},
+                        {"path", "/n"},
+                        {"status", 200},
+                        {"rawBody", "42"},
                         {"contentType", "application/json"}});
         auto r = esperar(api.get(QStringLiteral("/n")));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
@@ -163,14 +183,20 @@ private slots:
     void everyVerb() {
         QFETCH(QByteArray, verb);
         const QString path = QStringLiteral("/verbo");
-        backend.script({{"method", QString::fromLatin1(verb)}, {"path", path}, {"status", 200},
+        backend.script({{"method", QString::fromLatin1(verb)},
+                        {"path", path},
+                        {"status", 200},
                         {"body", QJsonObject{{"ok", true}}}});
         const QJsonObject body{{"active", false}};
         Resultado<QJsonValue> r;
-        if (verb == "GET") r = esperar(api.get(path));
-        else if (verb == "PUT") r = esperar(api.put(path, body));
-        else if (verb == "PATCH") r = esperar(api.patch(path, body));
-        else r = esperar(api.del(path));
+        if (verb == "GET")
+            r = esperar(api.get(path));
+        else if (verb == "PUT")
+            r = esperar(api.put(path, body));
+        else if (verb == "PATCH")
+            r = esperar(api.patch(path, body));
+        else
+            r = esperar(api.del(path));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QCOMPARE(r.valor->toObject().value("ok").toBool(), true);
         const QJsonObject sent = lastRequest();
@@ -182,7 +208,8 @@ private slots:
         ServerAddress::set(QStringLiteral("http://127.0.0.1:1/api"));
         auto r = esperar(api.get(QStringLiteral("/branches")));
         QVERIFY(r.lanzo<NetworkException>());
-        QVERIFY2(r.mensaje().contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(r.mensaje()));
+        QVERIFY2(r.mensaje().contains(QStringLiteral("refused"), Qt::CaseInsensitive),
+                 qPrintable(r.mensaje()));
     }
 
     void droppedConnectionIsOffline() {
@@ -209,20 +236,27 @@ private slots:
 
     void getBytes() {
         const QByteArray zip("PK\x03\x04\x00\xff binario", 14);
-        backend.script({{"method", "GET"}, {"path", "/tenants/export"}, {"status", 200},
+        backend.script({{"method", "GET"},
+                        {"path", "/tenants/export"},
+                        {"status", 200},
                         {"rawBodyBase64", QString::fromLatin1(zip.toBase64())},
                         {"contentType", "application/zip"}});
         auto ok = esperar(api.getBytes(QStringLiteral("/tenants/export")));
         QVERIFY2(ok.ok(), qPrintable(ok.mensaje()));
         QCOMPARE(*ok.valor, zip);
 
-        backend.script({{"method", "GET"}, {"path", "/reports/sales/export"}, {"status", 404},
-                        {"rawBody", "<!doctype html><h1>Not found</h1>"}, {"contentType", "text/html"}});
+        backend.script({{"method", "GET"},
+                        {"path", "/reports/sales/export"},
+                        {"status", 404},
+                        {"rawBody", "<!doctype html><h1>Not found</h1>"},
+                        {"contentType", "text/html"}});
         auto html = esperar(api.getBytes(QStringLiteral("/reports/sales/export")));
         QVERIFY(html.lanzo<ApiException>());
         QCOMPARE(html.mensaje(), QStringLiteral("Error de red (404)"));
 
-        backend.script({{"method", "GET"}, {"path", "/platform/backups/b1"}, {"status", 403},
+        backend.script({{"method", "GET"},
+                        {"path", "/platform/backups/b1"},
+                        {"status", 403},
                         {"body", QJsonObject{{"message", "Sin permiso"}}}});
         auto refused = esperar(api.getBytes(QStringLiteral("/platform/backups/b1")));
         QCOMPARE(refused.mensaje(), QStringLiteral("Sin permiso"));
@@ -267,15 +301,20 @@ private slots:
     void uploads_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("mediaType");
-        QTest::newRow("JPG in capitals") << "PLATO.JPG" << "image/jpeg";
-        QTest::newRow("no extension") << "logo" << "application/octet-stream";
-        QTest::newRow("png") << "portada.png" << "image/png";
+        QTest::newRow("JPG in capitals") << "PLATO.JPG"
+                                         << "image/jpeg";
+        QTest::newRow("no extension") << "logo"
+                                      << "application/octet-stream";
+        QTest::newRow("png") << "portada.png"
+                             << "image/png";
     }
     void uploads() {
         QFETCH(QString, fileName);
         QFETCH(QString, mediaType);
         api.setAccessToken(QStringLiteral("tok"));
-        backend.script({{"method", "POST"}, {"path", "/tenants/logo"}, {"status", 201},
+        backend.script({{"method", "POST"},
+                        {"path", "/tenants/logo"},
+                        {"status", 201},
                         {"body", QJsonObject{{"logoUrl", "/uploads/logo.png"}}}});
         auto r = esperar(api.postArchivo(QStringLiteral("/tenants/logo"), QByteArray("\x89PNG data"),
                                          QStringLiteral("logo"), fileName));
@@ -283,24 +322,34 @@ private slots:
         QCOMPARE(r.valor->toObject().value("logoUrl").toString(), QStringLiteral("/uploads/logo.png"));
         const QJsonObject sent = lastRequest();
         const QJsonObject h = sent.value("headers").toObject();
-        QVERIFY(h.value("content-type").toString().startsWith(QStringLiteral("multipart/form-data; boundary=")));
+        QVERIFY(
+            h.value("content-type").toString().startsWith(QStringLiteral("multipart/form-data; boundary=")));
         QCOMPARE(h.value("authorization").toString(), QStringLiteral("Bearer tok"));
         const QString raw = sent.value("rawBody").toString();
-        QVERIFY2(raw.contains(QStringLiteral("name=\"logo\"; filename=\"%1\"").arg(fileName)), qPrintable(raw));
+        QVERIFY2(raw.contains(QStringLiteral("name=\"logo\"; filename=\"%1\"").arg(fileName)),
+                 qPrintable(raw));
         QVERIFY2(raw.contains(QStringLiteral("Content-Type: ") + mediaType), qPrintable(raw));
     }
 
     void mediaTypes_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("mediaType");
-        QTest::newRow("jpeg") << "a.jpeg" << "image/jpeg";
-        QTest::newRow("webp") << "a.WebP" << "image/webp";
-        QTest::newRow("gif") << "a.gif" << "image/gif";
-        QTest::newRow("bmp") << "a.bmp" << "image/bmp";
-        QTest::newRow("heic") << "a.heic" << "image/heic";
-        QTest::newRow("heif") << "a.HEIF" << "image/heic";
-        QTest::newRow("last dot decides") << "a.png.txt" << "application/octet-stream";
-        QTest::newRow("trailing dot") << "a." << "application/octet-stream";
+        QTest::newRow("jpeg") << "a.jpeg"
+                              << "image/jpeg";
+        QTest::newRow("webp") << "a.WebP"
+                              << "image/webp";
+        QTest::newRow("gif") << "a.gif"
+                             << "image/gif";
+        QTest::newRow("bmp") << "a.bmp"
+                             << "image/bmp";
+        QTest::newRow("heic") << "a.heic"
+                              << "image/heic";
+        QTest::newRow("heif") << "a.HEIF"
+                              << "image/heic";
+        QTest::newRow("last dot decides") << "a.png.txt"
+                                          << "application/octet-stream";
+        QTest::newRow("trailing dot") << "a."
+                                      << "application/octet-stream";
     }
     void mediaTypes() {
         QFETCH(QString, fileName);
@@ -321,13 +370,22 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("site");
         QTest::addColumn<QString>("file");
-        QTest::newRow("api path") << "https://api.example.co/api" << "/uploads/a.jpg" << "https://api.example.co"
+        QTest::newRow("api path") << "https://api.example.co/api"
+                                  << "/uploads/a.jpg"
+                                  << "https://api.example.co"
                                   << "https://api.example.co/uploads/a.jpg";
-        QTest::newRow("port kept") << "http://127.0.0.1:3210/api/" << "/f.png" << "http://127.0.0.1:3210"
+        QTest::newRow("port kept") << "http://127.0.0.1:3210/api/"
+                                   << "/f.png"
+                                   << "http://127.0.0.1:3210"
                                    << "http://127.0.0.1:3210/f.png";
-        QTest::newRow("absolute unchanged") << "https://x.co/api" << "https://cdn.co/f.png" << "https://x.co"
+        QTest::newRow("absolute unchanged") << "https://x.co/api"
+                                            << "https://cdn.co/f.png"
+                                            << "https://x.co"
                                             << "https://cdn.co/f.png";
-        QTest::newRow("no scheme") << "servidor-local" << "/f.png" << "servidor-local" << "servidor-local/f.png";
+        QTest::newRow("no scheme") << "servidor-local"
+                                   << "/f.png"
+                                   << "servidor-local"
+                                   << "servidor-local/f.png";
     }
     void siteRootAndFileAddresses() {
         QFETCH(QString, address);
@@ -340,7 +398,8 @@ private slots:
     }
 
     void concurrentRequestsFailIndependently() {
-        backend.script({{"method", "GET"}, {"path", "/a"}, {"status", 500}, {"body", QJsonObject{{"message", "A"}}}});
+        backend.script(
+            {{"method", "GET"}, {"path", "/a"}, {"status", 500}, {"body", QJsonObject{{"message", "A"}}}});
         backend.script({{"method", "GET"}, {"path", "/b"}, {"status", 200}, {"body", QJsonObject{{"v", 2}}}});
         auto a = api.get(QStringLiteral("/a"));
         auto b = esperar(api.get(QStringLiteral("/b")));

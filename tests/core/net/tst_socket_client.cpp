@@ -518,7 +518,8 @@ private slots:
         QCOMPARE(r.value("disconnected").toInt(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 3000);
-        QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), QJsonObject{{"type", "order.created"}}, kCentro),
+        QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), QJsonObject{{"type", "order.created"}},
+                                   kCentro),
                  1);
         QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
     }

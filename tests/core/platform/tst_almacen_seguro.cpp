@@ -1,6 +1,6 @@
 // The real protected store against a real Secret Service (run by tests/support/con_llavero.sh).
-#include "support/await_task.h"
 #include "core/platform/almacen_seguro.h"
+#include "support/await_task.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDBusConnection>
@@ -13,7 +13,9 @@
 namespace {
 const QString kServicioDeSecretos = QStringLiteral("org.freedesktop.secrets");
 
-QString claveNueva() { return QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString claveNueva() {
+    return QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 // Reads an entry straight through QtKeychain, to see where the store put it.
 QCoro::Task<std::pair<int, QString>> leerCrudo(QString servicio, QString clave) {
@@ -55,12 +57,11 @@ private slots:
     }
 
     void cleanupTestCase() {
-        for (const QString &k : std::as_const(usadas)) esperar(almacen.borrar(k));
+        for (const QString &k : std::as_const(usadas))
+            esperar(almacen.borrar(k));
     }
 
-    void aMissingEntryIsNone() {
-        QCOMPARE(leido(almacen, clave()), QStringLiteral("<nada>"));
-    }
+    void aMissingEntryIsNone() { QCOMPARE(leido(almacen, clave()), QStringLiteral("<nada>")); }
 
     void roundTrip_data() {
         QTest::addColumn<QString>("valor");

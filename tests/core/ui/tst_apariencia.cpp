@@ -1,7 +1,7 @@
-#include "core/ui/apariencia.h"
 #include "app/fogonaro_app.h"
-#include "support/plataforma_de_prueba.h"
 #include "core/platform/preferencias.h"
+#include "core/ui/apariencia.h"
+#include "support/plataforma_de_prueba.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -114,7 +114,8 @@ private slots:
         apariencia.ponerTema(modo);
         QCOMPARE(apariencia.themeMode(), modo);
         QCOMPARE(prefs.datos.value(AparienciaProvider::kClaveTema).toString(), modo);
-        QVERIFY2(guardadoAlAvisar.toString() != modo, "the interface must hear of the change before it is stored");
+        QVERIFY2(guardadoAlAvisar.toString() != modo,
+                 "the interface must hear of the change before it is stored");
         QCOMPARE(prefs.escrituras, 1);
     }
 

@@ -18,7 +18,9 @@ QColor rol(const Tema &tema, const char *nombre) {
     return mo.property(i).readOnGadget(&tema).value<QColor>();
 }
 
-QColor argb(quint32 valor) { return QColor::fromRgba(valor); }
+QColor argb(quint32 valor) {
+    return QColor::fromRgba(valor);
+}
 
 } // namespace
 
@@ -45,11 +47,14 @@ private slots:
         QTest::newRow("divider") << QByteArray("divider") << argb(0xFFE4E1DA) << argb(0xFF3A3532);
         QTest::newRow("icon") << QByteArray("icon") << argb(0xFF2B2724) << argb(0xFFF2EFEA);
         QTest::newRow("chip") << QByteArray("chipBackground") << argb(0xFFF7F7F5) << argb(0xFF1B1917);
-        QTest::newRow("app bar text") << QByteArray("appBarForeground") << argb(0xFFFFFFFF) << argb(0xFFFFFFFF);
+        QTest::newRow("app bar text")
+            << QByteArray("appBarForeground") << argb(0xFFFFFFFF) << argb(0xFFFFFFFF);
         QTest::newRow("tab indicator") << QByteArray("tabIndicator") << argb(0xFFFB4C13) << argb(0xFFFB4C13);
         QTest::newRow("tab selected") << QByteArray("tabSelected") << argb(0xFFFFFFFF) << argb(0xFFFFFFFF);
-        QTest::newRow("tab unselected") << QByteArray("tabUnselected") << argb(0xFFE4E1DA) << argb(0xFFE4E1DA);
-        QTest::newRow("snack bar") << QByteArray("snackBarBackground") << argb(0xFF2B2724) << argb(0xFF26221F);
+        QTest::newRow("tab unselected")
+            << QByteArray("tabUnselected") << argb(0xFFE4E1DA) << argb(0xFFE4E1DA);
+        QTest::newRow("snack bar") << QByteArray("snackBarBackground") << argb(0xFF2B2724)
+                                   << argb(0xFF26221F);
         QTest::newRow("snack bar text") << QByteArray("snackBarText") << argb(0xFFFFFFFF) << argb(0xFFF2EFEA);
     }
     void palettes() {
@@ -148,7 +153,8 @@ private slots:
         QVERIFY(tema.oscuro());
         QCOMPARE(tema.destino(), AppTheme::dark());
         QVERIFY(tema.background() != AppTheme::dark().background);
-        QTRY_VERIFY(tema.background() != AppTheme::light().background && tema.background() != AppTheme::dark().background);
+        QTRY_VERIFY(tema.background() != AppTheme::light().background &&
+                    tema.background() != AppTheme::dark().background);
         QTRY_COMPARE_WITH_TIMEOUT(tema.actual(), AppTheme::dark(), 1000);
         QVERIFY(colores.count() > 2);
         QCOMPARE(letras.count(), 0);

@@ -1,11 +1,11 @@
 #include "core/net/api_client.h"
-#include "data/local_db/app_database.h"
-#include "support/await_task.h"
-#include "data/sync/connectivity_provider.h"
-#include "core/platform/conectividad.h"
-#include "support/plataforma_de_prueba.h"
 #include "core/net/server_address.h"
+#include "core/platform/conectividad.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 
 #include <QJsonDocument>
@@ -15,10 +15,7 @@
 
 #include <memory>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 class TestConnectivity : public QObject {
     Q_OBJECT

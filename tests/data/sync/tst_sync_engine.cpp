@@ -1,8 +1,8 @@
 #include "core/net/api_client.h"
-#include "data/local_db/app_database.h"
-#include "support/await_task.h"
 #include "core/net/server_address.h"
+#include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
+#include "support/await_task.h"
 #include "support/test_backend.h"
 
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 // The session against the fake back end: restore, sign-in, sign-up, sign-out, profile and pinned
 // sections, with the protected store held in memory and the realtime channel recorded.
-#include "support/almacen_en_memoria.h"
 #include "core/net/api_client.h"
+#include "core/net/server_address.h"
 #include "features/auth/auth_provider.h"
+#include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
-#include "core/net/server_address.h"
 #include "support/test_backend.h"
 
 #include <QJsonDocument>
@@ -22,7 +22,9 @@ const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
 const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 const QString kClaveDemo = QStringLiteral("demo1234");
 
-QJsonObject objeto(const QString &json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
+QJsonObject objeto(const QString &json) {
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
 
 // Everything written to the debug console while a test runs.
 QStringList s_consola;
@@ -50,8 +52,11 @@ class TestAuthProvider : public QObject {
     bool seEscribio() const { return !almacen.operaciones.filter(QStringLiteral("escribir:")).isEmpty(); }
     // A sign-in whose reply carries exactly this user object.
     void entrarComo(const QJsonObject &user, const QString &token = QStringLiteral("tok-guion")) {
-        b.script({{"method", "POST"}, {"path", "/auth/login"}, {"status", 200},
-                  {"body", QJsonObject{{"accessToken", token}, {"user", user}}}, {"times", 1}});
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"status", 200},
+                  {"body", QJsonObject{{"accessToken", token}, {"user", user}}},
+                  {"times", 1}});
         QVERIFY(esperar(auth->login(QStringLiteral("x@y.co"), QStringLiteral("z"))).valor.value_or(false));
     }
     void signedOutAndUntouched() {
@@ -127,7 +132,10 @@ private slots:
         }
         if (caso == "list") b.script({{"method", "GET"}, {"path", "/users/me"}, {"body", QJsonArray{1}}});
         if (caso == "html")
-            b.script({{"method", "GET"}, {"path", "/users/me"}, {"status", 200}, {"rawBody", "<html>hola</html>"}});
+            b.script({{"method", "GET"},
+                      {"path", "/users/me"},
+                      {"status", 200},
+                      {"rawBody", "<html>hola</html>"}});
         QSignalSpy cambios(auth.get(), &AuthProvider::changed);
 
         auto r = esperar(auth->tryRestoreSession());
@@ -214,7 +222,11 @@ private slots:
         const QJsonObject vieja = sesionDe(kCajero);
         const QString tokenViejo = vieja.value("accessToken").toString();
         almacen.valores.insert(kClave, tokenViejo);
-        b.script({{"method", "GET"}, {"path", "/users/me"}, {"delay", 1000}, {"times", 1}, {"body", vieja["user"]}});
+        b.script({{"method", "GET"},
+                  {"path", "/users/me"},
+                  {"delay", 1000},
+                  {"times", 1},
+                  {"body", vieja["user"]}});
 
         auto restauracion = auth->tryRestoreSession();
         QTRY_COMPARE(pedidos("GET", "/users/me").size(), 1);
@@ -236,12 +248,17 @@ private slots:
         QTest::addColumn<QString>("rol");
         QTest::addColumn<bool>("operador");
         QTest::newRow("admin") << kAdmin << "ADMIN" << false;
-        QTest::newRow("gerente") << "gerente@demo.fogonaro.co" << "MANAGER" << false;
+        QTest::newRow("gerente") << "gerente@demo.fogonaro.co"
+                                 << "MANAGER" << false;
         QTest::newRow("cajero") << kCajero << "CASHIER" << false;
-        QTest::newRow("mesero") << "mesero@demo.fogonaro.co" << "WAITER" << false;
-        QTest::newRow("cocina") << "cocina@demo.fogonaro.co" << "KITCHEN" << false;
-        QTest::newRow("contador") << "contador@demo.fogonaro.co" << "ACCOUNTANT" << false;
-        QTest::newRow("plataforma") << "plataforma@fogonaro.co" << "" << true;
+        QTest::newRow("mesero") << "mesero@demo.fogonaro.co"
+                                << "WAITER" << false;
+        QTest::newRow("cocina") << "cocina@demo.fogonaro.co"
+                                << "KITCHEN" << false;
+        QTest::newRow("contador") << "contador@demo.fogonaro.co"
+                                  << "ACCOUNTANT" << false;
+        QTest::newRow("plataforma") << "plataforma@fogonaro.co"
+                                    << "" << true;
     }
     void signInWithEveryDemoAccount() {
         QFETCH(QString, email);
@@ -271,7 +288,8 @@ private slots:
     }
 
     void theCredentialsGoExactlyAsPassed() {
-        auto r = esperar(auth->login(QStringLiteral("  admin@demo.fogonaro.co "), QStringLiteral(" demo1234 ")));
+        auto r =
+            esperar(auth->login(QStringLiteral("  admin@demo.fogonaro.co "), QStringLiteral(" demo1234 ")));
         QVERIFY(r.ok());
         QCOMPARE(pedidos("POST", "/auth/login").last()["body"].toObject(),
                  (QJsonObject{{"email", "  admin@demo.fogonaro.co "}, {"password", " demo1234 "}}));
@@ -280,10 +298,14 @@ private slots:
     void aFailedSignInKeepsItsMessage_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("wrong password") << "wrong" << "Correo o contraseña incorrectos";
-        QTest::newRow("empty fields are sent and refused") << "empty" << "Escribe tu correo y tu contraseña";
-        QTest::newRow("time-out") << "timeout" << "Tiempo de espera agotado";
-        QTest::newRow("unreachable") << "unreachable" << "";
+        QTest::newRow("wrong password") << "wrong"
+                                        << "Correo o contraseña incorrectos";
+        QTest::newRow("empty fields are sent and refused") << "empty"
+                                                           << "Escribe tu correo y tu contraseña";
+        QTest::newRow("time-out") << "timeout"
+                                  << "Tiempo de espera agotado";
+        QTest::newRow("unreachable") << "unreachable"
+                                     << "";
     }
     void aFailedSignInKeepsItsMessage() {
         QFETCH(QString, caso);
@@ -326,14 +348,20 @@ private slots:
                                  << "La respuesta del servidor no trae los datos del usuario.";
         QTest::newRow("user not an object") << R"({"accessToken":"tok","user":"admin"})"
                                             << "La respuesta del servidor no trae los datos del usuario.";
-        QTest::newRow("not an object") << R"(["tok"])" << "La respuesta del servidor no es válida.";
-        QTest::newRow("empty body") << "" << "La respuesta del servidor no es válida.";
-        QTest::newRow("not JSON") << "<html>ok</html>" << "La respuesta del servidor no es JSON válido.";
+        QTest::newRow("not an object") << R"(["tok"])"
+                                       << "La respuesta del servidor no es válida.";
+        QTest::newRow("empty body") << ""
+                                    << "La respuesta del servidor no es válida.";
+        QTest::newRow("not JSON") << "<html>ok</html>"
+                                  << "La respuesta del servidor no es JSON válido.";
     }
     void anIncompleteReplyStoresNothing() {
         QFETCH(QString, rawBody);
         QFETCH(QString, mensaje);
-        b.script({{"method", "POST"}, {"path", "/auth/login"}, {"status", 200}, {"rawBody", rawBody},
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"status", 200},
+                  {"rawBody", rawBody},
                   {"contentType", "application/json"}});
         auto r = esperar(auth->login(kAdmin, kClaveDemo));
         QCOMPARE(r.valor.value_or(true), false);
@@ -357,7 +385,10 @@ private slots:
     void busyWhileSigningInAndTheErrorClears() {
         QVERIFY(!esperar(auth->login(kAdmin, QStringLiteral("mala"))).valor.value_or(true));
         QVERIFY(auth->error());
-        b.script({{"method", "POST"}, {"path", "/auth/login"}, {"delay", 300}, {"times", 1},
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"delay", 300},
+                  {"times", 1},
                   {"body", sesionDe(kAdmin)}});
         auto tarea = auth->login(kAdmin, kClaveDemo);
         QVERIFY(auth->isLoading());
@@ -374,11 +405,14 @@ private slots:
     }
     void signUpSendsTheNitOnlyWhenGiven() {
         QFETCH(QString, nit);
-        auto r = esperar(auth->registerTenant(QStringLiteral("La Brasa"), nit, QStringLiteral("duena@labrasa.co"),
-                                              QStringLiteral("secreta123"), QStringLiteral("Lucía Pérez")));
+        auto r =
+            esperar(auth->registerTenant(QStringLiteral("La Brasa"), nit, QStringLiteral("duena@labrasa.co"),
+                                         QStringLiteral("secreta123"), QStringLiteral("Lucía Pérez")));
         QVERIFY(r.valor.value_or(false));
-        QJsonObject esperado{{"businessName", "La Brasa"}, {"adminEmail", "duena@labrasa.co"},
-                             {"adminPassword", "secreta123"}, {"adminFullName", "Lucía Pérez"}};
+        QJsonObject esperado{{"businessName", "La Brasa"},
+                             {"adminEmail", "duena@labrasa.co"},
+                             {"adminPassword", "secreta123"},
+                             {"adminFullName", "Lucía Pérez"}};
         if (!nit.isEmpty()) esperado.insert("nit", nit);
         QCOMPARE(pedidos("POST", "/auth/register-tenant").last()["body"].toObject(), esperado);
         // The new administrator is signed in at once.
@@ -389,8 +423,8 @@ private slots:
     }
 
     void aRefusedSignUpKeepsTheServersMessage() {
-        auto r = esperar(auth->registerTenant(QStringLiteral("Otra"), {}, kAdmin, QStringLiteral("secreta123"),
-                                              QStringLiteral("Alguien")));
+        auto r = esperar(auth->registerTenant(QStringLiteral("Otra"), {}, kAdmin,
+                                              QStringLiteral("secreta123"), QStringLiteral("Alguien")));
         QCOMPARE(r.valor.value_or(true), false);
         QCOMPARE(auth->error().value_or(QString()), QStringLiteral("Ya existe una cuenta con ese correo"));
         signedOutAndUntouched();
@@ -475,7 +509,11 @@ private slots:
 
     void aProfileThatArrivesAfterSignOutIsDropped() {
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
-        b.script({{"method", "GET"}, {"path", "/users/me"}, {"delay", 600}, {"times", 1}, {"body", *auth->user()}});
+        b.script({{"method", "GET"},
+                  {"path", "/users/me"},
+                  {"delay", 600},
+                  {"times", 1},
+                  {"body", *auth->user()}});
         auto refresco = auth->refreshProfile();
         QTRY_COMPARE(pedidos("GET", "/users/me").size(), 1);
         QVERIFY(esperar(auth->logout()).ok());
@@ -489,7 +527,9 @@ private slots:
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
         const QJsonObject antes = *auth->user();
         // The saved order is the reply's, not the request's.
-        b.script({{"method", "PATCH"}, {"path", "/users/me/secciones-fijadas"}, {"times", 1},
+        b.script({{"method", "PATCH"},
+                  {"path", "/users/me/secciones-fijadas"},
+                  {"times", 1},
                   {"body", QJsonObject{{"seccionesFijadas", QJsonArray{"mesas", "caja"}}}}});
         QSignalSpy cambios(auth.get(), &AuthProvider::changed);
         auto r = esperar(auth->fijarSecciones({QStringLiteral("caja"), QStringLiteral("mesas")}));
@@ -525,12 +565,14 @@ private slots:
     void aFailedPinReachesTheCallerAndChangesNothing_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("refused") << QJsonObject{{"status", 400}, {"body", QJsonObject{{"message", "Máximo seis"}}}}
+        QTest::newRow("refused") << QJsonObject{{"status", 400},
+                                                {"body", QJsonObject{{"message", "Máximo seis"}}}}
                                  << "Máximo seis";
-        QTest::newRow("not an object") << QJsonObject{{"body", QJsonArray{"caja"}}}
-                                       << "La respuesta del servidor no es válida.";
-        QTest::newRow("list is not a list") << QJsonObject{{"body", QJsonObject{{"seccionesFijadas", "caja"}}}}
-                                            << "La respuesta del servidor no trae la lista de secciones fijadas.";
+        QTest::newRow("not an object")
+            << QJsonObject{{"body", QJsonArray{"caja"}}} << "La respuesta del servidor no es válida.";
+        QTest::newRow("list is not a list")
+            << QJsonObject{{"body", QJsonObject{{"seccionesFijadas", "caja"}}}}
+            << "La respuesta del servidor no trae la lista de secciones fijadas.";
     }
     void aFailedPinReachesTheCallerAndChangesNothing() {
         QFETCH(QJsonObject, script);
@@ -550,7 +592,10 @@ private slots:
 
     void pinsThatArriveAfterSignOutSignNobodyIn() {
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
-        b.script({{"method", "PATCH"}, {"path", "/users/me/secciones-fijadas"}, {"delay", 600}, {"times", 1},
+        b.script({{"method", "PATCH"},
+                  {"path", "/users/me/secciones-fijadas"},
+                  {"delay", 600},
+                  {"times", 1},
                   {"body", QJsonObject{{"seccionesFijadas", QJsonArray{"caja"}}}}});
         auto fijar = auth->fijarSecciones({QStringLiteral("caja")});
         QTRY_COMPARE(pedidos("PATCH", "/users/me/secciones-fijadas").size(), 1);
@@ -572,8 +617,10 @@ private slots:
         QTest::newRow("prefix only") << conPermisos << "menu" << false;
         QTest::newRow("admin gets nothing by role") << conPermisos << "inventory.manage" << false;
         QTest::newRow("element by its text form") << conPermisos << "5" << true;
-        QTest::newRow("no permissions key") << R"({"role":"ADMIN"})" << "menu.manage" << false;
-        QTest::newRow("permissions not a list") << R"({"permissions":"menu.manage"})" << "menu.manage" << false;
+        QTest::newRow("no permissions key") << R"({"role":"ADMIN"})"
+                                            << "menu.manage" << false;
+        QTest::newRow("permissions not a list") << R"({"permissions":"menu.manage"})"
+                                                << "menu.manage" << false;
     }
     void permissionsAreExactTexts() {
         QFETCH(QString, user);
@@ -590,14 +637,19 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("operador");
         QTest::addColumn<QStringList>("fijadas");
-        QTest::newRow("userId first") << R"({"userId":"u-1","id":"x","role":"CASHIER","seccionesFijadas":["caja"]})"
-                                      << "u-1" << "CASHIER" << false << QStringList{"caja"};
-        QTest::newRow("null userId falls to id") << R"({"userId":null,"id":"x-2"})" << "x-2" << "<ninguno>" << false
-                                                 << QStringList{};
-        QTest::newRow("numeric id as text") << R"({"id":42,"isPlatformAdmin":true})" << "42" << "<ninguno>" << true
-                                            << QStringList{};
-        QTest::newRow("no id at all") << R"({"isPlatformAdmin":"true","role":7})" << "<ninguno>" << "<ninguno>"
-                                      << false << QStringList{};
+        QTest::newRow("userId first")
+            << R"({"userId":"u-1","id":"x","role":"CASHIER","seccionesFijadas":["caja"]})"
+            << "u-1"
+            << "CASHIER" << false << QStringList{"caja"};
+        QTest::newRow("null userId falls to id") << R"({"userId":null,"id":"x-2"})"
+                                                 << "x-2"
+                                                 << "<ninguno>" << false << QStringList{};
+        QTest::newRow("numeric id as text") << R"({"id":42,"isPlatformAdmin":true})"
+                                            << "42"
+                                            << "<ninguno>" << true << QStringList{};
+        QTest::newRow("no id at all") << R"({"isPlatformAdmin":"true","role":7})"
+                                      << "<ninguno>"
+                                      << "<ninguno>" << false << QStringList{};
     }
     void readersOfTheUserMap() {
         QFETCH(QString, user);

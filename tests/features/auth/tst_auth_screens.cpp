@@ -1,21 +1,21 @@
 // The sign-in, sign-up and password-reset screens: their state classes against the fake back end,
 // then the QML screens loaded offscreen and driven like a person would.
-#include "support/ventana_qml.h"
-#include "support/plataforma_de_prueba.h"
-#include "core/ui/apariencia.h"
-#include "support/almacen_en_memoria.h"
-#include "core/net/api_client.h"
-#include "features/auth/auth_provider.h"
-#include "support/await_task.h"
-#include "support/canal_grabador.h"
-#include "core/ui/app_theme.h"
 #include "app/fogonaro_app.h"
-#include "features/auth/forgot_password_state.h"
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "core/ui/apariencia.h"
+#include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
+#include "features/auth/auth_provider.h"
+#include "features/auth/forgot_password_state.h"
 #include "features/auth/login_state.h"
 #include "features/auth/register_tenant_state.h"
-#include "core/net/server_address.h"
+#include "support/almacen_en_memoria.h"
+#include "support/await_task.h"
+#include "support/canal_grabador.h"
+#include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/ventana_qml.h"
 
 #include <QCoro/QCoroQml>
 #include <QCoro/QCoroQmlTask>
@@ -143,7 +143,9 @@ private slots:
         QTest::addColumn<QString>("correoEnviado");
         QTest::newRow("spaces around the address") << "  admin@demo.fogonaro.co \t" << kClaveDemo << kAdmin;
         QTest::newRow("password keeps its spaces") << kAdmin << " demo1234 " << kAdmin;
-        QTest::newRow("empty fields go as they are") << "" << "" << "";
+        QTest::newRow("empty fields go as they are") << ""
+                                                     << ""
+                                                     << "";
     }
     void signInTrimsTheAddressOnly() {
         QFETCH(QString, correo);
@@ -158,12 +160,17 @@ private slots:
         QTRY_VERIFY(!estado.ocupado());
         const QJsonArray enviados = pedidos("POST", "/auth/login");
         QCOMPARE(enviados.size(), 1);
-        QCOMPARE(enviados[0]["body"].toObject(), (QJsonObject{{"email", correoEnviado}, {"password", clave}}));
+        QCOMPARE(enviados[0]["body"].toObject(),
+                 (QJsonObject{{"email", correoEnviado}, {"password", clave}}));
     }
 
     void aSecondSignInWhileOneRunsSendsNothing() {
-        b.script({{"method", "POST"}, {"path", "/auth/login"}, {"delay", 400}, {"times", 1},
-                  {"status", 401}, {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"delay", 400},
+                  {"times", 1},
+                  {"status", 401},
+                  {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
         LoginState estado;
         estado.setAuth(auth.get());
         estado.setCorreo(kAdmin);
@@ -223,8 +230,10 @@ private slots:
         QSignalSpy registrado(&estado, &RegisterTenantState::registrado);
         estado.crear();
         QTRY_COMPARE(registrado.count(), 1);
-        QJsonObject esperado{{"businessName", "La Brasa"}, {"adminEmail", "duena@labrasa.co"},
-                             {"adminPassword", " secreta 123 "}, {"adminFullName", "Lucía Pérez"}};
+        QJsonObject esperado{{"businessName", "La Brasa"},
+                             {"adminEmail", "duena@labrasa.co"},
+                             {"adminPassword", " secreta 123 "},
+                             {"adminFullName", "Lucía Pérez"}};
         if (!nit.trimmed().isEmpty()) esperado.insert("nit", nit.trimmed());
         QCOMPARE(pedidos("POST", "/auth/register-tenant").last()["body"].toObject(), esperado);
         QVERIFY(auth->signedIn());
@@ -248,8 +257,12 @@ private slots:
     }
 
     void aSignUpThatEndsAfterThePageClosedTouchesNothing() {
-        b.script({{"method", "POST"}, {"path", "/auth/register-tenant"}, {"delay", 300}, {"times", 1},
-                  {"status", 201}, {"body", b.control("POST", "/__test/token", QJsonObject{{"email", kAdmin}})}});
+        b.script({{"method", "POST"},
+                  {"path", "/auth/register-tenant"},
+                  {"delay", 300},
+                  {"times", 1},
+                  {"status", 201},
+                  {"body", b.control("POST", "/__test/token", QJsonObject{{"email", kAdmin}})}});
         auto estado = std::make_unique<RegisterTenantState>();
         estado->setAuth(auth.get());
         estado->setNombreRestaurante(QStringLiteral("La Brasa"));
@@ -282,15 +295,18 @@ private slots:
         QTest::addColumn<QJsonValue>("respuesta");
         QTest::addColumn<QString>("info");
         QTest::newRow("real route") << QJsonValue() << "";
-        QTest::newRow("own note") << QJsonValue(QJsonObject{{"mensaje", "Mira tu bandeja"}}) << "Mira tu bandeja";
+        QTest::newRow("own note") << QJsonValue(QJsonObject{{"mensaje", "Mira tu bandeja"}})
+                                  << "Mira tu bandeja";
         QTest::newRow("no note") << QJsonValue(QJsonObject{}) << "Revisa tu correo.";
-        QTest::newRow("null note") << QJsonValue(QJsonObject{{"mensaje", QJsonValue::Null}}) << "Revisa tu correo.";
+        QTest::newRow("null note") << QJsonValue(QJsonObject{{"mensaje", QJsonValue::Null}})
+                                   << "Revisa tu correo.";
     }
     void theFirstStepShowsTheServersNote() {
         QFETCH(QJsonValue, respuesta);
         QFETCH(QString, info);
         if (!respuesta.isUndefined() && !respuesta.isNull())
-            b.script({{"method", "POST"}, {"path", "/auth/forgot-password"}, {"body", respuesta}, {"times", 1}});
+            b.script(
+                {{"method", "POST"}, {"path", "/auth/forgot-password"}, {"body", respuesta}, {"times", 1}});
         else
             info = QStringLiteral("Si el correo está registrado, te enviamos un código. Vence en una hora.");
         ForgotPasswordState estado(api());
@@ -314,11 +330,20 @@ private slots:
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("error");
-        QTest::newRow("code refused") << "/auth/forgot-password" << "refused" << "Demasiados intentos";
-        QTest::newRow("code, no connection") << "/auth/forgot-password" << "drop" << "No hay conexión con el servidor.";
-        QTest::newRow("code, time-out") << "/auth/forgot-password" << "hang" << "No hay conexión con el servidor.";
-        QTest::newRow("change refused") << "/auth/reset-password" << "real" << "El código no es válido o ya venció";
-        QTest::newRow("change, no connection") << "/auth/reset-password" << "drop"
+        QTest::newRow("code refused") << "/auth/forgot-password"
+                                      << "refused"
+                                      << "Demasiados intentos";
+        QTest::newRow("code, no connection") << "/auth/forgot-password"
+                                             << "drop"
+                                             << "No hay conexión con el servidor.";
+        QTest::newRow("code, time-out") << "/auth/forgot-password"
+                                        << "hang"
+                                        << "No hay conexión con el servidor.";
+        QTest::newRow("change refused") << "/auth/reset-password"
+                                        << "real"
+                                        << "El código no es válido o ya venció";
+        QTest::newRow("change, no connection") << "/auth/reset-password"
+                                               << "drop"
                                                << "No hay conexión con el servidor.";
     }
     void aFailedRequestKeepsItsStep() {
@@ -336,7 +361,9 @@ private slots:
             estado.setNuevaClave(QStringLiteral("otra-clave-9"));
         }
         if (caso == "refused")
-            b.script({{"method", "POST"}, {"path", ruta}, {"status", 429},
+            b.script({{"method", "POST"},
+                      {"path", ruta},
+                      {"status", 429},
                       {"body", QJsonObject{{"message", "Demasiados intentos"}}}});
         if (caso == "drop") b.script({{"method", "POST"}, {"path", ruta}, {"drop", true}});
         if (caso == "hang") b.script({{"method", "POST"}, {"path", ruta}, {"hang", true}});
@@ -381,8 +408,10 @@ private slots:
     void anIncompleteSecondStepSendsNothing_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("clave");
-        QTest::newRow("code of spaces") << "   " << "otra-clave-9";
-        QTest::newRow("no password") << "123456" << "";
+        QTest::newRow("code of spaces") << "   "
+                                        << "otra-clave-9";
+        QTest::newRow("no password") << "123456"
+                                     << "";
     }
     void anIncompleteSecondStepSendsNothing() {
         QFETCH(QString, codigo);
@@ -431,10 +460,18 @@ private slots:
 
     void anUnreadableSuccessIsStillASuccess() {
         // A 2xx reply means the server did it, even when its body cannot be read.
-        b.script({{"method", "POST"}, {"path", "/auth/forgot-password"}, {"status", 200}, {"rawBody", "<html>"},
-                  {"contentType", "application/json"}, {"times", 1}});
-        b.script({{"method", "POST"}, {"path", "/auth/reset-password"}, {"status", 200}, {"rawBody", "ok"},
-                  {"contentType", "application/json"}, {"times", 1}});
+        b.script({{"method", "POST"},
+                  {"path", "/auth/forgot-password"},
+                  {"status", 200},
+                  {"rawBody", "<html>"},
+                  {"contentType", "application/json"},
+                  {"times", 1}});
+        b.script({{"method", "POST"},
+                  {"path", "/auth/reset-password"},
+                  {"status", 200},
+                  {"rawBody", "ok"},
+                  {"contentType", "application/json"},
+                  {"times", 1}});
         ForgotPasswordState estado(api());
         estado.setCorreo(kAdmin);
         estado.pedirCodigo();
@@ -450,7 +487,10 @@ private slots:
     }
 
     void oneRequestAtATime() {
-        b.script({{"method", "POST"}, {"path", "/auth/forgot-password"}, {"delay", 300}, {"times", 1},
+        b.script({{"method", "POST"},
+                  {"path", "/auth/forgot-password"},
+                  {"delay", 300},
+                  {"times", 1},
                   {"body", QJsonObject{}}});
         ForgotPasswordState estado(api());
         estado.setCorreo(kAdmin);
@@ -462,7 +502,10 @@ private slots:
     }
 
     void aResetThatEndsAfterThePageClosedTouchesNothing() {
-        b.script({{"method", "POST"}, {"path", "/auth/forgot-password"}, {"delay", 300}, {"times", 1},
+        b.script({{"method", "POST"},
+                  {"path", "/auth/forgot-password"},
+                  {"delay", 300},
+                  {"times", 1},
                   {"body", QJsonObject{}}});
         auto estado = std::make_unique<ForgotPasswordState>(api());
         estado->setCorreo(kAdmin);
@@ -488,8 +531,8 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("error");
         QTest::newRow("sign-out") << "logout" << true << "";
-        QTest::newRow("sign-out refused by the store") << "logout-falla" << false
-                                                       << "No se pudo borrar del almacén seguro de este equipo.";
+        QTest::newRow("sign-out refused by the store")
+            << "logout-falla" << false << "No se pudo borrar del almacén seguro de este equipo.";
         QTest::newRow("pins") << "fijar" << true << "";
         QTest::newRow("pins refused") << "fijar-falla" << false << "Máximo seis";
         QTest::newRow("profile, even when it fails") << "perfil-falla" << true << "";
@@ -501,16 +544,20 @@ private slots:
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
         if (operacion == "logout-falla") almacen.fallosDeBorrado = 1;
         if (operacion == "fijar-falla")
-            b.script({{"method", "PATCH"}, {"path", "/users/me/secciones-fijadas"}, {"status", 400},
+            b.script({{"method", "PATCH"},
+                      {"path", "/users/me/secciones-fijadas"},
+                      {"status", 400},
                       {"body", QJsonObject{{"message", "Máximo seis"}}}});
-        if (operacion == "perfil-falla") b.script({{"method", "GET"}, {"path", "/users/me"}, {"status", 500}});
+        if (operacion == "perfil-falla")
+            b.script({{"method", "GET"}, {"path", "/users/me"}, {"status", 500}});
 
         QJSEngine js;
         const QJSValue recoger = js.evaluate(QStringLiteral("var caja = {}; (function (r) { caja.r = r; })"));
         QVERIFY(recoger.isCallable());
-        QCoro::QmlTask tarea = operacion.startsWith("logout")  ? auth->logoutDesdeQml()
-                               : operacion.startsWith("fijar") ? auth->fijarSeccionesDesdeQml({QStringLiteral("caja")})
-                                                               : auth->refreshProfileDesdeQml();
+        QCoro::QmlTask tarea = operacion.startsWith("logout") ? auth->logoutDesdeQml()
+                               : operacion.startsWith("fijar")
+                                   ? auth->fijarSeccionesDesdeQml({QStringLiteral("caja")})
+                                   : auth->refreshProfileDesdeQml();
         tarea.then(recoger);
         QTRY_VERIFY(js.globalObject().property("caja").property("r").isObject());
         const QJSValue r = js.globalObject().property("caja").property("r");
@@ -540,7 +587,8 @@ private slots:
         QCOMPARE(v.texto(QStringLiteral("botonCrear")), QStringLiteral("Crear mi restaurante"));
         QCOMPARE(v.enLaPagina(QStringLiteral("campoCorreo"))->property("placeholderText").toString(),
                  QStringLiteral("Correo"));
-        QCOMPARE(v.enLaPagina(QStringLiteral("campoContrasena"))->property("echoMode").toInt(), 2); // Password
+        QCOMPARE(v.enLaPagina(QStringLiteral("campoContrasena"))->property("echoMode").toInt(),
+                 2); // Password
         QVERIFY(!v.visible(QStringLiteral("cajaDeError")));
     }
 
@@ -559,8 +607,12 @@ private slots:
     }
 
     void enterWhileASignInRunsSendsNothing() {
-        b.script({{"method", "POST"}, {"path", "/auth/login"}, {"delay", 800}, {"times", 1},
-                  {"status", 401}, {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"delay", 800},
+                  {"times", 1},
+                  {"status", 401},
+                  {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
         Ventana v;
         QVERIFY(v.abrir(auth.get(), false));
         v.escribir(QStringLiteral("campoCorreo"), kAdmin);
@@ -594,8 +646,10 @@ private slots:
         QTest::addColumn<QString>("pagina");
         for (bool anidada : {false, true}) {
             const char *donde = anidada ? "nested in the root page" : "as the first page";
-            QTest::addRow("reset, %s", donde) << anidada << "botonOlvide" << "forgotPasswordScreen";
-            QTest::addRow("sign-up, %s", donde) << anidada << "botonCrear" << "registerTenantScreen";
+            QTest::addRow("reset, %s", donde) << anidada << "botonOlvide"
+                                              << "forgotPasswordScreen";
+            QTest::addRow("sign-up, %s", donde) << anidada << "botonCrear"
+                                                << "registerTenantScreen";
         }
     }
     void theSignInPageOpensTheOtherTwo() {
@@ -604,7 +658,8 @@ private slots:
         QFETCH(QString, pagina);
         Ventana v;
         QVERIFY(v.abrir(auth.get(), anidada));
-        QCOMPARE(v.paginaActual()->objectName(), anidada ? QStringLiteral("raiz") : QStringLiteral("loginScreen"));
+        QCOMPARE(v.paginaActual()->objectName(),
+                 anidada ? QStringLiteral("raiz") : QStringLiteral("loginScreen"));
         v.pulsar(boton);
         QTRY_COMPARE(v.profundidad(), 2);
         QTRY_VERIFY(!v.navegador()->property("busy").toBool());
@@ -638,7 +693,8 @@ private slots:
         v.escribir(QStringLiteral("campoContrasena"), QStringLiteral("corta"));
         v.pulsar(QStringLiteral("botonCrearRestaurante"));
         QTRY_VERIFY(v.visible(QStringLiteral("textoDeError")));
-        QCOMPARE(v.texto(QStringLiteral("textoDeError")), QStringLiteral("La contraseña debe tener al menos 8 caracteres"));
+        QCOMPARE(v.texto(QStringLiteral("textoDeError")),
+                 QStringLiteral("La contraseña debe tener al menos 8 caracteres"));
         QCOMPARE(v.profundidad(), 2);
 
         v.escribir(QStringLiteral("campoContrasena"), QStringLiteral("cortaNOMAS"));
@@ -647,8 +703,11 @@ private slots:
         QTRY_COMPARE(v.profundidad(), 1);
         QVERIFY(auth->signedIn());
         QCOMPARE(pedidos("POST", "/auth/register-tenant").last()["body"].toObject(),
-                 (QJsonObject{{"businessName", "La Brasa"}, {"nit", "900123456"}, {"adminEmail", "duena@labrasa.co"},
-                              {"adminPassword", "cortaNOMAS"}, {"adminFullName", "Lucía Pérez"}}));
+                 (QJsonObject{{"businessName", "La Brasa"},
+                              {"nit", "900123456"},
+                              {"adminEmail", "duena@labrasa.co"},
+                              {"adminPassword", "cortaNOMAS"},
+                              {"adminFullName", "Lucía Pérez"}}));
     }
 
     void theResetPageInTwoSteps() {
@@ -689,14 +748,16 @@ private slots:
 
         v.escribir(QStringLiteral("campoCodigo"), QStringLiteral("   "));
         v.pulsar(QStringLiteral("botonPrincipal"));
-        QCOMPARE(v.texto(QStringLiteral("textoDeError")), QStringLiteral("Completa el código y la contraseña nueva"));
+        QCOMPARE(v.texto(QStringLiteral("textoDeError")),
+                 QStringLiteral("Completa el código y la contraseña nueva"));
         QVERIFY(!v.visible(QStringLiteral("textoInfo")));
 
         // A refused code keeps this step with the server's message.
         v.escribir(QStringLiteral("campoCodigo"), QStringLiteral("no-es-un-codigo"));
         v.escribir(QStringLiteral("campoClaveNueva"), QStringLiteral("nueva-clave-1"));
         v.pulsar(QStringLiteral("botonPrincipal"));
-        QTRY_COMPARE(v.texto(QStringLiteral("textoDeError")), QStringLiteral("El código no es válido o ya venció"));
+        QTRY_COMPARE(v.texto(QStringLiteral("textoDeError")),
+                     QStringLiteral("El código no es válido o ya venció"));
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonPrincipal"))->isEnabled());
         QCOMPARE(v.texto(QStringLiteral("titulo")), QStringLiteral("Escribe el código que te llegó"));
         QCOMPARE(v.profundidad(), 2);
@@ -711,12 +772,14 @@ private slots:
 
         // The right code closes the page with the notice.
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonOtroCodigo"))->isEnabled());
-        v.escribir(QStringLiteral("campoCodigo"), QStringLiteral(" ") + codigoPara(kAdmin) + QStringLiteral(" "));
+        v.escribir(QStringLiteral("campoCodigo"),
+                   QStringLiteral(" ") + codigoPara(kAdmin) + QStringLiteral(" "));
         v.pulsar(QStringLiteral("botonPrincipal"));
         QTRY_COMPARE(v.profundidad(), 1);
         QObject *aviso = v.buscar(QStringLiteral("snackBarHost"));
         QTRY_VERIFY(aviso->property("abierto").toBool());
-        QCOMPARE(aviso->property("texto").toString(), QStringLiteral("Contraseña cambiada. Entra con la nueva."));
+        QCOMPARE(aviso->property("texto").toString(),
+                 QStringLiteral("Contraseña cambiada. Entra con la nueva."));
         QCOMPARE(aviso->findChild<QObject *>(QStringLiteral("reloj"))->property("interval").toInt(), 4000);
         QVERIFY(!auth->signedIn());
         QVERIFY(esperar(auth->login(kAdmin, QStringLiteral("nueva-clave-1"))).valor.value_or(false));

@@ -1,18 +1,18 @@
 // The sync badge and the sync issues page: their state classes over a real outbox file and the fake
 // back end, then the QML loaded offscreen in a window like the application's and driven by clicks.
-#include "support/ventana_qml.h"
-#include "core/net/api_client.h"
-#include "data/local_db/app_database.h"
-#include "core/ui/app_theme.h"
-#include "support/await_task.h"
 #include "app/fogonaro_app.h"
-#include "core/ui/iconos.h"
-#include "support/plataforma_de_prueba.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
+#include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 #include "features/sync/sync_issues_state.h"
 #include "features/sync/sync_status_badge_state.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/ventana_qml.h"
 
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -37,7 +37,9 @@ const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 const QString kRechazo = QStringLiteral("La sede está cerrada");
 
 QString pedido(const QString &id) {
-    const QJsonObject o{{"clientRequestId", id}, {"branchId", "branch-centro"}, {"channel", "COUNTER"},
+    const QJsonObject o{{"clientRequestId", id},
+                        {"branchId", "branch-centro"},
+                        {"channel", "COUNTER"},
                         {"lines", QJsonArray{}}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -108,7 +110,6 @@ ApplicationWindow {
 }
 )";
 
-
 // An attached property as QML reads it ("ToolTip.text").
 QVariant adjunta(QObject *objeto, const QString &nombre) {
     return QQmlProperty(objeto, nombre, qmlContext(objeto)).read();
@@ -120,8 +121,12 @@ struct Ventana : VentanaQml {
         return VentanaQml::abrir(kVentana, QStringLiteral("qrc:/tst_sync_screens/Ventana.qml"),
                                  {{QStringLiteral("conNavegador"), conNavegador}}, false);
     }
-    QQuickItem *insignia() const { return VentanaQml::buscarItem(window->contentItem(), QStringLiteral("syncStatusBadge")); }
-    QQuickItem *enLaInsignia(const QString &nombre) const { return VentanaQml::buscarItem(insignia(), nombre); }
+    QQuickItem *insignia() const {
+        return VentanaQml::buscarItem(window->contentItem(), QStringLiteral("syncStatusBadge"));
+    }
+    QQuickItem *enLaInsignia(const QString &nombre) const {
+        return VentanaQml::buscarItem(insignia(), nombre);
+    }
     QObject *estado() const {
         QQuickItem *pagina = paginaActual();
         return pagina ? pagina->findChild<QObject *>(QStringLiteral("estado")) : nullptr;
@@ -138,9 +143,14 @@ struct Ventana : VentanaQml {
             QQuickItem *descartar = VentanaQml::buscarItem(fila, QStringLiteral("botonDescartar"));
             out << QStringLiteral("%1 | %2 | %3 | %4")
                        .arg(VentanaQml::buscarItem(fila, QStringLiteral("tipo"))->property("text").toString(),
-                            VentanaQml::buscarItem(fila, QStringLiteral("subtitulo"))->property("text").toString(),
-                            VentanaQml::buscarItem(fila, QStringLiteral("iconoDeEstado"))->property("nombre").toString(),
-                            descartar && descartar->isVisible() ? QStringLiteral("descartar") : QStringLiteral("-"));
+                            VentanaQml::buscarItem(fila, QStringLiteral("subtitulo"))
+                                ->property("text")
+                                .toString(),
+                            VentanaQml::buscarItem(fila, QStringLiteral("iconoDeEstado"))
+                                ->property("nombre")
+                                .toString(),
+                            descartar && descartar->isVisible() ? QStringLiteral("descartar")
+                                                                : QStringLiteral("-"));
         }
         return out;
     }
@@ -169,7 +179,10 @@ class TestSyncScreens : public QObject {
     // Queues an order that the server then refuses with `mensaje`.
     void encolarRechazado(const QString &id, const QString &mensaje) {
         encolar(id);
-        b.script({{"method", "POST"}, {"path", "/orders"}, {"status", 400}, {"times", 1},
+        b.script({{"method", "POST"},
+                  {"path", "/orders"},
+                  {"status", 400},
+                  {"times", 1},
                   {"body", QJsonObject{{"message", mensaje}}}});
         conSesion();
         QVERIFY(esperar(sync().drain()).ok());
@@ -226,9 +239,12 @@ private slots:
         QTest::addColumn<int>("entradas");
         QTest::addColumn<QString>("icono");
         QTest::addColumn<QString>("ayuda");
-        QTest::newRow("empty") << 0 << "cloud_done" << "Todo sincronizado";
-        QTest::newRow("one") << 1 << "cloud_off" << "1 operación(es) sin sincronizar";
-        QTest::newRow("three") << 3 << "cloud_off" << "3 operación(es) sin sincronizar";
+        QTest::newRow("empty") << 0 << "cloud_done"
+                               << "Todo sincronizado";
+        QTest::newRow("one") << 1 << "cloud_off"
+                             << "1 operación(es) sin sincronizar";
+        QTest::newRow("three") << 3 << "cloud_off"
+                               << "3 operación(es) sin sincronizar";
     }
     void theBadgeShowsTheQueue() {
         QFETCH(int, entradas);
@@ -273,12 +289,16 @@ private slots:
         QTest::addColumn<QVariant>("lastError"); // null: NULL in the file
         QTest::addColumn<QString>("subtitulo");
         QTest::addColumn<QString>("icono");
-        QTest::newRow("pending") << "pending" << QVariant() << "Pendiente de conexión" << "hourglass_empty";
-        QTest::newRow("pending, stray error text") << "pending" << QVariant(QStringLiteral("viejo")) << "Pendiente de conexión"
-                                                   << "hourglass_empty";
+        QTest::newRow("pending") << "pending" << QVariant() << "Pendiente de conexión"
+                                 << "hourglass_empty";
+        QTest::newRow("pending, stray error text")
+            << "pending" << QVariant(QStringLiteral("viejo")) << "Pendiente de conexión"
+            << "hourglass_empty";
         QTest::newRow("failed with message") << "failed" << QVariant(kRechazo) << kRechazo << "error";
-        QTest::newRow("failed, no message") << "failed" << QVariant() << "Falló" << "error";
-        QTest::newRow("failed, empty message") << "failed" << QVariant(QStringLiteral("")) << "Falló" << "error";
+        QTest::newRow("failed, no message") << "failed" << QVariant() << "Falló"
+                                            << "error";
+        QTest::newRow("failed, empty message") << "failed" << QVariant(QStringLiteral("")) << "Falló"
+                                               << "error";
     }
     void rowsTellPendingFromRefused() {
         QFETCH(QString, status);
@@ -286,15 +306,18 @@ private slots:
         QFETCH(QString, subtitulo);
         QFETCH(QString, icono);
         encolar(QStringLiteral("R-1"));
-        QVERIFY(esperar(db().enqueue(QStringLiteral("R-2"), QStringLiteral("addPayment"), QStringLiteral("{}"),
-                                     QStringLiteral("local-R-1")))
+        QVERIFY(esperar(db().enqueue(QStringLiteral("R-2"), QStringLiteral("addPayment"),
+                                     QStringLiteral("{}"), QStringLiteral("local-R-1")))
                     .ok());
         {
             SQLite::Database otra(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
-            SQLite::Statement q(otra, "UPDATE outbox_entries SET status = ?, last_error = ? WHERE id = 'R-2'");
+            SQLite::Statement q(otra,
+                                "UPDATE outbox_entries SET status = ?, last_error = ? WHERE id = 'R-2'");
             q.bind(1, status.toStdString());
-            if (!lastError.isValid()) q.bind(2);
-            else q.bind(2, lastError.toString().toStdString());
+            if (!lastError.isValid())
+                q.bind(2);
+            else
+                q.bind(2, lastError.toString().toStdString());
             q.exec();
         }
         SyncIssuesState estado(db(), sync());
@@ -362,7 +385,10 @@ private slots:
         conSesion();
         if (servidor == QLatin1String("caido")) ServerAddress::set(servidorCaido());
         if (servidor == QLatin1String("rechaza"))
-            b.script({{"method", "POST"}, {"path", "/orders"}, {"status", 400}, {"times", 1},
+            b.script({{"method", "POST"},
+                      {"path", "/orders"},
+                      {"status", 400},
+                      {"times", 1},
                       {"body", QJsonObject{{"message", kRechazo}}}});
         estado.reintentar();
         QVERIFY(estado.reintentando());
@@ -381,7 +407,8 @@ private slots:
     void aRetryDuringADrainWaitsForIt() {
         encolar(QStringLiteral("W-1"));
         conSesion();
-        b.script({{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        b.script(
+            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
         SyncIssuesState estado(db(), sync());
         QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
         estado.cargar();
@@ -416,8 +443,9 @@ private slots:
                  qPrintable(fallos[0][0].toString()));
         estado.descartar(QStringLiteral("X-1"));
         QTRY_COMPARE(fallos.count(), 2);
-        QVERIFY2(fallos[1][0].toString().startsWith(QStringLiteral("No se pudo actualizar la cola de cambios")),
-                 qPrintable(fallos[1][0].toString()));
+        QVERIFY2(
+            fallos[1][0].toString().startsWith(QStringLiteral("No se pudo actualizar la cola de cambios")),
+            qPrintable(fallos[1][0].toString()));
         conSesion();
         estado.reintentar();
         QTRY_COMPARE(fallos.count(), 3); // the drain stops on the file, the reload fails the same way
@@ -448,7 +476,8 @@ private slots:
         estado->cargar();
         QTRY_COMPARE(cargas.count(), 1);
         conSesion();
-        b.script({{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        b.script(
+            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
         if (operacion == QLatin1String("cargar")) estado->cargar();
         if (operacion == QLatin1String("reintentar")) estado->reintentar();
         if (operacion == QLatin1String("descartar")) estado->descartar(QStringLiteral("C-1"));
@@ -497,9 +526,11 @@ private slots:
         QVERIFY(v.abrir(conNavegador));
         QQuickItem *insignia = v.insignia();
         QVERIFY(insignia);
-        QCOMPARE(v.enLaInsignia(QStringLiteral("icono"))->property("nombre").toString(), QStringLiteral("cloud_done"));
+        QCOMPARE(v.enLaInsignia(QStringLiteral("icono"))->property("nombre").toString(),
+                 QStringLiteral("cloud_done"));
         QVERIFY(!v.enLaInsignia(QStringLiteral("cuenta"))->isVisible());
-        QCOMPARE(adjunta(insignia, QStringLiteral("ToolTip.text")).toString(), QStringLiteral("Todo sincronizado"));
+        QCOMPARE(adjunta(insignia, QStringLiteral("ToolTip.text")).toString(),
+                 QStringLiteral("Todo sincronizado"));
         // The icon takes the bar's foreground.
         QCOMPARE(v.enLaInsignia(QStringLiteral("icono"))->property("color").value<QColor>(),
                  QQmlExpression(qmlContext(insignia), insignia, QStringLiteral("AppTheme.appBarForeground"))
@@ -510,7 +541,8 @@ private slots:
         QCOMPARE(v.paginaActual()->property("title").toString(), QStringLiteral("Sincronización"));
         QCOMPARE(v.texto(QStringLiteral("titulo")), QStringLiteral("Sincronización"));
         QQuickItem *reintentar = v.enLaPagina(QStringLiteral("botonReintentar"));
-        QCOMPARE(adjunta(reintentar, QStringLiteral("ToolTip.text")).toString(), QStringLiteral("Reintentar ahora"));
+        QCOMPARE(adjunta(reintentar, QStringLiteral("ToolTip.text")).toString(),
+                 QStringLiteral("Reintentar ahora"));
         QCOMPARE(reintentar->property("contentItem").value<QQuickItem *>()->property("nombre").toString(),
                  QStringLiteral("sync"));
         QTRY_VERIFY(v.visible(QStringLiteral("textoVacio")));
@@ -527,7 +559,8 @@ private slots:
         QVERIFY(v.abrir());
         QTRY_VERIFY(v.enLaInsignia(QStringLiteral("cuenta"))->isVisible());
         QCOMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(), QStringLiteral("1"));
-        QCOMPARE(v.enLaInsignia(QStringLiteral("icono"))->property("nombre").toString(), QStringLiteral("cloud_off"));
+        QCOMPARE(v.enLaInsignia(QStringLiteral("icono"))->property("nombre").toString(),
+                 QStringLiteral("cloud_off"));
         QCOMPARE(adjunta(v.insignia(), QStringLiteral("ToolTip.text")).toString(),
                  QStringLiteral("1 operación(es) sin sincronizar"));
 
@@ -536,7 +569,8 @@ private slots:
         QVERIFY(!v.visible(QStringLiteral("textoVacio")));
         // The page does not follow the table by itself; the badge does.
         encolar(QStringLiteral("Q-2"));
-        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(), QStringLiteral("2"));
+        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(),
+                     QStringLiteral("2"));
         QTest::qWait(100);
         QCOMPARE(v.filas().size(), 1);
     }
@@ -546,20 +580,24 @@ private slots:
         encolar(QStringLiteral("S-2"));
         Ventana v;
         QVERIFY(v.abrir());
-        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(), QStringLiteral("2"));
+        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(),
+                     QStringLiteral("2"));
         v.abrirPantalla();
         QTRY_COMPARE(v.filas(), (QStringList{"createOrder | " + kRechazo + " | error | descartar",
                                              "createOrder | Pendiente de conexión | hourglass_empty | -"}));
         QQuickItem *fila = v.enLaPagina(QStringLiteral("fila0"));
         QQuickItem *icono = VentanaQml::buscarItem(fila, QStringLiteral("iconoDeEstado"));
         QCOMPARE(icono->property("color").value<QColor>(),
-                 QQmlExpression(qmlContext(icono), icono, QStringLiteral("Estados.alerta")).evaluate().value<QColor>());
+                 QQmlExpression(qmlContext(icono), icono, QStringLiteral("Estados.alerta"))
+                     .evaluate()
+                     .value<QColor>());
         QQuickItem *descartar = VentanaQml::buscarItem(fila, QStringLiteral("botonDescartar"));
         QCOMPARE(adjunta(descartar, QStringLiteral("ToolTip.text")).toString(), QStringLiteral("Descartar"));
 
         v.pulsar(descartar);
         QTRY_COMPARE(v.filas(), QStringList{"createOrder | Pendiente de conexión | hourglass_empty | -"});
-        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(), QStringLiteral("1"));
+        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(),
+                     QStringLiteral("1"));
         QCOMPARE(adjunta(v.insignia(), QStringLiteral("ToolTip.text")).toString(),
                  QStringLiteral("1 operación(es) sin sincronizar"));
         QCOMPARE(estados(), QStringList{"S-2=pending"});
@@ -592,7 +630,9 @@ private slots:
         QTRY_VERIFY(v.visible(QStringLiteral("textoVacio")));
         QVERIFY(v.filas().isEmpty());
         QCOMPARE(pedidosEnviados(), 1);
-        QCOMPARE(b.requests(QStringLiteral("method=POST&path=/orders")).at(0)["body"]["clientRequestId"].toString(),
+        QCOMPARE(b.requests(QStringLiteral("method=POST&path=/orders"))
+                     .at(0)["body"]["clientRequestId"]
+                     .toString(),
                  QStringLiteral("U-1"));
         QTRY_COMPARE(v.enLaInsignia(QStringLiteral("icono"))->property("nombre").toString(),
                      QStringLiteral("cloud_done"));
@@ -608,17 +648,20 @@ private slots:
         QTRY_COMPARE(v.filas(), filas);
 
         apartarLaCola(true);
-        v.pulsar(VentanaQml::buscarItem(v.enLaPagina(QStringLiteral("fila0")), QStringLiteral("botonDescartar")));
+        v.pulsar(
+            VentanaQml::buscarItem(v.enLaPagina(QStringLiteral("fila0")), QStringLiteral("botonDescartar")));
         QObject *avisos = v.avisos();
         QTRY_VERIFY(avisos->property("abierto").toBool());
-        QVERIFY2(avisos->property("texto").toString().startsWith(QStringLiteral("No se pudo actualizar la cola")),
-                 qPrintable(avisos->property("texto").toString()));
+        QVERIFY2(
+            avisos->property("texto").toString().startsWith(QStringLiteral("No se pudo actualizar la cola")),
+            qPrintable(avisos->property("texto").toString()));
         QCOMPARE(avisos->findChild<QObject *>(QStringLiteral("reloj"))->property("interval").toInt(), 4000);
         QCOMPARE(v.filas(), filas);
 
         avisos->setProperty("texto", QString());
         v.pulsar(v.enLaPagina(QStringLiteral("botonReintentar")));
-        QTRY_VERIFY(avisos->property("texto").toString().startsWith(QStringLiteral("No se pudo leer la cola")));
+        QTRY_VERIFY(
+            avisos->property("texto").toString().startsWith(QStringLiteral("No se pudo leer la cola")));
         QCOMPARE(v.filas(), filas);
         QCOMPARE(v.profundidad(), 2);
     }
