@@ -207,6 +207,11 @@ void SocketClient::alRecibir(quint64 generacion, const QString &frame) {
         if (!m_abierto) return;
         m_silencio.start();
         enviar(EngineIo::pong(p->datos.toString()));
+        // The server pings only a session it kept for a whole ping interval: this connection stayed up,
+        // so the next loss starts again from the short delay. Being accepted is not enough: a server
+        // that accepts and then ends the session at once would otherwise be reconnected to (and the
+        // outbox drained) every second.
+        if (m_estado == Estado::Conectado) m_intentosFallidos = 0;
         return;
     case Tipo::Close:
         perdida("the server closed the session");
@@ -256,7 +261,6 @@ void SocketClient::alRecibir(quint64 generacion, const QString &frame) {
 
 void SocketClient::alConectarNamespace() {
     m_estado = Estado::Conectado;
-    m_intentosFallidos = 0;
     m_limiteDeIntento.stop();
     qCDebug(lcRealtime) << "connected";
     if (m_sucursal)

@@ -23,7 +23,8 @@ class SocketClient : public QObject {
     Q_OBJECT
 public:
     struct Opciones {
-        std::chrono::milliseconds retrasoInicial{1000};   // doubles after each failed attempt...
+        // Doubles after each attempt that fails or ends before the server's first ping...
+        std::chrono::milliseconds retrasoInicial{1000};
         std::chrono::milliseconds retrasoMaximo{5000};    // ...up to this
         double factorAleatorio = 0.5;                     // each delay times (1 ± factor·rand)
         std::chrono::milliseconds limiteDeIntento{20000}; // from opening the socket to the namespace's answer
@@ -93,6 +94,7 @@ private:
     QWebSocket *m_ws = nullptr;
     // Bumped whenever a socket is dropped, so that anything still arriving from it is recognised as late.
     quint64 m_generacion = 0;
+    // Attempts since the last connection that stayed up (reached the server's first ping).
     int m_intentosFallidos = 0;
     bool m_abierto = false; // the current socket has received its open packet
     QTimer m_reintento;

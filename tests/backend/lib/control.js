@@ -49,6 +49,21 @@ function controlRouter({ store, log, scripts, realtime }) {
     res.json({ disconnected });
   });
 
+  // Makes the realtime server end every session right after accepting it (a session end, or with
+  // {close: true} a cut transport), and sets its ping interval.
+  router.post('/realtime', (req, res) => {
+    const b = body(req);
+    for (const flag of ['endAfterConnect', 'close']) {
+      if (b[flag] !== undefined && typeof b[flag] !== 'boolean') throw new HttpError(400, `"${flag}" debe ser booleano`);
+    }
+    try {
+      res.json(realtime.configure(b));
+    } catch (err) {
+      if (err instanceof TypeError) throw new HttpError(400, err.message);
+      throw err;
+    }
+  });
+
   router.post('/token', (req, res) => {
     const b = body(req);
     const user = store.userByEmail(b.email);
@@ -64,6 +79,7 @@ function controlRouter({ store, log, scripts, realtime }) {
 
   router.post('/reset', (req, res) => {
     store.reset({ tokens: body(req).tokens === true });
+    realtime.reset();
     scripts.clear();
     log.clear();
     res.json({ ok: true });

@@ -40,7 +40,17 @@ function createRealtime(httpServer, { base, store, log }) {
     next();
   });
 
+  // How the server treats accepted connections; the control API changes it and a reset restores it.
+  const DEFAULT_PING_INTERVAL = io.engine.opts.pingInterval;
+  const behaviour = { endAfterConnect: false, close: false };
+
   io.on('connection', (socket) => {
+    if (behaviour.endAfterConnect) {
+      // The namespace connect has already gone out: the client sees an accepted session end at once.
+      if (behaviour.close) socket.conn.close();
+      else socket.disconnect();
+      return;
+    }
     socket.on('join_branch', (payload, ack) => {
       const branchId = typeof payload === 'string' ? payload : payload && payload.branchId;
       const reply = typeof ack === 'function' ? ack : () => {};
@@ -98,6 +108,24 @@ function createRealtime(httpServer, { base, store, log }) {
         else s.disconnect();
       }
       return all.length;
+    },
+
+    // {endAfterConnect, close, pingInterval}: every field optional; returns the behaviour now in force.
+    configure({ endAfterConnect, close, pingInterval } = {}) {
+      if (endAfterConnect !== undefined) behaviour.endAfterConnect = endAfterConnect === true;
+      if (close !== undefined) behaviour.close = close === true;
+      if (pingInterval !== undefined) {
+        if (!Number.isInteger(pingInterval) || pingInterval < 1) throw new TypeError('"pingInterval" inválido');
+        // engine.io reads it for each handshake and each ping it schedules.
+        io.engine.opts.pingInterval = pingInterval;
+      }
+      return { ...behaviour, pingInterval: io.engine.opts.pingInterval };
+    },
+
+    reset() {
+      behaviour.endAfterConnect = false;
+      behaviour.close = false;
+      io.engine.opts.pingInterval = DEFAULT_PING_INTERVAL;
     },
 
     close() {

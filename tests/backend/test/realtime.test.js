@@ -134,3 +134,55 @@ test('disconnect-sockets cuts the transport, or ends the session when asked', as
     socket.close();
   }
 });
+
+test('realtime control ends accepted sessions at once, until turned off or reset', async () => {
+  const token = await t.tokenFor('cajero@demo.fogonaro.co');
+  const cases = [
+    { body: { endAfterConnect: true }, reason: 'io server disconnect' },
+    { body: { endAfterConnect: true, close: true }, reason: 'transport close' },
+  ];
+  for (const c of cases) {
+    const set = await t.control('POST', '/realtime', c.body);
+    assert.equal(set.status, 200);
+    assert.deepEqual(set.json, { endAfterConnect: true, close: c.body.close === true, pingInterval: 25000 });
+    const socket = connect(token);
+    const gone = once(socket, 'disconnect');
+    await once(socket, 'connect'); // accepted first...
+    const [reason] = await gone; // ...then ended by the server
+    assert.equal(reason, c.reason);
+    assert.deepEqual((await t.control('GET', '/sockets')).json, []);
+  }
+
+  // Turned off, a session stays; a reset turns it off too.
+  await t.control('POST', '/realtime', { endAfterConnect: false });
+  const stays = connect(token);
+  await once(stays, 'connect');
+  await new Promise((r) => setTimeout(r, 100));
+  assert.equal(stays.connected, true);
+  assert.equal((await t.control('GET', '/sockets')).json.length, 1);
+
+  await t.control('POST', '/realtime', { endAfterConnect: true });
+  await t.control('POST', '/reset');
+  const afterReset = connect(token);
+  await once(afterReset, 'connect');
+  await new Promise((r) => setTimeout(r, 100));
+  assert.equal(afterReset.connected, true);
+});
+
+test('realtime control sets the ping interval of new sessions; bad values are refused', async () => {
+  const set = await t.control('POST', '/realtime', { pingInterval: 80 });
+  assert.deepEqual(set.json, { endAfterConnect: false, close: false, pingInterval: 80 });
+  const socket = connect(await t.tokenFor('cajero@demo.fogonaro.co'));
+  await once(socket, 'connect');
+  const pings = [];
+  socket.io.engine.on('ping', () => pings.push(Date.now()));
+  await new Promise((r) => setTimeout(r, 400));
+  assert.ok(pings.length >= 3, `only ${pings.length} pings in 400 ms`);
+
+  for (const bad of [{ pingInterval: 0 }, { pingInterval: 'rápido' }, { pingInterval: 1.5 }, { endAfterConnect: 'sí' }]) {
+    const res = await t.control('POST', '/realtime', bad);
+    assert.equal(res.status, 400, JSON.stringify(bad));
+  }
+  await t.control('POST', '/reset');
+  assert.equal((await t.control('POST', '/realtime', {})).json.pingInterval, 25000);
+});

@@ -11,6 +11,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -522,6 +523,87 @@ private slots:
                                    kCentro),
                  1);
         QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+    }
+
+    // A server that accepts and then ends the session at once: every acceptance is a connection (and,
+    // at the root, a drain of the outbox), so these must space out like failed attempts.
+    void sessionEndedRightAfterAcceptingIsBackedOff_data() {
+        QTest::addColumn<bool>("cortarTransporte");
+        QTest::newRow("session ended") << false;
+        QTest::newRow("transport cut") << true;
+    }
+    void sessionEndedRightAfterAcceptingIsBackedOff() {
+        QFETCH(bool, cortarTransporte);
+        backend.control("POST", QStringLiteral("/__test/realtime"),
+                        QJsonObject{{"endAfterConnect", true}, {"close", cortarTransporte}});
+        SocketClient &c = nuevoCliente({250ms, 1250ms, 0.0, 3000ms});
+        QElapsedTimer reloj;
+        QList<qint64> conexiones;
+        QObject::connect(&c, &SocketClient::connected, this, [&] { conexiones.append(reloj.elapsed()); });
+        reloj.start();
+        c.connect(token());
+        QTRY_VERIFY_WITH_TIMEOUT(conexiones.size() >= 4, 8000);
+        const qint64 esperados[] = {250, 500, 1000};
+        for (int i = 0; i < 3; ++i) {
+            const qint64 hueco = conexiones.at(i + 1) - conexiones.at(i);
+            QVERIFY2(hueco >= esperados[i] * 9 / 10 && hueco <= esperados[i] + 400,
+                     qPrintable(QStringLiteral("connection %1 came %2 ms after the previous one, expected %3")
+                                    .arg(i + 2)
+                                    .arg(hueco)
+                                    .arg(esperados[i])));
+        }
+        // The next one is due 1250 ms after the fourth (3 s after the first): none more within 2.5 s.
+        const qint64 finDeVentana = conexiones.first() + 2500;
+        QTest::qWait(int(std::max<qint64>(0, finDeVentana - reloj.elapsed())));
+        const auto enVentana = std::count_if(conexiones.cbegin(), conexiones.cend(),
+                                             [&](qint64 t) { return t <= finDeVentana; });
+        QVERIFY2(enVentana <= 4, qPrintable(QStringLiteral("%1 connections in 2.5 s").arg(enVentana)));
+        QVERIFY(!registroContiene(token()));
+    }
+
+    // "Stayed up" means the server pinged the session: only then does the next loss start again from
+    // the short delay; a loss before that keeps climbing.
+    void delayStartsShortAgainOnlyAfterTheServersPing_data() {
+        QTest::addColumn<int>("pingInterval");
+        QTest::addColumn<int>("arribaMs");
+        QTest::addColumn<qint64>("esperado");
+        QTest::newRow("cut after the server's pings") << 150 << 600 << 250LL;
+        QTest::newRow("cut before the first ping") << 25000 << 0 << 1250LL;
+    }
+    void delayStartsShortAgainOnlyAfterTheServersPing() {
+        QFETCH(int, pingInterval);
+        QFETCH(int, arribaMs);
+        QFETCH(qint64, esperado);
+        backend.control("POST", QStringLiteral("/__test/realtime"),
+                        QJsonObject{{"endAfterConnect", true}, {"pingInterval", pingInterval}});
+        SocketClient &c = nuevoCliente({250ms, 1250ms, 0.0, 3000ms});
+        QElapsedTimer reloj;
+        QList<qint64> conexiones;
+        QObject::connect(&c, &SocketClient::connected, this, [&] { conexiones.append(reloj.elapsed()); });
+        reloj.start();
+        c.connect(token());
+        // Three sessions ended at once take the delay up to 1 s...
+        QTRY_COMPARE_WITH_TIMEOUT(conexiones.size(), 3, 5000);
+        backend.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
+        // ...and the fourth stays.
+        QTRY_COMPARE_WITH_TIMEOUT(conexiones.size(), 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(backend.sockets().size(), 1, 3000);
+        QTest::qWait(arribaMs);
+        QVERIFY(c.estaConectado());
+        QCOMPARE(conexiones.size(), 4);
+
+        const qint64 corte = reloj.elapsed();
+        QCOMPARE(backend.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{})
+                     .toObject()
+                     .value("disconnected")
+                     .toInt(),
+                 1);
+        QTRY_COMPARE_WITH_TIMEOUT(conexiones.size(), 5, 5000);
+        const qint64 hueco = conexiones.at(4) - corte;
+        QVERIFY2(
+            hueco >= esperado * 9 / 10 && hueco <= esperado + 400,
+            qPrintable(
+                QStringLiteral("reconnected %1 ms after the cut, expected %2").arg(hueco).arg(esperado)));
     }
 
     // The in-test server stops pinging (or keeps pinging) after the handshake.
