@@ -5,21 +5,52 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 
 namespace descargas {
 
+namespace {
+
+// Marks that reorder the text around them: "factura\u202Efdp.exe" shows as "factura" + "exe.pdf"
+// reversed, a program dressed as a document.
+bool esControlDeDireccion(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Windows opens these as devices whatever their extension ("con.txt", "LPT1.xlsx"), and ignores
+// spaces before the extension.
+bool esNombreDeDispositivo(const QString &nombre) {
+    static const QRegularExpression dispositivo(
+        QStringLiteral(
+            "^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9\u00B9\u00B2\u00B3]|LPT[0-9\u00B9\u00B2\u00B3])"
+            " *(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return dispositivo.match(nombre).hasMatch();
+}
+
+} // namespace
+
 QString nombreSeguro(const QString &nombre) {
     QString visible = nombre;
-    visible.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    visible.removeIf(
+        [](QChar c) { return c.category() == QChar::Other_Control || esControlDeDireccion(c.unicode()); });
     QString n = visible;
     const qsizetype separador = std::max(n.lastIndexOf(QLatin1Char('/')), n.lastIndexOf(QLatin1Char('\\')));
     n = n.mid(separador + 1);
     n = n.mid(n.lastIndexOf(QLatin1Char(':')) + 1);
+    // Windows drops them when it creates the file, so the name shown would not be the name used.
+    while (n.endsWith(QLatin1Char('.')) || n.endsWith(QLatin1Char(' ')))
+        n.chop(1);
     if (n.isEmpty() || n == u"." || n == u"..")
         throw AppException(QStringLiteral("El nombre de archivo \"%1\" no es válido.").arg(visible));
+    if (esNombreDeDispositivo(n))
+        throw AppException(
+            QStringLiteral("El nombre de archivo \"%1\" está reservado por Windows y no se puede usar.")
+                .arg(n));
     return n;
 }
 

@@ -16,8 +16,9 @@ QCoro::Task<QString> saveAndOpenFile(QByteArray bytes, QString fileName,
 namespace descargas {
 
 // The name reduced to a plain file name: its last component after "/" or "\", without a drive or
-// stream prefix (up to the last ":") and without control characters. Throws AppException when
-// nothing usable is left ("", ".", "..").
+// stream prefix (up to the last ":"), control or text-direction characters, and trailing dots or
+// spaces. Throws AppException when nothing usable is left ("", ".", "..") or the name is a Windows
+// device ("CON", "nul.txt", "LPT1.xlsx").
 [[nodiscard]] QString nombreSeguro(const QString &nombre);
 
 // Windows: USERPROFILE followed by "\Downloads"; elsewhere the platform's Downloads folder. The

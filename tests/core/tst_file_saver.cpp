@@ -132,6 +132,26 @@ private slots:
                                             << "reporte.csv";
         QTest::newRow("mixed separators") << "a\\b/..\\c/d.pdf"
                                           << "d.pdf";
+        // "factura" + an override: shown as "factura" followed by "exe.pdf" reversed.
+        QTest::newRow("right-to-left override") << QStringLiteral("factura\u202Efdp.exe") << "facturafdp.exe";
+        QTest::newRow("every direction mark")
+            << QStringLiteral(
+                   "a\u200Eb\u200Fc\u202Ad\u202Be\u202Cf\u202Dg\u2066h\u2067i\u2068j\u2069k\u061C.pdf")
+            << "abcdefghijk.pdf";
+        QTest::newRow("isolate around the extension")
+            << QStringLiteral("informe\u2067.pdf\u2069.exe") << "informe.pdf.exe";
+        QTest::newRow("trailing dots and spaces") << "informe.pdf. . "
+                                                  << "informe.pdf";
+        QTest::newRow("trailing dots after a folder") << "respaldos/diario.sql..."
+                                                      << "diario.sql";
+        QTest::newRow("device name inside a longer one") << "CONSOLA.xlsx"
+                                                         << "CONSOLA.xlsx";
+        QTest::newRow("port number past 9") << "com10.csv"
+                                            << "com10.csv";
+        QTest::newRow("device name as a prefix") << "nul_ventas.pdf"
+                                                 << "nul_ventas.pdf";
+        QTest::newRow("device name as the extension") << "reporte.con"
+                                                      << "reporte.con";
     }
     void hostileNamesStayInTheFolder() {
         QFETCH(QString, nombre);
@@ -146,22 +166,42 @@ private slots:
 
     void unusableNamesAreRefused_data() {
         QTest::addColumn<QString>("nombre");
-        QTest::newRow("parent") << "..";
-        QTest::newRow("current") << ".";
-        QTest::newRow("empty") << "";
-        QTest::newRow("ends in parent") << "a/..";
-        QTest::newRow("ends in a separator") << "respaldos/";
-        QTest::newRow("drive alone") << "C:";
-        QTest::newRow("only control characters") << "\x01\x02";
-        QTest::newRow("parent hidden by a control character") << "..\x7f";
+        QTest::addColumn<QString>("mensaje");
+        const QString invalido = QStringLiteral("El nombre de archivo \"%1\" no es válido.");
+        const QString reservado =
+            QStringLiteral("El nombre de archivo \"%1\" está reservado por Windows y no se puede usar.");
+        QTest::newRow("parent") << ".." << invalido.arg("..");
+        QTest::newRow("current") << "." << invalido.arg(".");
+        QTest::newRow("empty") << "" << invalido.arg("");
+        QTest::newRow("ends in parent") << "a/.." << invalido.arg("a/..");
+        QTest::newRow("ends in a separator") << "respaldos/" << invalido.arg("respaldos/");
+        QTest::newRow("drive alone") << "C:" << invalido.arg("C:");
+        QTest::newRow("only control characters") << "\x01\x02" << invalido.arg("");
+        QTest::newRow("parent hidden by a control character") << "..\x7f" << invalido.arg("..");
+        QTest::newRow("only dots") << "..." << invalido.arg("...");
+        QTest::newRow("dots and spaces") << ". . ." << invalido.arg(". . .");
+        QTest::newRow("only direction marks") << QStringLiteral("\u202E\u2066") << invalido.arg("");
+        QTest::newRow("console with an extension") << "con.txt" << reservado.arg("con.txt");
+        QTest::newRow("printer port") << "LPT1.xlsx" << reservado.arg("LPT1.xlsx");
+        QTest::newRow("null device alone") << "Nul" << reservado.arg("Nul");
+        QTest::newRow("two extensions") << "aux.tar.gz" << reservado.arg("aux.tar.gz");
+        QTest::newRow("serial port") << "COM9" << reservado.arg("COM9");
+        QTest::newRow("printer") << "prn.pdf" << reservado.arg("prn.pdf");
+        QTest::newRow("space before the extension") << "con .csv" << reservado.arg("con .csv");
+        QTest::newRow("trailing dot") << "CON." << reservado.arg("CON");
+        QTest::newRow("in a folder") << "exportes/Con.zip" << reservado.arg("Con.zip");
+        QTest::newRow("superscript port")
+            << QStringLiteral("com\u00B9.pdf") << reservado.arg(QStringLiteral("com\u00B9.pdf"));
+        QTest::newRow("console output") << "CONOUT$.txt" << reservado.arg("CONOUT$.txt");
     }
     void unusableNamesAreRefused() {
         QFETCH(QString, nombre);
+        QFETCH(QString, mensaje);
         AbridorDePrueba abridor;
         auto r = esperar(descargas::saveAndOpenFileEn("datos", nombre, descargas, abridor));
         QVERIFY(r.terminado);
         QVERIFY(r.lanzo<AppException>());
-        QVERIFY2(r.mensaje().startsWith(QStringLiteral("El nombre de archivo")), qPrintable(r.mensaje()));
+        QCOMPARE(r.mensaje(), mensaje);
         QVERIFY(archivosBajo(raiz->path()).isEmpty());
         QVERIFY(abridor.abiertos.isEmpty() && abridor.mostrados.isEmpty());
     }
@@ -169,10 +209,12 @@ private slots:
     void onlyExpectedTypesAreOpened_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<bool>("abierto");
+        // "x.xlsx." is saved as "x.xlsx" (Windows would drop the dot anyway), so it is opened.
         for (const char *n : {"r.xlsx", "r.XLS", "d.csv", "c.pdf", "datos.zip", "b.tar.gz", "b.sql", "b.dump",
-                              "b.backup", "b.tar"})
+                              "b.backup", "b.tar", "x.xlsx.", "x.pdf  "})
             QTest::newRow(n) << QString::fromLatin1(n) << true;
-        for (const char *n : {"x.exe", "x.bat", "x.lnk", "x.html", "x.xlsx.exe", "sin_extension", "x.xlsx."})
+        for (const char *n :
+             {"x.exe", "x.bat", "x.lnk", "x.html", "x.xlsx.exe", "sin_extension", "x.exe.", "x.bat "})
             QTest::newRow(n) << QString::fromLatin1(n) << false;
     }
     void onlyExpectedTypesAreOpened() {
