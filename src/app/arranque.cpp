@@ -14,6 +14,13 @@ QCoro::Task<std::optional<QString>> leerDireccionGuardada() {
     if (override.isEmpty()) co_return std::nullopt;
     if (!ServerAddress::esValida(override))
         throw AppException(QStringLiteral("FOGONARO_API_URL no es una dirección http(s): ") + override);
+    // The override is for tests and development: the saved token must never travel in the clear to a
+    // host that an environment variable names.
+    if (!ServerAddress::esSegura(override))
+        throw AppException(
+            QStringLiteral("FOGONARO_API_URL usa http sin cifrar hacia otro equipo (solo se acepta https o "
+                           "este equipo): ") +
+            override);
     co_return override;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 // Reads a saved server address: the FOGONARO_API_URL override for tests and development.
-// Throws when the override is not a usable http(s) address.
+// Throws when the override is not a usable http(s) address, or is plain http to another machine.
 QCoro::Task<std::optional<QString>> leerDireccionGuardada();
 
 // Runs the start-up step with a time limit. A failure or a time-out only writes one line to the

@@ -1,5 +1,6 @@
 #include "core/net/server_address.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 #ifndef FOGONARO_SERVER_ADDRESS
@@ -25,6 +26,14 @@ bool esValida(const QString &address) {
     return url.isValid() &&
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty();
+}
+bool esSegura(const QString &address) {
+    if (!esValida(address)) return false;
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.scheme() == QLatin1String("https")) return true;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
 }
 } // namespace ServerAddress
 
