@@ -1,19 +1,42 @@
 #include "app/arranque.h"
+#include "app/candado_del_perfil.h"
 #include "app/fogonaro_app.h"
 #include "core/logging.h"
+#include "core/platform/almacen_seguro.h"
+#include "core/platform/preferencias.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
+#include "data/local_db/app_database.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoro/QCoroQml>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(FogonaroPlugin)
+
+namespace {
+
+// Exit status of a copy that found another one running on this profile.
+constexpr int kSalidaOtraCopia = 3;
+
+// On the console always (a script or a test reads it there); in a box too when there is a screen.
+void avisarOtraCopia() {
+    const QString mensaje = CandadoDelPerfil::mensajeOtraCopia();
+    std::fputs(mensaje.toUtf8().append('\n').constData(), stderr);
+    std::fflush(stderr);
+    const QString plataforma = QGuiApplication::platformName();
+    if (plataforma != u"offscreen" && plataforma != u"minimal")
+        QMessageBox::warning(nullptr, QStringLiteral("Fogonaro"), mensaje);
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     // Widgets' application object: the charts need it.
@@ -35,11 +58,22 @@ int main(int argc, char *argv[]) {
     });
     cli.process(app);
 
+    // Before anything can open the database: a second copy must leave it (and its outbox) alone.
+    const QString baseDeDatos = AppDatabase::defaultPath();
+    CandadoDelPerfil candado(baseDeDatos);
+    if (candado.tomar() == CandadoDelPerfil::Resultado::OtraCopia) {
+        avisarOtraCopia();
+        return kSalidaOtraCopia;
+    }
+
     cargarIconos();
     cargarFuentes();
     ejecutarPasoDeArranque(leerDireccionGuardada);
 
-    FogonaroApp root;
+    Plataforma plataforma = Plataforma::delSistema();
+    // The very file the lock stands beside.
+    plataforma.archivoDeBaseDeDatos = baseDeDatos;
+    FogonaroApp root(std::move(plataforma));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Interface errors: Qt's own console dump stays; one more line goes to our category.
