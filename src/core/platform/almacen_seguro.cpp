@@ -35,8 +35,8 @@ QCoro::Task<void> correr(QKeychain::Job *job) {
 
 [[noreturn]] void fallar(const QKeychain::Job &job, const QString &operacion, const QString &mensaje) {
     // The key names what is kept, never its value.
-    qCWarning(lcAlmacen).noquote() << operacion << job.key() << "falló:" << int(job.error())
-                                   << job.errorString();
+    qCWarning(lcPlatformAlmacen).noquote()
+        << operacion << job.key() << "falló:" << int(job.error()) << job.errorString();
     QString detalle = job.errorString().trimmed();
     throw AlmacenSeguroException(detalle.isEmpty()
                                      ? mensaje + QLatin1Char('.')

@@ -9,12 +9,12 @@ namespace {} // namespace
 ConectividadDelSistema::ConectividadDelSistema(QObject *parent) : Conectividad(parent) {
     if (!QNetworkInformation::instance() &&
         !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        qCWarning(lcRed) << "sin monitor de red del sistema; se supone conexión. Disponibles:"
-                         << QNetworkInformation::availableBackends();
+        qCWarning(lcConectividad) << "sin monitor de red del sistema; se supone conexión. Disponibles:"
+                                  << QNetworkInformation::availableBackends();
         return;
     }
     QNetworkInformation *info = QNetworkInformation::instance();
-    qCDebug(lcRed) << "monitor de red:" << info->backendName();
+    qCDebug(lcConectividad) << "monitor de red:" << info->backendName();
     m_ultimo = enLineaSegun(info->reachability());
     connect(info, &QNetworkInformation::reachabilityChanged, this,
             [this](QNetworkInformation::Reachability r) {
