@@ -1,6 +1,7 @@
+#include "core/money.h"
+
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
-#include "core/money.h"
 #include "core/money_qml.h"
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtTest>
+
 #include <cfloat>
 #include <memory>
 

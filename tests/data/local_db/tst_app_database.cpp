@@ -1,4 +1,5 @@
 #include "data/local_db/app_database.h"
+
 #include "support/await_task.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,9 @@
+#include "data/sync/connectivity_provider.h"
+
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/platform/conectividad.h"
 #include "data/local_db/app_database.h"
-#include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
