@@ -2,7 +2,10 @@
 
 #include "core/app_exceptions.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -29,6 +32,17 @@ std::optional<double> leer(const QJsonValue &valor) {
 }
 
 } // namespace
+
+std::optional<QJsonValue> leerValorJson(QStringView texto) {
+    // Wrapped in a list the parser reads a scalar too, and still refuses trailing garbage; the size
+    // check refuses "1,2", which the wrapping would turn into a list of two.
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + texto.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
+    const QJsonArray lista = doc.array();
+    if (lista.size() != 1) return std::nullopt;
+    return lista.first();
+}
 
 std::optional<double> leerNumero(const QJsonValue &valor, std::optional<double> porDefecto) {
     const std::optional<double> v = leer(valor);

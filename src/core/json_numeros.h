@@ -1,7 +1,13 @@
 #pragma once
 #include <QJsonValue>
 #include <QString>
+#include <QStringView>
+
 #include <optional>
+
+// Any one JSON value, scalars included ("5", "\"texto\"", "null"): Qt's document parser only takes
+// objects and arrays. nullopt for malformed text, an empty text, or more than one value.
+[[nodiscard]] std::optional<QJsonValue> leerValorJson(QStringView texto);
 
 // Numbers in replies come as JSON numbers or as decimal texts ("12.50", " 7 ", "1e-7"), depending on
 // how the server stores them. Anything else (missing, null, a word, "NaN", an object) is unreadable.

@@ -1,6 +1,7 @@
+#include "core/money.h"
+
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
-#include "core/money.h"
 #include "core/money_qml.h"
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtTest>
+
 #include <cfloat>
 #include <memory>
 
@@ -17,6 +19,8 @@ Q_IMPORT_QML_PLUGIN(FogonaroPlugin)
 
 using OptDouble = std::optional<double>;
 Q_DECLARE_METATYPE(OptDouble)
+using OptJson = std::optional<QJsonValue>;
+Q_DECLARE_METATYPE(OptJson)
 
 namespace {
 // Sets the currency for one test and puts the start-up values back afterwards.
@@ -206,6 +210,31 @@ private slots:
         } catch (const DecodingException &e) {
             QVERIFY2(e.message().contains(QStringLiteral("\"total\"")), qPrintable(e.message()));
         }
+    }
+
+    void leerValorJson_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<OptJson>("expected");
+        const OptJson none;
+        QTest::newRow("object") << R"({"a":1})" << OptJson(QJsonObject{{"a", 1}});
+        QTest::newRow("list") << "[1,2]" << OptJson(QJsonArray{1, 2});
+        QTest::newRow("number") << "5" << OptJson(5);
+        QTest::newRow("text with an escape") << "\"a\\\"b\"" << OptJson(QStringLiteral("a\"b"));
+        QTest::newRow("text beyond ASCII") << R"("ñandú")" << OptJson(QStringLiteral("ñandú"));
+        QTest::newRow("null is a value") << "null" << OptJson(QJsonValue(QJsonValue::Null));
+        QTest::newRow("padded") << " \n true " << OptJson(true);
+        QTest::newRow("empty") << "" << none;
+        QTest::newRow("blank") << "  " << none;
+        QTest::newRow("two values") << "1,2" << none;
+        QTest::newRow("breaking out of the wrapping") << "1],[2" << none;
+        QTest::newRow("trailing garbage") << R"({"a":1}x)" << none;
+        QTest::newRow("unclosed") << R"({"a":)" << none;
+        QTest::newRow("bare word") << "hola" << none;
+    }
+    void leerValorJson() {
+        QFETCH(QString, texto);
+        QFETCH(OptJson, expected);
+        QCOMPARE(::leerValorJson(texto), expected);
     }
 
     void qmlSeesTheSameValues() {

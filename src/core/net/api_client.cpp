@@ -1,27 +1,20 @@
 #include "core/net/api_client.h"
 
+#include "core/json_numeros.h"
+#include "core/later_deleter.h"
 #include "core/logging.h"
 #include "core/net/server_address.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QHttpMultiPart>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
-#include <cmath>
-#include <memory>
 
 namespace {
-
-struct LaterDeleter {
-    void operator()(QObject *o) const {
-        if (o) o->deleteLater();
-    }
-};
 
 QByteArray parametroCharset(const QByteArray &contentType) {
     const auto parts = contentType.split(';');
@@ -58,16 +51,6 @@ std::optional<QString> textoDelCuerpo(const ApiClient::RawReply &reply) {
     QString text = decoder.decode(reply.body);
     if (decoder.hasError()) return std::nullopt;
     return text;
-}
-
-// Any JSON value, scalars included (the document parser only takes objects and arrays).
-std::optional<QJsonValue> parsearJson(const QString &text) {
-    QJsonParseError error{};
-    const QByteArray wrapped = "[" + text.toUtf8() + "]";
-    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        return std::nullopt;
-    return doc.array().at(0);
 }
 
 // A small reader over the JSON text itself: Qt's parser stores 5.0 as the integer 5, but the user
@@ -167,9 +150,9 @@ private:
             m_i += (m_t[m_i] == u'\\') ? 2 : 1;
         if (!tomar(u'"')) return std::nullopt;
         // Escapes are resolved by Qt's parser on the quoted literal.
-        const QJsonDocument doc = QJsonDocument::fromJson("[" + m_t.mid(from, m_i - from).toUtf8() + "]");
-        if (!doc.isArray()) return std::nullopt;
-        return doc.array().at(0).toString();
+        const std::optional<QJsonValue> literal = leerValorJson(m_t.mid(from, m_i - from));
+        if (!literal || !literal->isString()) return std::nullopt;
+        return literal->toString();
     }
     std::optional<QString> numero() {
         const qsizetype from = m_i;
@@ -221,7 +204,7 @@ private:
 
 QString mensajeDeErrorHttp(int status, const std::optional<QString> &text) {
     // Only well-formed JSON counts: the reader is lenient in places Qt's parser is not.
-    if (text && parsearJson(*text))
+    if (text && leerValorJson(*text))
         if (std::optional<QString> message = LectorDeTexto(*text).mensaje()) return *message;
     return QStringLiteral("Error de red (%1)").arg(status);
 }
@@ -243,7 +226,7 @@ QJsonValue ApiClient::decodificar(const RawReply &reply) {
             value = QJsonValue(QJsonValue::Null);
             decoded = true;
         } else {
-            value = parsearJson(*text);
+            value = leerValorJson(*text);
             decoded = value.has_value();
         }
     }
@@ -267,10 +250,13 @@ QString ApiClient::mediaTypeFor(const QString &fileName) {
     return QStringLiteral("application/octet-stream");
 }
 
-std::optional<QUrl> ApiClient::urlFor(const QString &path) const {
+QNetworkRequest ApiClient::peticionPara(const QString &path) const {
     const QUrl url(ServerAddress::value() + path);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return std::nullopt;
-    return url;
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
+    QNetworkRequest request(url);
+    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
+    return request;
 }
 
 QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QByteArray verb,
@@ -284,8 +270,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
     // A redirect is a reply like any other: the caller sees its status and message.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
-        multipart ? m_nam.post(request, multipart) : m_nam.sendCustomRequest(request, verb, body));
+    LaterPtr<QNetworkReply> reply(multipart ? m_nam.post(request, multipart)
+                                            : m_nam.sendCustomRequest(request, verb, body));
     if (multipart) multipart->setParent(reply.get());
 
     // Our own timer: the transfer timeout of QNetworkRequest only measures silence and reports like abort().
@@ -332,11 +318,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
 
 QCoro::Task<QJsonValue> ApiClient::jsonRequest(QByteArray verb, QString path,
                                                std::optional<QJsonObject> body) {
-    const std::optional<QUrl> url = urlFor(path);
-    if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
-    QNetworkRequest request(*url);
+    QNetworkRequest request = peticionPara(path);
     request.setRawHeader("Content-Type", "application/json");
-    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
     const QByteArray bytes = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
     const RawReply reply = co_await exchange(request, verb, bytes, nullptr, Limite::Total, m_requestLimit,
                                              QStringLiteral("Tiempo de espera agotado"));
@@ -360,11 +343,8 @@ QCoro::Task<QJsonValue> ApiClient::del(QString path) {
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString path) {
-    const std::optional<QUrl> url = urlFor(path);
-    if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
-    QNetworkRequest request(*url);
+    QNetworkRequest request = peticionPara(path);
     request.setRawHeader("Content-Type", "application/json");
-    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
     // Large files: the limit covers the wait for the reply and each silence, not the whole body.
     const RawReply reply =
         co_await exchange(request, "GET", {}, nullptr, Limite::HastaLaRespuestaLuegoSilencio, m_requestLimit,
@@ -375,10 +355,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString path) {
 
 QCoro::Task<QJsonValue> ApiClient::postArchivo(QString path, QByteArray bytes, QString field,
                                                QString fileName) {
-    const std::optional<QUrl> url = urlFor(path);
-    if (!url) throw NetworkException(QStringLiteral("Dirección no válida: ") + ServerAddress::value() + path);
-    QNetworkRequest request(*url);
-    if (m_accessToken) request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
+    QNetworkRequest request = peticionPara(path);
 
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QObject>
+
 #include <chrono>
 #include <optional>
 
@@ -55,7 +56,9 @@ private:
     QCoro::Task<RawReply> exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
                                    class QHttpMultiPart *multipart, Limite limite,
                                    std::chrono::milliseconds limit, QString timeoutMessage);
-    [[nodiscard]] std::optional<QUrl> urlFor(const QString &path) const;
+    // The request for `path` with the session's Authorization; throws NetworkException for an address
+    // that cannot be a URL.
+    [[nodiscard]] QNetworkRequest peticionPara(const QString &path) const;
 
     QNetworkAccessManager m_nam;
     std::optional<QString> m_accessToken;

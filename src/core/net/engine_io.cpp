@@ -1,6 +1,9 @@
 #include "core/net/engine_io.h"
 
+#include "core/json_numeros.h"
+
 #include <QJsonDocument>
+
 #include <cmath>
 
 namespace EngineIo {
@@ -10,18 +13,6 @@ namespace {
 constexpr double kMaxMs = 2147483647.0;
 // An ack id is a decimal counter; more digits than fit in 64 bits is garbage, not a counter.
 constexpr qsizetype kMaxDigitosDeAck = 18;
-
-// Any JSON text, scalars included: wrapping it in a list lets the document parser read it and
-// still refuses trailing garbage or a second value.
-std::optional<QJsonValue> leerJson(QStringView texto) {
-    QJsonParseError error{};
-    const QByteArray envuelto = "[" + texto.toUtf8() + "]";
-    const QJsonDocument doc = QJsonDocument::fromJson(envuelto, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
-    const QJsonArray lista = doc.array();
-    if (lista.size() != 1) return std::nullopt;
-    return lista.first();
-}
 
 QString escribirJson(const QJsonValue &valor) {
     if (valor.isObject())
@@ -62,7 +53,7 @@ std::optional<Paquete> decodificarSio(const QString &f) {
         i = d;
     }
     if (i < f.size()) {
-        auto datos = leerJson(QStringView(f).mid(i));
+        auto datos = leerValorJson(QStringView(f).mid(i));
         if (!datos) return std::nullopt;
         p.datos = *datos;
     }
@@ -117,7 +108,7 @@ std::optional<Paquete> decodificar(const QString &f) {
     case Tipo::Message:
         return decodificarSio(f);
     case Tipo::Open: {
-        auto datos = leerJson(QStringView(f).mid(1));
+        auto datos = leerValorJson(QStringView(f).mid(1));
         if (!datos || !leerApertura(*datos)) return std::nullopt;
         Paquete p;
         p.tipo = tipo;

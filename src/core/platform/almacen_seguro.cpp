@@ -1,24 +1,17 @@
 #include "core/platform/almacen_seguro.h"
+
+#include "core/later_deleter.h"
 #include "core/logging.h"
 
 #include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace {
 
-struct LaterDeleter {
-    void operator()(QObject *o) const {
-        if (o) o->deleteLater();
-    }
-};
-
-template <class Job> using JobPtr = std::unique_ptr<Job, LaterDeleter>;
-
-template <class Job> JobPtr<Job> nuevoJob(const QString &servicio, const QString &clave) {
-    JobPtr<Job> job(new Job(servicio));
+template <class Job> LaterPtr<Job> nuevoJob(const QString &servicio, const QString &clave) {
+    LaterPtr<Job> job(new Job(servicio));
     job->setAutoDelete(false);
     // A plain settings file is not a protected store: better to fail than to keep a secret in the clear.
     job->setInsecureFallback(false);
@@ -35,8 +28,8 @@ QCoro::Task<void> correr(QKeychain::Job *job) {
 
 [[noreturn]] void fallar(const QKeychain::Job &job, const QString &operacion, const QString &mensaje) {
     // The key names what is kept, never its value.
-    qCWarning(lcAlmacen).noquote() << operacion << job.key() << "falló:" << int(job.error())
-                                   << job.errorString();
+    qCWarning(lcPlatformAlmacen).noquote()
+        << operacion << job.key() << "falló:" << int(job.error()) << job.errorString();
     QString detalle = job.errorString().trimmed();
     throw AlmacenSeguroException(detalle.isEmpty()
                                      ? mensaje + QLatin1Char('.')

@@ -1,6 +1,7 @@
 #pragma once
 #include <QNetworkInformation>
 #include <QObject>
+
 #include <optional>
 
 // Whether the machine has a working network link, as the operating system reports it.
@@ -17,18 +18,26 @@ signals:
     void cambio(bool enLinea);
 };
 
-// The operating system's monitor, through QNetworkInformation . Without a usable
-// backend it reports nothing, and the machine counts as online.
-class ConectividadDelSistema final : public Conectividad {
+// The online flag made of reachability reports: any link counts, the local network alone included;
+// a report of Unknown says nothing, and one that repeats the state is not passed on.
+class ConectividadPorAlcance : public Conectividad {
     Q_OBJECT
 public:
-    explicit ConectividadDelSistema(QObject *parent = nullptr);
+    using Conectividad::Conectividad;
 
-    [[nodiscard]] std::optional<bool> enLinea() const override;
+    [[nodiscard]] std::optional<bool> enLinea() const override { return m_ultimo; }
 
-    // Any link counts, the local network alone included; nullopt when the system cannot tell.
-    [[nodiscard]] static std::optional<bool> enLineaSegun(QNetworkInformation::Reachability reachability);
+    // One report of the system's monitor.
+    void informarAlcance(QNetworkInformation::Reachability alcance);
 
 private:
     std::optional<bool> m_ultimo;
+};
+
+// The operating system's monitor, through QNetworkInformation. Without a usable backend it reports
+// nothing, and the machine counts as online.
+class ConectividadDelSistema final : public ConectividadPorAlcance {
+    Q_OBJECT
+public:
+    explicit ConectividadDelSistema(QObject *parent = nullptr);
 };

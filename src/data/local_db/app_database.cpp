@@ -1,4 +1,5 @@
 #include "data/local_db/app_database.h"
+
 #include "core/logging.h"
 
 #include <QDir>
@@ -13,18 +14,11 @@
 
 #include <coroutine>
 #include <mutex>
+#include <type_traits>
 
 namespace {
 
 const char *const kFileName = "fogonaro_db.sqlite";
-
-// Column lists in table order; a file of version 1 whose tables differ is not ours to write into.
-const QStringList kOutboxColumns = {
-    QStringLiteral("sequence"),   QStringLiteral("id"),        QStringLiteral("kind"),
-    QStringLiteral("payload"),    QStringLiteral("target_id"), QStringLiteral("status"),
-    QStringLiteral("last_error"), QStringLiteral("attempts"),  QStringLiteral("created_at")};
-const QStringList kCacheColumns = {QStringLiteral("cache_key"), QStringLiteral("value"),
-                                   QStringLiteral("updated_at")};
 
 const char *const kCreateCache = "CREATE TABLE key_value_cache ("
                                  "cache_key TEXT NOT NULL PRIMARY KEY, "
@@ -46,10 +40,36 @@ const char *const kSelectOutbox =
     "SELECT sequence, id, kind, payload, target_id, status, last_error, attempts, "
     "created_at FROM outbox_entries";
 
+// Version 1: both tables, the cache first.
+void crearVersionUno(SQLite::Database &db) {
+    db.exec(kCreateCache);
+    db.exec(kCreateOutbox);
+}
+
+// The ladder: rung i takes a file of version i to version i + 1, so an empty file climbs it all. A new
+// version is one more function here and kSchemaVersion raised by one; files of every older version
+// climb to it on their next open.
+const PasoDeEsquema kEscalera[] = {crearVersionUno};
+static_assert(std::extent_v<decltype(kEscalera)> == AppDatabase::kSchemaVersion,
+              "kSchemaVersion is the top of the ladder");
+
 // A file that is not of our schema: never written to, reported like any other failure.
 class EsquemaAjeno : public std::runtime_error {
 public:
     explicit EsquemaAjeno(const QString &why) : std::runtime_error(why.toStdString()) {}
+};
+
+// A rung that failed: its transaction was rolled back and the file stays at the version below.
+class PasoFallido : public std::runtime_error {
+public:
+    PasoFallido(int hacia, int sqliteCode, const std::string &why)
+        : std::runtime_error(why), m_hacia(hacia), m_code(sqliteCode) {}
+    [[nodiscard]] int hacia() const { return m_hacia; }
+    [[nodiscard]] int sqliteCode() const { return m_code; }
+
+private:
+    int m_hacia;
+    int m_code;
 };
 
 std::string utf8(const QString &s) {
@@ -87,13 +107,21 @@ OutboxEntry leerEntrada(SQLite::Statement &q) {
                        QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()));
 }
 
-QStringList columnasDe(SQLite::Database &db, const char *table) {
+QStringList columnasDe(SQLite::Database &db, const QString &table) {
     SQLite::Statement q(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
-    q.bind(1, table);
+    q.bind(1, utf8(table));
     QStringList names;
     while (q.executeStep())
         names << texto(q.getColumn(0));
     return names;
+}
+
+int versionDe(SQLite::Database &db) {
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+QString deOtraVersion(int version) {
+    return QStringLiteral("el archivo es de otra versión del programa (versión %1)").arg(version);
 }
 
 } // namespace
@@ -127,7 +155,8 @@ QString DatabaseException::causa(int code) {
 // The connection and everything done with it; used only on the worker thread.
 class AppDatabase::Conexion {
 public:
-    explicit Conexion(QString path) : m_path(std::move(path)) {}
+    Conexion(QString path, std::vector<PasoDeEsquema> escalera)
+        : m_path(std::move(path)), m_escalera(std::move(escalera)) {}
 
     [[nodiscard]] const QString &path() const { return m_path; }
 
@@ -150,40 +179,80 @@ public:
     }
 
 private:
+    [[nodiscard]] int cima() const { return int(m_escalera.size()); }
+
     void abrir() {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         m_db = std::make_unique<SQLite::Database>(utf8(m_path), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                                                   5000);
         SQLite::Database &db = *m_db;
+        // Read before anything is set, so a file of a newer program stays byte for byte as it was.
+        const int version = versionDe(db);
+        if (version > cima()) throw EsquemaAjeno(deOtraVersion(version));
         // A queued change must be on disk before the interface calls it queued: rollback journal,
         // full syncing at every commit.
         db.exec("PRAGMA journal_mode = DELETE");
         db.exec("PRAGMA synchronous = FULL");
+        comprobarTablas(db, version);
+        subir(db, version);
+    }
 
-        const int version = db.execAndGet("PRAGMA user_version").getInt();
+    // A file is only written to when its tables are the ones its version had.
+    void comprobarTablas(SQLite::Database &db, int version) {
         if (version == 0) {
             SQLite::Statement ours(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                                        "('key_value_cache', 'outbox_entries')");
             ours.executeStep();
             if (ours.getColumn(0).getInt() != 0)
                 throw EsquemaAjeno(QStringLiteral("el archivo tiene tablas de una versión desconocida"));
-            SQLite::Transaction t(db);
-            db.exec(kCreateCache);
-            db.exec(kCreateOutbox);
-            db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-            t.commit();
-            qCInfo(lcDb) << "base de datos creada en" << m_path;
-        } else if (version == kSchemaVersion) {
-            if (columnasDe(db, "outbox_entries") != kOutboxColumns ||
-                columnasDe(db, "key_value_cache") != kCacheColumns)
+            return;
+        }
+        // What that version looks like is what the ladder builds up to it, on a scratch database in
+        // memory: no column list to keep beside the steps.
+        SQLite::Database muestra(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (int v = 0; v < version; ++v)
+            m_escalera[v](muestra);
+        SQLite::Statement tablas(muestra, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                          "LIKE 'sqlite_%' ORDER BY name");
+        while (tablas.executeStep()) {
+            const QString tabla = texto(tablas.getColumn(0));
+            if (columnasDe(db, tabla) != columnasDe(muestra, tabla))
                 throw EsquemaAjeno(QStringLiteral("las tablas del archivo no son las esperadas"));
-        } else {
-            throw EsquemaAjeno(
-                QStringLiteral("el archivo es de otra versión del programa (versión %1)").arg(version));
         }
     }
 
+    // One transaction per rung, user_version raised inside it: a failure leaves the file on the last
+    // rung that worked, and the next open climbs on from there.
+    void subir(SQLite::Database &db, int version) {
+        const bool nuevo = version == 0;
+        while (version < cima()) {
+            SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+            // Another copy of the program may have climbed first; with the write lock held, read again.
+            if (const int ahora = versionDe(db); ahora != version) {
+                if (ahora > cima()) throw EsquemaAjeno(deOtraVersion(ahora));
+                version = ahora;
+                continue;
+            }
+            try {
+                m_escalera[version](db);
+                db.exec("PRAGMA user_version = " + std::to_string(version + 1));
+                t.commit();
+            } catch (const SQLite::Exception &e) {
+                // Creating a new file reports the plain cause (disk full, ...): there was nothing to upgrade.
+                if (version == 0) throw;
+                throw PasoFallido(version + 1, e.getExtendedErrorCode(), e.what());
+            } catch (const std::exception &e) {
+                if (version == 0) throw;
+                throw PasoFallido(version + 1, -1, e.what());
+            }
+            ++version;
+            if (!nuevo) qCInfo(lcDb) << "archivo pasado a la versión" << version << m_path;
+        }
+        if (nuevo) qCInfo(lcDb) << "base de datos creada en" << m_path;
+    }
+
     QString m_path;
+    std::vector<PasoDeEsquema> m_escalera;
     std::unique_ptr<SQLite::Database> m_db;
 };
 
@@ -200,6 +269,14 @@ std::exception_ptr traducir(std::exception_ptr error, const QString &queNoSePudo
                                   .arg(queNoSePudo, DatabaseException::causa(e.getExtendedErrorCode()),
                                        QDir::toNativeSeparators(path)),
                               e.getExtendedErrorCode()));
+    } catch (const PasoFallido &e) {
+        qCWarning(lcDb) << queNoSePudo << "- versión" << e.hacia() << "-" << e.sqliteCode() << e.what()
+                        << path;
+        QString causa = QStringLiteral("no se pudo actualizar el archivo a la versión %1").arg(e.hacia());
+        if (e.sqliteCode() >= 0) causa += QStringLiteral(", ") + DatabaseException::causa(e.sqliteCode());
+        return std::make_exception_ptr(DatabaseException(
+            QStringLiteral("%1: %2 (%3).").arg(queNoSePudo, causa, QDir::toNativeSeparators(path)),
+            e.sqliteCode()));
     } catch (const EsquemaAjeno &e) {
         qCWarning(lcDb) << queNoSePudo << "-" << e.what() << path;
         return std::make_exception_ptr(DatabaseException(
@@ -304,8 +381,14 @@ QString AppDatabase::defaultPath() {
 
 AppDatabase::AppDatabase(QObject *parent) : AppDatabase(defaultPath(), parent) {}
 
-AppDatabase::AppDatabase(QString filePath, QObject *parent)
-    : QObject(parent), m_path(std::move(filePath)), m_conexion(std::make_unique<Conexion>(m_path)) {
+AppDatabase::AppDatabase(QString filePath, QObject *parent) : AppDatabase(std::move(filePath), {}, parent) {}
+
+AppDatabase::AppDatabase(QString filePath, std::vector<PasoDeEsquema> pasosSiguientes, QObject *parent)
+    : QObject(parent), m_path(std::move(filePath)) {
+    std::vector<PasoDeEsquema> escalera(std::begin(kEscalera), std::end(kEscalera));
+    for (PasoDeEsquema &paso : pasosSiguientes)
+        escalera.push_back(std::move(paso));
+    m_conexion = std::make_unique<Conexion>(m_path, std::move(escalera));
     fijarCarpetaTemporal();
     m_thread.setObjectName(QStringLiteral("fogonaro-db"));
     m_worker = new QObject;

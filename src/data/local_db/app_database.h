@@ -7,13 +7,20 @@
 #include <QString>
 #include <QThread>
 #include <QVector>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace SQLite {
 class Database;
 }
+
+// One rung of the schema ladder: turns a file of one version into the next. It runs inside the
+// transaction that also raises user_version, so a throw leaves the file as it was; it must not begin
+// or end transactions of its own.
+using PasoDeEsquema = std::function<void(SQLite::Database &)>;
 
 // A local database failure (file not writable, disk full, damaged file, a file of another version).
 // The message says in Spanish what could not be done and why; sqliteCode() keeps SQLite's extended
@@ -89,12 +96,18 @@ private:
 // runs its statements there, in the order the operations were called, and resumes the caller on the
 // thread that owns this object. Failures arrive as DatabaseException; the file opens on first use and
 // a failed open is tried again by the next operation.
+//
+// The first open climbs the schema ladder from the file's user_version to the top, one step per
+// transaction, so an upgrade keeps every queued change; a file newer than the top is refused and
+// left untouched.
 class AppDatabase : public QObject {
     Q_OBJECT
     Q_PROPERTY(int outboxCount READ outboxCount NOTIFY outboxCountChanged)
 public:
+    // The top of the program's ladder: the version every file is brought to.
     static constexpr int kSchemaVersion = 1;
-    // The CREATE TABLE statement of the outbox, for tools that must write rows of the same shape.
+    // The CREATE TABLE statement that first makes the outbox (version 1), for tools that write rows of
+    // the same shape; later steps may add columns.
     [[nodiscard]] static const char *sqlCrearCola();
 
     // "fogonaro_db.sqlite" in the user's Documents folder.
@@ -103,6 +116,9 @@ public:
     explicit AppDatabase(QObject *parent = nullptr);
     // A test points the file elsewhere.
     explicit AppDatabase(QString filePath, QObject *parent = nullptr);
+    // Tests only: `pasosSiguientes` continue the program's ladder above kSchemaVersion, so an upgrade
+    // is rehearsed on real files before the program has one.
+    AppDatabase(QString filePath, std::vector<PasoDeEsquema> pasosSiguientes, QObject *parent = nullptr);
     ~AppDatabase() override;
 
     [[nodiscard]] const QString &filePath() const { return m_path; }

@@ -38,10 +38,10 @@ public:
         } catch (const NetworkException &) {
             if (estado) estado->m_error = kSinConexion;
         } catch (const std::exception &e) {
-            qCWarning(lcPantallas) << "Pedir el código falló:" << e.what();
+            qCWarning(lcAuthPantallas) << "Pedir el código falló:" << e.what();
         } catch (...) {
-            qCWarning(lcPantallas) << "Pedir el código falló:"
-                                   << "fallo desconocido";
+            qCWarning(lcAuthPantallas) << "Pedir el código falló:"
+                                       << "fallo desconocido";
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
@@ -66,10 +66,10 @@ public:
         } catch (const NetworkException &) {
             if (estado) estado->m_error = kSinConexion;
         } catch (const std::exception &e) {
-            qCWarning(lcPantallas) << "Cambiar la contraseña falló:" << e.what();
+            qCWarning(lcAuthPantallas) << "Cambiar la contraseña falló:" << e.what();
         } catch (...) {
-            qCWarning(lcPantallas) << "Cambiar la contraseña falló:"
-                                   << "fallo desconocido";
+            qCWarning(lcAuthPantallas) << "Cambiar la contraseña falló:"
+                                       << "fallo desconocido";
         }
         if (!estado) co_return;
         estado->m_ocupado = false;

@@ -12,9 +12,9 @@ QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString 
     try {
         co_await auth->login(std::move(correo), std::move(contrasena));
     } catch (const std::exception &e) {
-        qCWarning(lcPantallas) << "Ingreso interrumpido:" << e.what();
+        qCWarning(lcAuthPantallas) << "Ingreso interrumpido:" << e.what();
     } catch (...) {
-        qCWarning(lcPantallas) << "Ingreso interrumpido por un fallo desconocido";
+        qCWarning(lcAuthPantallas) << "Ingreso interrumpido por un fallo desconocido";
     }
 }
 } // namespace

@@ -15,9 +15,9 @@ QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthP
         // The page may have been closed meanwhile: then there is nothing to close.
         if (ok && estado) emit estado->registrado();
     } catch (const std::exception &e) {
-        qCWarning(lcPantallas) << "Registro interrumpido:" << e.what();
+        qCWarning(lcAuthPantallas) << "Registro interrumpido:" << e.what();
     } catch (...) {
-        qCWarning(lcPantallas) << "Registro interrumpido por un fallo desconocido";
+        qCWarning(lcAuthPantallas) << "Registro interrumpido por un fallo desconocido";
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/local_db/app_database.h"
+
 #include "support/await_task.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,10 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -112,7 +115,116 @@ void escribir(const QString &path, const QByteArray &bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// A file as version 1 of the program left it, written out here rather than by the code, which moves
+// on: both tables, pending and failed changes with gaps in their sequence, two cached replies.
+const char *const kArchivoVersionUno =
+    "CREATE TABLE key_value_cache (cache_key TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL, "
+    "updated_at INTEGER NOT NULL);"
+    "CREATE TABLE outbox_entries (sequence INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "id TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, payload TEXT NOT NULL, target_id TEXT NULL, "
+    "status TEXT NOT NULL DEFAULT 'pending', last_error TEXT NULL, attempts INTEGER NOT NULL DEFAULT 0, "
+    "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)));"
+    "INSERT INTO outbox_entries VALUES (4, 'zeta', 'createOrder', '{\"clientRequestId\":\"zeta\"}', NULL, "
+    "'pending', NULL, 0, 1700000004);"
+    "INSERT INTO outbox_entries VALUES (9, 'alfa', 'addLines', '{\"lines\":[]}', 'local-zeta', 'failed', "
+    "'Pedido no encontrado', 0, 1700000009);"
+    "INSERT INTO outbox_entries VALUES (12, 'mu', 'addPayment', '{\"amount\":5000}', 'order-9', "
+    "'pending', NULL, 0, 1700000012);"
+    "INSERT INTO outbox_entries VALUES (15, 'beta', 'addPayment', '{\"amount\":1}', 'order-9', 'failed', "
+    "'Producto agotado', 0, 1700000015);"
+    "INSERT INTO key_value_cache VALUES ('menu.products', '[{\"id\":\"prod-gaseosa\"}]', 1700000100);"
+    "INSERT INTO key_value_cache VALUES ('tables.branch-centro', '[]', 1700000200);"
+    "PRAGMA user_version = 1;";
+
+QVector<OutboxEntry> colaDeVersionUno() {
+    const auto en = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); };
+    const std::optional<QString> nada;
+    return {OutboxEntry(4, "zeta", "createOrder", R"({"clientRequestId":"zeta"})", nada, "pending", nada, 0,
+                        en(1700000004)),
+            OutboxEntry(9, "alfa", "addLines", R"({"lines":[]})", QStringLiteral("local-zeta"), "failed",
+                        QStringLiteral("Pedido no encontrado"), 0, en(1700000009)),
+            OutboxEntry(12, "mu", "addPayment", R"({"amount":5000})", QStringLiteral("order-9"), "pending",
+                        nada, 0, en(1700000012)),
+            OutboxEntry(15, "beta", "addPayment", R"({"amount":1})", QStringLiteral("order-9"), "failed",
+                        QStringLiteral("Producto agotado"), 0, en(1700000015))};
+}
+
+void plantar(const QString &path, const char *sql) {
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    raw.exec(sql);
+}
+
+int versionDelArchivo(const QString &path) {
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+    return raw.execAndGet("PRAGMA user_version").getInt();
+}
+
+QStringList columnasDeLaCola(const QString &path) {
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(raw, "SELECT name FROM pragma_table_info('outbox_entries') ORDER BY cid");
+    QStringList out;
+    while (q.executeStep())
+        out << QString::fromStdString(q.getColumn(0).getString());
+    return out;
+}
+
+// The queue as the file holds it, read past the program: "sequence id status last_error".
+QStringList colaCruda(const QString &path) {
+    SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(raw, "SELECT sequence, id, status, IFNULL(last_error, '-') FROM outbox_entries "
+                             "ORDER BY sequence");
+    QStringList out;
+    while (q.executeStep())
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(q.getColumn(0).getInt64())
+                   .arg(QString::fromStdString(q.getColumn(1).getString()),
+                        QString::fromStdString(q.getColumn(2).getString()),
+                        QString::fromStdString(q.getColumn(3).getString()));
+    return out;
+}
+QStringList colaCrudaDeVersionUno() {
+    return {"4 zeta pending -", "9 alfa failed Pedido no encontrado", "12 mu pending -",
+            "15 beta failed Producto agotado"};
+}
+
+QVector<OutboxEntry> porSecuencia(QVector<OutboxEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const OutboxEntry &a, const OutboxEntry &b) { return a.sequence() < b.sequence(); });
+    return entries;
+}
+
+// Upgrades a test rehearses above the program's own ladder: the first stamps every queued change with
+// a tenant, the second fills the stamp and fails unless the first ran before it.
+void agregarInquilino(SQLite::Database &db) {
+    db.exec("ALTER TABLE outbox_entries ADD COLUMN tenant_id TEXT NULL");
+}
+void llenarInquilino(SQLite::Database &db) {
+    db.exec("UPDATE outbox_entries SET tenant_id = 'tenant-demo'");
+}
+std::vector<PasoDeEsquema> pasosDeEnsayo(int cuantos) {
+    const std::vector<PasoDeEsquema> todos = {agregarInquilino, llenarInquilino};
+    return {todos.begin(), todos.begin() + cuantos};
+}
+
+enum class Falla { Excepcion, DiscoLleno };
+
+// A rung that half does its work and then fails, the first time only: a user stamp is added and
+// every change marked failed before the failure, so a rollback that did not happen shows.
+PasoDeEsquema fallaLaPrimeraVez(Falla falla, std::shared_ptr<int> veces) {
+    return [falla, veces](SQLite::Database &db) {
+        db.exec("ALTER TABLE outbox_entries ADD COLUMN user_id TEXT NULL");
+        if ((*veces)++ > 0) return;
+        db.exec("UPDATE outbox_entries SET status = 'failed', last_error = 'a medias'");
+        if (falla == Falla::Excepcion) throw std::runtime_error("ensayo de un paso que falla");
+        // The disk fills: the file may not grow by a single page.
+        db.exec("PRAGMA max_page_count = 1");
+        db.exec("INSERT INTO key_value_cache VALUES ('relleno', zeroblob(1000000), 0)");
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Falla)
 
 class TestAppDatabase : public QObject {
     Q_OBJECT
@@ -474,6 +586,13 @@ private slots:
         QTest::newRow("tables without version")
             << QByteArray("CREATE TABLE outbox_entries (id TEXT);")
             << QStringLiteral("el archivo tiene tablas de una versión desconocida");
+        const int siguiente = AppDatabase::kSchemaVersion + 1;
+        // Written ahead-of-log, as a newer program might: switching it to our journal would rewrite its
+        // header.
+        QTest::newRow("one version ahead, our tables and a queue")
+            << QByteArray(kArchivoVersionUno) + "PRAGMA user_version = " + QByteArray::number(siguiente) +
+                   "; PRAGMA journal_mode = WAL;"
+            << QStringLiteral("el archivo es de otra versión del programa (versión %1)").arg(siguiente);
     }
     void fileOfAnotherSchemaIsNotTouched() {
         QFETCH(QByteArray, sql);
@@ -491,6 +610,102 @@ private slots:
                                   .arg(why, QDir::toNativeSeparators(path)));
         QVERIFY(esperar(db.watchOutboxCount()).lanzo<DatabaseException>());
         QCOMPARE(leer(path), before);
+    }
+
+    void anOlderFileClimbsToTheTopKeepingItsQueue_data() {
+        QTest::addColumn<int>("subidoAntes"); // rehearsed steps a first run of a newer build climbed
+        QTest::addColumn<int>("pasos");       // rehearsed steps of this run
+        QTest::newRow("one step") << 0 << 1;
+        QTest::newRow("two steps, in order") << 0 << 2;
+        QTest::newRow("from the middle of the ladder") << 1 << 2;
+    }
+    void anOlderFileClimbsToTheTopKeepingItsQueue() {
+        QFETCH(int, subidoAntes);
+        QFETCH(int, pasos);
+        plantar(path, kArchivoVersionUno);
+        if (subidoAntes > 0) {
+            AppDatabase antes(path, pasosDeEnsayo(subidoAntes));
+            QVERIFY(esperar(antes.watchOutboxCount()).ok());
+            QCOMPARE(versionDelArchivo(path), 1 + subidoAntes);
+        }
+
+        AppDatabase db(path, pasosDeEnsayo(pasos));
+        const auto todas = esperar(db.allEntries());
+        QVERIFY2(todas.ok(), qPrintable(todas.mensaje()));
+        QCOMPARE(porSecuencia(*todas.valor), colaDeVersionUno());
+        QCOMPARE(ids(pending(db)), (QStringList{"zeta", "mu"}));
+        QCOMPARE(esperar(db.readCacheEntry(QStringLiteral("menu.products"))).valor,
+                 std::optional(std::optional(KeyValueCacheData(QStringLiteral("menu.products"),
+                                                               QStringLiteral(R"([{"id":"prod-gaseosa"}])"),
+                                                               QDateTime::fromSecsSinceEpoch(1700000100)))));
+        QCOMPARE(esperar(db.readCache(QStringLiteral("tables.branch-centro"))).valor,
+                 std::optional(std::optional(QStringLiteral("[]"))));
+        QCOMPARE(versionDelArchivo(path), 1 + pasos);
+        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("tenant_id"));
+        if (pasos == 2) {
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM outbox_entries WHERE tenant_id = 'tenant-demo'")
+                         .getInt(),
+                     4);
+        }
+
+        // The queue goes on where it was: a new change comes after the old ones, its sequence never reused.
+        enqueueOk(db, "nuevo");
+        const QVector<OutboxEntry> pendientes = pending(db);
+        QCOMPARE(ids(pendientes), (QStringList{"zeta", "mu", "nuevo"}));
+        QVERIFY(pendientes.last().sequence() > 15);
+    }
+
+    void aNewFileClimbsTheWholeLadder() {
+        AppDatabase db(path, pasosDeEnsayo(1));
+        QCOMPARE(esperar(db.watchOutboxCount()).valor, std::optional<int>(0));
+        QCOMPARE(versionDelArchivo(path), 2);
+        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("tenant_id"));
+        enqueueOk(db, "a");
+        QCOMPARE(ids(pending(db)), QStringList{"a"});
+    }
+
+    void aFailingStepLeavesTheFileOnTheRungBelow_data() {
+        QTest::addColumn<int>("pasosBuenos"); // rehearsed steps that work, below the failing one
+        QTest::addColumn<Falla>("falla");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("the only step throws") << 0 << Falla::Excepcion << QString();
+        QTest::newRow("the disk fills during the second step")
+            << 1 << Falla::DiscoLleno << QStringLiteral(", el disco está lleno");
+    }
+    void aFailingStepLeavesTheFileOnTheRungBelow() {
+        QFETCH(int, pasosBuenos);
+        QFETCH(Falla, falla);
+        QFETCH(QString, causa);
+        plantar(path, kArchivoVersionUno);
+        std::vector<PasoDeEsquema> escalera = pasosDeEnsayo(pasosBuenos);
+        auto veces = std::make_shared<int>(0);
+        escalera.push_back(fallaLaPrimeraVez(falla, veces));
+        const int abajo = 1 + pasosBuenos;
+        AppDatabase db(path, std::move(escalera));
+
+        auto w =
+            esperar(db.enqueue(QStringLiteral("nuevo"), QStringLiteral("createOrder"), QStringLiteral("{}")));
+        QVERIFY(w.lanzo<DatabaseException>());
+        QCOMPARE(
+            w.mensaje(),
+            QStringLiteral("No se pudo guardar el cambio en este equipo: no se pudo actualizar el archivo "
+                           "a la versión %1%2 (%3).")
+                .arg(QString::number(abajo + 1), causa, QDir::toNativeSeparators(path)));
+        QCOMPARE(versionDelArchivo(path), abajo);
+        QCOMPARE(colaCruda(path), colaCrudaDeVersionUno());
+        QVERIFY(!columnasDeLaCola(path).contains(QStringLiteral("user_id")));
+        {
+            SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
+            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM key_value_cache").getInt(), 2);
+        }
+
+        // The next open climbs on from the rung it stayed on, and the queue is all there.
+        enqueueOk(db, "nuevo");
+        QCOMPARE(versionDelArchivo(path), abajo + 1);
+        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("user_id"));
+        QCOMPARE(porSecuencia(all(db)).mid(0, 4), colaDeVersionUno());
+        QCOMPARE(ids(pending(db)), (QStringList{"zeta", "mu", "nuevo"}));
     }
 
     void unwritablePlaceGivesAClearError_data() {

@@ -1,13 +1,15 @@
+#include "data/sync/connectivity_provider.h"
+
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/platform/conectividad.h"
 #include "data/local_db/app_database.h"
-#include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,7 +17,30 @@
 
 #include <memory>
 
-namespace {} // namespace
+using Alcance = QNetworkInformation::Reachability;
+
+namespace {
+
+// A new order queued offline, known by its clientRequestId.
+QString pedido(const QString &crid) {
+    const QJsonObject order{
+        {"branchId", "branch-centro"},
+        {"channel", "TAKEOUT"},
+        {"clientRequestId", crid},
+        {"lines", QJsonArray{QJsonObject{
+                      {"productId", "prod-gaseosa"}, {"quantity", 1}, {"clientRequestId", crid + "-l"}}}}};
+    return QString::fromUtf8(QJsonDocument(order).toJson(QJsonDocument::Compact));
+}
+
+// The clientRequestId of every order the server received, oldest first.
+QStringList pedidosRecibidos(TestBackend &backend) {
+    QStringList out;
+    for (const QJsonValue &r : backend.requests(QStringLiteral("method=POST")))
+        out << r[QStringLiteral("body")][QStringLiteral("clientRequestId")].toString();
+    return out;
+}
+
+} // namespace
 
 class TestConnectivity : public QObject {
     Q_OBJECT
@@ -59,14 +84,7 @@ private slots:
     }
 
     void comingBackOnlineSendsTheQueue() {
-        const QJsonObject order{
-            {"branchId", "branch-centro"},
-            {"channel", "TAKEOUT"},
-            {"clientRequestId", "A"},
-            {"lines", QJsonArray{QJsonObject{
-                          {"productId", "prod-gaseosa"}, {"quantity", 1}, {"clientRequestId", "A-l"}}}}};
-        QVERIFY(esperar(db->enqueue("A", "createOrder", QJsonDocument(order).toJson(QJsonDocument::Compact)))
-                    .ok());
+        QVERIFY(esperar(db->enqueue("A", "createOrder", pedido("A"))).ok());
         ConectividadFalsa *fake = nullptr;
         auto p = provider(false, &fake);
         QVERIFY(!p->isOnline());
@@ -114,28 +132,67 @@ private slots:
         QCOMPARE(changed.size(), reports.size()); // every report notifies, changed or not
     }
 
-    void theSystemMonitorMapsReachability_data() {
-        QTest::addColumn<QNetworkInformation::Reachability>("reachability");
-        QTest::addColumn<std::optional<bool>>("enLinea");
-        QTest::newRow("disconnected")
-            << QNetworkInformation::Reachability::Disconnected << std::optional<bool>(false);
-        QTest::newRow("local network only")
-            << QNetworkInformation::Reachability::Local << std::optional<bool>(true);
-        QTest::newRow("site") << QNetworkInformation::Reachability::Site << std::optional<bool>(true);
-        QTest::newRow("online") << QNetworkInformation::Reachability::Online << std::optional<bool>(true);
-        QTest::newRow("unknown") << QNetworkInformation::Reachability::Unknown << std::optional<bool>();
+    // The system monitor's reports, from the machine's first one to what the server receives: a
+    // change is queued before each report, so every drain that happens shows as orders sent.
+    void systemReportsReachTheQueue_data() {
+        QTest::addColumn<QList<Alcance>>("alInicio"); // reports before the provider exists
+        QTest::addColumn<QList<Alcance>>("reports");
+        QTest::addColumn<QStringList>("enviados");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("avisos");
+        const QList<Alcance> sinRed{Alcance::Disconnected};
+        const QList<Alcance> conRed{Alcance::Online};
+        QTest::newRow("a local network alone brings the queue out")
+            << sinRed << QList<Alcance>{Alcance::Local} << QStringList{"E0"} << true << 1;
+        QTest::newRow("so does a site link")
+            << sinRed << QList<Alcance>{Alcance::Site} << QStringList{"E0"} << true << 1;
+        QTest::newRow("and the internet")
+            << sinRed << QList<Alcance>{Alcance::Online} << QStringList{"E0"} << true << 1;
+        QTest::newRow("losing the link holds the queue")
+            << conRed << QList<Alcance>{Alcance::Disconnected} << QStringList{} << false << 1;
+        QTest::newRow("an unknown state is not a loss")
+            << conRed << QList<Alcance>{Alcance::Unknown, Alcance::Online} << QStringList{} << true << 0;
+        QTest::newRow("starting unknown counts as online")
+            << QList<Alcance>{Alcance::Unknown} << QList<Alcance>{Alcance::Local} << QStringList{} << true
+            << 1;
+        QTest::newRow("one link after another is one return")
+            << sinRed << QList<Alcance>{Alcance::Local, Alcance::Online, Alcance::Site} << QStringList{"E0"}
+            << true << 1;
+        QTest::newRow("flapping") << sinRed
+                                  << QList<Alcance>{Alcance::Online, Alcance::Disconnected, Alcance::Local}
+                                  << QStringList{"E0", "E1", "E2"} << true << 3;
     }
-    void theSystemMonitorMapsReachability() {
-        QFETCH(QNetworkInformation::Reachability, reachability);
-        QFETCH(std::optional<bool>, enLinea);
-        QCOMPARE(ConectividadDelSistema::enLineaSegun(reachability), enLinea);
+    void systemReportsReachTheQueue() {
+        QFETCH(QList<Alcance>, alInicio);
+        QFETCH(QList<Alcance>, reports);
+        QFETCH(QStringList, enviados);
+        QFETCH(bool, online);
+        QFETCH(int, avisos);
+        auto owned = std::make_unique<ConectividadPorAlcance>();
+        ConectividadPorAlcance *monitor = owned.get();
+        for (Alcance a : alInicio)
+            monitor->informarAlcance(a);
+        ConnectivityProvider p(*engine, std::move(owned));
+        QSignalSpy changed(&p, &ConnectivityProvider::changed);
+        for (qsizetype i = 0; i < reports.size(); ++i) {
+            const QString id = QStringLiteral("E%1").arg(i);
+            QVERIFY(esperar(db->enqueue(id, "createOrder", pedido(id))).ok());
+            monitor->informarAlcance(reports[i]);
+            QTRY_VERIFY(!engine->running());
+        }
+        QCOMPARE(pedidosRecibidos(backend), enviados);
+        QCOMPARE(p.isOnline(), online);
+        QCOMPARE(changed.size(), avisos);
     }
 
+    // The real monitor takes the machine's state at start through the same reading as its reports.
     void theSystemMonitorStartsFromTheCurrentState() {
         ConectividadDelSistema sistema;
         QNetworkInformation *info = QNetworkInformation::instance();
         if (!info) QSKIP("no network information backend on this machine");
-        QCOMPARE(sistema.enLinea(), ConectividadDelSistema::enLineaSegun(info->reachability()));
+        ConectividadPorAlcance mismoInforme;
+        mismoInforme.informarAlcance(info->reachability());
+        QCOMPARE(sistema.enLinea(), mismoInforme.enLinea());
     }
 };
 
