@@ -26,6 +26,8 @@ Page {
     SyncIssuesState {
         id: estado
         objectName: "estado"
+        database: AppDatabase
+        sync: SyncEngine
         onFallo: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
     }
     Component.onCompleted: estado.cargar()

@@ -49,6 +49,9 @@ private:
 class SyncIssuesState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Set by the screen: the outbox it shows and the engine a retry drains.
+    Q_PROPERTY(AppDatabase *database READ database WRITE setDatabase NOTIFY changed REQUIRED)
+    Q_PROPERTY(SyncEngine *sync READ sync WRITE setSync NOTIFY changed REQUIRED)
     // SyncIssueRow values, in the order the database returned them.
     Q_PROPERTY(QVariantList entradas READ entradas NOTIFY changed)
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
@@ -57,9 +60,13 @@ class SyncIssuesState : public QObject {
     Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
-    // Built by QML: the application's database and sync engine.
     explicit SyncIssuesState(QObject *parent = nullptr);
     SyncIssuesState(AppDatabase &database, SyncEngine &sync, QObject *parent = nullptr);
+
+    [[nodiscard]] AppDatabase *database() const { return m_db; }
+    void setDatabase(AppDatabase *database);
+    [[nodiscard]] SyncEngine *sync() const { return m_sync; }
+    void setSync(SyncEngine *sync);
 
     [[nodiscard]] const QVector<OutboxEntry> &entries() const { return m_entries; }
     [[nodiscard]] const QVariantList &entradas() const { return m_filas; }

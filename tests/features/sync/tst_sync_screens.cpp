@@ -495,21 +495,31 @@ private slots:
         QTest::qWait(100);
     }
 
-    void theApplicationsServicesByDefault() {
-        // Built by QML, the state has nothing passed in: it uses the root's database and engine.
+    void theScreensUseTheApplicationsServices() {
+        // Loaded in the application's engine, the badge and the page are handed the root's database
+        // and engine.
         encolar(QStringLiteral("A-1"));
-        SyncStatusBadgeState insignia;
-        QTRY_COMPARE(insignia.cuenta(), 1);
-        SyncIssuesState estado;
-        QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
-        estado.cargar();
+        Ventana v;
+        QVERIFY(v.abrir());
+        auto *insignia = v.insignia()->findChild<SyncStatusBadgeState *>();
+        QVERIFY(insignia);
+        QCOMPARE(insignia->database(), &db());
+        QTRY_COMPARE(insignia->cuenta(), 1);
+        v.abrirPantalla();
+        auto *estado = qobject_cast<SyncIssuesState *>(v.estado());
+        QVERIFY(estado);
+        QCOMPARE(estado->database(), &db());
+        QCOMPARE(estado->sync(), &sync());
+        QTRY_COMPARE(v.filas().size(), 1); // the read on opening is over
+        QSignalSpy cargas(estado, &SyncIssuesState::cargada);
+        estado->cargar();
         QTRY_COMPARE(cargas.count(), 1);
-        QCOMPARE(estado.entries().size(), 1);
+        QCOMPARE(estado->entries().size(), 1);
         conSesion();
-        estado.reintentar();
+        estado->reintentar();
         QTRY_COMPARE(cargas.count(), 2);
-        QVERIFY(estado.vacia());
-        QTRY_COMPARE(insignia.cuenta(), 0);
+        QVERIFY(estado->vacia());
+        QTRY_COMPARE(insignia->cuenta(), 0);
         QCOMPARE(pedidosEnviados(), 1);
     }
 
