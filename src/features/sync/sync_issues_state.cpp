@@ -139,10 +139,11 @@ void SyncIssuesState::setSync(SyncEngine *sync) {
 
 void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
     m_entries = std::move(entries);
-    m_filas.clear();
-    m_filas.reserve(m_entries.size());
+    QList<SyncIssueRow> filas;
+    filas.reserve(m_entries.size());
     for (const OutboxEntry &entry : m_entries)
-        m_filas.push_back(QVariant::fromValue(SyncIssueRow(entry, this)));
+        filas.push_back(SyncIssueRow(entry, this));
+    m_filas.reemplazar(std::move(filas));
     emit changed();
     emit cargada();
 }
