@@ -78,7 +78,7 @@ Page {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            visible: estado.reintentando
+            visible: estado.ocupado
             indeterminate: true
             Material.accent: AppTheme.accent
         }

@@ -58,7 +58,7 @@ class SyncIssuesState : public QObject {
     Q_PROPERTY(ModeloDeListaBase *entradas READ modeloDeEntradas CONSTANT)
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
     // A retry is waiting for the queue to be sent.
-    Q_PROPERTY(bool reintentando READ reintentando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
@@ -75,7 +75,7 @@ public:
     [[nodiscard]] const QVector<OutboxEntry> &entries() const { return m_entries; }
     [[nodiscard]] const Filas &entradas() const { return m_filas; }
     [[nodiscard]] bool vacia() const { return m_entries.isEmpty(); }
-    [[nodiscard]] bool reintentando() const { return m_reintentos > 0; }
+    [[nodiscard]] bool ocupado() const { return m_reintentos > 0; }
     // Milliseconds a failure stays in the snack bar.
     [[nodiscard]] static int duracionDelAviso() { return 4000; }
 

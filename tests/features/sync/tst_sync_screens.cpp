@@ -391,9 +391,9 @@ private slots:
                       {"times", 1},
                       {"body", QJsonObject{{"message", kRechazo}}}});
         estado.reintentar();
-        QVERIFY(estado.reintentando());
+        QVERIFY(estado.ocupado());
         QTRY_COMPARE(cargas.count(), 2);
-        QVERIFY(!estado.reintentando());
+        QVERIFY(!estado.ocupado());
         QStringList vistas;
         for (const OutboxEntry &e : estado.entries())
             vistas << e.id() + QLatin1Char('=') + e.status();
@@ -448,7 +448,7 @@ private slots:
         conSesion();
         estado.reintentar();
         QTRY_COMPARE(fallos.count(), 3); // the drain stops on the file, the reload fails the same way
-        QTRY_VERIFY(!estado.reintentando());
+        QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(cargas.count(), 1);
         QCOMPARE(estado.entries().size(), 2);
         QCOMPARE(estado.entradas().size(), antes.size());
