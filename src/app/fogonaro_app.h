@@ -85,8 +85,10 @@ private:
 };
 
 // For a QML_SINGLETON's create(): the root keeps ownership, QML must not delete it.
+template <class T> T *paraQml(T *deLaRaiz) {
+    QJSEngine::setObjectOwnership(deLaRaiz, QJSEngine::CppOwnership);
+    return deLaRaiz;
+}
 template <class T> T *holderParaQml() {
-    T *t = FogonaroApp::instance()->get<T>();
-    QJSEngine::setObjectOwnership(t, QJSEngine::CppOwnership);
-    return t;
+    return paraQml(FogonaroApp::instance()->get<T>());
 }

@@ -33,6 +33,7 @@ Page {
 
     ForgotPasswordState {
         id: estado
+        api: ApiClient
         onClaveCambiada: mensaje => {
             pantalla.cerrar()
             SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)

@@ -10,7 +10,7 @@ class AuthProvider;
 class EstadoConSesion : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed REQUIRED)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)

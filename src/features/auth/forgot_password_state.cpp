@@ -1,7 +1,6 @@
 #include "features/auth/forgot_password_state.h"
 #include "core/logging.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/net/api_client.h"
 
@@ -18,58 +17,62 @@ class ForgotPasswordTareas {
 public:
     static QCoro::Task<void> pedir(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
                                    QString correo) {
-        try {
-            std::optional<QString> info;
-            try {
-                // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
-                QJsonObject body;
-                body.insert(QStringLiteral("email"), correo);
-                const QJsonValue reply = co_await api->post(QStringLiteral("/auth/forgot-password"), body);
-                const QJsonValue mensaje = reply.toObject().value(QLatin1String("mensaje"));
-                if (mensaje.isString()) info = mensaje.toString();
-            } catch (const DecodingException &) {
-                // A 2xx reply: the server took the request and sent the code; only its text is unreadable.
-            }
-            if (!estado) co_return;
-            estado->m_codigoEnviado = true;
-            estado->m_info = info.value_or(QStringLiteral("Revisa tu correo."));
-        } catch (const ApiException &e) {
-            if (estado) estado->m_error = e.message();
-        } catch (const NetworkException &) {
-            if (estado) estado->m_error = kSinConexion;
-        } catch (const std::exception &e) {
-            qCWarning(lcAuthPantallas) << "Pedir el código falló:" << e.what();
-        } catch (...) {
-            qCWarning(lcAuthPantallas) << "Pedir el código falló:"
-                                       << "fallo desconocido";
-        }
-        if (!estado) co_return;
-        estado->m_ocupado = false;
-        emit estado->changed();
+        return terminar(estado, enviarCodigo(estado, api, std::move(correo)),
+                        QStringLiteral("Pedir el código"));
     }
 
     static QCoro::Task<void> cambiar(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
                                      QString codigo, QString clave) {
+        return terminar(estado, cambiarClave(estado, api, std::move(codigo), std::move(clave)),
+                        QStringLiteral("Cambiar la contraseña"));
+    }
+
+private:
+    static QCoro::Task<void> enviarCodigo(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
+                                          QString correo) {
+        std::optional<QString> info;
         try {
-            try {
-                QJsonObject body;
-                body.insert(QStringLiteral("codigo"), codigo);
-                body.insert(QStringLiteral("nuevaClave"), clave);
-                co_await api->post(QStringLiteral("/auth/reset-password"), body);
-            } catch (const DecodingException &) {
-                // A 2xx reply whose body cannot be read: the password was changed all the same.
-            }
-            if (!estado) co_return;
-            emit estado->claveCambiada(QStringLiteral("Contraseña cambiada. Entra con la nueva."));
+            // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
+            QJsonObject body;
+            body.insert(QStringLiteral("email"), correo);
+            const QJsonValue reply = co_await api->post(QStringLiteral("/auth/forgot-password"), body);
+            const QJsonValue mensaje = reply.toObject().value(QLatin1String("mensaje"));
+            if (mensaje.isString()) info = mensaje.toString();
+        } catch (const DecodingException &) {
+            // A 2xx reply: the server took the request and sent the code; only its text is unreadable.
+        }
+        if (!estado) co_return;
+        estado->m_codigoEnviado = true;
+        estado->m_info = info.value_or(QStringLiteral("Revisa tu correo."));
+    }
+
+    static QCoro::Task<void> cambiarClave(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
+                                          QString codigo, QString clave) {
+        try {
+            QJsonObject body;
+            body.insert(QStringLiteral("codigo"), codigo);
+            body.insert(QStringLiteral("nuevaClave"), clave);
+            co_await api->post(QStringLiteral("/auth/reset-password"), body);
+        } catch (const DecodingException &) {
+            // A 2xx reply whose body cannot be read: the password was changed all the same.
+        }
+        if (!estado) co_return;
+        emit estado->claveCambiada(QStringLiteral("Contraseña cambiada. Entra con la nueva."));
+    }
+
+    // How either request ends: a refusal shows the server's message, no answer shows that there is
+    // no connection, anything else goes to the debug console; then the screen is no longer busy.
+    static QCoro::Task<void> terminar(QPointer<ForgotPasswordState> estado, QCoro::Task<void> peticion,
+                                      QString que) {
+        try {
+            co_await std::move(peticion);
         } catch (const ApiException &e) {
             if (estado) estado->m_error = e.message();
         } catch (const NetworkException &) {
             if (estado) estado->m_error = kSinConexion;
-        } catch (const std::exception &e) {
-            qCWarning(lcAuthPantallas) << "Cambiar la contraseña falló:" << e.what();
         } catch (...) {
-            qCWarning(lcAuthPantallas) << "Cambiar la contraseña falló:"
-                                       << "fallo desconocido";
+            qCWarning(lcAuthPantallas).noquote()
+                << que << "falló:" << mensajeDeError(std::current_exception());
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
@@ -80,8 +83,10 @@ public:
 ForgotPasswordState::ForgotPasswordState(QObject *parent) : QObject(parent) {}
 ForgotPasswordState::ForgotPasswordState(ApiClient &api, QObject *parent) : QObject(parent), m_api(&api) {}
 
-ApiClient *ForgotPasswordState::api() const {
-    return m_api ? m_api.data() : &FogonaroApp::instance()->api();
+void ForgotPasswordState::setApi(ApiClient *api) {
+    if (m_api == api) return;
+    m_api = api;
+    emit changed();
 }
 
 void ForgotPasswordState::setCorreo(const QString &correo) {
@@ -117,6 +122,17 @@ void ForgotPasswordState::ponerError(std::optional<QString> error) {
     emit changed();
 }
 
+bool ForgotPasswordState::empezar() {
+    if (!m_api) {
+        qCWarning(lcAuthPantallas) << "recuperar la contraseña sin cliente del servidor";
+        return false;
+    }
+    m_ocupado = true;
+    m_error.reset();
+    emit changed();
+    return true;
+}
+
 void ForgotPasswordState::accionPrincipal() {
     if (m_codigoEnviado)
         cambiarClave();
@@ -131,10 +147,8 @@ void ForgotPasswordState::pedirCodigo() {
         ponerError(QStringLiteral("Escribe tu correo"));
         return;
     }
-    m_ocupado = true;
-    m_error.reset();
-    emit changed();
-    ForgotPasswordTareas::pedir(this, api(), correo);
+    if (!empezar()) return;
+    ForgotPasswordTareas::pedir(this, m_api, correo);
 }
 
 void ForgotPasswordState::cambiarClave() {
@@ -144,9 +158,7 @@ void ForgotPasswordState::cambiarClave() {
         ponerError(QStringLiteral("Completa el código y la contraseña nueva"));
         return;
     }
-    m_ocupado = true;
-    m_error.reset();
-    emit changed();
+    if (!empezar()) return;
     // The new password goes exactly as typed: spaces are characters like any other.
-    ForgotPasswordTareas::cambiar(this, api(), codigo, m_nuevaClave);
+    ForgotPasswordTareas::cambiar(this, m_api, codigo, m_nuevaClave);
 }

@@ -12,6 +12,8 @@
 class ForgotPasswordState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // Set by the screen: the client both requests go through.
+    Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
     Q_PROPERTY(QString correo READ correo WRITE setCorreo NOTIFY changed)
     Q_PROPERTY(QString codigo READ codigo WRITE setCodigo NOTIFY changed)
     Q_PROPERTY(QString nuevaClave READ nuevaClave WRITE setNuevaClave NOTIFY changed)
@@ -28,11 +30,11 @@ class ForgotPasswordState : public QObject {
     Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
-    // Without an explicit client the screen uses the application's.
     explicit ForgotPasswordState(QObject *parent = nullptr);
     explicit ForgotPasswordState(ApiClient &api, QObject *parent = nullptr);
 
-    void setApi(ApiClient *api) { m_api = api; }
+    [[nodiscard]] ApiClient *api() const { return m_api; }
+    void setApi(ApiClient *api);
 
     [[nodiscard]] const QString &correo() const { return m_correo; }
     void setCorreo(const QString &correo);
@@ -65,8 +67,9 @@ signals:
 
 private:
     friend class ForgotPasswordTareas;
-    [[nodiscard]] ApiClient *api() const;
     void ponerError(std::optional<QString> error);
+    // Marks the screen busy and clears the error; false, changing nothing, without a client.
+    bool empezar();
 
     QPointer<ApiClient> m_api;
     QString m_correo;

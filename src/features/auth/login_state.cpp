@@ -22,7 +22,7 @@ QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString 
 LoginState::LoginState(QObject *parent) : EstadoConSesion(parent) {}
 
 void LoginState::entrar() {
-    if (!m_auth || m_auth->isLoading()) return;
+    if (!m_auth || ocupado()) return;
     // The address is trimmed; the password goes exactly as typed, spaces included.
     ingresar(m_auth, m_correo.trimmed(), m_contrasena);
 }

@@ -25,7 +25,7 @@ QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthP
 RegisterTenantState::RegisterTenantState(QObject *parent) : EstadoConSesion(parent) {}
 
 void RegisterTenantState::crear() {
-    if (!m_auth || m_auth->isLoading()) return;
+    if (!m_auth || ocupado()) return;
     // Names, NIT and e-mail are trimmed; the password goes as typed. An empty NIT is left out.
     registrar(this, m_auth, m_nombreRestaurante.trimmed(), m_nit.trimmed(), m_correoAdministrador.trimmed(),
               m_contrasena, m_nombreAdministrador.trimmed());

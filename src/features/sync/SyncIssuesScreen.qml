@@ -26,6 +26,8 @@ Page {
     SyncIssuesState {
         id: estado
         objectName: "estado"
+        database: AppDatabase
+        sync: SyncEngine
         onFallo: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
     }
     Component.onCompleted: estado.cargar()
@@ -76,7 +78,7 @@ Page {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            visible: estado.reintentando
+            visible: estado.ocupado
             indeterminate: true
             Material.accent: AppTheme.accent
         }

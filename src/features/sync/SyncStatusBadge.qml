@@ -35,6 +35,7 @@ ToolButton {
 
     SyncStatusBadgeState {
         id: estado
+        database: AppDatabase
     }
 
     hoverEnabled: true

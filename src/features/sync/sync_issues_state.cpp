@@ -1,7 +1,6 @@
 #include "features/sync/sync_issues_state.h"
 #include "core/logging.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "data/sync/sync_engine.h"
 
@@ -90,12 +89,9 @@ public:
             }
             QCoro::Task<void> fin = finDelEnvio(sync);
             co_await std::move(fin);
-        } catch (const std::exception &e) {
-            // drain() reports its own failures; this guards a task that nobody else awaits.
-            qCWarning(lcSyncPantallas) << "el reintento falló:" << mensajeDeError(e);
         } catch (...) {
-            qCWarning(lcSyncPantallas) << "el reintento falló:"
-                                       << "fallo desconocido";
+            // drain() reports its own failures; this guards a task that nobody else awaits.
+            qCWarning(lcSyncPantallas) << "el reintento falló:" << textoDe(std::current_exception());
         }
         if (!estado) co_return;
         --estado->m_reintentos;
@@ -124,24 +120,30 @@ public:
     }
 };
 
-SyncIssuesState::SyncIssuesState(QObject *parent) : QObject(parent) {
-    if (FogonaroApp *app = FogonaroApp::instance()) {
-        m_db = &app->database();
-        m_sync = &app->sync();
-    } else {
-        qCWarning(lcSyncPantallas) << "pantalla de sincronización sin aplicación";
-    }
-}
+SyncIssuesState::SyncIssuesState(QObject *parent) : QObject(parent) {}
 
 SyncIssuesState::SyncIssuesState(AppDatabase &database, SyncEngine &sync, QObject *parent)
     : QObject(parent), m_db(&database), m_sync(&sync) {}
 
+void SyncIssuesState::setDatabase(AppDatabase *database) {
+    if (m_db == database) return;
+    m_db = database;
+    emit changed();
+}
+
+void SyncIssuesState::setSync(SyncEngine *sync) {
+    if (m_sync == sync) return;
+    m_sync = sync;
+    emit changed();
+}
+
 void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
     m_entries = std::move(entries);
-    m_filas.clear();
-    m_filas.reserve(m_entries.size());
+    QList<SyncIssueRow> filas;
+    filas.reserve(m_entries.size());
     for (const OutboxEntry &entry : m_entries)
-        m_filas.push_back(QVariant::fromValue(SyncIssueRow(entry, this)));
+        filas.push_back(SyncIssueRow(entry, this));
+    m_filas.reemplazar(std::move(filas));
     emit changed();
     emit cargada();
 }

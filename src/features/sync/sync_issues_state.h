@@ -1,10 +1,10 @@
 #pragma once
+#include "core/modelo_de_lista.h"
 #include "data/local_db/app_database.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QVector>
 #include <QtQml/qqmlregistration.h>
 
@@ -35,6 +35,8 @@ public:
     // The trailing delete button; only a refused change is discarded.
     Q_INVOKABLE void descartar() const;
 
+    friend bool operator==(const SyncIssueRow &, const SyncIssueRow &) = default;
+
 private:
     QString m_id;
     QString m_kind;
@@ -49,22 +51,31 @@ private:
 class SyncIssuesState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // SyncIssueRow values, in the order the database returned them.
-    Q_PROPERTY(QVariantList entradas READ entradas NOTIFY changed)
+    // Set by the screen: the outbox it shows and the engine a retry drains.
+    Q_PROPERTY(AppDatabase *database READ database WRITE setDatabase NOTIFY changed REQUIRED)
+    Q_PROPERTY(SyncEngine *sync READ sync WRITE setSync NOTIFY changed REQUIRED)
+    // SyncIssueRow values keyed by entry id, in the order the database returned them.
+    Q_PROPERTY(ModeloDeListaBase *entradas READ modeloDeEntradas CONSTANT)
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
     // A retry is waiting for the queue to be sent.
-    Q_PROPERTY(bool reintentando READ reintentando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
-    // Built by QML: the application's database and sync engine.
+    using Filas = ModeloDeLista<SyncIssueRow, &SyncIssueRow::id>;
+
     explicit SyncIssuesState(QObject *parent = nullptr);
     SyncIssuesState(AppDatabase &database, SyncEngine &sync, QObject *parent = nullptr);
 
+    [[nodiscard]] AppDatabase *database() const { return m_db; }
+    void setDatabase(AppDatabase *database);
+    [[nodiscard]] SyncEngine *sync() const { return m_sync; }
+    void setSync(SyncEngine *sync);
+
     [[nodiscard]] const QVector<OutboxEntry> &entries() const { return m_entries; }
-    [[nodiscard]] const QVariantList &entradas() const { return m_filas; }
+    [[nodiscard]] const Filas &entradas() const { return m_filas; }
     [[nodiscard]] bool vacia() const { return m_entries.isEmpty(); }
-    [[nodiscard]] bool reintentando() const { return m_reintentos > 0; }
+    [[nodiscard]] bool ocupado() const { return m_reintentos > 0; }
     // Milliseconds a failure stays in the snack bar.
     [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
@@ -85,11 +96,12 @@ signals:
 private:
     friend class SyncIssuesTareas;
     void reemplazar(QVector<OutboxEntry> entries);
+    [[nodiscard]] ModeloDeListaBase *modeloDeEntradas() { return &m_filas; }
 
     QPointer<AppDatabase> m_db;
     QPointer<SyncEngine> m_sync;
     QVector<OutboxEntry> m_entries;
-    QVariantList m_filas; // m_entries as rows for the page
+    Filas m_filas{this}; // m_entries as rows for the page
     int m_reintentos = 0;
     // Reads are numbered so that an older answer never replaces a newer one.
     quint64 m_lecturasPedidas = 0;

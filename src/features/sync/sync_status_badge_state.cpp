@@ -1,7 +1,6 @@
 #include "features/sync/sync_status_badge_state.h"
 #include "core/logging.h"
 
-#include "app/fogonaro_app.h"
 #include "data/local_db/app_database.h"
 
 #include <QCoro/QCoroTask>
@@ -16,30 +15,30 @@ QCoro::Task<void> pedirCuenta(QPointer<AppDatabase> db) {
     try {
         QCoro::Task<int> tarea = db->watchOutboxCount();
         co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << mensajeDeError(e);
     } catch (...) {
         qCWarning(lcSyncPantallas) << "no se pudo contar la cola:"
-                                   << "fallo desconocido";
+                                   << mensajeDeError(std::current_exception());
     }
 }
 } // namespace
 
-SyncStatusBadgeState::SyncStatusBadgeState(QObject *parent) : QObject(parent) {
-    if (FogonaroApp *app = FogonaroApp::instance())
-        seguir(app->database());
-    else
-        qCWarning(lcSyncPantallas) << "insignia sin aplicación: la cuenta queda en 0";
-}
+SyncStatusBadgeState::SyncStatusBadgeState(QObject *parent) : QObject(parent) {}
 
 SyncStatusBadgeState::SyncStatusBadgeState(AppDatabase &database, QObject *parent) : QObject(parent) {
-    seguir(database);
+    setDatabase(&database);
 }
 
-void SyncStatusBadgeState::seguir(AppDatabase &database) {
-    m_db = &database;
-    connect(&database, &AppDatabase::outboxCountChanged, this, &SyncStatusBadgeState::ponerCuenta);
-    pedirCuenta(m_db);
+void SyncStatusBadgeState::setDatabase(AppDatabase *database) {
+    if (m_db == database) return;
+    QObject::disconnect(m_conexion);
+    m_db = database;
+    m_cuenta = 0;
+    if (m_db) {
+        m_conexion =
+            connect(m_db, &AppDatabase::outboxCountChanged, this, &SyncStatusBadgeState::ponerCuenta);
+        pedirCuenta(m_db);
+    }
+    emit changed();
 }
 
 void SyncStatusBadgeState::ponerCuenta(int cuenta) {

@@ -515,13 +515,33 @@ private slots:
         QTest::qWait(500); // the reply arrives for a page that is gone
     }
 
-    void theApplicationsClientByDefault() {
-        // Built by QML, the state has no client passed in: it uses the root's.
-        ForgotPasswordState estado;
-        estado.setCorreo(kAdmin);
-        estado.pedirCodigo();
-        QTRY_VERIFY(estado.codigoEnviado());
+    void theResetPageUsesTheApplicationsClient() {
+        // Loaded in the application's engine, the page hands its state the root's client.
+        Ventana v;
+        QVERIFY(v.abrir(auth.get(), false));
+        v.pulsar(QStringLiteral("botonOlvide"));
+        QTRY_COMPARE(v.profundidad(), 2);
+        auto *estado = v.paginaActual()->findChild<ForgotPasswordState *>();
+        QVERIFY(estado);
+        QCOMPARE(estado->api(), &api());
+        estado->setCorreo(kAdmin);
+        estado->pedirCodigo();
+        QTRY_VERIFY(estado->codigoEnviado());
         QCOMPARE(pedidos("POST", "/auth/forgot-password").size(), 1);
+    }
+
+    void withoutAClientNothingIsSent() {
+        ForgotPasswordState estado;
+        QSignalSpy cambios(&estado, &ForgotPasswordState::changed);
+        estado.setCorreo(kAdmin);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sin cliente")));
+        estado.pedirCodigo();
+        QVERIFY(!estado.ocupado());
+        QVERIFY(!estado.hayError());
+        QCOMPARE(cambios.count(), 1); // the address only
+        QTest::qWait(100);
+        QVERIFY(!estado.codigoEnviado());
+        QVERIFY(pedidos("POST", "/auth/forgot-password").isEmpty());
     }
 
     // --- what QML awaits from the session ---

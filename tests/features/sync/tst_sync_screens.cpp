@@ -326,12 +326,12 @@ private slots:
         estado.cargar();
         QTRY_COMPARE(cargas.count(), 1);
         QCOMPARE(estado.entradas().size(), 2);
-        const auto primera = estado.entradas()[0].value<SyncIssueRow>();
+        const auto primera = estado.entradas().at(0);
         QCOMPARE(primera.id(), QStringLiteral("R-1"));
         QCOMPARE(primera.kind(), QStringLiteral("createOrder"));
         QCOMPARE(primera.subtitulo(), QStringLiteral("Pendiente de conexión"));
         QVERIFY(!primera.fallida());
-        const auto segunda = estado.entradas()[1].value<SyncIssueRow>();
+        const auto segunda = estado.entradas().at(1);
         QCOMPARE(segunda.kind(), QStringLiteral("addPayment"));
         QCOMPARE(segunda.subtitulo(), subtitulo);
         QCOMPARE(segunda.icono(), icono);
@@ -348,14 +348,14 @@ private slots:
         estado.cargar();
         QTRY_COMPARE(cargas.count(), 1);
         // A pending change is on its way to the server: nothing discards it from here.
-        estado.entradas()[1].value<SyncIssueRow>().descartar();
+        estado.entradas().at(1).descartar();
         estado.descartar(QStringLiteral("D-2"));
         estado.descartar(QStringLiteral("no-existe"));
         QTest::qWait(100);
         QCOMPARE(cargas.count(), 1);
         QCOMPARE(estados(), (QStringList{"D-1=failed", "D-2=pending"}));
 
-        estado.entradas()[0].value<SyncIssueRow>().descartar();
+        estado.entradas().at(0).descartar();
         QTRY_COMPARE(cargas.count(), 2);
         QCOMPARE(estado.entries().size(), 1);
         QCOMPARE(estado.entries()[0].id(), QStringLiteral("D-2"));
@@ -391,17 +391,16 @@ private slots:
                       {"times", 1},
                       {"body", QJsonObject{{"message", kRechazo}}}});
         estado.reintentar();
-        QVERIFY(estado.reintentando());
+        QVERIFY(estado.ocupado());
         QTRY_COMPARE(cargas.count(), 2);
-        QVERIFY(!estado.reintentando());
+        QVERIFY(!estado.ocupado());
         QStringList vistas;
         for (const OutboxEntry &e : estado.entries())
             vistas << e.id() + QLatin1Char('=') + e.status();
         QCOMPARE(vistas, quedan);
         QCOMPARE(estados(), quedan);
         QCOMPARE(pedidosEnviados(), enviados);
-        if (servidor == QLatin1String("rechaza"))
-            QCOMPARE(estado.entradas()[0].value<SyncIssueRow>().subtitulo(), kRechazo);
+        if (servidor == QLatin1String("rechaza")) QCOMPARE(estado.entradas().at(0).subtitulo(), kRechazo);
     }
 
     void aRetryDuringADrainWaitsForIt() {
@@ -434,7 +433,7 @@ private slots:
         QSignalSpy fallos(&estado, &SyncIssuesState::fallo);
         estado.cargar();
         QTRY_COMPARE(cargas.count(), 1);
-        const QVariantList antes = estado.entradas();
+        const QList<SyncIssueRow> antes = estado.entradas().valores();
 
         apartarLaCola(true);
         estado.cargar();
@@ -449,7 +448,7 @@ private slots:
         conSesion();
         estado.reintentar();
         QTRY_COMPARE(fallos.count(), 3); // the drain stops on the file, the reload fails the same way
-        QTRY_VERIFY(!estado.reintentando());
+        QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(cargas.count(), 1);
         QCOMPARE(estado.entries().size(), 2);
         QCOMPARE(estado.entradas().size(), antes.size());
@@ -495,21 +494,31 @@ private slots:
         QTest::qWait(100);
     }
 
-    void theApplicationsServicesByDefault() {
-        // Built by QML, the state has nothing passed in: it uses the root's database and engine.
+    void theScreensUseTheApplicationsServices() {
+        // Loaded in the application's engine, the badge and the page are handed the root's database
+        // and engine.
         encolar(QStringLiteral("A-1"));
-        SyncStatusBadgeState insignia;
-        QTRY_COMPARE(insignia.cuenta(), 1);
-        SyncIssuesState estado;
-        QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
-        estado.cargar();
+        Ventana v;
+        QVERIFY(v.abrir());
+        auto *insignia = v.insignia()->findChild<SyncStatusBadgeState *>();
+        QVERIFY(insignia);
+        QCOMPARE(insignia->database(), &db());
+        QTRY_COMPARE(insignia->cuenta(), 1);
+        v.abrirPantalla();
+        auto *estado = qobject_cast<SyncIssuesState *>(v.estado());
+        QVERIFY(estado);
+        QCOMPARE(estado->database(), &db());
+        QCOMPARE(estado->sync(), &sync());
+        QTRY_COMPARE(v.filas().size(), 1); // the read on opening is over
+        QSignalSpy cargas(estado, &SyncIssuesState::cargada);
+        estado->cargar();
         QTRY_COMPARE(cargas.count(), 1);
-        QCOMPARE(estado.entries().size(), 1);
+        QCOMPARE(estado->entries().size(), 1);
         conSesion();
-        estado.reintentar();
+        estado->reintentar();
         QTRY_COMPARE(cargas.count(), 2);
-        QVERIFY(estado.vacia());
-        QTRY_COMPARE(insignia.cuenta(), 0);
+        QVERIFY(estado->vacia());
+        QTRY_COMPARE(insignia->cuenta(), 0);
         QCOMPARE(pedidosEnviados(), 1);
     }
 
@@ -614,12 +623,16 @@ private slots:
         const QStringList pendiente{"createOrder | Pendiente de conexión | hourglass_empty | -"};
         QTRY_COMPARE(v.filas(), pendiente);
         QSignalSpy cargas(v.estado(), SIGNAL(cargada()));
+        QPointer<QQuickItem> fila = v.enLaPagina(QStringLiteral("fila0"));
 
-        // Still unreachable: the rows stay as they were, read again.
+        // Still unreachable: the rows stay as they were, read again, and the list keeps drawing them
+        // with the same rows (a rebuilt list would lose its scroll position).
         v.pulsar(v.enLaPagina(QStringLiteral("botonReintentar")));
         QTRY_COMPARE(cargas.count(), 1);
         QTRY_VERIFY(!v.visible(QStringLiteral("progreso")));
         QCOMPARE(v.filas(), pendiente);
+        QVERIFY(fila);
+        QCOMPARE(v.enLaPagina(QStringLiteral("fila0")), fila.data());
         QCOMPARE(estados(), QStringList{"U-1=pending"});
         QVERIFY(!v.avisos()->property("abierto").toBool()); // a stopped drain is not reported here
 
