@@ -36,16 +36,18 @@ ColumnLayout {
             font: AppTheme.titleSmall
             color: AppTheme.text
         }
-        ToolButton {
+        BotonDeIcono {
             objectName: "anterior"
             enabled: calendario.puedeRetroceder
-            Icono { anchors.centerIn: parent; nombre: "chevron_left"; color: AppTheme.icon; opacity: calendario.puedeRetroceder ? 1 : 0.38 }
+            icono: "chevron_left"
+            ayuda: "Mes anterior"
             onClicked: calendario.mes = Calendario.sumarMeses(calendario.mes, -1)
         }
-        ToolButton {
+        BotonDeIcono {
             objectName: "siguiente"
             enabled: calendario.puedeAvanzar
-            Icono { anchors.centerIn: parent; nombre: "chevron_right"; color: AppTheme.icon; opacity: calendario.puedeAvanzar ? 1 : 0.38 }
+            icono: "chevron_right"
+            ayuda: "Mes siguiente"
             onClicked: calendario.mes = Calendario.sumarMeses(calendario.mes, 1)
         }
     }
@@ -90,6 +92,7 @@ ColumnLayout {
                 enabled: modelData.delMes && modelData.habilitado
                 text: modelData.numero
                 hoverEnabled: true
+                Accessible.name: modelData.nombre
                 onClicked: vista.diaElegido(modelData.dia)
 
                 background: Rectangle {
