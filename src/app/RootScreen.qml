@@ -67,6 +67,7 @@ Page {
                     objectName: "cerrarSesion"
                     Layout.alignment: Qt.AlignHCenter
                     text: "Cerrar sesión"
+                    Accessible.name: text
                     font: AppTheme.labelLarge
                     onClicked: AuthProvider.logoutDesdeQml()
                 }

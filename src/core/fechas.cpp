@@ -60,3 +60,101 @@ int diasHasta(const QDateTime &fecha, QDate hoy) {
 int diasHasta(const QDateTime &fecha) {
     return diasHasta(fecha, QDate::currentDate());
 }
+
+namespace {
+const char *const kMeses[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                              "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+const char *const kMesesCortos[] = {"ene", "feb", "mar",  "abr", "may", "jun",
+                                    "jul", "ago", "sept", "oct", "nov", "dic"};
+// Monday first.
+const char *const kDias[] = {"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};
+const char *const kDiasCortos[] = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
+
+QString mes(QDate dia) {
+    return QString::fromUtf8(kMeses[dia.month() - 1]);
+}
+} // namespace
+
+bool diaDentro(QDate dia, QDate primero, QDate ultimo) {
+    if (primero.isValid() && dia < primero) return false;
+    if (ultimo.isValid() && dia > ultimo) return false;
+    return true;
+}
+
+QDate acotarDia(QDate dia, QDate primero, QDate ultimo) {
+    if (primero.isValid() && dia < primero) return primero;
+    if (ultimo.isValid() && dia > ultimo) return ultimo;
+    return dia;
+}
+
+QDate primeroDelMes(QDate dia) {
+    return dia.isValid() ? QDate(dia.year(), dia.month(), 1) : QDate();
+}
+
+QDate sumarMeses(QDate dia, int meses) {
+    // From the first of the month, so that 31 January plus one month is February, not March.
+    return primeroDelMes(dia).addMonths(meses);
+}
+
+int diaDeLaSemana(QDate dia) {
+    return dia.dayOfWeek() - 1;
+}
+
+bool hayMesAnterior(QDate mes, QDate primero) {
+    return !primero.isValid() || primeroDelMes(mes) > primeroDelMes(primero);
+}
+
+bool hayMesSiguiente(QDate mes, QDate ultimo) {
+    return !ultimo.isValid() || primeroDelMes(mes) < primeroDelMes(ultimo);
+}
+
+QList<CeldaDelCalendario> celdasDelMes(QDate mes, QDate primero, QDate ultimo, QDate hoy) {
+    const QDate inicio = primeroDelMes(mes);
+    if (!inicio.isValid()) return {};
+    const QDate lunes = inicio.addDays(-diaDeLaSemana(inicio));
+    QList<CeldaDelCalendario> celdas;
+    celdas.reserve(42);
+    for (int i = 0; i < 42; ++i) {
+        const QDate dia = lunes.addDays(i);
+        celdas.append({dia, dia.month() == inicio.month(), diaDentro(dia, primero, ultimo), dia == hoy});
+    }
+    return celdas;
+}
+
+QString textoDelMes(QDate dia) {
+    if (!dia.isValid()) return {};
+    return conMayuscula(mes(dia)) + QStringLiteral(" de ") + QString::number(dia.year());
+}
+
+QString textoCorto(QDate dia) {
+    if (!dia.isValid()) return {};
+    return QString::number(dia.day()) + QLatin1Char(' ') + QString::fromUtf8(kMesesCortos[dia.month() - 1]);
+}
+
+QString textoConDia(QDate dia) {
+    if (!dia.isValid()) return {};
+    return QString::fromUtf8(kDiasCortos[diaDeLaSemana(dia)]) + QStringLiteral(", ") + textoCorto(dia);
+}
+
+QString textoLargo(QDate dia) {
+    if (!dia.isValid()) return {};
+    return QString::fromUtf8(kDias[diaDeLaSemana(dia)]) + QStringLiteral(", ") + QString::number(dia.day()) +
+           QStringLiteral(" de ") + mes(dia) + QStringLiteral(" de ") + QString::number(dia.year());
+}
+
+QString claveDelDia(QDate dia) {
+    if (!dia.isValid()) return {};
+    return QStringLiteral("%1-%2-%3")
+        .arg(dia.year())
+        .arg(dia.month(), 2, 10, QLatin1Char('0'))
+        .arg(dia.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString conMayuscula(const QString &texto) {
+    return texto.isEmpty() ? texto : texto.front().toUpper() + texto.mid(1);
+}
+
+QStringList inicialesDeLaSemana() {
+    return {QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("J"),
+            QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("D")};
+}

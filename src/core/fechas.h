@@ -1,7 +1,9 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 // How instants are written for the server: UTC ISO-8601 with milliseconds and "Z"
@@ -19,3 +21,39 @@
 [[nodiscard]] int diasHasta(const QDateTime &fecha);
 // The same from a given local date instead of today.
 [[nodiscard]] int diasHasta(const QDateTime &fecha, QDate hoy);
+
+// Days as people here read them: Spanish names, weeks from Monday, comparisons by calendar day only.
+// An invalid bound leaves that side open.
+
+// Whether `dia` lies within [primero, ultimo].
+[[nodiscard]] bool diaDentro(QDate dia, QDate primero, QDate ultimo);
+// `dia` itself, or the nearest bound when it lies outside them.
+[[nodiscard]] QDate acotarDia(QDate dia, QDate primero, QDate ultimo);
+[[nodiscard]] QDate primeroDelMes(QDate dia);
+// The first day of the month `meses` months after the month of `dia` (before it when negative).
+[[nodiscard]] QDate sumarMeses(QDate dia, int meses);
+// 0 for Monday ... 6 for Sunday.
+[[nodiscard]] int diaDeLaSemana(QDate dia);
+// Whether a month before that of `mes` is still on or after the month of `primero`, and the same
+// forwards up to the month of `ultimo`: what a month view's arrows allow.
+[[nodiscard]] bool hayMesAnterior(QDate mes, QDate primero);
+[[nodiscard]] bool hayMesSiguiente(QDate mes, QDate ultimo);
+
+// One day of a month view.
+struct CeldaDelCalendario {
+    QDate dia;
+    bool delMes = false;     // it belongs to the month shown, not to a neighbour filling the grid
+    bool habilitado = false; // within the bounds
+    bool hoy = false;
+};
+// The 42 days of a six-week grid holding the month of `mes`, from the Monday on or before its first day.
+[[nodiscard]] QList<CeldaDelCalendario> celdasDelMes(QDate mes, QDate primero, QDate ultimo, QDate hoy);
+
+[[nodiscard]] QString textoDelMes(QDate dia); // "Mayo de 2024"
+[[nodiscard]] QString textoCorto(QDate dia);  // "12 may"
+[[nodiscard]] QString textoConDia(QDate dia); // "dom, 12 may"
+[[nodiscard]] QString textoLargo(QDate dia);  // "domingo, 12 de mayo de 2024", what a screen reader says
+[[nodiscard]] QString claveDelDia(QDate dia); // "2024-05-12", a stable name for a day
+[[nodiscard]] QString conMayuscula(const QString &texto);
+// "L", "M", "M", "J", "V", "S", "D": the heads of a week's columns, Monday first.
+[[nodiscard]] QStringList inicialesDeLaSemana();

@@ -1,5 +1,6 @@
 #include "core/etiqueta_de_mesa.h"
 #include "core/fechas.h"
+#include "core/fechas_qml.h"
 #include "core/formas_de_pago.h"
 #include "core/formas_de_pago_qml.h"
 #include "core/orden_natural.h"
@@ -189,6 +190,262 @@ private slots:
         QCOMPARE(::diasHasta(QDateTime(hoy, QTime(0, 0))), 0);
     }
 
+    void diaDentroYAcotado_data() {
+        QTest::addColumn<QDate>("dia");
+        QTest::addColumn<QDate>("primero");
+        QTest::addColumn<QDate>("ultimo");
+        QTest::addColumn<bool>("dentro");
+        QTest::addColumn<QDate>("acotado");
+        const QDate primero(2024, 5, 5), ultimo(2024, 6, 20);
+        QTest::newRow("between") << QDate(2024, 5, 12) << primero << ultimo << true << QDate(2024, 5, 12);
+        QTest::newRow("on the first") << primero << primero << ultimo << true << primero;
+        QTest::newRow("on the last") << ultimo << primero << ultimo << true << ultimo;
+        QTest::newRow("the day before the first")
+            << QDate(2024, 5, 4) << primero << ultimo << false << primero;
+        QTest::newRow("the day after the last") << QDate(2024, 6, 21) << primero << ultimo << false << ultimo;
+        QTest::newRow("years before") << QDate(2023, 1, 1) << primero << ultimo << false << primero;
+        QTest::newRow("no first: open before")
+            << QDate(1990, 1, 1) << QDate() << ultimo << true << QDate(1990, 1, 1);
+        QTest::newRow("no last: open after")
+            << QDate(2090, 1, 1) << primero << QDate() << true << QDate(2090, 1, 1);
+        QTest::newRow("no last, before the first")
+            << QDate(2024, 1, 1) << primero << QDate() << false << primero;
+        QTest::newRow("no bounds") << QDate(2024, 2, 29) << QDate() << QDate() << true << QDate(2024, 2, 29);
+    }
+    void diaDentroYAcotado() {
+        QFETCH(QDate, dia);
+        QFETCH(QDate, primero);
+        QFETCH(QDate, ultimo);
+        QFETCH(bool, dentro);
+        QFETCH(QDate, acotado);
+        QCOMPARE(::diaDentro(dia, primero, ultimo), dentro);
+        QCOMPARE(::acotarDia(dia, primero, ultimo), acotado);
+        QVERIFY(::diaDentro(::acotarDia(dia, primero, ultimo), primero, ultimo));
+    }
+
+    void sumarMeses_data() {
+        QTest::addColumn<QDate>("dia");
+        QTest::addColumn<int>("meses");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("none: the first of the month") << QDate(2024, 5, 20) << 0 << QDate(2024, 5, 1);
+        QTest::newRow("from the 31st into February") << QDate(2024, 1, 31) << 1 << QDate(2024, 2, 1);
+        QTest::newRow("into the next year") << QDate(2024, 12, 15) << 1 << QDate(2025, 1, 1);
+        QTest::newRow("back into the last year") << QDate(2024, 3, 10) << -3 << QDate(2023, 12, 1);
+        QTest::newRow("more than a year back") << QDate(2024, 1, 1) << -13 << QDate(2022, 12, 1);
+        QTest::newRow("invalid") << QDate() << 1 << QDate();
+    }
+    void sumarMeses() {
+        QFETCH(QDate, dia);
+        QFETCH(int, meses);
+        QFETCH(QDate, expected);
+        QCOMPARE(::sumarMeses(dia, meses), expected);
+    }
+
+    void flechasDelMes_data() {
+        QTest::addColumn<QDate>("mes");
+        QTest::addColumn<QDate>("primero");
+        QTest::addColumn<QDate>("ultimo");
+        QTest::addColumn<bool>("anterior");
+        QTest::addColumn<bool>("siguiente");
+        QTest::newRow("the month of both bounds")
+            << QDate(2024, 5, 20) << QDate(2024, 5, 31) << QDate(2024, 5, 1) << false << false;
+        QTest::newRow("between the bounds' months")
+            << QDate(2024, 5, 1) << QDate(2024, 4, 30) << QDate(2024, 6, 1) << true << true;
+        QTest::newRow("the first bound's month")
+            << QDate(2024, 5, 31) << QDate(2024, 5, 5) << QDate(2024, 6, 20) << false << true;
+        QTest::newRow("the last bound's month")
+            << QDate(2024, 6, 1) << QDate(2024, 5, 5) << QDate(2024, 6, 20) << true << false;
+        QTest::newRow("across a new year")
+            << QDate(2025, 1, 10) << QDate(2024, 12, 31) << QDate(2025, 1, 31) << true << false;
+        QTest::newRow("no bounds") << QDate(2024, 5, 20) << QDate() << QDate() << true << true;
+    }
+    void flechasDelMes() {
+        QFETCH(QDate, mes);
+        QFETCH(QDate, primero);
+        QFETCH(QDate, ultimo);
+        QFETCH(bool, anterior);
+        QFETCH(bool, siguiente);
+        QCOMPARE(::hayMesAnterior(mes, primero), anterior);
+        QCOMPARE(::hayMesSiguiente(mes, ultimo), siguiente);
+    }
+
+    void celdasDelMes_data() {
+        QTest::addColumn<QDate>("mes");
+        QTest::addColumn<QDate>("primeraCelda");
+        QTest::addColumn<QDate>("ultimaCelda");
+        QTest::newRow("starts on a Wednesday")
+            << QDate(2024, 5, 17) << QDate(2024, 4, 29) << QDate(2024, 6, 9);
+        QTest::newRow("starts on a Monday") << QDate(2024, 7, 31) << QDate(2024, 7, 1) << QDate(2024, 8, 11);
+        QTest::newRow("starts on a Sunday") << QDate(2024, 9, 1) << QDate(2024, 8, 26) << QDate(2024, 10, 6);
+        QTest::newRow("four whole weeks") << QDate(2021, 2, 14) << QDate(2021, 2, 1) << QDate(2021, 3, 14);
+        QTest::newRow("a leap February") << QDate(2024, 2, 29) << QDate(2024, 1, 29) << QDate(2024, 3, 10);
+    }
+    void celdasDelMes() {
+        QFETCH(QDate, mes);
+        QFETCH(QDate, primeraCelda);
+        QFETCH(QDate, ultimaCelda);
+        const QList<CeldaDelCalendario> celdas = ::celdasDelMes(mes, QDate(), QDate(), QDate());
+        QCOMPARE(celdas.size(), 42);
+        QCOMPARE(celdas.first().dia, primeraCelda);
+        QCOMPARE(celdas.last().dia, ultimaCelda);
+        QCOMPARE(::diaDeLaSemana(celdas.first().dia), 0);
+        int delMes = 0;
+        for (int i = 0; i < celdas.size(); ++i) {
+            QCOMPARE(celdas[i].dia, primeraCelda.addDays(i));
+            QCOMPARE(celdas[i].delMes, celdas[i].dia.month() == mes.month());
+            QVERIFY(celdas[i].habilitado);
+            QVERIFY(!celdas[i].hoy);
+            delMes += celdas[i].delMes;
+        }
+        QCOMPARE(delMes, mes.daysInMonth());
+    }
+
+    void celdasWithinTheBoundsAndToday() {
+        const auto celdas =
+            ::celdasDelMes(QDate(2024, 5, 1), QDate(2024, 5, 5), QDate(2024, 5, 20), QDate(2024, 5, 9));
+        QStringList habilitados, hoy;
+        for (const CeldaDelCalendario &c : celdas) {
+            if (c.habilitado) habilitados << ::claveDelDia(c.dia);
+            if (c.hoy) hoy << ::claveDelDia(c.dia);
+        }
+        QCOMPARE(habilitados.size(), 16);
+        QCOMPARE(habilitados.first(), QStringLiteral("2024-05-05"));
+        QCOMPARE(habilitados.last(), QStringLiteral("2024-05-20"));
+        QCOMPARE(hoy, QStringList{QStringLiteral("2024-05-09")});
+        QVERIFY(::celdasDelMes(QDate(), QDate(), QDate(), QDate()).isEmpty());
+    }
+
+    void textosDelDia_data() {
+        QTest::addColumn<QDate>("dia");
+        QTest::addColumn<QString>("mes");
+        QTest::addColumn<QString>("corto");
+        QTest::addColumn<QString>("conDia");
+        QTest::addColumn<QString>("largo");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("a Sunday in May") << QDate(2024, 5, 12) << "Mayo de 2024"
+                                         << "12 may"
+                                         << "dom, 12 may"
+                                         << "domingo, 12 de mayo de 2024"
+                                         << "2024-05-12";
+        QTest::newRow("September, short with four letters") << QDate(2024, 9, 3) << "Septiembre de 2024"
+                                                            << "3 sept"
+                                                            << "mar, 3 sept"
+                                                            << "martes, 3 de septiembre de 2024"
+                                                            << "2024-09-03";
+        QTest::newRow("accented day names") << QDate(2025, 1, 1) << "Enero de 2025"
+                                            << "1 ene"
+                                            << "mié, 1 ene"
+                                            << "miércoles, 1 de enero de 2025"
+                                            << "2025-01-01";
+        QTest::newRow("a Saturday in December") << QDate(2023, 12, 30) << "Diciembre de 2023"
+                                                << "30 dic"
+                                                << "sáb, 30 dic"
+                                                << "sábado, 30 de diciembre de 2023"
+                                                << "2023-12-30";
+        QTest::newRow("no day") << QDate() << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+    }
+    void textosDelDia() {
+        QFETCH(QDate, dia);
+        QFETCH(QString, mes);
+        QFETCH(QString, corto);
+        QFETCH(QString, conDia);
+        QFETCH(QString, largo);
+        QFETCH(QString, clave);
+        QCOMPARE(::textoDelMes(dia), mes);
+        QCOMPARE(::textoCorto(dia), corto);
+        QCOMPARE(::textoConDia(dia), conDia);
+        QCOMPARE(::textoLargo(dia), largo);
+        QCOMPARE(::claveDelDia(dia), clave);
+    }
+
+    void conMayuscula_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first letter") << "dom, 12 may"
+                                      << "Dom, 12 may";
+        QTest::newRow("accented first letter") << "él"
+                                               << "Él";
+        QTest::newRow("already capital") << "Mayo"
+                                         << "Mayo";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void conMayuscula() {
+        QFETCH(QString, texto);
+        QFETCH(QString, expected);
+        QCOMPARE(::conMayuscula(texto), expected);
+    }
+
+    // The pickers hand in instants: each counts by its local calendar day, and days come back as the
+    // start of that local day.
+    void calendarioCountsLocalDays_data() {
+        QTest::addColumn<QByteArray>("zona");
+        QTest::addColumn<QDateTime>("instante");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QDateTime>("inicio");
+        const QByteArray bogota = "America/Bogota";
+        QTest::newRow("late evening")
+            << bogota << local(2024, 5, 12, 23, 59) << "2024-05-12" << local(2024, 5, 12, 0);
+        QTest::newRow("a UTC instant still yesterday here")
+            << bogota << utc(2024, 3, 6, 2) << "2024-03-05" << local(2024, 3, 5, 0);
+        QTest::newRow("a UTC instant already tomorrow in Tokyo")
+            << QByteArray("Asia/Tokyo") << utc(2024, 3, 5, 20) << "2024-03-06" << local(2024, 3, 6, 0);
+        // Chile moves its clocks at midnight: 8 September 2024 starts at 01:00.
+        QTest::newRow("a day without its midnight") << QByteArray("America/Santiago") << local(2024, 9, 8, 15)
+                                                    << "2024-09-08" << local(2024, 9, 8, 1);
+    }
+    void calendarioCountsLocalDays() {
+        QFETCH(QByteArray, zona);
+        QFETCH(QDateTime, instante);
+        QFETCH(QString, clave);
+        QFETCH(QDateTime, inicio);
+        Zona z(zona.constData());
+        const Calendario c;
+        QCOMPARE(c.clave(instante), clave);
+        QCOMPARE(c.soloDia(instante), inicio);
+        QCOMPARE(c.soloDia(instante).toLocalTime().date(), instante.toLocalTime().date());
+        QCOMPARE(c.comparar(instante, inicio), 0);
+        QCOMPARE(c.comparar(instante, inicio.addDays(1)), -1);
+        QCOMPARE(c.comparar(inicio.addDays(1), instante), 1);
+        QVERIFY(c.mismoDia(instante, inicio));
+        QCOMPARE(c.primeroDelMes(instante).toLocalTime().date().day(), 1);
+    }
+
+    void calendarioBoundsFromQml_data() {
+        QTest::addColumn<QVariant>("primero");
+        QTest::addColumn<QVariant>("ultimo");
+        QTest::addColumn<bool>("dentro");
+        QTest::addColumn<QString>("acotado");
+        const QDateTime dia = local(2024, 5, 12, 10);
+        QTest::newRow("null bounds") << QVariant::fromValue(nullptr) << QVariant::fromValue(nullptr) << true
+                                     << "2024-05-12";
+        QTest::newRow("undefined bounds") << QVariant() << QVariant() << true << "2024-05-12";
+        QTest::newRow("a first bound after it")
+            << QVariant(dia.addDays(2)) << QVariant::fromValue(nullptr) << false << "2024-05-14";
+        QTest::newRow("a last bound before it, as a date")
+            << QVariant() << QVariant(QDate(2024, 5, 1)) << false << "2024-05-01";
+        QTest::newRow("the same day, later")
+            << QVariant(dia.addSecs(3600)) << QVariant(dia.addSecs(7200)) << true << "2024-05-12";
+        QTest::newRow("not a date") << QVariant(QStringLiteral("ayer")) << QVariant(7) << true
+                                    << "2024-05-12";
+    }
+    void calendarioBoundsFromQml() {
+        QFETCH(QVariant, primero);
+        QFETCH(QVariant, ultimo);
+        QFETCH(bool, dentro);
+        QFETCH(QString, acotado);
+        const Calendario c;
+        const QDateTime dia = local(2024, 5, 12, 10);
+        QCOMPARE(c.dentro(dia, primero, ultimo), dentro);
+        QCOMPARE(c.clave(c.acotar(dia, primero, ultimo)), acotado);
+        QVERIFY(!c.mismoDia(primero, QVariant::fromValue(nullptr)));
+        QVERIFY(!c.mismoDia(QVariant(), QVariant()));
+    }
+
     void nombreDeFormaDePago_data() {
         QTest::addColumn<QVariant>("codigo");
         QTest::addColumn<QString>("nombre");
@@ -323,6 +580,13 @@ QtObject {
     property string mesa: Formatos.etiquetaDeMesa("7")
     property string sinNombre: Formatos.etiquetaDeMesa(undefined)
     property int orden: Formatos.compararNatural("Mesa 2", "Mesa 10")
+    property string clave: Calendario.clave(new Date(2024, 4, 12, 23, 59))
+    property date soloDia: Calendario.soloDia(new Date(2024, 4, 12, 18, 30))
+    property bool antesDelPrimero: Calendario.dentro(new Date(2024, 4, 4), new Date(2024, 4, 5), null)
+    property bool sinLimites: Calendario.dentro(new Date(2024, 4, 4), null, undefined)
+    property string siguienteMes: Calendario.textoDelMes(Calendario.sumarMeses(new Date(2024, 11, 31), 1))
+    property var celdas: Calendario.celdas(new Date(2024, 4, 1), new Date(2024, 4, 5), null)
+    property int iniciales: Calendario.iniciales.length
 })",
                   QUrl(QStringLiteral("file:///pruebas/formatos.qml")));
         std::unique_ptr<QObject> o(c.create());
@@ -333,6 +597,26 @@ QtObject {
         QCOMPARE(o->property("mesa").toString(), QStringLiteral("Mesa 7"));
         QCOMPARE(o->property("sinNombre").toString(), QStringLiteral("Mesa"));
         QVERIFY(o->property("orden").toInt() < 0);
+        QCOMPARE(o->property("clave").toString(), QStringLiteral("2024-05-12"));
+        QCOMPARE(o->property("soloDia").toDateTime(), local(2024, 5, 12, 0));
+        QVERIFY(!o->property("antesDelPrimero").toBool());
+        QVERIFY(o->property("sinLimites").toBool());
+        QCOMPARE(o->property("siguienteMes").toString(), QStringLiteral("Enero de 2025"));
+        QCOMPARE(o->property("iniciales").toInt(), 7);
+        const QVariantList celdas = o->property("celdas").toList();
+        QCOMPARE(celdas.size(), 42);
+        // 29 April opens the grid; the bound leaves May's first four days out.
+        const QVariantMap primera = celdas.first().toMap();
+        QCOMPARE(primera.value("clave").toString(), QStringLiteral("2024-04-29"));
+        QVERIFY(!primera.value("delMes").toBool());
+        const QVariantMap cuatro = celdas[5].toMap();
+        QCOMPARE(cuatro.value("clave").toString(), QStringLiteral("2024-05-04"));
+        QCOMPARE(cuatro.value("numero").toInt(), 4);
+        QCOMPARE(cuatro.value("nombre").toString(), QStringLiteral("sábado, 4 de mayo de 2024"));
+        QVERIFY(cuatro.value("delMes").toBool());
+        QVERIFY(!cuatro.value("habilitado").toBool());
+        QVERIFY(celdas[6].toMap().value("habilitado").toBool());
+        QCOMPARE(celdas[6].toMap().value("dia").toDateTime(), local(2024, 5, 5, 0));
     }
 };
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Fogonaro
 
@@ -30,6 +31,46 @@ TestCase {
     Component {
         id: pieComponent
         PieDeDialogo { width: 300 }
+    }
+    Component {
+        id: acentoComponent
+        BotonAcento {
+            objectName: "botonGuardar"
+            texto: "Guardar"
+        }
+    }
+    Component {
+        id: iconoComponent
+        BotonDeIcono {
+            icono: "delete"
+            ayuda: "Descartar"
+        }
+    }
+    Component {
+        id: textoComponent
+        BotonDeTexto { text: "Olvidé mi contraseña" }
+    }
+    Component {
+        id: contorneadoComponent
+        BotonContorneado {
+            width: 300
+            text: "Crear mi restaurante"
+            icono: "add_business"
+        }
+    }
+    Component {
+        id: campoComponent
+        CampoDeTexto {
+            width: 300
+            placeholderText: "Correo"
+        }
+    }
+    Component {
+        id: tileComponent
+        NavTile {
+            icono: "point_of_sale"
+            text: "Caja"
+        }
     }
     Component {
         id: spyComponent
@@ -86,5 +127,97 @@ TestCase {
         pie.aceptarHabilitado = true
         mouseClick(findChild(pie, "aceptar"))
         compare(aceptar.count, 1)
+    }
+
+    function test_busyButtonSwapsItsLabelForASpinner() {
+        const b = createTemporaryObject(acentoComponent, testCase)
+        const clics = createTemporaryObject(spyComponent, testCase, {target: b, signalName: "clicked"})
+        const progreso = findChild(b, "progresoGuardar")
+        verify(progreso)
+        compare(b.text, "Guardar")
+        verify(b.enabled)
+        verify(!progreso.visible)
+        compare(b.font.capitalization, Font.MixedCase)
+        compare(b.font.family, AppTheme.labelLarge.family)
+        mouseClick(b)
+        compare(clics.count, 1)
+
+        b.ocupado = true
+        compare(b.text, "")
+        verify(!b.enabled)
+        verify(progreso.visible)
+        verify(progreso.running)
+        // A screen reader still says what the button does.
+        compare(b.Accessible.name, "Guardar")
+        mouseClick(b)
+        compare(clics.count, 1)
+
+        b.ocupado = false
+        compare(b.text, "Guardar")
+        verify(!progreso.running)
+    }
+
+    function test_iconButtonIsNamedByItsHelpText() {
+        const b = createTemporaryObject(iconoComponent, testCase)
+        compare(b.Accessible.name, "Descartar")
+        compare(b.ToolTip.text, "Descartar")
+        compare(b.contentItem.nombre, "delete")
+        compare(b.contentItem.color, AppTheme.icon)
+        compare(b.contentItem.opacity, 1)
+        b.enabled = false
+        compare(b.contentItem.opacity, 0.38)
+        b.ayuda = "Quitar"
+        compare(b.Accessible.name, "Quitar")
+    }
+
+    function test_textButtonsKeepTheirLabelsAsWritten_data() {
+        return [
+            {tag: "text button", componente: textoComponent, texto: "Olvidé mi contraseña"},
+            {tag: "outlined button", componente: contorneadoComponent, texto: "Crear mi restaurante"}
+        ]
+    }
+    function test_textButtonsKeepTheirLabelsAsWritten(data) {
+        const b = createTemporaryObject(data.componente, testCase)
+        compare(b.Accessible.name, data.texto)
+        compare(b.font.capitalization, Font.MixedCase)
+        compare(b.font.pixelSize, AppTheme.labelLarge.pixelSize)
+    }
+
+    function test_outlinedButtonShowsItsIcon() {
+        const b = createTemporaryObject(contorneadoComponent, testCase)
+        compare(b.background.border.color, AppTheme.outline)
+        const icono = findChild(b, "icono")
+        compare(icono.nombre, "add_business")
+        verify(icono.visible)
+        b.icono = ""
+        verify(!icono.visible)
+    }
+
+    function test_fieldIsNamedByItsPlaceholder() {
+        const campo = createTemporaryObject(campoComponent, testCase)
+        compare(campo.Accessible.name, "Correo")
+        compare(campo.font.pixelSize, AppTheme.bodyLarge.pixelSize)
+        const sinIcono = campo.leftPadding
+        campo.icono = "mail"
+        compare(campo.leftPadding, 44)
+        compare(findChild(campo, "icono").nombre, "mail")
+        verify(findChild(campo, "icono").visible)
+        campo.icono = ""
+        compare(campo.leftPadding, sinIcono)
+        campo.placeholderText = "Contraseña"
+        compare(campo.Accessible.name, "Contraseña")
+    }
+
+    function test_chipsSegmentsAndTilesAreNamedByTheirText() {
+        compare(createTemporaryObject(seleccionableComponent, testCase).Accessible.name, "Sin gluten")
+        const entrada = createTemporaryObject(entradaComponent, testCase)
+        compare(entrada.Accessible.name, "ana@correo.co")
+        compare(findChild(entrada, "quitar").Accessible.name, "Quitar ana@correo.co")
+        const segmentado = createTemporaryObject(segmentadoComponent, testCase)
+        compare(findChild(segmentado, "segmento1").Accessible.name, "Claro")
+        compare(createTemporaryObject(tileComponent, testCase).Accessible.name, "Caja")
+        const pie = createTemporaryObject(pieComponent, testCase)
+        compare(findChild(pie, "aceptar").Accessible.name, "Aceptar")
+        compare(findChild(pie, "cancelar").Accessible.name, "Cancelar")
     }
 }

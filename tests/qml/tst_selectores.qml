@@ -138,4 +138,17 @@ TestCase {
         compare(spy.signalArguments[0][1], 5)
         compare(d.hora, 21)
     }
+
+    function test_everyPartOfThePickersHasAName() {
+        const d = abrir(fechaComponent)
+        compare(findChild(d.contentItem, "anterior").Accessible.name, "Mes anterior")
+        compare(findChild(d.contentItem, "siguiente").Accessible.name, "Mes siguiente")
+        compare(celda(d, 2024, 5, 12).Accessible.name, "domingo, 12 de mayo de 2024")
+        compare(celda(d, 2024, 5, 12).text, "12")
+        d.close()
+        const h = abrir(horaComponent)
+        compare(findChild(h.contentItem, "horas").Accessible.name, "Hora")
+        compare(findChild(h.contentItem, "minutos").Accessible.name, "Minutos")
+        h.close()
+    }
 }

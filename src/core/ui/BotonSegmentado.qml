@@ -50,6 +50,7 @@ Rectangle {
                 text: modelData.texto
                 checked: index === vista.seleccion
                 hoverEnabled: true
+                Accessible.name: text
                 onClicked: vista.elegir(index)
 
                 background: Rectangle {

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Fogonaro
-import "calendario.js" as Calendario
 
 // One month of days, weeks from Monday, with the month's name and arrows to the next and previous
 // months. Days outside [primerDia, ultimoDia] cannot be picked and the arrows stop at those months.
@@ -18,23 +17,12 @@ ColumnLayout {
     signal diaElegido(date dia)
 
     readonly property date primeroDelMes: Calendario.primeroDelMes(mes)
-    readonly property bool puedeRetroceder: !primerDia
-        || Calendario.comparar(primeroDelMes, Calendario.primeroDelMes(primerDia)) > 0
-    readonly property bool puedeAvanzar: !ultimoDia
-        || Calendario.comparar(primeroDelMes, Calendario.primeroDelMes(ultimoDia)) < 0
+    readonly property bool puedeRetroceder: Calendario.hayMesAnterior(mes, primerDia)
+    readonly property bool puedeAvanzar: Calendario.hayMesSiguiente(mes, ultimoDia)
 
     // The 42 days on show and what does not change while days are picked; the cells stay put as the
     // choice moves.
-    readonly property var celdas: {
-        const hoy = new Date()
-        return Calendario.cuadricula(primeroDelMes).map(dia => ({
-            dia: dia,
-            clave: Calendario.clave(dia),
-            delMes: dia.getMonth() === primeroDelMes.getMonth(),
-            habilitado: Calendario.dentro(dia, primerDia, ultimoDia),
-            hoy: Calendario.mismoDia(dia, hoy)
-        }))
-    }
+    readonly property var celdas: Calendario.celdas(mes, primerDia, ultimoDia)
 
     spacing: 4
 
@@ -48,16 +36,18 @@ ColumnLayout {
             font: AppTheme.titleSmall
             color: AppTheme.text
         }
-        ToolButton {
+        BotonDeIcono {
             objectName: "anterior"
             enabled: calendario.puedeRetroceder
-            Icono { anchors.centerIn: parent; nombre: "chevron_left"; color: AppTheme.icon; opacity: calendario.puedeRetroceder ? 1 : 0.38 }
+            icono: "chevron_left"
+            ayuda: "Mes anterior"
             onClicked: calendario.mes = Calendario.sumarMeses(calendario.mes, -1)
         }
-        ToolButton {
+        BotonDeIcono {
             objectName: "siguiente"
             enabled: calendario.puedeAvanzar
-            Icono { anchors.centerIn: parent; nombre: "chevron_right"; color: AppTheme.icon; opacity: calendario.puedeAvanzar ? 1 : 0.38 }
+            icono: "chevron_right"
+            ayuda: "Mes siguiente"
             onClicked: calendario.mes = Calendario.sumarMeses(calendario.mes, 1)
         }
     }
@@ -100,8 +90,9 @@ ColumnLayout {
                 height: 40
                 visible: modelData.delMes
                 enabled: modelData.delMes && modelData.habilitado
-                text: modelData.dia.getDate()
+                text: modelData.numero
                 hoverEnabled: true
+                Accessible.name: modelData.nombre
                 onClicked: vista.diaElegido(modelData.dia)
 
                 background: Rectangle {

@@ -9,6 +9,7 @@ AbstractButton {
     signal quitado()
 
     hoverEnabled: true
+    Accessible.name: text
     implicitHeight: 32
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: 12

@@ -7,6 +7,7 @@ AbstractButton {
     id: chip
     checkable: true
     hoverEnabled: true
+    Accessible.name: text
     implicitHeight: 32
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: checked ? 8 : 12

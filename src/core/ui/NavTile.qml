@@ -17,6 +17,7 @@ AbstractButton {
     topPadding: 14
     bottomPadding: 14
     hoverEnabled: true
+    Accessible.name: text
 
     background: Rectangle {
         radius: AppTheme.radioTarjeta

@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// The application's navigator: a stack of pages. A page reaches it through its attached
-// `StackView.view` and opens another with `abrir(...)`; `cerrar(resultado)` closes the top page and
-// hands the result to whoever opened it. A page closed any other way (a plain pop, volverAlInicio)
+// The application's navigator: a stack of pages. Screens reach it through Navegacion, which finds
+// it from any item; `abrir(...)` opens a page and `cerrar(resultado)` closes the top page and hands
+// the result to whoever opened it. A page closed any other way (a plain pop, volverAlInicio)
 // still reports, without a result.
 StackView {
     id: navegador
@@ -16,6 +16,9 @@ StackView {
         const item = push(pagina, propiedades || {})
         if (item && alCerrar) {
             item.StackView.removed.connect(() => {
+                // The navigator itself going away (the window closing) is no closing to report.
+                if (!navegador)
+                    return
                 const pendiente = navegador.resultadoPendiente
                 const resultado = pendiente && pendiente.pagina === item ? pendiente.valor : undefined
                 if (pendiente && pendiente.pagina === item)

@@ -24,20 +24,15 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        Button {
+        BotonDeTexto {
             objectName: "cancelar"
             text: pie.textoCancelar
-            flat: true
-            font: AppTheme.labelLarge
-            Material.foreground: AppTheme.accent
             onClicked: pie.cancelar()
         }
-        Button {
+        BotonDeTexto {
             objectName: "aceptar"
             text: pie.textoAceptar
-            flat: true
             enabled: pie.aceptarHabilitado
-            font: AppTheme.labelLarge
             Material.foreground: pie.colorAceptar
             onClicked: pie.aceptar()
         }

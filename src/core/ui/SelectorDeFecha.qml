@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Fogonaro
-import "calendario.js" as Calendario
 
 // Picks one day between `primerDia` and `ultimoDia` (either may be left open). "Aceptar" reports the
 // day through fechaElegida; "Cancelar", Esc or a click outside leave everything as it was.

@@ -46,6 +46,7 @@ Dialog {
         Tumbler {
             id: horas
             objectName: "horas"
+            Accessible.name: "Hora"
             model: 24
             visibleItemCount: 5
             delegate: marca
@@ -59,6 +60,7 @@ Dialog {
         Tumbler {
             id: minutos
             objectName: "minutos"
+            Accessible.name: "Minutos"
             model: 60
             visibleItemCount: 5
             delegate: marca

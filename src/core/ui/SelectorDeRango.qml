@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Fogonaro
-import "calendario.js" as Calendario
 
 // Picks a range of days between `primerDia` and `ultimoDia`: the first tap sets the start, the second
 // the end (a day before the start begins again from it). "Aceptar" needs both and reports them through

@@ -74,14 +74,11 @@ Item {
                 font: AppTheme.bodyMedium
                 color: AppTheme.snackBarText
             }
-            Button {
+            BotonDeTexto {
                 id: boton
                 anchors.verticalCenter: parent.verticalCenter
                 visible: text.length > 0
                 text: host.textoDeAccion
-                flat: true
-                font: AppTheme.labelLarge
-                Material.foreground: AppTheme.accent
                 onClicked: {
                     const accion = host.alAccionar
                     host.cerrar()

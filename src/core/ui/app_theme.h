@@ -27,10 +27,13 @@
 //   binding follows the window as it is resized.
 // Start-up: main() calls cargarFuentes() (below) before the first window.
 // Shared pieces (src/core/ui, all `import Fogonaro`): SnackBar.mostrar(texto, segundos) from any screen;
-//   a page's StackView.view is the Navegador (abrir(pagina, props, alCerrar), cerrar(resultado));
-//   DialogoDeConfirmacion, HojaInferior, SelectorDeFecha/Rango/Hora, BotonSegmentado, ChipSeleccionable,
-//   ChipDeEntrada, AccentCard, NavTile, ColumnasOLista + GrupoDeFilas, DesplazamientoHorizontal,
-//   LogoFogonaro, IsotipoFogonaro.
+//   the navigator is reached from any item through Navegacion (abrir(desde, pagina, props, alCerrar),
+//   cerrar(desde, resultado)); a page opened over another starts from PaginaBase (back arrow, title,
+//   `acciones`, cerrar()); BotonAcento (the busy main action), BotonDeTexto, BotonContorneado,
+//   BotonDeIcono (its help text is tooltip and accessible name), CampoDeTexto (named by its placeholder);
+//   Calendario (day helpers), DialogoDeConfirmacion, HojaInferior, SelectorDeFecha/Rango/Hora,
+//   BotonSegmentado, ChipSeleccionable, ChipDeEntrada, AccentCard, NavTile, ColumnasOLista + GrupoDeFilas,
+//   DesplazamientoHorizontal, LogoFogonaro, IsotipoFogonaro. Each control carries its accessible name.
 #include <QColor>
 #include <QFont>
 #include <QObject>

@@ -6,30 +6,10 @@ import Fogonaro
 
 // Resets a forgotten password in two steps: a code sent by e-mail, then the code with the new
 // password. Nobody is signed in by it; on success the page closes with a notice.
-Page {
+PaginaBase {
     id: pantalla
     objectName: "forgotPasswordScreen"
     title: "Recuperar contraseña"
-
-    // Button labels as written: the style would otherwise set them in capitals.
-    readonly property font letraDeBoton: Qt.font({
-        family: AppTheme.labelLarge.family,
-        pixelSize: AppTheme.labelLarge.pixelSize,
-        weight: AppTheme.labelLarge.weight,
-        capitalization: Font.MixedCase
-    })
-
-    function cerrar() {
-        const vista = pantalla.StackView.view
-        if (!vista)
-            return
-        // The application's navigator reports the closing to whoever opened the page.
-        const navegador = vista as Navegador
-        if (navegador)
-            navegador.cerrar(undefined)
-        else
-            vista.pop()
-    }
 
     ForgotPasswordState {
         id: estado
@@ -37,34 +17,6 @@ Page {
         onClaveCambiada: mensaje => {
             pantalla.cerrar()
             SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
-        }
-    }
-
-    background: Rectangle {
-        color: AppTheme.background
-    }
-
-    header: ToolBar {
-        Material.background: AppTheme.appBarBackground
-        Material.foreground: AppTheme.appBarForeground
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                objectName: "botonVolver"
-                onClicked: pantalla.cerrar()
-                contentItem: Icono {
-                    nombre: "arrow_back"
-                    color: AppTheme.appBarForeground
-                }
-            }
-            Label {
-                Layout.fillWidth: true
-                text: pantalla.title
-                font: AppTheme.appBarTitle
-                color: AppTheme.appBarForeground
-                elide: Text.ElideRight
-            }
         }
     }
 
@@ -92,12 +44,11 @@ Page {
                 color: AppTheme.text
             }
 
-            TextField {
+            CampoDeTexto {
                 objectName: "campoCorreo"
                 Layout.fillWidth: true
                 placeholderText: "Correo"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                font: AppTheme.bodyLarge
                 enabled: !estado.codigoEnviado
                 onTextChanged: estado.correo = text
                 background: Rectangle {
@@ -116,11 +67,10 @@ Page {
                 visible: estado.codigoEnviado
                 Layout.fillWidth: true
                 spacing: 2
-                TextField {
+                CampoDeTexto {
                     objectName: "campoCodigo"
                     Layout.fillWidth: true
                     placeholderText: "Código del correo"
-                    font: AppTheme.bodyLarge
                     onTextChanged: estado.codigo = text
                 }
                 Label {
@@ -135,13 +85,12 @@ Page {
                 visible: estado.codigoEnviado
                 Layout.fillWidth: true
                 spacing: 2
-                TextField {
+                CampoDeTexto {
                     objectName: "campoClaveNueva"
                     Layout.fillWidth: true
                     placeholderText: "Contraseña nueva"
                     echoMode: TextInput.Password
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                    font: AppTheme.bodyLarge
                     onTextChanged: estado.nuevaClave = text
                 }
                 Label {
@@ -172,37 +121,22 @@ Page {
                 color: AppTheme.error
             }
 
-            Button {
+            BotonAcento {
                 objectName: "botonPrincipal"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 Layout.topMargin: 8
-                enabled: !estado.ocupado
-                text: estado.ocupado ? "" : estado.textoDelBoton
-                font: pantalla.letraDeBoton
-                Material.background: AppTheme.accent
-                Material.foreground: AppTheme.onPrimary
+                texto: estado.textoDelBoton
+                ocupado: estado.ocupado
                 onClicked: estado.accionPrincipal()
-                BusyIndicator {
-                    objectName: "progreso"
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    visible: estado.ocupado
-                    running: visible
-                    Material.accent: AppTheme.accent
-                }
             }
 
-            Button {
+            BotonDeTexto {
                 objectName: "botonOtroCodigo"
                 Layout.alignment: Qt.AlignHCenter
                 visible: estado.codigoEnviado
                 enabled: !estado.ocupado
-                flat: true
                 text: "No me llegó, enviar otro"
-                font: pantalla.letraDeBoton
-                Material.foreground: AppTheme.accent
                 onClicked: estado.pedirCodigo()
             }
         }

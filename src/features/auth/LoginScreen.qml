@@ -13,38 +13,6 @@ Page {
     // The session to sign in to: the application's, unless whoever builds the screen passes another.
     property AuthProvider auth: AuthProvider
 
-    // Button labels as written: the style would otherwise set them in capitals.
-    readonly property font letraDeBoton: Qt.font({
-        family: AppTheme.labelLarge.family,
-        pixelSize: AppTheme.labelLarge.pixelSize,
-        weight: AppTheme.labelLarge.weight,
-        capitalization: Font.MixedCase
-    })
-    readonly property font letraDeBotonPequeno: Qt.font({
-        family: AppTheme.labelMedium.family,
-        pixelSize: AppTheme.labelMedium.pixelSize,
-        weight: AppTheme.labelMedium.weight,
-        capitalization: Font.MixedCase
-    })
-
-    // The stack of pages: this page's own, or the one that holds the screen this page is shown in.
-    function navegador() {
-        if (pantalla.StackView.view)
-            return pantalla.StackView.view
-        for (let p = pantalla.parent; p; p = p.parent) {
-            if (typeof p.push === "function" && p.depth !== undefined)
-                return p
-        }
-        return null
-    }
-    function abrir(componente, propiedades) {
-        const vista = navegador()
-        if (!vista)
-            return null
-        return typeof vista.abrir === "function" ? vista.abrir(componente, propiedades)
-                                                 : vista.push(componente, propiedades)
-    }
-
     LoginState {
         id: estado
         auth: pantalla.auth
@@ -137,55 +105,37 @@ Page {
                         opacity: 0.75
                     }
 
-                    TextField {
+                    CampoDeTexto {
                         id: campoCorreo
                         objectName: "campoCorreo"
                         Layout.fillWidth: true
                         placeholderText: "Correo"
+                        icono: "mail"
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                        font: AppTheme.bodyLarge
-                        leftPadding: 44
                         onTextChanged: estado.correo = text
                         onAccepted: campoContrasena.forceActiveFocus()
-                        Icono {
-                            nombre: "mail"
-                            tamano: 20
-                            color: AppTheme.icon
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
                     }
 
-                    TextField {
+                    CampoDeTexto {
                         id: campoContrasena
                         objectName: "campoContrasena"
                         Layout.fillWidth: true
                         placeholderText: "Contraseña"
+                        icono: "lock"
                         echoMode: TextInput.Password
                         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                        font: AppTheme.bodyLarge
-                        leftPadding: 44
                         onTextChanged: estado.contrasena = text
                         // The state ignores it while a sign-in runs.
                         onAccepted: estado.entrar()
-                        Icono {
-                            nombre: "lock"
-                            tamano: 20
-                            color: AppTheme.icon
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
                     }
 
-                    Button {
+                    BotonDeTexto {
                         objectName: "botonOlvide"
                         Layout.alignment: Qt.AlignRight
                         Layout.topMargin: -10
-                        flat: true
                         text: "Olvidé mi contraseña"
-                        font: pantalla.letraDeBotonPequeno
-                        Material.foreground: AppTheme.accent
-                        onClicked: pantalla.abrir(recuperar, {})
+                        font: AppTheme.labelMedium
+                        onClicked: Navegacion.abrir(pantalla, recuperar, {})
                     }
 
                     Rectangle {
@@ -224,26 +174,14 @@ Page {
                         }
                     }
 
-                    Button {
+                    BotonAcento {
                         id: botonEntrar
                         objectName: "botonEntrar"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 48
-                        enabled: !estado.ocupado
-                        text: estado.ocupado ? "" : "Entrar"
-                        font: pantalla.letraDeBoton
-                        Material.background: AppTheme.accent
-                        Material.foreground: AppTheme.onPrimary
+                        texto: "Entrar"
+                        ocupado: estado.ocupado
                         onClicked: estado.entrar()
-                        BusyIndicator {
-                            objectName: "progresoEntrar"
-                            anchors.centerIn: parent
-                            width: 24
-                            height: 24
-                            visible: estado.ocupado
-                            running: visible
-                            Material.accent: AppTheme.accent
-                        }
                     }
 
                     RowLayout {
@@ -267,39 +205,13 @@ Page {
                         }
                     }
 
-                    Button {
+                    BotonContorneado {
                         objectName: "botonCrear"
                         Layout.fillWidth: true
                         Layout.preferredHeight: 48
-                        flat: true
                         text: "Crear mi restaurante"
-                        font: pantalla.letraDeBoton
-                        onClicked: pantalla.abrir(registro, {auth: pantalla.auth})
-                        background: Rectangle {
-                            radius: AppTheme.radioBoton
-                            color: "transparent"
-                            border.width: 1
-                            border.color: AppTheme.outline
-                        }
-                        contentItem: RowLayout {
-                            spacing: 8
-                            Item {
-                                Layout.fillWidth: true
-                            }
-                            Icono {
-                                nombre: "add_business"
-                                tamano: 20
-                                color: AppTheme.text
-                            }
-                            Label {
-                                text: "Crear mi restaurante"
-                                font: pantalla.letraDeBoton
-                                color: AppTheme.text
-                            }
-                            Item {
-                                Layout.fillWidth: true
-                            }
-                        }
+                        icono: "add_business"
+                        onClicked: Navegacion.abrir(pantalla, registro, {auth: pantalla.auth})
                     }
                 }
             }

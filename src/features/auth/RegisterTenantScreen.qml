@@ -6,65 +6,17 @@ import Fogonaro
 
 // Signs up a new restaurant with its first administrator, who is signed in at once; the page then
 // closes and the root screen behind it shows what comes next.
-Page {
+PaginaBase {
     id: pantalla
     objectName: "registerTenantScreen"
     title: "Registrar restaurante"
 
     property AuthProvider auth: AuthProvider
 
-    // Button labels as written: the style would otherwise set them in capitals.
-    readonly property font letraDeBoton: Qt.font({
-        family: AppTheme.labelLarge.family,
-        pixelSize: AppTheme.labelLarge.pixelSize,
-        weight: AppTheme.labelLarge.weight,
-        capitalization: Font.MixedCase
-    })
-
-    function cerrar() {
-        const vista = pantalla.StackView.view
-        if (!vista)
-            return
-        // The application's navigator reports the closing to whoever opened the page.
-        const navegador = vista as Navegador
-        if (navegador)
-            navegador.cerrar(undefined)
-        else
-            vista.pop()
-    }
-
     RegisterTenantState {
         id: estado
         auth: pantalla.auth
         onRegistrado: pantalla.cerrar()
-    }
-
-    background: Rectangle {
-        color: AppTheme.background
-    }
-
-    header: ToolBar {
-        Material.background: AppTheme.appBarBackground
-        Material.foreground: AppTheme.appBarForeground
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                objectName: "botonVolver"
-                onClicked: pantalla.cerrar()
-                contentItem: Icono {
-                    nombre: "arrow_back"
-                    color: AppTheme.appBarForeground
-                }
-            }
-            Label {
-                Layout.fillWidth: true
-                text: pantalla.title
-                font: AppTheme.appBarTitle
-                color: AppTheme.appBarForeground
-                elide: Text.ElideRight
-            }
-        }
     }
 
     Flickable {
@@ -108,21 +60,19 @@ Page {
                 opacity: 0.75
             }
 
-            TextField {
+            CampoDeTexto {
                 objectName: "campoNombreRestaurante"
                 Layout.fillWidth: true
                 placeholderText: "Nombre del restaurante"
-                font: AppTheme.bodyLarge
                 onTextChanged: estado.nombreRestaurante = text
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                TextField {
+                CampoDeTexto {
                     objectName: "campoNit"
                     Layout.fillWidth: true
                     placeholderText: "NIT o cédula del negocio"
-                    font: AppTheme.bodyLarge
                     onTextChanged: estado.nit = text
                 }
                 Label {
@@ -133,28 +83,25 @@ Page {
                     opacity: 0.7
                 }
             }
-            TextField {
+            CampoDeTexto {
                 objectName: "campoNombreAdministrador"
                 Layout.fillWidth: true
                 placeholderText: "Nombre del administrador"
-                font: AppTheme.bodyLarge
                 onTextChanged: estado.nombreAdministrador = text
             }
-            TextField {
+            CampoDeTexto {
                 objectName: "campoCorreoAdministrador"
                 Layout.fillWidth: true
                 placeholderText: "Correo del administrador"
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                font: AppTheme.bodyLarge
                 onTextChanged: estado.correoAdministrador = text
             }
-            TextField {
+            CampoDeTexto {
                 objectName: "campoContrasena"
                 Layout.fillWidth: true
                 placeholderText: "Contraseña"
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                font: AppTheme.bodyLarge
                 onTextChanged: estado.contrasena = text
             }
 
@@ -168,26 +115,14 @@ Page {
                 color: AppTheme.error
             }
 
-            Button {
+            BotonAcento {
                 objectName: "botonCrearRestaurante"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 Layout.topMargin: 8
-                enabled: !estado.ocupado
-                text: estado.ocupado ? "" : "Crear restaurante"
-                font: pantalla.letraDeBoton
-                Material.background: AppTheme.accent
-                Material.foreground: AppTheme.onPrimary
+                texto: "Crear restaurante"
+                ocupado: estado.ocupado
                 onClicked: estado.crear()
-                BusyIndicator {
-                    objectName: "progresoCrear"
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    visible: estado.ocupado
-                    running: visible
-                    Material.accent: AppTheme.accent
-                }
             }
         }
     }

@@ -6,21 +6,19 @@ import Fogonaro
 
 // Every change waiting in the outbox, as it was read when the page opened, after a retry and after
 // a discard. Refused changes can be discarded here; pending ones wait for the connection.
-Page {
+PaginaBase {
     id: pantalla
     objectName: "syncIssuesScreen"
     title: "Sincronización"
+    ocupada: estado.ocupado
 
-    function cerrar() {
-        const vista = pantalla.StackView.view
-        if (!vista)
-            return
-        // The application's navigator reports the closing to whoever opened the page.
-        const navegador = vista as Navegador
-        if (navegador)
-            navegador.cerrar(undefined)
-        else
-            vista.pop()
+    // Always enabled: pressed while the queue is being sent, it waits for that sending.
+    acciones: BotonDeIcono {
+        objectName: "botonReintentar"
+        icono: "sync"
+        ayuda: "Reintentar ahora"
+        color: AppTheme.appBarForeground
+        onClicked: estado.reintentar()
     }
 
     SyncIssuesState {
@@ -31,58 +29,6 @@ Page {
         onFallo: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
     }
     Component.onCompleted: estado.cargar()
-
-    background: Rectangle {
-        color: AppTheme.background
-    }
-
-    header: ToolBar {
-        Material.background: AppTheme.appBarBackground
-        Material.foreground: AppTheme.appBarForeground
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                objectName: "botonVolver"
-                onClicked: pantalla.cerrar()
-                contentItem: Icono {
-                    nombre: "arrow_back"
-                    color: AppTheme.appBarForeground
-                }
-            }
-            Label {
-                objectName: "titulo"
-                Layout.fillWidth: true
-                text: pantalla.title
-                font: AppTheme.appBarTitle
-                color: AppTheme.appBarForeground
-                elide: Text.ElideRight
-            }
-            // Always enabled: pressed while the queue is being sent, it waits for that sending.
-            ToolButton {
-                objectName: "botonReintentar"
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                ToolTip.text: "Reintentar ahora"
-                Accessible.name: "Reintentar ahora"
-                onClicked: estado.reintentar()
-                contentItem: Icono {
-                    nombre: "sync"
-                    color: AppTheme.appBarForeground
-                }
-            }
-        }
-        ProgressBar {
-            objectName: "progreso"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            visible: estado.ocupado
-            indeterminate: true
-            Material.accent: AppTheme.accent
-        }
-    }
 
     Label {
         objectName: "textoVacio"
@@ -151,19 +97,12 @@ Page {
                         elide: Text.ElideRight
                     }
                 }
-                ToolButton {
+                BotonDeIcono {
                     objectName: "botonDescartar"
                     visible: fila.modelData.fallida
-                    hoverEnabled: true
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "Descartar"
-                    Accessible.name: "Descartar"
+                    icono: "delete"
+                    ayuda: "Descartar"
                     onClicked: fila.modelData.descartar()
-                    contentItem: Icono {
-                        nombre: "delete"
-                        color: AppTheme.icon
-                    }
                 }
             }
 

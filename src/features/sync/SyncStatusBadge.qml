@@ -6,31 +6,19 @@ import Fogonaro
 // The outbox at a glance for a top bar: a cloud with a check mark when nothing waits, a crossed-out
 // cloud with the number of waiting changes otherwise. Pressing it opens the sync issues page over
 // the current one. The icon takes the foreground of the bar it sits in.
-ToolButton {
+BotonDeIcono {
     id: insignia
     objectName: "syncStatusBadge"
 
     readonly property alias cuenta: estado.cuenta
 
-    // The stack of pages the badge is shown in: the nearest one that holds it.
-    function navegador() {
-        for (let p = insignia.parent; p; p = p.parent) {
-            const vista = p as StackView
-            if (vista)
-                return vista
-        }
-        return null
-    }
     function abrirPantalla() {
-        const vista = navegador()
         // A second press while the page is still sliding in opens nothing more.
-        if (!vista || vista.busy)
+        if (Navegacion.ocupado(insignia))
             return null
         // By address, so the page does not depend on this badge: the bar that holds it may be
         // rebuilt while the page is open.
-        const pagina = Qt.resolvedUrl("SyncIssuesScreen.qml")
-        const navegadorDeLaApp = vista as Navegador
-        return navegadorDeLaApp ? navegadorDeLaApp.abrir(pagina, {}) : vista.push(pagina)
+        return Navegacion.abrir(insignia, Qt.resolvedUrl("SyncIssuesScreen.qml"), {})
     }
 
     SyncStatusBadgeState {
@@ -38,11 +26,7 @@ ToolButton {
         database: AppDatabase
     }
 
-    hoverEnabled: true
-    ToolTip.visible: hovered
-    ToolTip.delay: 500
-    ToolTip.text: estado.textoDeAyuda
-    Accessible.name: estado.textoDeAyuda
+    ayuda: estado.textoDeAyuda
     onClicked: abrirPantalla()
 
     contentItem: Item {

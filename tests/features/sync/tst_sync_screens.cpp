@@ -548,7 +548,7 @@ private slots:
 
         v.abrirPantalla();
         QCOMPARE(v.paginaActual()->property("title").toString(), QStringLiteral("Sincronización"));
-        QCOMPARE(v.texto(QStringLiteral("titulo")), QStringLiteral("Sincronización"));
+        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Sincronización"));
         QQuickItem *reintentar = v.enLaPagina(QStringLiteral("botonReintentar"));
         QCOMPARE(adjunta(reintentar, QStringLiteral("ToolTip.text")).toString(),
                  QStringLiteral("Reintentar ahora"));

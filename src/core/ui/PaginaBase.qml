@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// The frame of every page opened over another: a top bar with the back arrow ("Volver"), the page's
+// title and its own buttons at the end (`acciones`), over the theme's background. The arrow and
+// cerrar() close the page through the navigator; `ocupada` runs a thin bar along the bar's lower edge.
+Page {
+    id: pagina
+
+    // The page's buttons at the end of the bar, usually BotonDeIcono with the bar's foreground.
+    property alias acciones: zonaDeAcciones.data
+    property bool ocupada: false
+
+    // Closes the page on top (this one, once it is shown), handing `resultado` to whoever opened it.
+    function cerrar(resultado) {
+        return Navegacion.cerrar(pagina, resultado)
+    }
+    // Opens another page over this one; see Navegacion.abrir.
+    function abrir(destino, propiedades, alCerrar) {
+        return Navegacion.abrir(pagina, destino, propiedades, alCerrar)
+    }
+
+    background: Rectangle {
+        color: AppTheme.background
+    }
+
+    header: ToolBar {
+        Material.background: AppTheme.appBarBackground
+        Material.foreground: AppTheme.appBarForeground
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            BotonDeIcono {
+                objectName: "botonVolver"
+                icono: "arrow_back"
+                ayuda: "Volver"
+                color: AppTheme.appBarForeground
+                onClicked: pagina.cerrar()
+            }
+            Label {
+                objectName: "tituloDeLaBarra"
+                Layout.fillWidth: true
+                text: pagina.title
+                font: AppTheme.appBarTitle
+                color: AppTheme.appBarForeground
+                elide: Text.ElideRight
+            }
+            RowLayout {
+                id: zonaDeAcciones
+                visible: children.length > 0
+                spacing: 4
+            }
+        }
+        ProgressBar {
+            objectName: "progreso"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: pagina.ocupada
+            indeterminate: true
+            Material.accent: AppTheme.accent
+        }
+    }
+}

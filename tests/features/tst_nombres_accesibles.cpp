@@ -1,0 +1,219 @@
+// What a screen reader can say on the sign-in, sign-up, password-reset and sync pages: the
+// application's own shell is opened offscreen, each page is reached the way a person reaches it, and
+// every control on show that can be used must have a non-empty accessible name.
+#include "app/fogonaro_app.h"
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/sync_engine.h"
+#include "features/auth/auth_provider.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
+#include "support/test_backend.h"
+#include "support/ventana_qml.h"
+
+#include <QAccessible>
+#include <QCoro/QCoroQml>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
+const QString kClaveDemo = QStringLiteral("demo1234");
+
+// The kinds of item a person operates: buttons of every sort (tool buttons, chips, check boxes,
+// switches), text entry and the pickers of values.
+bool esControl(const QQuickItem *item) {
+    static const char *const clases[] = {"QQuickAbstractButton", "QQuickTextInput", "QQuickTextEdit",
+                                         "QQuickComboBox",       "QQuickSpinBox",   "QQuickSlider",
+                                         "QQuickRangeSlider",    "QQuickDial",      "QQuickTumbler"};
+    return std::any_of(std::begin(clases), std::end(clases),
+                       [item](const char *clase) { return item->inherits(clase); });
+}
+
+// The name assistive technology reads, through the same interface it uses.
+QString nombreAccesible(QQuickItem *item) {
+    QAccessibleInterface *interfaz = QAccessible::queryAccessibleInterface(item);
+    return interfaz ? interfaz->text(QAccessible::Name) : QString();
+}
+
+// How a control shows in a failure: its QML type, object name and whatever text it carries.
+QString descripcion(const QQuickItem *item) {
+    QString tipo = QString::fromLatin1(item->metaObject()->className());
+    tipo = tipo.left(tipo.indexOf(QLatin1Char('_')));
+    QString texto = item->property("text").toString();
+    if (texto.isEmpty()) texto = item->property("placeholderText").toString();
+    return QStringLiteral("%1 \"%2\" (%3)").arg(tipo, item->objectName(), texto);
+}
+
+struct Control {
+    QQuickItem *item;
+    QString nombre;
+};
+
+// Every control on show and usable below `desde`, in the order of the item tree.
+void recorrer(QQuickItem *desde, QList<Control> &controles) {
+    for (QQuickItem *hijo : desde->childItems()) {
+        if (!hijo->isVisible()) continue;
+        if (esControl(hijo) && hijo->isEnabled()) controles.append({hijo, nombreAccesible(hijo)});
+        recorrer(hijo, controles);
+    }
+}
+
+// The application's shell, as main() loads it.
+const char *kVentana = R"(
+import Fogonaro
+Main {}
+)";
+} // namespace
+
+class TestNombresAccesibles : public QObject {
+    Q_OBJECT
+    TestBackend b;
+    QTemporaryDir carpeta;
+    std::unique_ptr<FogonaroApp> root;
+
+    AuthProvider &auth() { return *root->get<AuthProvider>(); }
+
+    // Queues an order that the server refuses, so the sync page shows it with its discard button.
+    void dejarUnCambioRechazado() {
+        const QString id = QStringLiteral("A11Y-1");
+        const QJsonObject pedido{{"clientRequestId", id},
+                                 {"branchId", "branch-centro"},
+                                 {"channel", "COUNTER"},
+                                 {"lines", QJsonArray{}}};
+        b.script({{"method", "POST"},
+                  {"path", "/orders"},
+                  {"status", 400},
+                  {"body", QJsonObject{{"message", "La sede está cerrada"}}}});
+        auto r = esperar(root->database().enqueue(
+            id, QStringLiteral("createOrder"),
+            QString::fromUtf8(QJsonDocument(pedido).toJson(QJsonDocument::Compact))));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QVERIFY(esperar(root->sync().drain()).ok());
+        QTRY_VERIFY(!root->sync().running());
+        const auto entradas = esperar(root->database().allEntries()).valor.value_or(QVector<OutboxEntry>());
+        QCOMPARE(entradas.size(), 1);
+        QCOMPARE(entradas[0].status(), QStringLiteral("failed"));
+    }
+
+    // Presses and waits until the page it opens has settled on top.
+    static void abrirPagina(VentanaQml &v, const QString &boton, const QString &pagina) {
+        QQuickItem *item = VentanaQml::buscarItem(v.window->contentItem(), boton);
+        QVERIFY2(item, qPrintable(boton));
+        v.pulsar(item);
+        QTRY_COMPARE(v.profundidad(), 2);
+        QTRY_VERIFY(v.quieto());
+        QCOMPARE(v.paginaActual()->objectName(), pagina);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        cargarIconos();
+        cargarFuentes();
+        QVERIFY2(b.start(), qPrintable(b.error()));
+        ServerAddress::set(b.address());
+        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
+        root->api().setTimeLimits(8s, 60s);
+    }
+    void cleanupTestCase() { root.reset(); }
+
+    void init() {
+        b.reset();
+        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
+        QTRY_VERIFY(!root->sync().running());
+        for (const OutboxEntry &e :
+             esperar(root->database().allEntries()).valor.value_or(QVector<OutboxEntry>()))
+            QVERIFY(esperar(root->database().discardEntry(e.id())).ok());
+    }
+
+    void everyControlOnShowHasAName_data() {
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QStringList>("esperados");
+        QTest::newRow("sign-in") << "ingreso"
+                                 << QStringList{"Correo", "Contraseña", "Olvidé mi contraseña", "Entrar",
+                                                "Crear mi restaurante"};
+        QTest::newRow("sign-up") << "registro"
+                                 << QStringList{"Volver",
+                                                "Nombre del restaurante",
+                                                "NIT o cédula del negocio",
+                                                "Nombre del administrador",
+                                                "Correo del administrador",
+                                                "Contraseña",
+                                                "Crear restaurante"};
+        QTest::newRow("password reset, asking for the code")
+            << "recuperar" << QStringList{"Volver", "Correo", "Enviarme el código"};
+        QTest::newRow("password reset, with the code")
+            << "recuperar-codigo"
+            << QStringList{"Volver", "Código del correo", "Contraseña nueva", "Cambiar contraseña",
+                           "No me llegó, enviar otro"};
+        QTest::newRow("signed in, with the sync badge")
+            << "sesion" << QStringList{"Todo sincronizado", "Cerrar sesión"};
+        QTest::newRow("sync issues, with a refused change")
+            << "sincronizacion" << QStringList{"Volver", "Reintentar ahora", "Descartar"};
+    }
+    void everyControlOnShowHasAName() {
+        QFETCH(QString, pagina);
+        QFETCH(QStringList, esperados);
+
+        const bool conSesion = pagina == QLatin1String("sesion") || pagina == QLatin1String("sincronizacion");
+        if (conSesion) {
+            QVERIFY(esperar(auth().login(kCajero, kClaveDemo)).valor.value_or(false));
+            if (pagina == QLatin1String("sincronizacion")) dejarUnCambioRechazado();
+        }
+
+        VentanaQml v;
+        QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_nombres_accesibles/Ventana.qml"), {}, true));
+        QTRY_VERIFY(v.quieto());
+        if (pagina == QLatin1String("registro")) abrirPagina(v, "botonCrear", "registerTenantScreen");
+        if (pagina.startsWith(QLatin1String("recuperar")))
+            abrirPagina(v, "botonOlvide", "forgotPasswordScreen");
+        if (pagina == QLatin1String("recuperar-codigo")) {
+            v.escribir(QStringLiteral("campoCorreo"), kCajero);
+            v.pulsar(QStringLiteral("botonPrincipal"));
+            QTRY_VERIFY(v.visible(QStringLiteral("campoCodigo")));
+            QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonPrincipal"))->isEnabled());
+        }
+        if (pagina == QLatin1String("sesion")) QTRY_VERIFY(v.buscar(QStringLiteral("sesionIniciada")));
+        if (pagina == QLatin1String("sincronizacion")) {
+            QTRY_VERIFY(v.buscar(QStringLiteral("syncStatusBadge")));
+            abrirPagina(v, "syncStatusBadge", "syncIssuesScreen");
+            QTRY_VERIFY(v.enLaPagina(QStringLiteral("fila0")));
+        }
+        if (QTest::currentTestFailed()) return;
+
+        QList<Control> controles;
+        recorrer(v.window->contentItem(), controles);
+        QStringList sinNombre, malNombrados, nombres;
+        for (const Control &c : controles) {
+            nombres << c.nombre;
+            // A field is named by what it asks for.
+            const QString indicacion = c.item->property("placeholderText").toString();
+            if (c.nombre.trimmed().isEmpty())
+                sinNombre << descripcion(c.item);
+            else if (!indicacion.isEmpty() && c.nombre != indicacion)
+                malNombrados << descripcion(c.item) + QStringLiteral(" is named ") + c.nombre;
+        }
+        QVERIFY2(sinNombre.isEmpty(), qPrintable("without a name: " + sinNombre.join(QStringLiteral(", "))));
+        QVERIFY2(malNombrados.isEmpty(), qPrintable(malNombrados.join(QStringLiteral(", "))));
+        for (const QString &esperado : esperados)
+            QVERIFY2(nombres.contains(esperado),
+                     qPrintable("no control named " + esperado + " among " + nombres.join(", ")));
+    }
+};
+
+QTEST_MAIN(TestNombresAccesibles)
+#include "tst_nombres_accesibles.moc"
