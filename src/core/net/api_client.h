@@ -1,5 +1,6 @@
 #pragma once
 #include "core/app_exceptions.h"
+#include "core/net/api_reply.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -39,17 +40,14 @@ public:
         m_uploadLimit = upload;
     }
 
-    struct RawReply {
-        int status = 0;
-        QByteArray body;
-        QByteArray contentType;
-        bool hasContentType = false;
-    };
+    using RawReply = ApiReply::RawReply;
     // How the time limit is applied to one exchange.
     enum class Limite { Total, HastaLaRespuestaLuegoSilencio, HastaLaRespuesta };
 
     // Turns a reply into the decoded JSON of a 2xx status, or throws.
-    [[nodiscard]] static QJsonValue decodificar(const RawReply &reply);
+    [[nodiscard]] static QJsonValue decodificar(const RawReply &reply) {
+        return ApiReply::decodificar(reply);
+    }
 
 private:
     QCoro::Task<QJsonValue> jsonRequest(QByteArray verb, QString path, std::optional<QJsonObject> body);
