@@ -26,19 +26,21 @@ QByteArray tipoDeMedio(const QByteArray &contentType) {
     return contentType.split(';').value(0).trimmed().toLower();
 }
 
-// Text of the body by the reply's charset rule; nullopt when the bytes are not valid in it.
+// Text of the body by the reply's charset rule; nullopt when the bytes are not valid in it. The decoders
+// are stateless: one that keeps state would hold a sequence cut short at the end of the body, waiting
+// for bytes that never come, and report no error.
 std::optional<QString> textoDelCuerpo(const RawReply &reply) {
     const QByteArray charset = reply.hasContentType ? parametroCharset(reply.contentType) : QByteArray();
     if (charset.isEmpty()) {
         if (reply.hasContentType && tipoDeMedio(reply.contentType) == "application/json") {
-            QStringDecoder utf8(QStringDecoder::Utf8);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             QString text = utf8.decode(reply.body);
             if (utf8.hasError()) return std::nullopt;
             return text;
         }
         return QString::fromLatin1(reply.body);
     }
-    QStringDecoder decoder(charset.constData());
+    QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) return QString::fromLatin1(reply.body);
     QString text = decoder.decode(reply.body);
     if (decoder.hasError()) return std::nullopt;

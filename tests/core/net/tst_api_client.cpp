@@ -143,6 +143,37 @@ private slots:
         QVERIFY(!r.lanzo<ApiException>());
     }
 
+    // A character cut short at the very end of the body leaves the body unreadable, whatever the
+    // charset: it is neither dropped nor read as the text before it.
+    void bodyCutShortIsNotText_data() {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        const QString texto = QStringLiteral("\uFEFF{\"message\":\"Piña\"}");
+        const QByteArray utf16(reinterpret_cast<const char *>(texto.utf16()), texto.size() * 2);
+        QTest::newRow("json is utf-8") << QByteArray("application/json")
+                                       << QByteArray("{\"message\":\"Pi\xc3\xb1"
+                                                     "a\"}\xe4\xb8");
+        QTest::newRow("named utf-8") << QByteArray("application/json; charset=utf-8")
+                                     << QByteArray("{\"message\":\"Pi\xc3\xb1"
+                                                   "a\"}\xc3");
+        QTest::newRow("utf-16, odd byte") << QByteArray("application/json; charset=UTF-16") << utf16 + 'x';
+    }
+    void bodyCutShortIsNotText() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        ApiClient::RawReply reply{200, body, contentType, true};
+        QVERIFY_THROWS_EXCEPTION(DecodingException, (void)ApiClient::decodificar(reply));
+
+        reply.status = 400;
+        QString mensaje;
+        try {
+            (void)ApiClient::decodificar(reply);
+        } catch (const ApiException &e) {
+            mensaje = e.message();
+        }
+        QCOMPARE(mensaje, QStringLiteral("Error de red (400)"));
+    }
+
     void scalarReplies() {
         backend.script({{"method", "GET"},
                         {"path", "/n"},
