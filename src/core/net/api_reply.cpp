@@ -198,8 +198,11 @@ private:
 
 QString mensajeDeErrorHttp(int status, const std::optional<QString> &text) {
     // Only well-formed JSON counts: the reader is lenient in places Qt's parser is not.
+    // A blank "message" explains nothing: the user reads the generic text instead of an empty one.
     if (text && leerValorJson(*text))
-        if (std::optional<QString> message = LectorDeTexto(*text).mensaje()) return *message;
+        if (std::optional<QString> message = LectorDeTexto(*text).mensaje();
+            message && !message->trimmed().isEmpty())
+            return *message;
     return QStringLiteral("Error de red (%1)").arg(status);
 }
 

@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("list") << 400 << R"({"message":["a","b"]})" << json << "[a, b]";
         QTest::newRow("no message") << 503 << R"({"error":"down"})" << json << "Error de red (503)";
         QTest::newRow("null message") << 409 << R"({"message":null})" << json << "Error de red (409)";
+        QTest::newRow("empty message") << 400 << R"({"message":""})" << json << "Error de red (400)";
+        QTest::newRow("blank message") << 422 << "{\"message\":\" \\n\\t\"}" << json << "Error de red (422)";
         QTest::newRow("empty body") << 500 << "" << json << "Error de red (500)";
         QTest::newRow("integer") << 422 << R"({"message":5})" << json << "5";
         QTest::newRow("fraction kept") << 422 << R"({"message":5.0})" << json << "5.0";
