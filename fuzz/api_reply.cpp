@@ -149,16 +149,7 @@ void comprobarMensajeNumerico(const QByteArray &literal, int status) {
                "un número con fracción no se muestra como entero", detalle);
         return;
     }
-    bool cabe = false;
-    escrito.toLongLong(&cabe);
-    if (cabe && escrito != u"-0") {
-        exigir(mensaje == escrito, "un entero se muestra con sus cifras tal como vienen", detalle);
-        return;
-    }
-    // Today an integer beyond 64 bits, and -0, are shown in their double form. Once the reader keeps
-    // every integer's digits as written, this tolerance goes and the check above covers them too.
-    exigir(mensaje == escrito || mensaje.toDouble() == escrito.toDouble(),
-           "un entero grande conserva al menos su valor", detalle);
+    exigir(mensaje == escrito, "un entero se muestra con sus cifras tal como vienen", detalle);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace ApiReply {
@@ -161,11 +162,11 @@ private:
         }
         const QString lit = m_t.mid(from, m_i - from).toString();
         if (lit.isEmpty()) return std::nullopt;
+        // An integer is shown with its digits as the server wrote them: going through a number
+        // would turn 12345678901234567890 into 12345678901234567000.0 and -0 into 0.
+        static const QRegularExpression entero(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
+        if (!fraccion && entero.match(lit).hasMatch()) return lit;
         bool ok = false;
-        if (!fraccion) {
-            const qlonglong n = lit.toLongLong(&ok);
-            if (ok) return QString::number(n);
-        }
         const double d = lit.toDouble(&ok);
         if (!ok) return std::nullopt;
         QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);

@@ -56,6 +56,9 @@ private slots:
         QTest::newRow("integer") << 422 << R"({"message":5})" << json << "5";
         QTest::newRow("fraction kept") << 422 << R"({"message":5.0})" << json << "5.0";
         QTest::newRow("exponent") << 422 << R"({"message":1e2})" << json << "100.0";
+        QTest::newRow("integer beyond 64 bits keeps its digits")
+            << 422 << R"({"message":12345678901234567890})" << json << "12345678901234567890";
+        QTest::newRow("minus zero as written") << 422 << R"({"message":-0})" << json << "-0";
         QTest::newRow("decimal") << 422 << R"({"message":2.5})" << json << "2.5";
         QTest::newRow("boolean") << 422 << R"({"message":true})" << json << "true";
         QTest::newRow("object") << 400 << R"({"message":{"campo":"nombre"}})" << json << "{campo: nombre}";
