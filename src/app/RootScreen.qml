@@ -11,7 +11,6 @@ Page {
     objectName: "rootScreen"
     background: Rectangle { color: AppTheme.background }
 
-
     Loader {
         anchors.fill: parent
         sourceComponent: AuthProvider.signedIn ? sesionIniciada : ingreso
