@@ -4,12 +4,15 @@
 #include "core/net/socket_client.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/conectividad.h"
+#include "core/platform/navegador_web.h"
 #include "core/platform/preferencias.h"
 #include "core/ui/apariencia.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/settings/tenant_settings_provider.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -34,6 +37,7 @@ Plataforma Plataforma::delSistema() {
     p.almacenSeguro = std::make_unique<AlmacenDelSistema>();
     p.preferencias = std::make_unique<PreferenciasDelSistema>();
     p.conectividad = [] { return std::make_unique<ConectividadDelSistema>(); };
+    p.navegadorWeb = std::make_unique<NavegadorDelSistema>();
     return p;
 }
 
@@ -48,6 +52,7 @@ FogonaroApp::FogonaroApp(Plataforma plataforma, QObject *parent)
       m_sync(std::make_unique<SyncEngine>(*m_api, *m_database)),
       m_canalEnVivo(std::make_unique<CanalDelSocket>(*m_socket)) {
     Q_ASSERT_X(!s_instance, "FogonaroApp", "only one root at a time");
+    if (!m_plataforma.navegadorWeb) m_plataforma.navegadorWeb = std::make_unique<NavegadorDelSistema>();
     s_instance = this;
 
     // Every connection and reconnection of the realtime channel sends the outbox; drain() reports its
@@ -72,6 +77,13 @@ void FogonaroApp::registrarTodo() {
         auto *auth = new AuthProvider(app.api(), app.canalEnVivo(), app.almacenSeguro());
         auth->iniciarRestauracion();
         return auth;
+    });
+    // Both keep one restaurant's data and clear it when the session ends.
+    registrar<BranchProvider>("BranchProvider", [](FogonaroApp &app) -> QObject * {
+        return new BranchProvider(app.api(), *app.get<AuthProvider>());
+    });
+    registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
+        return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
         auto *apariencia = new AparienciaProvider(app.preferencias());

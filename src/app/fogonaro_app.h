@@ -1,4 +1,6 @@
 #pragma once
+#include "core/platform/navegador_web.h"
+
 #include <QJSEngine>
 #include <QObject>
 #include <QStringList>
@@ -12,6 +14,7 @@ class ApiClient;
 class AppDatabase;
 class AlmacenSeguro;
 class Conectividad;
+
 class Preferencias;
 class SocketClient;
 class SyncEngine;
@@ -23,6 +26,8 @@ struct Plataforma {
     std::unique_ptr<AlmacenSeguro> almacenSeguro;
     std::unique_ptr<Preferencias> preferencias;
     std::function<std::unique_ptr<Conectividad>()> conectividad;
+    // Empty: the system's browser.
+    std::unique_ptr<NavegadorWeb> navegadorWeb;
     // Empty: "fogonaro_db.sqlite" in the Documents folder.
     QString archivoDeBaseDeDatos;
 
@@ -47,6 +52,7 @@ public:
     [[nodiscard]] SyncEngine &sync() const { return *m_sync; }
     [[nodiscard]] AlmacenSeguro &almacenSeguro() const { return *m_plataforma.almacenSeguro; }
     [[nodiscard]] Preferencias &preferencias() const { return *m_plataforma.preferencias; }
+    [[nodiscard]] NavegadorWeb &navegadorWeb() const { return *m_plataforma.navegadorWeb; }
     [[nodiscard]] CanalEnVivo &canalEnVivo() const { return *m_canalEnVivo; }
 
     template <class T> T *get() { return static_cast<T *>(holder(std::type_index(typeid(T)))); }

@@ -1,6 +1,7 @@
 #include "app/servicios_qml.h"
 
 #include "app/fogonaro_app.h"
+#include "core/ayuda.h"
 
 ApiClient *ApiClientEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->api());
@@ -12,4 +13,25 @@ AppDatabase *AppDatabaseEnQml::create(QQmlEngine *, QJSEngine *) {
 
 SyncEngine *SyncEngineEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->sync());
+}
+
+NavegadorWeb *NavegadorWebEnQml::create(QQmlEngine *, QJSEngine *) {
+    return paraQml(&FogonaroApp::instance()->navegadorWeb());
+}
+
+AyudaEnQml *AyudaEnQml::create(QQmlEngine *, QJSEngine *) {
+    // Keeps nothing of its own: each engine gets one, which the engine owns.
+    return new AyudaEnQml(FogonaroApp::instance()->navegadorWeb());
+}
+
+QString AyudaEnQml::direccion() {
+    return direccionDeAyuda();
+}
+
+int AyudaEnQml::duracionDelAviso() {
+    return kDuracionDelAvisoDeAyuda;
+}
+
+QString AyudaEnQml::abrir() const {
+    return abrirAyuda(m_navegador).value_or(QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/net/api_client.h"
+#include "core/platform/navegador_web.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 
@@ -38,4 +39,36 @@ struct SyncEngineEnQml {
     QML_SINGLETON
 public:
     static SyncEngine *create(QQmlEngine *, QJSEngine *);
+};
+
+struct NavegadorWebEnQml {
+    Q_GADGET
+    QML_FOREIGN(NavegadorWeb)
+    QML_NAMED_ELEMENT(NavegadorWeb)
+    QML_SINGLETON
+public:
+    static NavegadorWeb *create(QQmlEngine *, QJSEngine *);
+};
+
+// The help page, for the panel's side bar and the narrow home:
+// `const aviso = Ayuda.abrir(); if (aviso) SnackBar.mostrar(aviso, Ayuda.duracionDelAviso / 1000)`.
+class AyudaEnQml : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Ayuda)
+    QML_SINGLETON
+    Q_PROPERTY(QString direccion READ direccion CONSTANT)
+    // Milliseconds the message of a page that did not open stays.
+    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
+
+public:
+    explicit AyudaEnQml(NavegadorWeb &navegador) : m_navegador(navegador) {}
+    static AyudaEnQml *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] static QString direccion();
+    [[nodiscard]] static int duracionDelAviso();
+    // "" when the browser opened the help page; otherwise the message to show.
+    Q_INVOKABLE QString abrir() const;
+
+private:
+    NavegadorWeb &m_navegador;
 };

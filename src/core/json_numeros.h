@@ -17,3 +17,7 @@
                                                std::optional<double> porDefecto = std::nullopt);
 // The number; throws DecodingException naming `campo` when the value is missing or unreadable.
 [[nodiscard]] double leerNumeroEstricto(const QJsonValue &valor, const QString &campo = QString());
+
+// A JSON value as text, the way the server would print it: strings as they are, whole numbers without
+// a fraction, true/false/null as words, lists and objects in compact JSON; "" for a missing value.
+[[nodiscard]] QString textoDeJson(const QJsonValue &valor);

@@ -10,8 +10,10 @@
 
 namespace {
 
-QString g_simbolo = QStringLiteral("$");
-int g_decimales = 0;
+const QString kSimboloInicial = QStringLiteral("$");
+constexpr int kDecimalesIniciales = 0;
+QString g_simbolo = kSimboloInicial;
+int g_decimales = kDecimalesIniciales;
 
 // The absolute value as decimal digits with exactly `decimales` after the point, rounded on the
 // exact binary value with halves up. The expansion asked of to_chars is long enough to be exact
@@ -146,4 +148,9 @@ void Money::setDecimales(int decimales) {
     if (decimales == g_decimales) return;
     g_decimales = decimales;
     MoneyQml::avisarCambio();
+}
+
+void Money::restablecer() {
+    setSimbolo(kSimboloInicial);
+    setDecimales(kDecimalesIniciales);
 }

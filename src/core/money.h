@@ -21,5 +21,8 @@ public:
     // Kept within 0..maxDecimales: a damaged setting must not make every amount thousands of digits long.
     static void setDecimales(int decimales);
 
+    // Back to the start values ("$", 0 decimals), in force until the next restaurant's settings arrive.
+    static void restablecer();
+
     static constexpr int maxDecimales = 20;
 };

@@ -1,4 +1,5 @@
 #include "app/fogonaro_app.h"
+#include "core/money.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
@@ -8,6 +9,8 @@
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -16,6 +19,7 @@
 #include <QCoro/QCoroQml>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QtTest>
@@ -54,9 +58,60 @@ private slots:
         QCOMPARE(app.construidos(), QStringList{QStringLiteral("AparienciaProvider")});
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
-        QVERIFY(orden.indexOf(QStringLiteral("ConnectivityProvider")) <
-                orden.indexOf(QStringLiteral("AuthProvider")));
+        const QStringList enOrden{"ConnectivityProvider", "AuthProvider", "BranchProvider",
+                                  "TenantSettingsProvider", "AparienciaProvider"};
+        for (qsizetype i = 1; i < enOrden.size(); ++i)
+            QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
+                         orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
+                     qPrintable(enOrden[i]));
         QCOMPARE(orden.constLast(), QStringLiteral("AparienciaProvider"));
+    }
+
+    // The registry's own holders share the registry's session: its sign-out empties the branches and
+    // the settings, so the next person starts clean.
+    void theRestaurantsDataGoesWithTheSession() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        auto *branches = app.get<BranchProvider>();
+        QCOMPARE(app.construidos(), (QStringList{"AuthProvider", "BranchProvider"}));
+        auto *ajustes = app.get<TenantSettingsProvider>();
+        AuthProvider *auth = app.get<AuthProvider>();
+        QVERIFY(
+            esperar(auth->login(QStringLiteral("admin@demo.fogonaro.co"), QStringLiteral("demo1234"))).ok());
+        QVERIFY(esperar(branches->loadBranches()).ok());
+        QVERIFY(esperar(ajustes->setCurrency(QStringLiteral("USD"))).ok());
+        branches->selectBranch(QStringLiteral("branch-norte"));
+        QCOMPARE(Money::decimales(), 2);
+
+        // What the screens read, as QML sees it.
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent componente(&engine);
+        componente.setData(QByteArrayLiteral(R"(
+            import QtQml
+            import Fogonaro
+            QtObject {
+                property string primera: BranchProvider.branches[0].name
+                property string ciudad: BranchProvider.branches[1].city
+                property string elegida: BranchProvider.selectedBranch ? BranchProvider.selectedBranch.name : ""
+                property string simbolo: TenantSettingsProvider.supportedCurrencies[1].symbol
+                property string moneda: TenantSettingsProvider.currencyCode
+            })"),
+                           QUrl(QStringLiteral("lectura.qml")));
+        std::unique_ptr<QObject> lectura(componente.create());
+        QVERIFY2(lectura, qPrintable(componente.errorString()));
+        QCOMPARE(lectura->property("primera").toString(), QStringLiteral("Centro"));
+        QCOMPARE(lectura->property("ciudad").toString(), QStringLiteral("Bogotá"));
+        QCOMPARE(lectura->property("elegida").toString(), QStringLiteral("Norte"));
+        QCOMPARE(lectura->property("simbolo").toString(), QStringLiteral("US$"));
+        QCOMPARE(lectura->property("moneda").toString(), QStringLiteral("USD"));
+
+        QVERIFY(esperar(auth->logout()).ok());
+        QVERIFY(branches->branches().isEmpty());
+        QVERIFY(!branches->hasSelectedBranch());
+        QCOMPARE(ajustes->ajustes(), TenantSettingsProvider::Ajustes{});
+        QCOMPARE(Money::decimales(), 0);
+        app.socket().disconnect();
     }
 
     // Every (re)connection of the realtime channel sends the outbox, without any call from a screen.

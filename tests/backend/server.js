@@ -12,6 +12,7 @@ const { createStore, HttpError } = require('./lib/store');
 const { parseBody, RequestLog, Scripts, replyWithScript, holdReply, splitUrl } = require('./lib/traffic');
 const { controlRouter } = require('./lib/control');
 const { createRealtime } = require('./lib/realtime');
+const { sitioRouter } = require('./lib/sitio');
 const { authRoutes, profileRoutes } = require('./lib/api/auth');
 const { tenantRoutes } = require('./lib/api/tenant');
 const { catalogRoutes } = require('./lib/api/catalog');
@@ -101,6 +102,8 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
     return next();
   });
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
+  // The web site lives at the root whatever the base path, so it comes before the base is checked.
+  app.use(sitioRouter({ store, log, scripts, timers }));
 
   const relativeTo = (url) => {
     const { pathname, search } = splitUrl(url);

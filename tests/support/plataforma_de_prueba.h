@@ -5,6 +5,7 @@
 #include "core/platform/conectividad.h"
 #include "core/platform/preferencias.h"
 #include "support/almacen_en_memoria.h"
+#include "support/navegador_falso.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ inline Plataforma plataformaDePrueba(const QTemporaryDir &carpeta) {
     p.almacenSeguro = std::make_unique<AlmacenEnMemoria>();
     p.preferencias = std::make_unique<PreferenciasEnMemoria>();
     p.conectividad = [] { return std::make_unique<ConectividadFalsa>(true); };
+    p.navegadorWeb = std::make_unique<NavegadorFalso>();
     p.archivoDeBaseDeDatos = carpeta.filePath(QStringLiteral("fogonaro_db.sqlite"));
     return p;
 }

@@ -5,6 +5,7 @@
 
 #include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
+#include "core/json_numeros.h"
 #include "core/net/api_client.h"
 #include "core/platform/almacen_seguro.h"
 
@@ -18,37 +19,11 @@
 
 namespace {
 
-// A JSON value as text, the way the server would print it: strings as they are, whole numbers
-// without a fraction, everything else in compact JSON.
-QString formaDeTexto(const QJsonValue &v) {
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
-            return QString::number(qint64(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
-}
-
 QStringList listaDeTextos(const QJsonValue &v) {
     QStringList out;
     if (!v.isArray()) return out;
     for (const QJsonValue &item : v.toArray())
-        out << formaDeTexto(item);
+        out << textoDeJson(item);
     return out;
 }
 
@@ -71,7 +46,33 @@ Sesion leerSesion(const QJsonValue &reply) {
     return {token.toString(), user.toObject()};
 }
 
+// The same person of the same restaurant: by id when both maps carry one, else by e-mail.
+bool mismaPersona(const QJsonObject &a, const QJsonObject &b) {
+    const auto texto = [](const QJsonObject &o, const char *clave) -> std::optional<QString> {
+        const QJsonValue v = o.value(QLatin1String(clave));
+        if (v.isUndefined() || v.isNull()) return std::nullopt;
+        return textoDeJson(v);
+    };
+    const auto id = [&](const QJsonObject &o) {
+        return texto(o, "userId") ? texto(o, "userId") : texto(o, "id");
+    };
+    const auto tenantA = texto(a, "tenantId");
+    const auto tenantB = texto(b, "tenantId");
+    if (tenantA && tenantB && *tenantA != *tenantB) return false;
+    const auto idA = id(a);
+    const auto idB = id(b);
+    if (idA && idB) return *idA == *idB;
+    return a.value(QLatin1String("email"))
+               .toString()
+               .compare(b.value(QLatin1String("email")).toString(), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+void AuthProvider::ponerUsuario(QJsonObject user) {
+    if (m_user && !mismaPersona(*m_user, user)) emit sesionCerrada();
+    m_user = std::move(user);
+}
 
 AuthProvider::AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &almacen, QObject *parent)
     : QObject(parent), m_api(api), m_canal(canal), m_almacen(almacen) {}
@@ -115,7 +116,7 @@ std::optional<QString> AuthProvider::userId() const {
     if (!m_user) return std::nullopt;
     for (const char *clave : {"userId", "id"}) {
         const QJsonValue v = m_user->value(QLatin1String(clave));
-        if (!v.isUndefined() && !v.isNull()) return formaDeTexto(v);
+        if (!v.isUndefined() && !v.isNull()) return textoDeJson(v);
     }
     return std::nullopt;
 }
@@ -147,7 +148,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
             if (!reply.isObject())
                 throw DecodingException(QStringLiteral("La respuesta del servidor no es un usuario."));
             m_canal.conectar(token);
-            m_user = reply.toObject();
+            ponerUsuario(reply.toObject());
             emit changed();
             co_return;
         }
@@ -217,7 +218,7 @@ QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
             if (!self) co_return false;
             if (generacion == m_generacion) {
                 m_api.setAccessToken(sesion.token);
-                m_user = sesion.user;
+                ponerUsuario(sesion.user);
                 m_canal.conectar(sesion.token);
                 --m_ingresosEnCurso;
                 emit changed();
@@ -249,6 +250,7 @@ QCoro::Task<void> AuthProvider::logout() {
     m_api.setAccessToken(std::nullopt);
     m_canal.desconectar();
     m_user.reset();
+    emit sesionCerrada();
     emit changed();
 }
 
@@ -265,7 +267,7 @@ QCoro::Task<void> AuthProvider::refreshProfile() {
             qCInfo(lcAuth) << "El perfil recibido no es un objeto; se conserva el anterior.";
             co_return;
         }
-        m_user = reply.toObject();
+        ponerUsuario(reply.toObject());
         emit changed();
     } catch (...) {
         qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:"

@@ -94,8 +94,14 @@ public:
 
 signals:
     void changed();
+    // The data of the session that ends must not reach the next one: emitted at every sign-out and
+    // when someone else signs in over a session, before the new user is visible. Every holder that
+    // keeps one restaurant's data clears it here.
+    void sesionCerrada();
 
 private:
+    // Sets the signed-in user, closing the previous session first when it was someone else's.
+    void ponerUsuario(QJsonObject user);
     QCoro::Task<bool> entrar(QString path, QJsonObject body);
     [[nodiscard]] QVariant userParaQml() const;
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }

@@ -87,6 +87,20 @@ function controlRouter({ store, log, scripts, realtime }) {
 
   router.get('/state', (req, res) => res.json(store.data));
 
+  // The update manifest of the web site: PUT serves the given object exactly as it is (so a test can
+  // publish a version that is not a text, or no "url"); DELETE makes it absent (404).
+  router.get('/version', (req, res) => res.json({ manifiesto: store.sitio.manifiesto }));
+  router.put('/version', (req, res) => {
+    const b = req.body;
+    if (b === null || typeof b !== 'object' || Array.isArray(b)) throw new HttpError(400, 'Se esperaba el manifiesto como objeto');
+    store.sitio.manifiesto = b;
+    res.json({ manifiesto: b });
+  });
+  router.delete('/version', (req, res) => {
+    store.sitio.manifiesto = null;
+    res.status(204).end();
+  });
+
   router.use((req, res) => res.status(404).json({ message: 'Ruta de control no encontrada' }));
   return router;
 }

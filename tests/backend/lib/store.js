@@ -22,7 +22,13 @@ function createStore(fixture) {
     tokens: new Map(), // token -> user id; survives resets unless asked otherwise
     idempotency: new Map(), // replay key -> { status, body }
     resetCodes: new Map(), // e-mail -> { code, expiresAt }
+    files: new Map(), // site path ("/uploads/...") -> { contentType, bytes }; kept in memory only
+    sitio: null, // the web site beside the REST interface: { manifiesto: object or null }
   };
+
+  // What the web site publishes for the installed clients; the version is the client's own, so the
+  // demo shows no update notice.
+  const SITIO_INICIAL = { manifiesto: { version: '1.3.7', url: '/descargas/FogonaroSetup.exe' } };
 
   store.reset = ({ tokens = false } = {}) => {
     store.data = clone(store.fixture);
@@ -31,6 +37,8 @@ function createStore(fixture) {
     }
     store.idempotency.clear();
     store.resetCodes.clear();
+    store.files.clear();
+    store.sitio = clone(SITIO_INICIAL);
     if (tokens) store.tokens.clear();
   };
 

@@ -40,9 +40,11 @@ class RequestLog {
     this.entries.push(entry);
   }
 
-  recordHttp(req, relativePath) {
+  // `extra` marks entries of the web site beside the REST interface ({sitio: true}).
+  recordHttp(req, relativePath, extra = {}) {
     const raw = req.rawBody || Buffer.alloc(0);
     this.record({
+      ...extra,
       method: req.method,
       path: relativePath,
       url: req.originalUrl,
@@ -88,6 +90,7 @@ class Scripts {
     if (wanted.times !== undefined && wanted.times !== null && !(Number.isInteger(wanted.times) && wanted.times > 0)) {
       throw new TypeError('"times" debe ser un entero positivo');
     }
+    if (wanted.sitio !== undefined && typeof wanted.sitio !== 'boolean') throw new TypeError('"sitio" debe ser booleano');
     if (wanted.status !== undefined && !(Number.isInteger(wanted.status) && wanted.status >= 100 && wanted.status <= 999)) {
       throw new TypeError('"status" debe ser un código HTTP');
     }
@@ -102,11 +105,13 @@ class Scripts {
     return script;
   }
 
-  // Scripts are consumed in the order they were registered.
-  take(method, relativeUrl) {
+  // Scripts are consumed in the order they were registered. A script with `sitio: true` answers only
+  // the web site's paths (from the site root), every other one only the REST interface's.
+  take(method, relativeUrl, { sitio = false } = {}) {
     const { pathname } = splitUrl(relativeUrl);
     const script = this.items.find((s) => {
       if (s.remaining === 0) return false;
+      if ((s.sitio === true) !== sitio) return false;
       if (s.method !== '*' && s.method !== method) return false;
       return s.path.includes('?') ? s.path === relativeUrl : pathMatches(s.path, pathname);
     });

@@ -445,6 +445,39 @@ private slots:
         QVERIFY(!auth->can(QStringLiteral("menu.manage")));
     }
 
+    // Holders of one restaurant's data clear it on this signal; it must come whenever the next person
+    // could otherwise see the previous one's data, and only then.
+    void theSessionEndsBeforeTheNextPerson_data() {
+        QTest::addColumn<QString>("despues");
+        QTest::addColumn<int>("cierres");
+        QTest::addColumn<QString>("visibleAlCerrar");
+        QTest::newRow("sign-out") << "logout" << 1 << "";
+        QTest::newRow("another person signs in over the session") << kCajero << 1 << kAdmin;
+        QTest::newRow("the same person signs in again") << kAdmin << 0 << "";
+        QTest::newRow("the profile is read again") << "refresh" << 0 << "";
+    }
+    void theSessionEndsBeforeTheNextPerson() {
+        QFETCH(QString, despues);
+        QFETCH(int, cierres);
+        QFETCH(QString, visibleAlCerrar);
+        QSignalSpy cerradas(auth.get(), &AuthProvider::sesionCerrada);
+        QStringList vistos;
+        connect(auth.get(), &AuthProvider::sesionCerrada, this, [&] { vistos << auth->email(); });
+
+        QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
+        QCOMPARE(cerradas.count(), 0); // the first sign-in of the run closes nothing
+        if (despues == "logout")
+            QVERIFY(esperar(auth->logout()).ok());
+        else if (despues == "refresh")
+            QVERIFY(esperar(auth->refreshProfile()).ok());
+        else
+            QVERIFY(esperar(auth->login(despues, kClaveDemo)).valor.value_or(false));
+
+        QCOMPARE(cerradas.count(), cierres);
+        // Emitted while the old session is still the one in sight (or already gone), never the new.
+        if (cierres > 0) QCOMPARE(vistos, QStringList{visibleAlCerrar});
+    }
+
     void signOutKeepsTheLastError() {
         QVERIFY(!esperar(auth->login(kAdmin, QStringLiteral("mala"))).valor.value_or(true));
         almacen.valores.insert(kClave, sesionDe(kAdmin).value("accessToken").toString());
@@ -460,8 +493,10 @@ private slots:
         const QString token = guardado();
         almacen.fallosDeBorrado = 1;
         QSignalSpy cambios(auth.get(), &AuthProvider::changed);
+        QSignalSpy cerradas(auth.get(), &AuthProvider::sesionCerrada);
         auto r = esperar(auth->logout());
         QVERIFY(r.lanzo<AlmacenSeguroException>());
+        QCOMPARE(cerradas.count(), 0);
         QVERIFY(auth->user());
         QCOMPARE(api.accessToken().value_or(QString()), token);
         QCOMPARE(canal.llamadas, QStringList{QStringLiteral("conectar:") + token});
