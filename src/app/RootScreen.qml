@@ -11,10 +11,17 @@ Page {
     objectName: "rootScreen"
     background: Rectangle { color: AppTheme.background }
 
-
     Loader {
         anchors.fill: parent
         sourceComponent: AuthProvider.signedIn ? sesionIniciada : ingreso
+    }
+
+    // Why the person was signed out (the session expired while changes were being sent).
+    Connections {
+        target: AuthProvider
+        function onAvisoDeSesion(aviso) {
+            SnackBar.mostrar(aviso, 10)
+        }
     }
 
     Component {

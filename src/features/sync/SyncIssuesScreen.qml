@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Fogonaro
 
 // Every change waiting in the outbox, as it was read when the page opened, after a retry and after
-// a discard. Refused changes can be discarded here; pending ones wait for the connection.
+// a discard. Refused changes can be retried or discarded here; pending ones say what they wait for.
 Page {
     id: pantalla
     objectName: "syncIssuesScreen"
@@ -149,6 +149,20 @@ Page {
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
                         elide: Text.ElideRight
+                    }
+                }
+                ToolButton {
+                    objectName: "botonReintentarEntrada"
+                    visible: fila.modelData.fallida
+                    hoverEnabled: true
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: "Reintentar"
+                    Accessible.name: "Reintentar"
+                    onClicked: fila.modelData.reintentar()
+                    contentItem: Icono {
+                        nombre: "replay"
+                        color: AppTheme.icon
                     }
                 }
                 ToolButton {
