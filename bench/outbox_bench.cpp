@@ -2,8 +2,8 @@
 //  - a drain of 1,000 queued orders to the fake back end against 1,000 bare sequential POSTs of the
 //    same bodies to the same route (one connection each, as the client does);
 //  - 1,000 enqueue calls, each awaited before the next, against a raw SQLite loop doing the same
-//    INSERT OR IGNORE with one prepared statement, one transaction per row, the same journal and
-//    syncing, on a file in the same folder.
+//    INSERT OR IGNORE (the same columns, stamp included) with one prepared statement, one transaction per
+//    row, the same journal and syncing, on a file in the same folder.
 // Each iteration runs both sides, the order alternating, so machine noise hits both alike.
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -174,10 +174,13 @@ double postsDesnudos(const std::vector<Pedido> &lote, const QString &token, QStr
     return mal ? -1 : segundos;
 }
 
+// Whose the benchmark's changes are: the demo restaurant's cashier.
+const SelloDeCola kSello{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")};
+
 QCoro::Task<void> encolarTodos(AppDatabase &db, const std::vector<Pedido> &lote) {
     const QString kind = mutationKindName(MutationKind::createOrder);
     for (const Pedido &p : lote) {
-        QCoro::Task<void> t = db.enqueue(p.id, kind, p.texto);
+        QCoro::Task<void> t = db.enqueue(p.id, kind, p.texto, std::nullopt, kSello);
         co_await std::move(t);
     }
 }
@@ -217,6 +220,7 @@ void BM_DrainOutbox(benchmark::State &state) {
             api.setAccessToken(env.token);
             AppDatabase db(env.archivoNuevo("drain"));
             SyncEngine engine(api, db);
+            engine.setUsuario(kSello);
             auto encolado = esperar(encolarTodos(db, lote), 120s);
             if (!encolado.ok()) {
                 state.SkipWithError(qPrintable(QStringLiteral("enqueue: ") + encolado.mensaje()));
@@ -277,6 +281,7 @@ double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, Q
         return -1;
     }
     const std::string kind = mutationKindName(MutationKind::createOrder).toStdString();
+    const std::string tenant = kSello.tenantId.toStdString(), user = kSello.userId.toStdString();
     std::vector<std::string> ids, cuerpos;
     for (const Pedido &p : lote) {
         ids.push_back(p.id.toStdString());
@@ -284,8 +289,10 @@ double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, Q
     }
     sqlite3_stmt *q = nullptr;
     sqlite3_prepare_v2(
-        db, "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id) VALUES (?, ?, ?, ?)", -1, &q,
-        nullptr);
+        db,
+        "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id, tenant_id, user_id) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        -1, &q, nullptr);
     QElapsedTimer reloj;
     reloj.start();
     bool ok = q != nullptr;
@@ -294,6 +301,8 @@ double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, Q
         sqlite3_bind_text(q, 2, kind.data(), int(kind.size()), SQLITE_STATIC);
         sqlite3_bind_text(q, 3, cuerpos[i].data(), int(cuerpos[i].size()), SQLITE_STATIC);
         sqlite3_bind_null(q, 4);
+        sqlite3_bind_text(q, 5, tenant.data(), int(tenant.size()), SQLITE_STATIC);
+        sqlite3_bind_text(q, 6, user.data(), int(user.size()), SQLITE_STATIC);
         // Autocommit: each step is its own transaction, synced before it returns.
         ok = sqlite3_step(q) == SQLITE_DONE;
         sqlite3_reset(q);

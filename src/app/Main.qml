@@ -28,5 +28,7 @@ ApplicationWindow {
         initialItem: RootScreen {}
     }
 
-    SnackBarHost {}
+    SnackBarHost {
+        objectName: "snackBarHost"
+    }
 }

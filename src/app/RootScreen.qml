@@ -16,6 +16,14 @@ Page {
         sourceComponent: AuthProvider.signedIn ? sesionIniciada : ingreso
     }
 
+    // Why the person was signed out (the session expired while changes were being sent).
+    Connections {
+        target: AuthProvider
+        function onAvisoDeSesion(aviso) {
+            SnackBar.mostrar(aviso, 10)
+        }
+    }
+
     Component {
         id: ingreso
         LoginScreen {}

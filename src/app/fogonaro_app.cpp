@@ -75,6 +75,7 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<AuthProvider>("AuthProvider", [](FogonaroApp &app) -> QObject * {
         auto *auth = new AuthProvider(app.api(), app.canalEnVivo(), app.almacenSeguro());
+        app.atarSesionYCola(*auth);
         auth->iniciarRestauracion();
         return auth;
     });
@@ -90,6 +91,21 @@ void FogonaroApp::registrarTodo() {
         apariencia->cargar();
         return apariencia;
     });
+}
+
+void FogonaroApp::atarSesionYCola(AuthProvider &auth) {
+    SyncEngine &sync = *m_sync;
+    // The queue is sent as the signed-in person's restaurant; each new sign-in sends what waited for it.
+    QObject::connect(&auth, &AuthProvider::changed, &sync, [&auth, &sync] {
+        std::optional<SelloDeCola> ahora;
+        if (auth.signedIn() && auth.tenantId())
+            ahora = SelloDeCola{*auth.tenantId(), auth.userId().value_or(QString())};
+        if (ahora == sync.usuario()) return;
+        sync.setUsuario(ahora);
+        if (ahora) sync.drain();
+    });
+    QObject::connect(&sync, &SyncEngine::sesionVencida, &auth,
+                     [&auth] { auth.terminarSesionVencida(SyncEngine::mensajeSesionVencida()); });
 }
 
 FogonaroApp::~FogonaroApp() {

@@ -17,6 +17,7 @@ class Conectividad;
 
 class Preferencias;
 class SocketClient;
+class AuthProvider;
 class SyncEngine;
 struct CanalEnVivo;
 
@@ -73,6 +74,8 @@ private:
         m_entradas.push_back({QString::fromLatin1(nombre), std::type_index(typeid(T)), std::move(fabricar)});
     }
     void registrarTodo();
+    // The session tells the engine whose queue to send; the engine's expired session signs out.
+    void atarSesionYCola(AuthProvider &auth);
     QObject *holder(std::type_index tipo);
 
     Plataforma m_plataforma;

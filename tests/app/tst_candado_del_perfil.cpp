@@ -69,8 +69,9 @@ private slots:
         {
             // A profile with a queued change, as a spell offline leaves it.
             AppDatabase db(baseDeDatos());
-            auto r = esperar(
-                db.enqueue(kPedido, QStringLiteral("createOrder"), QStringLiteral(R"({"lines":[]})")));
+            auto r = esperar(db.enqueue(
+                kPedido, QStringLiteral("createOrder"), QStringLiteral(R"({"lines":[]})"), std::nullopt,
+                SelloDeCola{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")}));
             QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         }
         auto primera = lanzar({});

@@ -24,19 +24,35 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+const SelloDeCola kDelCajero{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")};
+const SelloDeCola kDelMesero{QStringLiteral("tenant-demo"), QStringLiteral("user-mesero")};
+const QString kClave = QStringLiteral("demo1234");
+} // namespace
+
 class TestFogonaroApp : public QObject {
     Q_OBJECT
     TestBackend backend;
 
     // One queued order, as an offline sale leaves it.
-    static void encolarPedido(FogonaroApp &app, const QString &id) {
+    static void encolarPedido(FogonaroApp &app, const QString &id, const SelloDeCola &sello = kDelCajero) {
         const QString payload = QStringLiteral(R"({"clientRequestId":"%1","branchId":"branch-centro",)"
                                                R"("channel":"COUNTER","lines":[]})")
                                     .arg(id);
-        auto r = esperar(app.database().enqueue(id, QStringLiteral("createOrder"), payload, std::nullopt));
+        auto r =
+            esperar(app.database().enqueue(id, QStringLiteral("createOrder"), payload, std::nullopt, sello));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
     }
     int pedidosRecibidos() { return backend.requests(QStringLiteral("path=/orders&method=POST")).size(); }
+    // Orders the server holds with this clientRequestId (made by `autor` when one is given).
+    int pedidosConCrid(const QString &crid, const QString &autor = {}) {
+        int n = 0;
+        for (const QJsonValue &o : backend.state()[QStringLiteral("orders")].toArray())
+            if (o[QStringLiteral("clientRequestId")].toString() == crid &&
+                (autor.isEmpty() || o[QStringLiteral("createdBy")].toString() == autor))
+                ++n;
+        return n;
+    }
 
 private slots:
     void initTestCase() {
@@ -120,6 +136,7 @@ private slots:
         FogonaroApp app(plataformaDePrueba(carpeta));
         const QString token = backend.token(QStringLiteral("cajero@demo.fogonaro.co"));
         app.api().setAccessToken(token);
+        app.sync().setUsuario(kDelCajero);
         encolarPedido(app, QStringLiteral("11111111-1111-4111-8111-111111111111"));
 
         QSignalSpy conectado(&app.socket(), &SocketClient::connected);
@@ -141,7 +158,8 @@ private slots:
         QTemporaryDir carpeta;
         FogonaroApp app(plataformaDePrueba(carpeta));
         app.api().setAccessToken(backend.token(QStringLiteral("mesero@demo.fogonaro.co")));
-        encolarPedido(app, QStringLiteral("33333333-3333-4333-8333-333333333333"));
+        app.sync().setUsuario(kDelMesero);
+        encolarPedido(app, QStringLiteral("33333333-3333-4333-8333-333333333333"), kDelMesero);
         // What the platform reports when the window is raised again.
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE_WITH_TIMEOUT(pedidosRecibidos(), 1, 10000);
@@ -172,6 +190,79 @@ private slots:
         QVERIFY2(fuera.ok(), qPrintable(fuera.mensaje()));
         QTRY_VERIFY(buscar("loginScreen"));
         QTRY_VERIFY(!buscar("sesionIniciada"));
+    }
+
+    // The session tells the engine whose queue to send: the waiter's order, queued before the waiter
+    // left, goes as soon as the cashier of the same restaurant signs in; the engine follows each
+    // sign-in and sign-out.
+    void aSignInSendsWhatItsRestaurantQueued() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        AuthProvider *auth = app.get<AuthProvider>();
+        encolarPedido(app, QStringLiteral("44444444-4444-4444-8444-444444444444"), kDelMesero);
+        QCOMPARE(app.sync().usuario(), std::nullopt);
+
+        auto r = esperar(auth->login(QStringLiteral("cajero@demo.fogonaro.co"), kClave));
+        QVERIFY2(r.ok() && *r.valor, qPrintable(auth->error().value_or(QString())));
+        QCOMPARE(app.sync().usuario(), std::optional<SelloDeCola>(kDelCajero));
+        // Sent by the sign-in itself, not only once the realtime channel is up (it may never be).
+        QVERIFY(app.sync().running());
+        QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+        QCOMPARE(pedidosRecibidos(), 1);
+        QCOMPARE(pedidosConCrid(QStringLiteral("44444444-4444-4444-8444-444444444444"),
+                                QStringLiteral("user-cajero")),
+                 1);
+
+        QVERIFY(esperar(auth->logout()).ok());
+        QCOMPARE(app.sync().usuario(), std::nullopt);
+        app.socket().disconnect();
+    }
+
+    // The server stops honouring the session while changes wait: the person is signed out and told
+    // why, the changes stay queued, and signing in again sends them.
+    void anExpiredSessionSignsOutWithANoticeAndTheQueueWaits() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/app/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject *window = engine.rootObjects().constFirst();
+        auto buscar = [window](const char *nombre) { return window->findChild<QQuickItem *>(nombre); };
+        QObject *avisos = window->findChild<QObject *>(QStringLiteral("snackBarHost"));
+        QVERIFY(avisos);
+        AuthProvider *auth = app.get<AuthProvider>();
+        auto r = esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), kClave));
+        QVERIFY2(r.ok() && *r.valor, qPrintable(auth->error().value_or(QString())));
+        QTRY_VERIFY(buscar("sesionIniciada"));
+        QTRY_VERIFY(!app.sync().running());
+
+        // Queued offline; by the time the connection is back the server has forgotten the session.
+        encolarPedido(app, QStringLiteral("55555555-5555-4555-8555-555555555555"), kDelMesero);
+        backend.control("POST", QStringLiteral("/__test/reset"), QJsonObject{{"tokens", true}});
+        QSignalSpy aviso(auth, &AuthProvider::avisoDeSesion);
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE_WITH_TIMEOUT(aviso.count(), 1, 10000);
+        QCOMPARE(
+            aviso.at(0).at(0).toString(),
+            QStringLiteral("La sesión venció. Vuelve a iniciar sesión para enviar los cambios pendientes."));
+        QVERIFY(!auth->signedIn());
+        QCOMPARE(app.api().accessToken(), std::nullopt);
+        QTRY_VERIFY(buscar("loginScreen"));
+        QTRY_VERIFY(avisos->property("abierto").toBool());
+        QCOMPARE(avisos->property("texto").toString(), aviso.at(0).at(0).toString());
+        QCOMPARE(app.database().outboxCount(), 1);
+        QCOMPARE(pedidosRecibidos(), 1); // the refused attempt, nothing registered
+        QCOMPARE(pedidosConCrid(QStringLiteral("55555555-5555-4555-8555-555555555555")), 0);
+
+        auto otra = esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), kClave));
+        QVERIFY2(otra.ok() && *otra.valor, qPrintable(auth->error().value_or(QString())));
+        QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+        QTRY_VERIFY(!app.sync().running());
+        QCOMPARE(pedidosRecibidos(), 2);
+        QCOMPARE(pedidosConCrid(QStringLiteral("55555555-5555-4555-8555-555555555555")), 1);
+        QVERIFY(esperar(auth->logout()).ok());
+        app.socket().disconnect();
     }
 };
 

@@ -98,7 +98,8 @@ class TestNombresAccesibles : public QObject {
                   {"body", QJsonObject{{"message", "La sede está cerrada"}}}});
         auto r = esperar(root->database().enqueue(
             id, QStringLiteral("createOrder"),
-            QString::fromUtf8(QJsonDocument(pedido).toJson(QJsonDocument::Compact))));
+            QString::fromUtf8(QJsonDocument(pedido).toJson(QJsonDocument::Compact)), std::nullopt,
+            SelloDeCola{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")}));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QVERIFY(esperar(root->sync().drain()).ok());
         QTRY_VERIFY(!root->sync().running());

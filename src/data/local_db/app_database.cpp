@@ -36,9 +36,29 @@ const char *const kCreateOutbox =
     "attempts INTEGER NOT NULL DEFAULT 0, "
     "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)))";
 
+// Version 2's columns, in the order its step adds them.
+const char *const kColumnasVersionDos[] = {"tenant_id TEXT NULL", "user_id TEXT NULL",
+                                           "server_errors INTEGER NOT NULL DEFAULT 0"};
+
+// The outbox as the top of the ladder leaves it, in one statement (for tools; see sqlCrearCola).
+const char *const kCreateOutboxActual =
+    "CREATE TABLE outbox_entries ("
+    "sequence INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "id TEXT NOT NULL UNIQUE, "
+    "kind TEXT NOT NULL, "
+    "payload TEXT NOT NULL, "
+    "target_id TEXT NULL, "
+    "status TEXT NOT NULL DEFAULT 'pending', "
+    "last_error TEXT NULL, "
+    "attempts INTEGER NOT NULL DEFAULT 0, "
+    "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "
+    "tenant_id TEXT NULL, "
+    "user_id TEXT NULL, "
+    "server_errors INTEGER NOT NULL DEFAULT 0)";
+
 const char *const kSelectOutbox =
     "SELECT sequence, id, kind, payload, target_id, status, last_error, attempts, "
-    "created_at FROM outbox_entries";
+    "created_at, tenant_id, user_id, server_errors FROM outbox_entries";
 
 // Version 1: both tables, the cache first.
 void crearVersionUno(SQLite::Database &db) {
@@ -46,10 +66,17 @@ void crearVersionUno(SQLite::Database &db) {
     db.exec(kCreateOutbox);
 }
 
+// Version 2: whose each change is (tenant and user, unknown for the changes already queued) and how
+// many drains in a row met a server error on it.
+void crearVersionDos(SQLite::Database &db) {
+    for (const char *columna : kColumnasVersionDos)
+        db.exec(std::string("ALTER TABLE outbox_entries ADD COLUMN ") + columna);
+}
+
 // The ladder: rung i takes a file of version i to version i + 1, so an empty file climbs it all. A new
 // version is one more function here and kSchemaVersion raised by one; files of every older version
 // climb to it on their next open.
-const PasoDeEsquema kEscalera[] = {crearVersionUno};
+const PasoDeEsquema kEscalera[] = {crearVersionUno, crearVersionDos};
 static_assert(std::extent_v<decltype(kEscalera)> == AppDatabase::kSchemaVersion,
               "kSchemaVersion is the top of the ladder");
 
@@ -101,10 +128,11 @@ void fijarCarpetaTemporal() {
 }
 
 OutboxEntry leerEntrada(SQLite::Statement &q) {
-    return OutboxEntry(q.getColumn(0).getInt64(), texto(q.getColumn(1)), texto(q.getColumn(2)),
-                       texto(q.getColumn(3)), textoOpcional(q.getColumn(4)), texto(q.getColumn(5)),
-                       textoOpcional(q.getColumn(6)), q.getColumn(7).getInt(),
-                       QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()));
+    return OutboxEntry(
+        q.getColumn(0).getInt64(), texto(q.getColumn(1)), texto(q.getColumn(2)), texto(q.getColumn(3)),
+        textoOpcional(q.getColumn(4)), texto(q.getColumn(5)), textoOpcional(q.getColumn(6)),
+        q.getColumn(7).getInt(), QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()),
+        textoOpcional(q.getColumn(9)), textoOpcional(q.getColumn(10)), q.getColumn(11).getInt());
 }
 
 QStringList columnasDe(SQLite::Database &db, const QString &table) {
@@ -397,7 +425,11 @@ AppDatabase::AppDatabase(QString filePath, std::vector<PasoDeEsquema> pasosSigui
 }
 
 const char *AppDatabase::sqlCrearCola() {
-    return kCreateOutbox;
+    return kCreateOutboxActual;
+}
+
+QString AppDatabase::mensajePedidoDescartado() {
+    return QStringLiteral("Se descartó el pedido al que pertenecía");
 }
 
 AppDatabase::~AppDatabase() {
@@ -418,13 +450,16 @@ void AppDatabase::publicarCuenta(int count) {
 // GCC 12 destroys a capturing lambda twice when it is written inside a co_await expression, so
 // every operation builds its awaiter in a statement of its own and then awaits it.
 QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload,
-                                       std::optional<QString> targetId) {
+                                       std::optional<QString> targetId, SelloDeCola sello) {
+    if (sello.tenantId.isEmpty())
+        throw DatabaseException(kNoSeGuardo + QStringLiteral(": no se sabe de qué restaurante es el cambio."),
+                                -1);
     Trabajo<void> trabajo = enElTrabajador<void>(
         kNoSeGuardo,
-        [id, kind, payload, targetId](Conexion &cx) {
-            SQLite::Statement q(cx.db(),
-                                "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id) "
-                                "VALUES (?, ?, ?, ?)");
+        [id, kind, payload, targetId, sello](Conexion &cx) {
+            SQLite::Statement q(
+                cx.db(), "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id, tenant_id, "
+                         "user_id) VALUES (?, ?, ?, ?, ?, ?)");
             q.bind(1, utf8(id));
             q.bind(2, utf8(kind));
             q.bind(3, utf8(payload));
@@ -432,6 +467,11 @@ QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload
                 q.bind(4, utf8(*targetId));
             else
                 q.bind(4);
+            q.bind(5, utf8(sello.tenantId));
+            if (sello.userId.isEmpty())
+                q.bind(6);
+            else
+                q.bind(6, utf8(sello.userId));
             q.exec();
         },
         true);
@@ -491,7 +531,75 @@ QCoro::Task<void> AppDatabase::markSynced(QString id) {
 
 QCoro::Task<void> AppDatabase::discardEntry(QString id) {
     Trabajo<void> trabajo = enElTrabajador<void>(
-        kNoSeActualizo, [id](Conexion &cx) { borrarEntrada(cx.db(), id); }, true);
+        kNoSeActualizo,
+        [id](Conexion &cx) {
+            SQLite::Database &db = cx.db();
+            SQLite::Transaction t(db);
+            bool eraPedido = false;
+            {
+                SQLite::Statement k(db, "SELECT kind FROM outbox_entries WHERE id = ?");
+                k.bind(1, utf8(id));
+                eraPedido = k.executeStep() && k.getColumn(0).getString() == "createOrder";
+            }
+            borrarEntrada(db, id);
+            if (eraPedido) {
+                SQLite::Statement q(db, "UPDATE outbox_entries SET status = 'failed', last_error = ? "
+                                        "WHERE target_id = ? AND status = 'pending'");
+                q.bind(1, utf8(mensajePedidoDescartado()));
+                q.bind(2, utf8(QStringLiteral("local-") + id));
+                q.exec();
+            }
+            t.commit();
+        },
+        true);
+    co_await trabajo;
+}
+
+QCoro::Task<void> AppDatabase::retryEntry(QString id) {
+    Trabajo<void> trabajo = enElTrabajador<void>(
+        kNoSeActualizo,
+        [id](Conexion &cx) {
+            SQLite::Statement q(cx.db(), "UPDATE outbox_entries SET status = 'pending', last_error = NULL, "
+                                         "server_errors = 0 WHERE id = ? AND status = 'failed'");
+            q.bind(1, utf8(id));
+            q.exec();
+        },
+        true);
+    co_await trabajo;
+}
+
+QCoro::Task<int> AppDatabase::countServerError(QString id) {
+    Trabajo<int> trabajo = enElTrabajador<int>(kNoSeActualizo, [id](Conexion &cx) {
+        SQLite::Database &db = cx.db();
+        SQLite::Transaction t(db);
+        SQLite::Statement q(db, "UPDATE outbox_entries SET server_errors = server_errors + 1 WHERE id = ?");
+        q.bind(1, utf8(id));
+        q.exec();
+        SQLite::Statement r(db, "SELECT server_errors FROM outbox_entries WHERE id = ?");
+        r.bind(1, utf8(id));
+        const int cuenta = r.executeStep() ? r.getColumn(0).getInt() : 0;
+        t.commit();
+        return cuenta;
+    });
+    co_return co_await trabajo;
+}
+
+QCoro::Task<void> AppDatabase::clearServerErrors(QString id) {
+    Trabajo<void> trabajo = enElTrabajador<void>(kNoSeActualizo, [id](Conexion &cx) {
+        SQLite::Statement q(
+            cx.db(), "UPDATE outbox_entries SET server_errors = 0 WHERE id = ? AND server_errors <> 0");
+        q.bind(1, utf8(id));
+        q.exec();
+    });
+    co_await trabajo;
+}
+
+QCoro::Task<void> AppDatabase::stampUnownedEntries(QString tenantId) {
+    Trabajo<void> trabajo = enElTrabajador<void>(kNoSeActualizo, [tenantId](Conexion &cx) {
+        SQLite::Statement q(cx.db(), "UPDATE outbox_entries SET tenant_id = ? WHERE tenant_id IS NULL");
+        q.bind(1, utf8(tenantId));
+        q.exec();
+    });
     co_await trabajo;
 }
 

@@ -38,15 +38,28 @@ private:
     int m_code;
 };
 
-// One queued change, as stored.
+// Whose a queued change is: the restaurant (tenant) and the person who queued it. The queue is sent
+// only while someone of that restaurant is signed in.
+struct SelloDeCola {
+    QString tenantId;
+    QString userId;
+
+    friend bool operator==(const SelloDeCola &, const SelloDeCola &) = default;
+};
+
+// One queued change, as stored. An entry queued before the file knew tenants has no tenantId until
+// the first drain with someone signed in stamps it with that person's restaurant.
 class OutboxEntry {
 public:
     OutboxEntry() = default;
     OutboxEntry(qint64 sequence, QString id, QString kind, QString payload, std::optional<QString> targetId,
-                QString status, std::optional<QString> lastError, int attempts, QDateTime createdAt)
+                QString status, std::optional<QString> lastError, int attempts, QDateTime createdAt,
+                std::optional<QString> tenantId = {}, std::optional<QString> userId = {},
+                int serverErrors = 0)
         : m_sequence(sequence), m_id(std::move(id)), m_kind(std::move(kind)), m_payload(std::move(payload)),
           m_targetId(std::move(targetId)), m_status(std::move(status)), m_lastError(std::move(lastError)),
-          m_attempts(attempts), m_createdAt(std::move(createdAt)) {}
+          m_attempts(attempts), m_createdAt(std::move(createdAt)), m_tenantId(std::move(tenantId)),
+          m_userId(std::move(userId)), m_serverErrors(serverErrors) {}
 
     [[nodiscard]] qint64 sequence() const { return m_sequence; }
     [[nodiscard]] const QString &id() const { return m_id; }
@@ -57,6 +70,10 @@ public:
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] int attempts() const { return m_attempts; }
     [[nodiscard]] const QDateTime &createdAt() const { return m_createdAt; }
+    [[nodiscard]] const std::optional<QString> &tenantId() const { return m_tenantId; }
+    [[nodiscard]] const std::optional<QString> &userId() const { return m_userId; }
+    // How many drains in a row met a server error (5xx) on this entry.
+    [[nodiscard]] int serverErrors() const { return m_serverErrors; }
 
     friend bool operator==(const OutboxEntry &, const OutboxEntry &) = default;
 
@@ -70,6 +87,9 @@ private:
     std::optional<QString> m_lastError;
     int m_attempts = 0;
     QDateTime m_createdAt;
+    std::optional<QString> m_tenantId;
+    std::optional<QString> m_userId;
+    int m_serverErrors = 0;
 };
 
 // One cached JSON document, as stored.
@@ -105,10 +125,12 @@ class AppDatabase : public QObject {
     Q_PROPERTY(int outboxCount READ outboxCount NOTIFY outboxCountChanged)
 public:
     // The top of the program's ladder: the version every file is brought to.
-    static constexpr int kSchemaVersion = 1;
-    // The CREATE TABLE statement that first makes the outbox (version 1), for tools that write rows of
-    // the same shape; later steps may add columns.
+    static constexpr int kSchemaVersion = 2;
+    // A CREATE TABLE statement for an outbox of the shape the top of the ladder leaves, for tools that
+    // write rows of the same shape. The program's own files are made by climbing the ladder.
     [[nodiscard]] static const char *sqlCrearCola();
+    // What a change waiting behind an order that was discarded is failed with.
+    [[nodiscard]] static QString mensajePedidoDescartado();
 
     // "fogonaro_db.sqlite" in the user's Documents folder.
     [[nodiscard]] static QString defaultPath();
@@ -123,14 +145,28 @@ public:
 
     [[nodiscard]] const QString &filePath() const { return m_path; }
 
-    // Queues a change; an id already queued keeps its first row and this call changes nothing.
-    QCoro::Task<void> enqueue(QString id, QString kind, QString payload,
-                              std::optional<QString> targetId = {});
+    // Queues a change stamped with whose it is; an id already queued keeps its first row and this call
+    // changes nothing. A stamp without a tenant is refused (DatabaseException): a change nobody can
+    // tell the restaurant of could be sent into another one.
+    QCoro::Task<void> enqueue(QString id, QString kind, QString payload, std::optional<QString> targetId,
+                              SelloDeCola sello);
     QCoro::Task<QVector<OutboxEntry>> pendingEntriesInOrder();
     QCoro::Task<QVector<OutboxEntry>> allEntries();
     QCoro::Task<void> markFailed(QString id, QString error);
     QCoro::Task<void> markSynced(QString id);
+    // Deletes the entry. When it was an order created here, the changes still waiting for it (those
+    // that target its provisional id) can never be sent: they are failed with
+    // mensajePedidoDescartado(), in the same transaction.
     QCoro::Task<void> discardEntry(QString id);
+    // A failed entry goes back to pending, its error and its server-error count cleared; any other
+    // entry is left alone.
+    QCoro::Task<void> retryEntry(QString id);
+    // The entry met a server error (5xx) once more: returns how many drains in a row it has met one.
+    QCoro::Task<int> countServerError(QString id);
+    // The entry got an answer other than a server error.
+    QCoro::Task<void> clearServerErrors(QString id);
+    // Entries without a tenant (queued before the file knew tenants) become this tenant's.
+    QCoro::Task<void> stampUnownedEntries(QString tenantId);
     // After an order created offline reaches the server: deletes its entry and points every queued
     // change that targets the provisional id at the server's id, in one transaction, so a restart
     // sends those changes to the right order.

@@ -5,11 +5,17 @@
 #include "data/local_db/app_database.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 const QString kLocalPrefix = QStringLiteral("local-");
+const QString kPendiente = QStringLiteral("pending");
+const QString kFallida = QStringLiteral("failed");
+const QString kCrearPedido = QStringLiteral("createOrder");
 
 // An id from the outbox goes into the path as one segment: a stray "/" or "?" must not reach
 // another route.
@@ -26,13 +32,22 @@ SyncEngine::~SyncEngine() {
     *m_vivo = false;
 }
 
+QString SyncEngine::mensajeSesionVencida() {
+    return QStringLiteral("La sesión venció. Vuelve a iniciar sesión para enviar los cambios pendientes.");
+}
+
+void SyncEngine::setUsuario(std::optional<SelloDeCola> usuario) {
+    if (usuario && usuario->tenantId.isEmpty()) usuario.reset();
+    m_usuario = std::move(usuario);
+}
+
 QString SyncEngine::resolveOrderId(const QString &id) const {
     return m_orderIdMap.value(id, id);
 }
 
 bool SyncEngine::conSesion() const {
     const std::optional<QString> &token = m_api.accessToken();
-    return token && !token->isEmpty();
+    return token && !token->isEmpty() && m_usuario.has_value();
 }
 
 void SyncEngine::setRunning(bool running) {
@@ -87,7 +102,7 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
     QVector<OutboxEntry> entries;
     std::exception_ptr error;
     try {
-        entries = co_await m_db.pendingEntriesInOrder();
+        entries = co_await m_db.allEntries();
     } catch (...) {
         error = std::current_exception();
     }
@@ -98,15 +113,48 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
         vuelta.detenida = true;
         co_return vuelta;
     }
-    vuelta.huboEntradas = !entries.isEmpty();
+    if (!conSesion()) co_return vuelta;
+    std::sort(entries.begin(), entries.end(),
+              [](const OutboxEntry &a, const OutboxEntry &b) { return a.sequence() < b.sequence(); });
 
-    for (const OutboxEntry &entry : entries) {
+    // Changes queued before the outbox knew tenants belong to the first restaurant that signs in here.
+    const QString adoptante = m_usuario->tenantId;
+    if (std::any_of(entries.cbegin(), entries.cend(), [](const OutboxEntry &e) { return !e.tenantId(); })) {
+        try {
+            co_await m_db.stampUnownedEntries(adoptante);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!*vivo) co_return vuelta;
+        if (error) {
+            qCWarning(lcSync) << "no se pudo asignar la cola antigua:" << mensajeDeError(error);
+            setLastError(mensajeDeError(error));
+            vuelta.detenida = true;
+            co_return vuelta;
+        }
+        qCInfo(lcSync) << "los cambios sin restaurante pasan a" << adoptante;
+    }
+
+    // Orders created here that the server refused: their later changes wait behind them.
+    QSet<QString> pedidosFallidos;
+    for (const OutboxEntry &entry : std::as_const(entries))
+        if (entry.status() == kFallida && entry.kind() == kCrearPedido) pedidosFallidos.insert(entry.id());
+
+    for (const OutboxEntry &entry : std::as_const(entries)) {
+        if (entry.status() != kPendiente) continue;
         if (!conSesion()) {
             qCInfo(lcSync) << "se cerró la sesión durante el envío; la cola espera";
             setLastError(QStringLiteral("Se cerró la sesión; los cambios siguen en cola."));
             vuelta.detenida = true;
             co_return vuelta;
         }
+        // Another restaurant's change waits, untouched, for someone of that restaurant.
+        if (entry.tenantId().value_or(adoptante) != m_usuario->tenantId) continue;
+        if (const std::optional<QString> &target = entry.targetId();
+            target && target->startsWith(kLocalPrefix) &&
+            pedidosFallidos.contains(target->mid(kLocalPrefix.size())))
+            continue;
+
         std::optional<PendingMutation> mutation;
         QString ilegible;
         try {
@@ -114,6 +162,7 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
         } catch (const MutationDecodeException &e) {
             ilegible = e.message();
         }
+        vuelta.huboEntradas = true;
         if (!mutation) {
             // An entry that cannot be read would block every later one forever: it fails and shows
             // on the sync screen, where it can be discarded.
@@ -132,16 +181,38 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo
                 vuelta.detenida = true;
                 co_return vuelta;
             }
+            if (entry.kind() == kCrearPedido) pedidosFallidos.insert(entry.id());
             continue;
         }
         const Salida salida = co_await processOne(std::move(*mutation), vivo);
         if (!*vivo) co_return vuelta;
+        if (salida == Salida::Rechazada) {
+            if (entry.kind() == kCrearPedido) pedidosFallidos.insert(entry.id());
+            continue;
+        }
         if (salida != Salida::Seguir) {
             vuelta.detenida = true;
             co_return vuelta;
         }
     }
     co_return vuelta;
+}
+
+QCoro::Task<SyncEngine::Sesion> SyncEngine::comprobarSesion(std::shared_ptr<bool> vivo) {
+    try {
+        QCoro::Task<QJsonValue> yo = m_api.get(QStringLiteral("/users/me"));
+        co_await std::move(yo);
+        co_return Sesion::Valida;
+    } catch (const ApiException &e) {
+        if (!*vivo) co_return Sesion::SinRespuesta;
+        qCInfo(lcSync) << "la comprobación de la sesión respondió" << e.status();
+        co_return e.status() == 401 ? Sesion::Vencida : Sesion::SinRespuesta;
+    } catch (...) {
+        if (!*vivo) co_return Sesion::SinRespuesta;
+        qCInfo(lcSync) << "la comprobación de la sesión no tuvo respuesta:"
+                       << mensajeDeError(std::current_exception());
+        co_return Sesion::SinRespuesta;
+    }
 }
 
 QCoro::Task<QJsonValue> SyncEngine::send(const PendingMutation &mutation) {
@@ -157,6 +228,7 @@ QCoro::Task<QJsonValue> SyncEngine::send(const PendingMutation &mutation) {
 }
 
 QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation, std::shared_ptr<bool> vivo) {
+    const std::optional<QString> tokenDelEnvio = m_api.accessToken();
     QJsonValue reply;
     std::exception_ptr error;
     try {
@@ -167,6 +239,7 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
     if (!*vivo) co_return Salida::Seguir;
 
     std::optional<QString> fallo; // the entry is refused: marked failed with this text
+    int status = 0;               // of a refusal by the server
     if (error) {
         try {
             std::rethrow_exception(error);
@@ -175,18 +248,68 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
             setLastError(e.message());
             co_return Salida::SinConexion;
         } catch (const ApiException &e) {
-            if (e.status() == 401) {
-                // The session expired: the change is still good, it waits for the next sign-in.
-                qCInfo(lcSync) << "sesión vencida al enviar" << mutation.id();
-                setLastError(QStringLiteral(
-                    "La sesión venció; los cambios siguen en cola hasta que vuelvas a entrar."));
-                co_return Salida::SesionVencida;
-            }
+            status = e.status();
             fallo = e.message();
         } catch (const std::exception &e) {
             fallo = mensajeDeError(e);
         } catch (...) {
             fallo = QStringLiteral("Error desconocido");
+        }
+    }
+
+    if (status == 401) {
+        // One route refusing this token is that route's answer about this change; the session itself
+        // is over only when the server refuses it too.
+        const Sesion sesion = co_await comprobarSesion(vivo);
+        if (!*vivo) co_return Salida::Seguir;
+        if (m_api.accessToken() != tokenDelEnvio) {
+            qCInfo(lcSync) << "la sesión cambió durante el envío de" << mutation.id();
+            co_return Salida::SesionCambiada;
+        }
+        if (sesion == Sesion::SinRespuesta) {
+            setLastError(QStringLiteral("No se pudo comprobar la sesión; los cambios siguen en cola."));
+            co_return Salida::SinConexion;
+        }
+        if (sesion == Sesion::Vencida) {
+            qCInfo(lcSync) << "sesión vencida al enviar" << mutation.id();
+            setLastError(mensajeSesionVencida());
+            emit sesionVencida();
+            // An answer that was not a server error: the count of those starts again.
+            error = nullptr;
+            try {
+                co_await m_db.clearServerErrors(mutation.id());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (!*vivo) co_return Salida::Seguir;
+            if (error)
+                qCWarning(lcSync) << "no se pudo anotar la respuesta de" << mutation.id() << ":"
+                                  << mensajeDeError(error);
+            co_return Salida::SesionVencida;
+        }
+    } else if (status >= 500 && status < 600) {
+        // The server is failing, not refusing: the change waits, and sending it again is harmless
+        // thanks to its clientRequestId. Only an entry that keeps failing it gives way.
+        int veces = 0;
+        error = nullptr;
+        try {
+            veces = co_await m_db.countServerError(mutation.id());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!*vivo) co_return Salida::Seguir;
+        if (error) {
+            qCWarning(lcSync) << "no se pudo anotar el error del servidor en" << mutation.id() << ":"
+                              << mensajeDeError(error);
+            setLastError(mensajeDeError(error));
+            co_return Salida::FalloLocal;
+        }
+        qCInfo(lcSync) << "error del servidor" << status << "al enviar" << mutation.id() << "(" << veces
+                       << "de" << kErroresDelServidorParaFallar << ")";
+        if (veces < kErroresDelServidorParaFallar) {
+            setLastError(
+                QStringLiteral("El servidor no pudo recibir los cambios (%1). Siguen en cola.").arg(*fallo));
+            co_return Salida::ErrorDelServidor;
         }
     }
 
@@ -223,7 +346,7 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
             setLastError(mensajeDeError(error));
             co_return Salida::FalloLocal;
         }
-        co_return Salida::Seguir;
+        co_return Salida::Rechazada;
     }
 
     error = nullptr;

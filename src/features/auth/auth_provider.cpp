@@ -121,6 +121,15 @@ std::optional<QString> AuthProvider::userId() const {
     return std::nullopt;
 }
 
+std::optional<QString> AuthProvider::tenantId() const {
+    if (!m_user) return std::nullopt;
+    const QJsonValue v = m_user->value(QLatin1String("tenantId"));
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    const QString texto = textoDeJson(v);
+    if (texto.isEmpty()) return std::nullopt;
+    return texto;
+}
+
 bool AuthProvider::can(const QString &permission) const {
     return permissions().contains(permission);
 }
@@ -252,6 +261,25 @@ QCoro::Task<void> AuthProvider::logout() {
     m_user.reset();
     emit sesionCerrada();
     emit changed();
+}
+
+void AuthProvider::terminarSesionVencida(const QString &aviso) {
+    if (!m_user) return;
+    ++m_generacion;
+    m_api.setAccessToken(std::nullopt);
+    m_canal.desconectar();
+    m_user.reset();
+    emit changed();
+    emit avisoDeSesion(aviso);
+    [](AlmacenSeguro &almacen) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> borrado = almacen.borrar(kClaveDelToken);
+            co_await std::move(borrado);
+        } catch (...) {
+            qCWarning(lcAuth).noquote()
+                << "No se pudo borrar la sesión vencida:" << mensajeDeError(std::current_exception());
+        }
+    }(m_almacen);
 }
 
 QCoro::Task<void> AuthProvider::refreshProfile() {

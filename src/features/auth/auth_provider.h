@@ -67,6 +67,9 @@ public:
     [[nodiscard]] bool isPlatformAdmin() const;
     // "userId" when present and not null, else "id"; nullopt when neither is.
     [[nodiscard]] std::optional<QString> userId() const;
+    // The user's restaurant ("tenantId"); nullopt when signed out or when the user has none (the
+    // platform operator).
+    [[nodiscard]] std::optional<QString> tenantId() const;
 
     // True only when the key is in the user's permissions, compared as whole texts.
     Q_INVOKABLE bool can(const QString &permission) const;
@@ -82,6 +85,10 @@ public:
                                      QString adminPassword, QString adminFullName);
     // A failure of the protected store reaches the caller and leaves the session as it was.
     QCoro::Task<void> logout();
+    // The server refused the session while the outbox was being sent: the person is signed out here
+    // at once (a failure of the protected store is only logged; the dead token left there fails the
+    // next restore) and avisoDeSesion(aviso) tells them why. Never throws.
+    void terminarSesionVencida(const QString &aviso);
     // Never fails; a reply that arrives after the session changed is dropped.
     QCoro::Task<void> refreshProfile();
     // A failure reaches the caller before anything changes.
@@ -98,6 +105,8 @@ signals:
     // when someone else signs in over a session, before the new user is visible. Every holder that
     // keeps one restaurant's data clears it here.
     void sesionCerrada();
+    // A notice for the person about their session, for the window's snack bar.
+    void avisoDeSesion(const QString &aviso);
 
 private:
     // Sets the signed-in user, closing the previous session first when it was someone else's.

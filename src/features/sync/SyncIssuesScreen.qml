@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Fogonaro
 
 // Every change waiting in the outbox, as it was read when the page opened, after a retry and after
-// a discard. Refused changes can be discarded here; pending ones wait for the connection.
+// a discard. Refused changes can be retried or discarded here; pending ones say what they wait for.
 PaginaBase {
     id: pantalla
     objectName: "syncIssuesScreen"
@@ -96,6 +96,13 @@ PaginaBase {
                         maximumLineCount: 3
                         elide: Text.ElideRight
                     }
+                }
+                BotonDeIcono {
+                    objectName: "botonReintentarEntrada"
+                    visible: fila.modelData.fallida
+                    icono: "replay"
+                    ayuda: "Reintentar"
+                    onClicked: fila.modelData.reintentar()
                 }
                 BotonDeIcono {
                     objectName: "botonDescartar"

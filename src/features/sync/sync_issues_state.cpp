@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 namespace {
 
 const QString kFallida = QStringLiteral("failed");
+const QString kLocal = QStringLiteral("local-");
 
 QString textoDe(const std::exception_ptr &error) {
     return mensajeDeError(error);
@@ -38,13 +40,23 @@ QCoro::Task<void> finDelEnvio(QPointer<SyncEngine> sync) {
 }
 } // namespace
 
-SyncIssueRow::SyncIssueRow(const OutboxEntry &entry, SyncIssuesState *estado)
+SyncIssueRow::SyncIssueRow(const OutboxEntry &entry, Espera espera, SyncIssuesState *estado)
     : m_id(entry.id()), m_kind(entry.kind()), m_fallida(entry.status() == kFallida), m_estado(estado) {
     if (m_fallida) {
         const QString error = entry.lastError().value_or(QString());
         m_subtitulo = error.isEmpty() ? QStringLiteral("Falló") : error;
-    } else {
+        return;
+    }
+    switch (espera) {
+    case Espera::SuRestaurante:
+        m_subtitulo = QStringLiteral("Espera a que entre alguien de su restaurante");
+        break;
+    case Espera::SuPedido:
+        m_subtitulo = QStringLiteral("Espera al pedido que no se pudo enviar");
+        break;
+    case Espera::Conexion:
         m_subtitulo = QStringLiteral("Pendiente de conexión");
+        break;
     }
 }
 
@@ -54,6 +66,10 @@ QString SyncIssueRow::icono() const {
 
 void SyncIssueRow::descartar() const {
     if (m_estado && m_fallida) m_estado->descartar(m_id);
+}
+
+void SyncIssueRow::reintentar() const {
+    if (m_estado && m_fallida) m_estado->reintentarEntrada(m_id);
 }
 
 // The page's three operations, as coroutines that touch its state only while the page is shown.
@@ -81,7 +97,28 @@ public:
         estado->reemplazar(std::move(entries));
     }
 
-    static QCoro::Task<void> reintentar(QPointer<SyncIssuesState> estado, QPointer<SyncEngine> sync) {
+    // With an id: that refused change goes back to the queue first.
+    static QCoro::Task<void> reintentar(QPointer<SyncIssuesState> estado, QPointer<SyncEngine> sync,
+                                        QPointer<AppDatabase> db, std::optional<QString> id) {
+        if (id) {
+            std::exception_ptr error;
+            try {
+                if (db) {
+                    QCoro::Task<void> tarea = db->retryEntry(*id);
+                    co_await std::move(tarea);
+                }
+            } catch (...) {
+                error = std::current_exception();
+            }
+            if (error) {
+                qCWarning(lcSyncPantallas) << "no se pudo reintentar" << *id << ":" << textoDe(error);
+                if (!estado) co_return;
+                --estado->m_reintentos;
+                emit estado->fallo(textoDe(error));
+                emit estado->changed();
+                co_return;
+            }
+        }
         try {
             if (sync) {
                 QCoro::Task<void> envio = sync->drain();
@@ -139,10 +176,25 @@ void SyncIssuesState::setSync(SyncEngine *sync) {
 
 void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
     m_entries = std::move(entries);
+    // What the engine would skip, said the way it decides it: another restaurant's change, and a
+    // change of an order created here that the server refused.
+    QSet<QString> pedidosFallidos;
+    for (const OutboxEntry &entry : std::as_const(m_entries))
+        if (entry.status() == kFallida && entry.kind() == QLatin1String("createOrder"))
+            pedidosFallidos.insert(entry.id());
+    const std::optional<QString> restaurante =
+        m_sync && m_sync->usuario() ? std::optional(m_sync->usuario()->tenantId) : std::nullopt;
     QList<SyncIssueRow> filas;
     filas.reserve(m_entries.size());
-    for (const OutboxEntry &entry : m_entries)
-        filas.push_back(SyncIssueRow(entry, this));
+    for (const OutboxEntry &entry : std::as_const(m_entries)) {
+        auto espera = SyncIssueRow::Espera::Conexion;
+        const std::optional<QString> &target = entry.targetId();
+        if (restaurante && entry.tenantId() && *entry.tenantId() != *restaurante)
+            espera = SyncIssueRow::Espera::SuRestaurante;
+        else if (target && target->startsWith(kLocal) && pedidosFallidos.contains(target->mid(kLocal.size())))
+            espera = SyncIssueRow::Espera::SuPedido;
+        filas.push_back(SyncIssueRow(entry, espera, this));
+    }
     m_filas.reemplazar(std::move(filas));
     emit changed();
     emit cargada();
@@ -155,13 +207,24 @@ void SyncIssuesState::cargar() {
 void SyncIssuesState::reintentar() {
     ++m_reintentos;
     emit changed();
-    SyncIssuesTareas::reintentar(this, m_sync);
+    SyncIssuesTareas::reintentar(this, m_sync, m_db, std::nullopt);
+}
+
+bool SyncIssuesState::muestraFallida(const QString &id) const {
+    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                 [&id](const OutboxEntry &entry) { return entry.id() == id; });
+    return it != m_entries.cend() && it->status() == kFallida;
 }
 
 void SyncIssuesState::descartar(const QString &id) {
-    const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
-                                 [&id](const OutboxEntry &entry) { return entry.id() == id; });
     // Only what the page shows as refused: a pending change is still on its way to the server.
-    if (it == m_entries.cend() || it->status() != kFallida) return;
+    if (!muestraFallida(id)) return;
     SyncIssuesTareas::descartar(this, m_db, id);
+}
+
+void SyncIssuesState::reintentarEntrada(const QString &id) {
+    if (!muestraFallida(id)) return;
+    ++m_reintentos;
+    emit changed();
+    SyncIssuesTareas::reintentar(this, m_sync, m_db, id);
 }

@@ -11,7 +11,9 @@
 class SyncEngine;
 class SyncIssuesState;
 
-// One row of the sync issues page, as the page draws it. A row of a refused change can discard it.
+// One row of the sync issues page, as the page draws it. A row of a refused change can retry it or
+// discard it. A pending row says what it waits for: the connection, someone of its restaurant, or
+// the order it belongs to, which could not be sent.
 class SyncIssueRow {
     Q_GADGET
     QML_VALUE_TYPE(syncIssueRow)
@@ -23,8 +25,11 @@ class SyncIssueRow {
     Q_PROPERTY(QString icono READ icono CONSTANT)
 
 public:
+    // What keeps a pending change from being sent.
+    enum class Espera { Conexion, SuRestaurante, SuPedido };
+
     SyncIssueRow() = default;
-    SyncIssueRow(const OutboxEntry &entry, SyncIssuesState *estado);
+    SyncIssueRow(const OutboxEntry &entry, Espera espera, SyncIssuesState *estado);
 
     [[nodiscard]] const QString &id() const { return m_id; }
     [[nodiscard]] const QString &kind() const { return m_kind; }
@@ -34,6 +39,8 @@ public:
 
     // The trailing delete button; only a refused change is discarded.
     Q_INVOKABLE void descartar() const;
+    // The retry button of a refused change: it goes back to the queue, which is then sent.
+    Q_INVOKABLE void reintentar() const;
 
     friend bool operator==(const SyncIssueRow &, const SyncIssueRow &) = default;
 
@@ -84,8 +91,11 @@ public:
     // "Reintentar ahora": sends the queue, waits for the sending to end, then reads the list again.
     Q_INVOKABLE void reintentar();
     // Deletes a refused change, with no confirmation, and reads the list again. A pending change,
-    // or one the list does not show, is left alone.
+    // or one the list does not show, is left alone. Discarding an order fails the changes waiting for it.
     Q_INVOKABLE void descartar(const QString &id);
+    // Puts a refused change back in the queue, sends the queue, waits for the sending to end, then
+    // reads the list again. A pending change, or one the list does not show, is left alone.
+    Q_INVOKABLE void reintentarEntrada(const QString &id);
 
 signals:
     void changed();
@@ -96,6 +106,7 @@ signals:
 private:
     friend class SyncIssuesTareas;
     void reemplazar(QVector<OutboxEntry> entries);
+    [[nodiscard]] bool muestraFallida(const QString &id) const;
     [[nodiscard]] ModeloDeListaBase *modeloDeEntradas() { return &m_filas; }
 
     QPointer<AppDatabase> m_db;

@@ -33,6 +33,8 @@ namespace {
 
 const char *const kHijo = "--encolar-y-terminar";
 
+const SelloDeCola kSello{QStringLiteral("tenant-demo"), QStringLiteral("user-mesero")};
+
 // The child run of this binary: queues one entry and dies at once, without closing anything, the
 // way a program is cut off right after it said "queued".
 int encolarYTerminar(int argc, char **argv) {
@@ -41,7 +43,8 @@ int encolarYTerminar(int argc, char **argv) {
     AppDatabase db(QString::fromLocal8Bit(argv[2]));
     auto r =
         esperar(db.enqueue(QString::fromLocal8Bit(argv[3]), QStringLiteral("addPayment"),
-                           QStringLiteral(R"({"method":"CASH","amount":5000})"), QStringLiteral("order-7")));
+                           QStringLiteral(R"({"method":"CASH","amount":5000})"), QStringLiteral("order-7"),
+                           SelloDeCola{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")}));
     if (!r.ok()) return 3;
     std::_Exit(0);
 }
@@ -193,26 +196,26 @@ QVector<OutboxEntry> porSecuencia(QVector<OutboxEntry> entries) {
     return entries;
 }
 
-// Upgrades a test rehearses above the program's own ladder: the first stamps every queued change with
-// a tenant, the second fills the stamp and fails unless the first ran before it.
-void agregarInquilino(SQLite::Database &db) {
-    db.exec("ALTER TABLE outbox_entries ADD COLUMN tenant_id TEXT NULL");
+// Upgrades a test rehearses above the program's own ladder: the first gives every queued change a
+// branch, the second fills it and fails unless the first ran before it.
+void agregarSucursal(SQLite::Database &db) {
+    db.exec("ALTER TABLE outbox_entries ADD COLUMN branch_id TEXT NULL");
 }
-void llenarInquilino(SQLite::Database &db) {
-    db.exec("UPDATE outbox_entries SET tenant_id = 'tenant-demo'");
+void llenarSucursal(SQLite::Database &db) {
+    db.exec("UPDATE outbox_entries SET branch_id = 'branch-centro'");
 }
 std::vector<PasoDeEsquema> pasosDeEnsayo(int cuantos) {
-    const std::vector<PasoDeEsquema> todos = {agregarInquilino, llenarInquilino};
+    const std::vector<PasoDeEsquema> todos = {agregarSucursal, llenarSucursal};
     return {todos.begin(), todos.begin() + cuantos};
 }
 
 enum class Falla { Excepcion, DiscoLleno };
 
-// A rung that half does its work and then fails, the first time only: a user stamp is added and
-// every change marked failed before the failure, so a rollback that did not happen shows.
+// A rung that half does its work and then fails, the first time only: a column is added and every
+// change marked failed before the failure, so a rollback that did not happen shows.
 PasoDeEsquema fallaLaPrimeraVez(Falla falla, std::shared_ptr<int> veces) {
     return [falla, veces](SQLite::Database &db) {
-        db.exec("ALTER TABLE outbox_entries ADD COLUMN user_id TEXT NULL");
+        db.exec("ALTER TABLE outbox_entries ADD COLUMN device_id TEXT NULL");
         if ((*veces)++ > 0) return;
         db.exec("UPDATE outbox_entries SET status = 'failed', last_error = 'a medias'");
         if (falla == Falla::Excepcion) throw std::runtime_error("ensayo de un paso que falla");
@@ -232,8 +235,9 @@ class TestAppDatabase : public QObject {
     QString path;
 
     void enqueueOk(AppDatabase &db, const QString &id, const QString &kind = QStringLiteral("createOrder"),
-                   const QString &payload = QStringLiteral("{}"), std::optional<QString> target = {}) {
-        auto r = esperar(db.enqueue(id, kind, payload, std::move(target)));
+                   const QString &payload = QStringLiteral("{}"), std::optional<QString> target = {},
+                   const SelloDeCola &sello = kSello) {
+        auto r = esperar(db.enqueue(id, kind, payload, std::move(target), sello));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
     }
     QVector<OutboxEntry> pending(AppDatabase &db) {
@@ -245,6 +249,26 @@ class TestAppDatabase : public QObject {
         auto r = esperar(db.allEntries());
         if (!r.ok()) qWarning() << r.mensaje();
         return r.ok() ? *r.valor : QVector<OutboxEntry>();
+    }
+    OutboxEntry entradaDe(AppDatabase &db, const QString &id) {
+        for (const OutboxEntry &e : all(db))
+            if (e.id() == id) return e;
+        return {};
+    }
+    // Each column as "name type notnull default pk".
+    static QStringList forma(SQLite::Database &db, const char *table) {
+        QStringList out;
+        SQLite::Statement q(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+        q.bind(1, table);
+        while (q.executeStep())
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(QString::fromStdString(q.getColumn(0).getString()),
+                            QString::fromStdString(q.getColumn(1).getString()))
+                       .arg(q.getColumn(2).getInt())
+                       .arg(q.getColumn(3).isNull() ? QStringLiteral("-")
+                                                    : QString::fromStdString(q.getColumn(3).getString()))
+                       .arg(q.getColumn(4).getInt());
+        return out;
     }
     static QStringList ids(const QVector<OutboxEntry> &entries) {
         QStringList out;
@@ -276,13 +300,14 @@ private slots:
         QVERIFY(QFile::exists(expected));
     }
 
-    void schemaIsVersionOneWithBothTablesCacheFirst() {
+    void schemaIsTheTopOfTheLadderWithBothTablesCacheFirst() {
         {
             AppDatabase db(path);
             QVERIFY(esperar(db.watchOutboxCount()).ok());
         }
         SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
-        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 1);
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 2);
+        QCOMPARE(AppDatabase::kSchemaVersion, 2);
         QCOMPARE(QString::fromStdString(raw.execAndGet("PRAGMA journal_mode").getString()),
                  QStringLiteral("delete"));
         QStringList tables;
@@ -293,32 +318,131 @@ private slots:
             tables << QString::fromStdString(t.getColumn(0).getString());
         QCOMPARE(tables, (QStringList{"key_value_cache", "outbox_entries"}));
 
-        auto columnas = [&](const char *table) {
-            QStringList out;
-            SQLite::Statement q(raw,
-                                "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
-            q.bind(1, table);
-            while (q.executeStep())
-                out << QStringLiteral("%1 %2 %3 %4 %5")
-                           .arg(QString::fromStdString(q.getColumn(0).getString()),
-                                QString::fromStdString(q.getColumn(1).getString()))
-                           .arg(q.getColumn(2).getInt())
-                           .arg(q.getColumn(3).isNull() ? QStringLiteral("-")
-                                                        : QString::fromStdString(q.getColumn(3).getString()))
-                           .arg(q.getColumn(4).getInt());
-            return out;
-        };
-        QCOMPARE(columnas("outbox_entries"),
+        QCOMPARE(forma(raw, "outbox_entries"),
                  (QStringList{"sequence INTEGER 1 - 1", "id TEXT 1 - 0", "kind TEXT 1 - 0",
                               "payload TEXT 1 - 0", "target_id TEXT 0 - 0", "status TEXT 1 'pending' 0",
                               "last_error TEXT 0 - 0", "attempts INTEGER 1 0 0",
-                              "created_at INTEGER 1 CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER) 0"}));
-        QCOMPARE(columnas("key_value_cache"),
+                              "created_at INTEGER 1 CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER) 0",
+                              "tenant_id TEXT 0 - 0", "user_id TEXT 0 - 0", "server_errors INTEGER 1 0 0"}));
+        QCOMPARE(forma(raw, "key_value_cache"),
                  (QStringList{"cache_key TEXT 1 - 1", "value TEXT 1 - 0", "updated_at INTEGER 1 - 0"}));
         const QString sql = QString::fromStdString(
             raw.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'outbox_entries'").getString());
         QVERIFY(sql.contains(QStringLiteral("AUTOINCREMENT")));
         QVERIFY(sql.contains(QStringLiteral("id TEXT NOT NULL UNIQUE")));
+    }
+
+    // Tools that write rows of the outbox (the benchmark's raw baseline) make it with sqlCrearCola():
+    // the same table the ladder leaves.
+    void theOutboxStatementForToolsHasTheLaddersShape() {
+        {
+            AppDatabase db(path);
+            QVERIFY(esperar(db.watchOutboxCount()).ok());
+        }
+        SQLite::Database programa(path.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Database herramienta(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        herramienta.exec(AppDatabase::sqlCrearCola());
+        QCOMPARE(forma(herramienta, "outbox_entries"), forma(programa, "outbox_entries"));
+    }
+
+    void everyChangeCarriesWhoseItIs() {
+        AppDatabase db(path);
+        enqueueOk(db, "a", "createOrder", "{}", {}, SelloDeCola{"tenant-demo", "user-mesero"});
+        enqueueOk(db, "b", "addLines", "{}", QStringLiteral("local-a"), SelloDeCola{"tenant-otro", ""});
+        // The first stamp stays, like the first payload.
+        enqueueOk(db, "a", "createOrder", "{}", {}, SelloDeCola{"tenant-otro", "user-x"});
+        const QVector<OutboxEntry> entries = pending(db);
+        QCOMPARE(ids(entries), (QStringList{"a", "b"}));
+        QCOMPARE(entries[0].tenantId(), std::optional<QString>(QStringLiteral("tenant-demo")));
+        QCOMPARE(entries[0].userId(), std::optional<QString>(QStringLiteral("user-mesero")));
+        QCOMPARE(entries[1].tenantId(), std::optional<QString>(QStringLiteral("tenant-otro")));
+        QCOMPARE(entries[1].userId(), std::nullopt);
+        QCOMPARE(entries[0].serverErrors(), 0);
+
+        // Nobody can tell which restaurant a change without a tenant is for: it is not queued.
+        auto sin = esperar(db.enqueue("c", "createOrder", "{}", {}, SelloDeCola{"", "user-mesero"}));
+        QVERIFY(sin.lanzo<DatabaseException>());
+        QCOMPARE(sin.mensaje(), QStringLiteral("No se pudo guardar el cambio en este equipo: no se sabe de "
+                                               "qué restaurante es el cambio."));
+        QCOMPARE(ids(all(db)), (QStringList{"a", "b"}));
+    }
+
+    void unownedChangesAreStampedOnceAndOthersKeepTheirs() {
+        plantar(path, kArchivoVersionUno);
+        AppDatabase db(path);
+        enqueueOk(db, "propio", "createOrder", "{}", {}, SelloDeCola{"tenant-otro", "user-x"});
+        QVERIFY(esperar(db.stampUnownedEntries(QStringLiteral("tenant-demo"))).ok());
+        QVERIFY(esperar(db.stampUnownedEntries(QStringLiteral("tenant-tercero"))).ok());
+        QMap<QString, QString> duenos;
+        for (const OutboxEntry &e : all(db))
+            duenos.insert(e.id(), e.tenantId().value_or("-") + "/" + e.userId().value_or("-"));
+        QCOMPARE(duenos, (QMap<QString, QString>{{"zeta", "tenant-demo/-"},
+                                                 {"alfa", "tenant-demo/-"},
+                                                 {"mu", "tenant-demo/-"},
+                                                 {"beta", "tenant-demo/-"},
+                                                 {"propio", "tenant-otro/user-x"}}));
+    }
+
+    void serverErrorsAreCountedUntilAnotherAnswer() {
+        AppDatabase db(path);
+        enqueueOk(db, "a");
+        enqueueOk(db, "b");
+        QCOMPARE(esperar(db.countServerError("a")).valor, std::optional<int>(1));
+        QCOMPARE(esperar(db.countServerError("a")).valor, std::optional<int>(2));
+        QCOMPARE(esperar(db.countServerError("b")).valor, std::optional<int>(1));
+        {
+            // Kept in the file: a restart does not start the count again.
+            AppDatabase otra(path);
+            QCOMPARE(esperar(otra.countServerError("a")).valor, std::optional<int>(3));
+        }
+        QVERIFY(esperar(db.clearServerErrors("a")).ok());
+        QCOMPARE(esperar(db.countServerError("a")).valor, std::optional<int>(1));
+        QCOMPARE(esperar(db.countServerError("nadie")).valor, std::optional<int>(0));
+        QMap<QString, int> cuentas;
+        for (const OutboxEntry &e : all(db))
+            cuentas.insert(e.id(), e.serverErrors());
+        QCOMPARE(cuentas, (QMap<QString, int>{{"a", 1}, {"b", 1}}));
+    }
+
+    void aRetriedChangeIsPendingAgainWithACleanSlate() {
+        AppDatabase db(path);
+        enqueueOk(db, "a");
+        enqueueOk(db, "b");
+        enqueueOk(db, "c");
+        QVERIFY(esperar(db.countServerError("a")).ok());
+        QVERIFY(esperar(db.countServerError("c")).ok());
+        QVERIFY(esperar(db.markFailed("a", "Error de red (500)")).ok());
+        QVERIFY(esperar(db.retryEntry("a")).ok());
+        QVERIFY(esperar(db.retryEntry("c")).ok()); // pending: left as it is
+        const QVector<OutboxEntry> entries = porSecuencia(all(db));
+        QCOMPARE(ids(pending(db)), (QStringList{"a", "b", "c"}));
+        QCOMPARE(entries[0].lastError(), std::nullopt);
+        QCOMPARE(entries[0].serverErrors(), 0);
+        QCOMPARE(entries[2].serverErrors(), 1);
+    }
+
+    void discardingAnOrderFailsWhatWaitsForIt() {
+        AppDatabase db(path);
+        enqueueOk(db, "A", "createOrder", "{}");
+        enqueueOk(db, "L", "addLines", "{}", QStringLiteral("local-A"));
+        enqueueOk(db, "P", "addPayment", "{}", QStringLiteral("local-A"));
+        enqueueOk(db, "Q", "addPayment", "{}", QStringLiteral("local-B"));
+        enqueueOk(db, "R", "addPayment", "{}", QStringLiteral("A")); // a server id that happens to match
+        enqueueOk(db, "X", "addLines", "{}", QStringLiteral("local-L"));
+        QVERIFY(esperar(db.markFailed("P", "Producto agotado")).ok());
+        QVERIFY(esperar(db.markFailed("A", "Sucursal no encontrada")).ok());
+        // A batch of lines is no order: discarding it leaves what names it alone.
+        QVERIFY(esperar(db.markFailed("L", "x")).ok());
+        QVERIFY(esperar(db.discardEntry("L")).ok());
+        QCOMPARE(entradaDe(db, "X").status(), QStringLiteral("pending"));
+        QVERIFY(esperar(db.discardEntry("A")).ok());
+
+        QStringList estado;
+        for (const OutboxEntry &e : porSecuencia(all(db)))
+            estado << e.id() + " " + e.status() + " " + e.lastError().value_or("-");
+        QCOMPARE(estado,
+                 (QStringList{"P failed Producto agotado", "Q pending -", "R pending -", "X pending -"}));
+        QCOMPARE(db.outboxCount(), 4);
     }
 
     void pendingComeInEnqueueOrder() {
@@ -348,7 +472,7 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             const QString id = QStringLiteral("e%1").arg(19 - i);
             expected << id;
-            tasks.push_back(db.enqueue(id, QStringLiteral("createOrder"), QStringLiteral("{}")));
+            tasks.push_back(db.enqueue(id, QStringLiteral("createOrder"), QStringLiteral("{}"), {}, kSello));
         }
         tasks.push_back(db.markFailed(QStringLiteral("e5"), QStringLiteral("rechazado")));
         tasks.push_back(db.discardEntry(QStringLiteral("e5")));
@@ -550,8 +674,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         escribir(path, bytes);
         AppDatabase db(path);
-        auto w =
-            esperar(db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}")));
+        auto w = esperar(
+            db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}"), {}, kSello));
         QVERIFY(w.lanzo<DatabaseException>());
         QVERIFY2(w.mensaje().startsWith(
                      QStringLiteral("No se pudo guardar el cambio en este equipo: el archivo está "
@@ -603,8 +727,8 @@ private slots:
         }
         const QByteArray before = leer(path);
         AppDatabase db(path);
-        auto w =
-            esperar(db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}")));
+        auto w = esperar(
+            db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}"), {}, kSello));
         QVERIFY(w.lanzo<DatabaseException>());
         QCOMPARE(w.mensaje(), QStringLiteral("No se pudo guardar el cambio en este equipo: %1 (%2).")
                                   .arg(why, QDir::toNativeSeparators(path)));
@@ -615,6 +739,7 @@ private slots:
     void anOlderFileClimbsToTheTopKeepingItsQueue_data() {
         QTest::addColumn<int>("subidoAntes"); // rehearsed steps a first run of a newer build climbed
         QTest::addColumn<int>("pasos");       // rehearsed steps of this run
+        QTest::newRow("the program's own ladder") << 0 << 0;
         QTest::newRow("one step") << 0 << 1;
         QTest::newRow("two steps, in order") << 0 << 2;
         QTest::newRow("from the middle of the ladder") << 1 << 2;
@@ -626,7 +751,7 @@ private slots:
         if (subidoAntes > 0) {
             AppDatabase antes(path, pasosDeEnsayo(subidoAntes));
             QVERIFY(esperar(antes.watchOutboxCount()).ok());
-            QCOMPARE(versionDelArchivo(path), 1 + subidoAntes);
+            QCOMPARE(versionDelArchivo(path), AppDatabase::kSchemaVersion + subidoAntes);
         }
 
         AppDatabase db(path, pasosDeEnsayo(pasos));
@@ -640,11 +765,14 @@ private slots:
                                                                QDateTime::fromSecsSinceEpoch(1700000100)))));
         QCOMPARE(esperar(db.readCache(QStringLiteral("tables.branch-centro"))).valor,
                  std::optional(std::optional(QStringLiteral("[]"))));
-        QCOMPARE(versionDelArchivo(path), 1 + pasos);
-        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("tenant_id"));
+        QCOMPARE(versionDelArchivo(path), AppDatabase::kSchemaVersion + pasos);
+        // The changes queued before the file knew tenants have none (nor a user, nor server errors).
+        QCOMPARE(columnasDeLaCola(path).mid(9, 3), (QStringList{"tenant_id", "user_id", "server_errors"}));
+        QCOMPARE(columnasDeLaCola(path).last(),
+                 pasos == 0 ? QStringLiteral("server_errors") : QStringLiteral("branch_id"));
         if (pasos == 2) {
             SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
-            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM outbox_entries WHERE tenant_id = 'tenant-demo'")
+            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM outbox_entries WHERE branch_id = 'branch-centro'")
                          .getInt(),
                      4);
         }
@@ -659,8 +787,8 @@ private slots:
     void aNewFileClimbsTheWholeLadder() {
         AppDatabase db(path, pasosDeEnsayo(1));
         QCOMPARE(esperar(db.watchOutboxCount()).valor, std::optional<int>(0));
-        QCOMPARE(versionDelArchivo(path), 2);
-        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("tenant_id"));
+        QCOMPARE(versionDelArchivo(path), AppDatabase::kSchemaVersion + 1);
+        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("branch_id"));
         enqueueOk(db, "a");
         QCOMPARE(ids(pending(db)), QStringList{"a"});
     }
@@ -681,11 +809,11 @@ private slots:
         std::vector<PasoDeEsquema> escalera = pasosDeEnsayo(pasosBuenos);
         auto veces = std::make_shared<int>(0);
         escalera.push_back(fallaLaPrimeraVez(falla, veces));
-        const int abajo = 1 + pasosBuenos;
+        const int abajo = AppDatabase::kSchemaVersion + pasosBuenos;
         AppDatabase db(path, std::move(escalera));
 
-        auto w =
-            esperar(db.enqueue(QStringLiteral("nuevo"), QStringLiteral("createOrder"), QStringLiteral("{}")));
+        auto w = esperar(db.enqueue(QStringLiteral("nuevo"), QStringLiteral("createOrder"),
+                                    QStringLiteral("{}"), {}, kSello));
         QVERIFY(w.lanzo<DatabaseException>());
         QCOMPARE(
             w.mensaje(),
@@ -694,7 +822,7 @@ private slots:
                 .arg(QString::number(abajo + 1), causa, QDir::toNativeSeparators(path)));
         QCOMPARE(versionDelArchivo(path), abajo);
         QCOMPARE(colaCruda(path), colaCrudaDeVersionUno());
-        QVERIFY(!columnasDeLaCola(path).contains(QStringLiteral("user_id")));
+        QVERIFY(!columnasDeLaCola(path).contains(QStringLiteral("device_id")));
         {
             SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
             QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM key_value_cache").getInt(), 2);
@@ -703,7 +831,7 @@ private slots:
         // The next open climbs on from the rung it stayed on, and the queue is all there.
         enqueueOk(db, "nuevo");
         QCOMPARE(versionDelArchivo(path), abajo + 1);
-        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("user_id"));
+        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("device_id"));
         QCOMPARE(porSecuencia(all(db)).mid(0, 4), colaDeVersionUno());
         QCOMPARE(ids(pending(db)), (QStringList{"zeta", "mu", "nuevo"}));
     }
@@ -734,8 +862,8 @@ private slots:
         }
 
         AppDatabase db(file);
-        auto w =
-            esperar(db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}")));
+        auto w = esperar(
+            db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}"), {}, kSello));
         QVERIFY(w.lanzo<DatabaseException>());
         QVERIFY2(w.mensaje().startsWith(QStringLiteral("No se pudo guardar el cambio en este equipo: ")),
                  qPrintable(w.mensaje()));
@@ -782,8 +910,8 @@ private slots:
         connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
         ticker.start();
         QTimer::singleShot(400ms, this, [&] { other.exec("COMMIT"); });
-        auto r =
-            esperar(db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}")));
+        auto r = esperar(
+            db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}"), {}, kSello));
         ticker.stop();
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QVERIFY2(r.ms >= 350, qPrintable(QString::number(r.ms)));

@@ -21,6 +21,9 @@ using Alcance = QNetworkInformation::Reachability;
 
 namespace {
 
+// The signed-in waiter's restaurant, whose queue the engine sends.
+const SelloDeCola kSello{QStringLiteral("tenant-demo"), QStringLiteral("user-mesero")};
+
 // A new order queued offline, known by its clientRequestId.
 QString pedido(const QString &crid) {
     const QJsonObject order{
@@ -70,6 +73,7 @@ private slots:
         api->setAccessToken(backend.token(QStringLiteral("mesero@demo.fogonaro.co")));
         db = std::make_unique<AppDatabase>(dir->filePath(QStringLiteral("fogonaro_db.sqlite")));
         engine = std::make_unique<SyncEngine>(*api, *db);
+        engine->setUsuario(kSello);
         drains = 0;
         // A drain sets running before its first wait, so each start is seen right away.
         connect(engine.get(), &SyncEngine::changed, this, [this] {
@@ -84,7 +88,7 @@ private slots:
     }
 
     void comingBackOnlineSendsTheQueue() {
-        QVERIFY(esperar(db->enqueue("A", "createOrder", pedido("A"))).ok());
+        QVERIFY(esperar(db->enqueue("A", "createOrder", pedido("A"), {}, kSello)).ok());
         ConectividadFalsa *fake = nullptr;
         auto p = provider(false, &fake);
         QVERIFY(!p->isOnline());
@@ -176,7 +180,7 @@ private slots:
         QSignalSpy changed(&p, &ConnectivityProvider::changed);
         for (qsizetype i = 0; i < reports.size(); ++i) {
             const QString id = QStringLiteral("E%1").arg(i);
-            QVERIFY(esperar(db->enqueue(id, "createOrder", pedido(id))).ok());
+            QVERIFY(esperar(db->enqueue(id, "createOrder", pedido(id), {}, kSello)).ok());
             monitor->informarAlcance(reports[i]);
             QTRY_VERIFY(!engine->running());
         }

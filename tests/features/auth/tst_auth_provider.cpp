@@ -503,6 +503,37 @@ private slots:
         QCOMPARE(cambios.count(), 0);
     }
 
+    // The server refused the session while the outbox was sent: signed out here and now, whatever
+    // the store does, and told why.
+    void anExpiredSessionSignsOutAtOnce_data() {
+        QTest::addColumn<bool>("almacenFalla");
+        QTest::newRow("the store forgets the token") << false;
+        QTest::newRow("the store refuses") << true;
+    }
+    void anExpiredSessionSignsOutAtOnce() {
+        QFETCH(bool, almacenFalla);
+        QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
+        const QString token = guardado();
+        almacen.fallosDeBorrado = almacenFalla ? 1 : 0;
+        QSignalSpy cambios(auth.get(), &AuthProvider::changed);
+        QSignalSpy avisos(auth.get(), &AuthProvider::avisoDeSesion);
+        auth->terminarSesionVencida(QStringLiteral("La sesión venció."));
+        QVERIFY(!auth->user());
+        QVERIFY(!api.accessToken());
+        QCOMPARE(canal.llamadas.last(), QStringLiteral("desconectar"));
+        QCOMPARE(cambios.count(), 1);
+        QCOMPARE(avisos.count(), 1);
+        QCOMPARE(avisos.at(0).at(0).toString(), QStringLiteral("La sesión venció."));
+        QTRY_VERIFY(almacen.operaciones.contains(QStringLiteral("borrar:") + kClave));
+        QTest::qWait(20); // the store's answer
+        QCOMPARE(guardado(), almacenFalla ? token : QStringLiteral("<nada>"));
+
+        // Signed out already: nothing more to end, nothing to tell.
+        auth->terminarSesionVencida(QStringLiteral("otra vez"));
+        QCOMPARE(avisos.count(), 1);
+        QCOMPARE(cambios.count(), 1);
+    }
+
     // --- profile and pinned sections ---
 
     void refreshProfileReplacesTheUser() {
@@ -672,19 +703,20 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<bool>("operador");
         QTest::addColumn<QStringList>("fijadas");
+        QTest::addColumn<QString>("tenant");
         QTest::newRow("userId first")
-            << R"({"userId":"u-1","id":"x","role":"CASHIER","seccionesFijadas":["caja"]})"
+            << R"({"userId":"u-1","id":"x","role":"CASHIER","seccionesFijadas":["caja"],"tenantId":"t-1"})"
             << "u-1"
-            << "CASHIER" << false << QStringList{"caja"};
-        QTest::newRow("null userId falls to id") << R"({"userId":null,"id":"x-2"})"
+            << "CASHIER" << false << QStringList{"caja"} << "t-1";
+        QTest::newRow("null userId falls to id") << R"({"userId":null,"id":"x-2","tenantId":null})"
                                                  << "x-2"
-                                                 << "<ninguno>" << false << QStringList{};
-        QTest::newRow("numeric id as text") << R"({"id":42,"isPlatformAdmin":true})"
+                                                 << "<ninguno>" << false << QStringList{} << "<ninguno>";
+        QTest::newRow("numeric id as text") << R"({"id":42,"isPlatformAdmin":true,"tenantId":7})"
                                             << "42"
-                                            << "<ninguno>" << true << QStringList{};
-        QTest::newRow("no id at all") << R"({"isPlatformAdmin":"true","role":7})"
+                                            << "<ninguno>" << true << QStringList{} << "7";
+        QTest::newRow("no id at all") << R"({"isPlatformAdmin":"true","role":7,"tenantId":""})"
                                       << "<ninguno>"
-                                      << "<ninguno>" << false << QStringList{};
+                                      << "<ninguno>" << false << QStringList{} << "<ninguno>";
     }
     void readersOfTheUserMap() {
         QFETCH(QString, user);
@@ -692,8 +724,10 @@ private slots:
         QFETCH(QString, role);
         QFETCH(bool, operador);
         QFETCH(QStringList, fijadas);
+        QFETCH(QString, tenant);
         entrarComo(objeto(user));
         QCOMPARE(auth->userId().value_or(QStringLiteral("<ninguno>")), userId);
+        QCOMPARE(auth->tenantId().value_or(QStringLiteral("<ninguno>")), tenant);
         QCOMPARE(auth->role().value_or(QStringLiteral("<ninguno>")), role);
         QCOMPARE(auth->isPlatformAdmin(), operador);
         QCOMPARE(auth->seccionesFijadas(), fijadas);
@@ -703,6 +737,13 @@ private slots:
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(auth->property("user").isNull());
         QCOMPARE(auth->property("userId").toString(), QString());
+        QCOMPARE(auth->tenantId(), std::nullopt);
+    }
+
+    void theDemoUsersSayTheirRestaurant() {
+        QVERIFY(esperar(auth->login(kCajero, kClaveDemo)).valor.value_or(false));
+        QCOMPARE(auth->tenantId(), std::optional<QString>(QStringLiteral("tenant-demo")));
+        QCOMPARE(auth->userId(), std::optional<QString>(QStringLiteral("user-cajero")));
     }
 
     // --- secrets ---

@@ -35,6 +35,18 @@ using namespace std::chrono_literals;
 namespace {
 const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 const QString kRechazo = QStringLiteral("La sede está cerrada");
+// The demo restaurant's cashier, and a restaurant that shares this computer with it.
+const SelloDeCola kDelCajero{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")};
+const SelloDeCola kDeOtro{QStringLiteral("tenant-otra-cocina"), QStringLiteral("user-otra")};
+const QString kEsperaSuRestaurante = QStringLiteral("Espera a que entre alguien de su restaurante");
+const QString kEsperaSuPedido = QStringLiteral("Espera al pedido que no se pudo enviar");
+
+QString lineas(const QString &crid) {
+    const QJsonObject o{
+        {"lines",
+         QJsonArray{QJsonObject{{"productId", "prod-gaseosa"}, {"quantity", 1}, {"clientRequestId", crid}}}}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 QString pedido(const QString &id) {
     const QJsonObject o{{"clientRequestId", id},
@@ -132,6 +144,24 @@ struct Ventana : VentanaQml {
         return pagina ? pagina->findChild<QObject *>(QStringLiteral("estado")) : nullptr;
     }
     QObject *avisos() const { return raiz->findChild<QObject *>(QStringLiteral("snackBarHost")); }
+    // The actions each row offers, in order: "reintentar descartar" or "-".
+    QStringList acciones() const {
+        QStringList out;
+        QQuickItem *lista = enLaPagina(QStringLiteral("lista"));
+        if (!lista || !lista->isVisible()) return out;
+        for (int i = 0;; ++i) {
+            QQuickItem *fila = VentanaQml::buscarItem(lista, QStringLiteral("fila%1").arg(i));
+            if (!fila) break;
+            QStringList botones;
+            for (const char *nombre : {"botonReintentarEntrada", "botonDescartar"}) {
+                QQuickItem *boton = VentanaQml::buscarItem(fila, QString::fromLatin1(nombre));
+                if (boton && boton->isVisible())
+                    botones << adjunta(boton, QStringLiteral("Accessible.name")).toString();
+            }
+            out << (botones.isEmpty() ? QStringLiteral("-") : botones.join(QLatin1Char(' ')));
+        }
+        return out;
+    }
     // Rows of the list, in order: "kind | subtitle | icon | discard?".
     QStringList filas() const {
         QStringList out;
@@ -171,10 +201,30 @@ class TestSyncScreens : public QObject {
 
     AppDatabase &db() { return root->database(); }
     SyncEngine &sync() { return root->sync(); }
-    void conSesion() { root->api().setAccessToken(b.token(kCajero)); }
-    void encolar(const QString &id) {
-        auto r = esperar(db().enqueue(id, QStringLiteral("createOrder"), pedido(id)));
+    // The cashier signed in: the client's token and the engine's user, as the root keeps them.
+    void conSesion() {
+        root->api().setAccessToken(b.token(kCajero));
+        sync().setUsuario(kDelCajero);
+    }
+    void sinSesion() {
+        root->api().setAccessToken(std::nullopt);
+        sync().setUsuario(std::nullopt);
+    }
+    void encolar(const QString &id, const SelloDeCola &sello = kDelCajero) {
+        auto r = esperar(db().enqueue(id, QStringLiteral("createOrder"), pedido(id), std::nullopt, sello));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+    }
+    void encolarLineas(const QString &id, const QString &target) {
+        auto r = esperar(db().enqueue(id, QStringLiteral("addLines"), lineas(id + "-l"), target, kDelCajero));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+    }
+    // A computer shared by two restaurants, with the cashier's order refused: another restaurant's
+    // order, the refused one, a batch of lines for it and an order of the cashier's waiting.
+    void encolarDosRestaurantes() {
+        encolarRechazado(QStringLiteral("A"), kRechazo);
+        encolar(QStringLiteral("O"), kDeOtro);
+        encolarLineas(QStringLiteral("AL"), QStringLiteral("local-A"));
+        encolar(QStringLiteral("B"));
     }
     // Queues an order that the server then refuses with `mensaje`.
     void encolarRechazado(const QString &id, const QString &mensaje) {
@@ -186,7 +236,7 @@ class TestSyncScreens : public QObject {
                   {"body", QJsonObject{{"message", mensaje}}}});
         conSesion();
         QVERIFY(esperar(sync().drain()).ok());
-        root->api().setAccessToken(std::nullopt);
+        sinSesion();
     }
     QStringList estados() {
         QStringList out;
@@ -221,7 +271,7 @@ private slots:
         b.reset();
         ServerAddress::set(b.address());
         // Without a session nothing is sent, even when the window coming to the front asks for it.
-        root->api().setAccessToken(std::nullopt);
+        sinSesion();
         root->api().setTimeLimits(3s, 30s);
         QTRY_VERIFY(!sync().running());
         auto todas = esperar(db().allEntries());
@@ -307,7 +357,7 @@ private slots:
         QFETCH(QString, icono);
         encolar(QStringLiteral("R-1"));
         QVERIFY(esperar(db().enqueue(QStringLiteral("R-2"), QStringLiteral("addPayment"),
-                                     QStringLiteral("{}"), QStringLiteral("local-R-1")))
+                                     QStringLiteral("{}"), QStringLiteral("local-R-1"), kDelCajero))
                     .ok());
         {
             SQLite::Database otra(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
@@ -337,6 +387,81 @@ private slots:
         QCOMPARE(segunda.icono(), icono);
         QCOMPARE(segunda.fallida(), status == QLatin1String("failed"));
         QVERIFY(!estado.vacia());
+    }
+
+    // Each pending row says what it waits for, the way the engine decides to skip it.
+    void rowsSayWhatAChangeWaitsFor_data() {
+        QTest::addColumn<bool>("conSesion");
+        QTest::addColumn<QStringList>("subtitulos");
+        QTest::newRow("the cashier is signed in")
+            << true << QStringList{kRechazo, kEsperaSuRestaurante, kEsperaSuPedido, "Pendiente de conexión"};
+        // Nobody of any restaurant: everything waits for a sign-in and the connection alike.
+        QTest::newRow("nobody signed in")
+            << false
+            << QStringList{kRechazo, "Pendiente de conexión", kEsperaSuPedido, "Pendiente de conexión"};
+    }
+    void rowsSayWhatAChangeWaitsFor() {
+        QFETCH(bool, conSesion);
+        QFETCH(QStringList, subtitulos);
+        encolarDosRestaurantes();
+        if (conSesion) this->conSesion();
+        SyncIssuesState estado(db(), sync());
+        QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
+        estado.cargar();
+        QTRY_COMPARE(cargas.count(), 1);
+        QStringList vistos;
+        QList<bool> fallidas;
+        for (const SyncIssueRow &fila : estado.entradas().valores()) {
+            vistos << fila.subtitulo();
+            fallidas << fila.fallida();
+        }
+        QCOMPARE(vistos, subtitulos);
+        QCOMPARE(fallidas, (QList<bool>{true, false, false, false}));
+        QCOMPARE(estado.entradas().at(1).icono(), QStringLiteral("hourglass_empty"));
+    }
+
+    void retryingARefusedOrderLetsItsChangesGo() {
+        encolarDosRestaurantes();
+        conSesion();
+        SyncIssuesState estado(db(), sync());
+        QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
+        estado.cargar();
+        QTRY_COMPARE(cargas.count(), 1);
+        // A pending change has nothing to retry.
+        estado.entradas().at(2).reintentar();
+        estado.reintentarEntrada(QStringLiteral("B"));
+        QTest::qWait(100);
+        QCOMPARE(cargas.count(), 1);
+        QCOMPARE(pedidosEnviados(), 1); // the refused attempt only
+
+        estado.entradas().at(0).reintentar();
+        QVERIFY(estado.ocupado());
+        QTRY_COMPARE(cargas.count(), 2);
+        QVERIFY(!estado.ocupado());
+        // The order, its lines and the cashier's other order went; the other restaurant's waits.
+        QCOMPARE(estados(), QStringList{"O=pending"});
+        QCOMPARE(estado.entradas().size(), 1);
+        QCOMPARE(estado.entradas().at(0).subtitulo(), kEsperaSuRestaurante);
+        const QJsonArray lineasEnviadas = b.requests(QStringLiteral("method=POST&path=/orders/") +
+                                                     root->sync().resolveOrderId("local-A") + "/lines");
+        QCOMPARE(lineasEnviadas.size(), 1);
+        QCOMPARE(pedidosEnviados(), 3);
+    }
+
+    void discardingARefusedOrderFailsItsChanges() {
+        encolarDosRestaurantes();
+        conSesion();
+        SyncIssuesState estado(db(), sync());
+        QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
+        estado.cargar();
+        QTRY_COMPARE(cargas.count(), 1);
+        estado.entradas().at(0).descartar();
+        QTRY_COMPARE(cargas.count(), 2);
+        QCOMPARE(estados(), (QStringList{"O=pending", "AL=failed", "B=pending"}));
+        const SyncIssueRow lineas = estado.entradas().at(1);
+        QVERIFY(lineas.fallida());
+        QCOMPARE(lineas.subtitulo(), QStringLiteral("Se descartó el pedido al que pertenecía"));
+        QCOMPARE(pedidosEnviados(), 1);
     }
 
     void onlyRefusedChangesAreDiscarded() {
@@ -610,6 +735,38 @@ private slots:
         QCOMPARE(adjunta(v.insignia(), QStringLiteral("ToolTip.text")).toString(),
                  QStringLiteral("1 operación(es) sin sincronizar"));
         QCOMPARE(estados(), QStringList{"S-2=pending"});
+        QVERIFY(!v.avisos()->property("abierto").toBool());
+    }
+
+    // The page of a computer shared by two restaurants, with a refused order and a change behind it.
+    void waitingChangesOnScreen() {
+        encolarDosRestaurantes();
+        conSesion();
+        Ventana v;
+        QVERIFY(v.abrir());
+        v.abrirPantalla();
+        QTRY_COMPARE(v.filas(),
+                     (QStringList{"createOrder | " + kRechazo + " | error | descartar",
+                                  "createOrder | " + kEsperaSuRestaurante + " | hourglass_empty | -",
+                                  "addLines | " + kEsperaSuPedido + " | hourglass_empty | -",
+                                  "createOrder | Pendiente de conexión | hourglass_empty | -"}));
+        QCOMPARE(v.acciones(), (QStringList{"Reintentar Descartar", "-", "-", "-"}));
+        QQuickItem *reintentar = VentanaQml::buscarItem(v.enLaPagina(QStringLiteral("fila0")),
+                                                        QStringLiteral("botonReintentarEntrada"));
+        QCOMPARE(adjunta(reintentar, QStringLiteral("ToolTip.text")).toString(),
+                 QStringLiteral("Reintentar"));
+        QCOMPARE(reintentar->property("contentItem").value<QQuickItem *>()->property("nombre").toString(),
+                 QStringLiteral("replay"));
+
+        QSignalSpy cargas(v.estado(), SIGNAL(cargada()));
+        v.pulsar(reintentar);
+        QTRY_COMPARE(cargas.count(), 1);
+        QTRY_COMPARE(v.filas(),
+                     QStringList{"createOrder | " + kEsperaSuRestaurante + " | hourglass_empty | -"});
+        QCOMPARE(v.acciones(), QStringList{"-"});
+        QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(),
+                     QStringLiteral("1"));
+        QCOMPARE(estados(), QStringList{"O=pending"});
         QVERIFY(!v.avisos()->property("abierto").toBool());
     }
 
