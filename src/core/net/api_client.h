@@ -51,8 +51,8 @@ public:
 
 private:
     QCoro::Task<QJsonValue> jsonRequest(QByteArray verb, QString path, std::optional<QJsonObject> body);
-    QCoro::Task<RawReply> exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
-                                   class QHttpMultiPart *multipart, Limite limite,
+    // Sends the request once (never again by Qt's own retry) and reads the reply within the limit.
+    QCoro::Task<RawReply> exchange(QNetworkRequest request, QByteArray verb, QByteArray body, Limite limite,
                                    std::chrono::milliseconds limit, QString timeoutMessage);
     // The request for `path` with the session's Authorization; throws NetworkException for an address
     // that cannot be a URL.

@@ -178,15 +178,26 @@ function replyWithScript(script, req, res, timers) {
 
 // A script with `passthrough: true` lets the real route answer and only holds its reply back for
 // `delay` ms: the change is made (and saved) at once, so a test can kill the server while the client
-// still waits for the answer.
+// still waits for the answer. With `drop: true` as well, the reply is never sent: the connection is
+// closed instead, after the change was made, as when a server stores a request and then goes down.
 function holdReply(script, req, res, timers) {
   const delay = Number(script.delay) || 0;
-  if (delay <= 0) return;
+  const drop = script.drop === true;
+  if (delay <= 0 && !drop) return;
   const end = res.end;
+  const finish = (args) => {
+    if (req.socket.destroyed) return;
+    if (drop) req.socket.destroy();
+    else end.apply(res, args);
+  };
   res.end = function heldEnd(...args) {
+    if (delay <= 0) {
+      finish(args);
+      return res;
+    }
     const timer = setTimeout(() => {
       timers.delete(timer);
-      if (!req.socket.destroyed) end.apply(res, args);
+      finish(args);
     }, delay);
     timers.add(timer);
     return res;

@@ -90,3 +90,60 @@ test('a passthrough script makes the change at once and holds only the reply bac
     await t.close();
   }
 });
+
+// Sends one request over a raw socket, without closing our side (a half-close would make the server end
+// the connection itself), and returns every byte the server wrote before it closed.
+function rawExchange(port, method, url, { token, body }) {
+  const net = require('node:net');
+  const payload = Buffer.from(JSON.stringify(body), 'utf8');
+  const head =
+    `${method} ${url} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: close\r\n` +
+    `Authorization: Bearer ${token}\r\nContent-Type: application/json\r\nContent-Length: ${payload.length}\r\n\r\n`;
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(Buffer.concat([Buffer.from(head), payload])));
+    socket.on('data', (c) => chunks.push(c));
+    socket.on('error', reject);
+    socket.on('close', () => resolve(Buffer.concat(chunks)));
+  });
+}
+
+test('a passthrough script with drop makes and saves the change, then closes without a reply', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'fog-drop-'));
+  const file = path.join(dir, 'state.json');
+  const cases = [
+    { delay: 0, crid: 'ord-drop-now' },
+    { delay: 200, crid: 'ord-drop-later' },
+  ];
+  const first = startProcess(['--port', '0', '--state', file]);
+  try {
+    const port = await first.port;
+    const token = (await json(port, 'POST', '/__test/token', { body: { email: 'cajero@demo.fogonaro.co' } })).json
+      .accessToken;
+    for (const c of cases) {
+      await json(port, 'POST', '/__test/script', {
+        body: { method: 'POST', path: '/orders', passthrough: true, drop: true, delay: c.delay, times: 1 },
+      });
+      const started = Date.now();
+      const bytes = await rawExchange(port, 'POST', '/api/orders', { token, body: order(c.crid) });
+      assert.equal(bytes.length, 0, `${c.crid}: the server wrote ${JSON.stringify(bytes.toString())}`);
+      assert.ok(Date.now() - started >= c.delay - 20, `${c.crid}: closed before its delay`);
+
+      const saved = JSON.parse(fs.readFileSync(file, 'utf8'));
+      assert.equal(saved.data.orders.filter((o) => o.clientRequestId === c.crid).length, 1, `${c.crid}: not saved`);
+      const logged = (await json(port, 'GET', '/__test/requests?path=/orders&method=POST')).json;
+      assert.equal(logged.filter((r) => r.body.clientRequestId === c.crid).length, 1);
+
+      // The script is used up: the same request now gets the stored order back, not a second one.
+      const again = await json(port, 'POST', '/api/orders', { token, body: order(c.crid) });
+      assert.equal(again.status, 201);
+      assert.equal(again.json.clientRequestId, c.crid);
+      const state = (await json(port, 'GET', '/__test/state')).json;
+      assert.equal(state.orders.filter((o) => o.clientRequestId === c.crid).length, 1);
+    }
+  } finally {
+    first.child.kill('SIGTERM');
+    if (first.child.exitCode === null) await once(first.child, 'exit');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -10,6 +10,14 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+// A download's bytes read as JSON, so that a table of requests can compare every reply alike.
+QCoro::Task<QJsonValue> bytesAsJson(QCoro::Task<QByteArray> download) {
+    const QByteArray bytes = co_await std::move(download);
+    co_return QJsonDocument::fromJson(bytes).object();
+}
+} // namespace
+
 class TestApiClient : public QObject {
     Q_OBJECT
     TestBackend backend;
@@ -253,6 +261,61 @@ private slots:
         auto r = esperar(api.post(QStringLiteral("/orders"), {}));
         QVERIFY(r.lanzo<NetworkException>());
         QVERIFY(!r.mensaje().isEmpty());
+    }
+
+    // The server handled the request and then lost the connection before replying. Sending it again
+    // would book it twice (an expense, a stock movement), so the caller hears "no answer" instead.
+    void sentOnceWhenTheConnectionDropsAfterHandling_data() {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("POST") << QByteArray("POST") << "/branches";
+        QTest::newRow("PUT") << QByteArray("PUT") << "/tenants/settings";
+        QTest::newRow("PATCH") << QByteArray("PATCH") << "/tables/table-centro-1";
+        QTest::newRow("DELETE") << QByteArray("DELETE") << "/promotions/p1";
+        QTest::newRow("GET") << QByteArray("GET") << "/users/me";
+        QTest::newRow("download") << QByteArray("GET") << "/tenants/export";
+        QTest::newRow("upload") << QByteArray("POST") << "/tenants/logo";
+    }
+    void sentOnceWhenTheConnectionDropsAfterHandling() {
+        QFETCH(QByteArray, verb);
+        QFETCH(QString, path);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        // A client of its own: Qt's budget of silent re-sends belongs to its connection to the host, and a
+        // new one has the whole budget, as after every start of the program.
+        ApiClient client;
+        client.setAccessToken(backend.token(QStringLiteral("admin@demo.fogonaro.co")));
+        const QString method = QString::fromLatin1(verb);
+        backend.script(
+            {{"method", method}, {"path", path}, {"passthrough", true}, {"drop", true}, {"times", 1}});
+        backend.script({{"method", method},
+                        {"path", path},
+                        {"status", 200},
+                        {"body", QJsonObject{{"segunda", true}}},
+                        {"times", 1}});
+        auto send = [&]() -> QCoro::Task<QJsonValue> {
+            const QJsonObject body{{"name", "Sur"}, {"businessName", "Otro nombre"}, {"active", false}};
+            if (tag == QLatin1String("upload"))
+                return client.postArchivo(path, QByteArray("\x89PNG data"), QStringLiteral("logo"),
+                                          QStringLiteral("logo.png"));
+            if (tag == QLatin1String("download")) return bytesAsJson(client.getBytes(path));
+            if (verb == "GET") return client.get(path);
+            if (verb == "DELETE") return client.del(path);
+            if (verb == "PUT") return client.put(path, body);
+            if (verb == "PATCH") return client.patch(path, body);
+            return client.post(path, body);
+        };
+        const QString query = QStringLiteral("path=%1&method=%2").arg(path, method);
+
+        auto dropped = esperar(send());
+        QVERIFY2(dropped.lanzo<NetworkException>(), qPrintable(dropped.mensaje()));
+        QCOMPARE(dropped.mensaje(), QStringLiteral("El servidor cerró la conexión antes de responder"));
+        QCOMPARE(backend.requests(query).size(), 1);
+
+        // The same client's next request goes out once and gets its reply.
+        auto next = esperar(send());
+        QVERIFY2(next.ok(), qPrintable(next.mensaje()));
+        QCOMPARE(next.valor->toObject().value("segunda").toBool(), true);
+        QCOMPARE(backend.requests(query).size(), 2);
     }
 
     void hangTimesOutAfterEightSeconds() {
