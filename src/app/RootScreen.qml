@@ -4,16 +4,35 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Fogonaro
 
-// Decides what a person sees after start-up: the sign-in while nobody is signed in, then the
-// restaurant (the branch and the home panel join here as they are built).
+// What a person sees after start-up: one page for each route RootState decides (the sign-in, the
+// platform console, the wait for the branches, their failure, the first branch, the picker, the
+// panel). A page is rebuilt only when the route changes.
 Page {
     id: root
     objectName: "rootScreen"
     background: Rectangle { color: AppTheme.background }
 
     Loader {
+        objectName: "paginaDeLaRuta"
         anchors.fill: parent
-        sourceComponent: AuthProvider.signedIn ? sesionIniciada : ingreso
+        sourceComponent: {
+            switch (RootState.ruta) {
+            case RootState.Consola:
+                return consola
+            case RootState.Cargando:
+                return cargando
+            case RootState.FalloDeCarga:
+                return falloDeCarga
+            case RootState.PrimeraSucursal:
+                return primeraSucursal
+            case RootState.ElegirSucursal:
+                return elegirSucursal
+            case RootState.Panel:
+                return panel
+            default:
+                return ingreso
+            }
+        }
     }
 
     // Why the person was signed out (the session expired while changes were being sent).
@@ -29,55 +48,175 @@ Page {
         LoginScreen {}
     }
 
+    // The platform operator's place; the console itself comes with the administration screens.
     Component {
-        id: sesionIniciada
-        Item {
-            objectName: "sesionIniciada"
+        id: consola
+        PaginaBase {
+            objectName: "consolaDePlataforma"
+            conVolver: false
+            title: "Consola de la plataforma"
 
-            // Queued changes stay in sight until the home panel, which carries the badge, is built.
-            SyncStatusBadge {
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 12
-            }
             ColumnLayout {
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 420)
-                spacing: 16
+                width: Math.min(420, parent.width - 32)
+                spacing: 12
 
-                LogoFogonaro {
+                Label {
+                    objectName: "noDisponible"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: Secciones.textoNoDisponible
+                    font: AppTheme.bodyLarge
+                    color: AppTheme.text
+                }
+                BotonCerrarSesion {
+                    objectName: "botonCerrarSesion"
                     Layout.alignment: Qt.AlignHCenter
-                    ancho: 190
-                    sobreFondoOscuro: AppTheme.oscuro
+                }
+            }
+        }
+    }
+
+    Component {
+        id: cargando
+        PaginaBase {
+            objectName: "cargandoSucursales"
+            conVolver: false
+            title: "Fogonaro"
+
+            BusyIndicator {
+                objectName: "indicadorDeCarga"
+                anchors.centerIn: parent
+                running: true
+                Material.accent: AppTheme.accent
+            }
+        }
+    }
+
+    // No list in hand: never the first-branch form, where a time-out would lead to a second branch.
+    Component {
+        id: falloDeCarga
+        PaginaBase {
+            objectName: "falloDeCargaDeSucursales"
+            conVolver: false
+            title: "Fogonaro"
+
+            ColumnLayout {
+                anchors.centerIn: parent
+                width: Math.min(420, parent.width - 32)
+                spacing: 12
+
+                Icono {
+                    Layout.alignment: Qt.AlignHCenter
+                    nombre: "cloud_off"
+                    tamano: 48
+                    color: AppTheme.icon
                 }
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: "Sesión iniciada como " + AuthProvider.email
+                    text: "No se pudieron cargar las sucursales."
                     font: AppTheme.titleMedium
                     color: AppTheme.text
                 }
                 Label {
-                    objectName: "siguientePaso"
+                    objectName: "mensajeDelFallo"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: AuthProvider.businessName.length > 0
-                          ? AuthProvider.businessName + ": la elección de sucursal y el panel llegan en la próxima versión."
-                          : "La elección de sucursal y el panel llegan en la próxima versión."
+                    text: BranchProvider.loadError
                     font: AppTheme.bodyMedium
                     color: AppTheme.text
                     opacity: 0.75
                 }
-                Button {
-                    objectName: "cerrarSesion"
+                BotonAcento {
+                    objectName: "botonReintentar"
                     Layout.alignment: Qt.AlignHCenter
-                    text: "Cerrar sesión"
-                    Accessible.name: text
-                    font: AppTheme.labelLarge
-                    onClicked: AuthProvider.logoutDesdeQml()
+                    Layout.topMargin: 8
+                    Layout.preferredWidth: 200
+                    Layout.preferredHeight: 48
+                    texto: "Reintentar"
+                    onClicked: RootState.reintentar()
                 }
+                BotonCerrarSesion {
+                    objectName: "botonCerrarSesion"
+                    Layout.alignment: Qt.AlignHCenter
+                }
+            }
+        }
+    }
+
+    Component {
+        id: primeraSucursal
+        CreateFirstBranchScreen {}
+    }
+
+    Component {
+        id: elegirSucursal
+        BranchPickerScreen {}
+    }
+
+    // Made once per sign-in: the notice keeps the page under it as it is.
+    Component {
+        id: panel
+        ConAvisoDeVersion {
+            PaginaDeLaSucursal {} // the home panel's place: becomes PanelScreen {}
+        }
+    }
+
+    // The chosen branch, the outbox badge and "Cerrar sesión", until the home panel takes its place.
+    component PaginaDeLaSucursal: PaginaBase {
+        objectName: "paginaDeLaSucursal"
+        conVolver: false
+        title: "Fogonaro"
+        acciones: SyncStatusBadge {}
+
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: Math.min(420, parent.width - 32)
+            spacing: 12
+
+            LogoFogonaro {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 12
+                ancho: 190
+                sobreFondoOscuro: AppTheme.oscuro
+            }
+            Label {
+                objectName: "nombreDeLaSucursal"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: BranchProvider.selectedBranch ? "Sucursal " + BranchProvider.selectedBranch.name : ""
+                font: AppTheme.headlineSmall
+                color: AppTheme.text
+            }
+            Label {
+                objectName: "ciudadDeLaSucursal"
+                Layout.fillWidth: true
+                visible: !!BranchProvider.selectedBranch && BranchProvider.selectedBranch.hasCity
+                horizontalAlignment: Text.AlignHCenter
+                text: BranchProvider.selectedBranch ? BranchProvider.selectedBranch.city : ""
+                font: AppTheme.bodyLarge
+                color: AppTheme.text
+                opacity: 0.75
+            }
+            Label {
+                objectName: "quienEntro"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: (AuthProvider.businessName.length > 0 ? AuthProvider.businessName + " · " : "")
+                      + AuthProvider.email
+                font: AppTheme.bodyMedium
+                color: AppTheme.text
+                opacity: 0.75
+            }
+            BotonCerrarSesion {
+                objectName: "botonCerrarSesion"
+                Layout.alignment: Qt.AlignHCenter
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "app/fogonaro_app.h"
 
+#include "app/root_state.h"
 #include "core/net/api_client.h"
 #include "core/net/socket_client.h"
 #include "core/platform/almacen_seguro.h"
@@ -108,7 +109,13 @@ void FogonaroApp::atarSesionYCola(AuthProvider &auth) {
                      [&auth] { auth.terminarSesionVencida(SyncEngine::mensajeSesionVencida()); });
 }
 
+RootState &FogonaroApp::rootState() {
+    if (!m_rootState) m_rootState = std::make_unique<RootState>(*this);
+    return *m_rootState;
+}
+
 FogonaroApp::~FogonaroApp() {
+    m_rootState.reset();
     for (auto it = m_ordenDeConstruccion.rbegin(); it != m_ordenDeConstruccion.rend(); ++it)
         delete it->second;
     m_ordenDeConstruccion.clear();

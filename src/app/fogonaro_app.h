@@ -16,6 +16,7 @@ class AlmacenSeguro;
 class Conectividad;
 
 class Preferencias;
+class RootState;
 class SocketClient;
 class AuthProvider;
 class SyncEngine;
@@ -58,6 +59,9 @@ public:
 
     template <class T> T *get() { return static_cast<T *>(holder(std::type_index(typeid(T)))); }
 
+    // The root screen's state, one for the run, built on its first lookup (which builds AuthProvider).
+    [[nodiscard]] RootState &rootState();
+
     // Names of the state holders built so far, in the order they were built.
     [[nodiscard]] QStringList construidos() const;
     // Names of every registered state holder, in registry order.
@@ -86,6 +90,8 @@ private:
     std::unique_ptr<AppDatabase> m_database;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<CanalEnVivo> m_canalEnVivo;
+    // Goes before the holders it watches.
+    std::unique_ptr<RootState> m_rootState;
 
     std::vector<Entrada> m_entradas;
     std::unordered_map<std::type_index, QObject *> m_construidos;

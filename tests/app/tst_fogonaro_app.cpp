@@ -166,7 +166,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
     }
 
-    // The road a person takes at launch: the sign-in, then the signed-in page, then back on sign-out.
+    // The road a person takes at launch: the sign-in, the branch picker, the chosen branch's page
+    // (with the outbox badge), then back to the sign-in on sign-out.
     void theShellFollowsTheSession() {
         QTemporaryDir carpeta;
         FogonaroApp app(plataformaDePrueba(carpeta));
@@ -177,19 +178,22 @@ private slots:
         QObject *window = engine.rootObjects().constFirst();
         auto buscar = [window](const char *nombre) { return window->findChild<QQuickItem *>(nombre); };
         QTRY_VERIFY(buscar("loginScreen"));
-        QVERIFY(!buscar("sesionIniciada"));
+        QVERIFY(!buscar("branchPickerScreen"));
 
         AuthProvider *auth = app.get<AuthProvider>();
         auto r = esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), QStringLiteral("demo1234")));
         QVERIFY2(r.ok() && *r.valor, qPrintable(auth->error().value_or(QString())));
-        QTRY_VERIFY(buscar("sesionIniciada"));
+        QTRY_VERIFY(buscar("branchPickerScreen"));
         QTRY_VERIFY(!buscar("loginScreen"));
+        app.get<BranchProvider>()->selectBranch(QStringLiteral("branch-centro"));
+        QTRY_VERIFY(buscar("paginaDeLaSucursal"));
+        QVERIFY(!buscar("branchPickerScreen"));
         QVERIFY(buscar("syncStatusBadge"));
 
         auto fuera = esperar(auth->logout());
         QVERIFY2(fuera.ok(), qPrintable(fuera.mensaje()));
         QTRY_VERIFY(buscar("loginScreen"));
-        QTRY_VERIFY(!buscar("sesionIniciada"));
+        QTRY_VERIFY(!buscar("paginaDeLaSucursal"));
     }
 
     // The session tells the engine whose queue to send: the waiter's order, queued before the waiter
@@ -234,7 +238,7 @@ private slots:
         AuthProvider *auth = app.get<AuthProvider>();
         auto r = esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), kClave));
         QVERIFY2(r.ok() && *r.valor, qPrintable(auth->error().value_or(QString())));
-        QTRY_VERIFY(buscar("sesionIniciada"));
+        QTRY_VERIFY(buscar("branchPickerScreen")); // two branches: the picker follows the sign-in
         QTRY_VERIFY(!app.sync().running());
 
         // Queued offline; by the time the connection is back the server has forgotten the session.

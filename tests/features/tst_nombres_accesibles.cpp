@@ -1,4 +1,4 @@
-// What a screen reader can say on the sign-in, sign-up, password-reset and sync pages: the
+// What a screen reader can say on the sign-in, sign-up, password-reset, branch and sync pages: the
 // application's own shell is opened offscreen, each page is reached the way a person reaches it, and
 // every control on show that can be used must have a non-empty accessible name.
 #include "app/fogonaro_app.h"
@@ -9,6 +9,7 @@
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -16,6 +17,7 @@
 
 #include <QAccessible>
 #include <QCoro/QCoroQml>
+#include <QHash>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -29,6 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
+const QString kPlataforma = QStringLiteral("plataforma@fogonaro.co");
 const QString kClaveDemo = QStringLiteral("demo1234");
 
 // The kinds of item a person operates: buttons of every sort (tool buttons, chips, check boxes,
@@ -161,7 +164,15 @@ private slots:
             << "recuperar-codigo"
             << QStringList{"Volver", "Código del correo", "Contraseña nueva", "Cambiar contraseña",
                            "No me llegó, enviar otro"};
-        QTest::newRow("signed in, with the sync badge")
+        QTest::newRow("branch picker") << "sucursales" << QStringList{"Centro", "Norte"};
+        QTest::newRow("first-branch form")
+            << "primera-sucursal"
+            << QStringList{"Nombre *", "Dirección (opcional)", "Ciudad (opcional)", "Crear sucursal"};
+        QTest::newRow("no branch yet, for a cashier") << "sin-sucursales" << QStringList{"Cerrar sesión"};
+        QTest::newRow("branches that failed to load")
+            << "fallo-de-carga" << QStringList{"Reintentar", "Cerrar sesión"};
+        QTest::newRow("platform console") << "consola" << QStringList{"Cerrar sesión"};
+        QTest::newRow("the branch's page, with the sync badge")
             << "sesion" << QStringList{"Todo sincronizado", "Cerrar sesión"};
         QTest::newRow("sync issues, with a refused change")
             << "sincronizacion" << QStringList{"Volver", "Reintentar ahora", "Descartar"};
@@ -170,11 +181,29 @@ private slots:
         QFETCH(QString, pagina);
         QFETCH(QStringList, esperados);
 
-        const bool conSesion = pagina == QLatin1String("sesion") || pagina == QLatin1String("sincronizacion");
-        if (conSesion) {
+        // The page each route of the root screen shows, reached by signing in where it is shown.
+        const QHash<QString, QString> paginaDeLaRuta{{"sucursales", "branchPickerScreen"},
+                                                     {"primera-sucursal", "createFirstBranchScreen"},
+                                                     {"sin-sucursales", "createFirstBranchScreen"},
+                                                     {"fallo-de-carga", "falloDeCargaDeSucursales"},
+                                                     {"consola", "consolaDePlataforma"},
+                                                     {"sesion", "paginaDeLaSucursal"},
+                                                     {"sincronizacion", "paginaDeLaSucursal"}};
+        if (pagina == QLatin1String("sin-sucursales"))
+            b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
+        if (pagina == QLatin1String("fallo-de-carga"))
+            b.script({{"method", "GET"}, {"path", "/branches"}, {"status", 503}});
+        if (pagina == QLatin1String("primera-sucursal")) {
+            QVERIFY(
+                esperar(auth().registerTenant(QStringLiteral("La Brasa"), {}, QStringLiteral("ana@brasa.co"),
+                                              QStringLiteral("clave1234"), QStringLiteral("Ana")))
+                    .valor.value_or(false));
+        } else if (pagina == QLatin1String("consola")) {
+            QVERIFY(esperar(auth().login(kPlataforma, kClaveDemo)).valor.value_or(false));
+        } else if (paginaDeLaRuta.contains(pagina)) {
             QVERIFY(esperar(auth().login(kCajero, kClaveDemo)).valor.value_or(false));
-            if (pagina == QLatin1String("sincronizacion")) dejarUnCambioRechazado();
         }
+        if (pagina == QLatin1String("sincronizacion")) dejarUnCambioRechazado();
 
         VentanaQml v;
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_nombres_accesibles/Ventana.qml"), {}, true));
@@ -188,7 +217,14 @@ private slots:
             QTRY_VERIFY(v.visible(QStringLiteral("campoCodigo")));
             QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonPrincipal"))->isEnabled());
         }
-        if (pagina == QLatin1String("sesion")) QTRY_VERIFY(v.buscar(QStringLiteral("sesionIniciada")));
+        if (pagina == QLatin1String("sesion") || pagina == QLatin1String("sincronizacion")) {
+            QTRY_VERIFY(root->get<BranchProvider>()->loaded());
+            root->get<BranchProvider>()->selectBranch(QStringLiteral("branch-centro"));
+        }
+        if (paginaDeLaRuta.contains(pagina)) QTRY_VERIFY(v.buscar(paginaDeLaRuta.value(pagina)));
+        if (pagina == QLatin1String("sin-sucursales"))
+            QTRY_VERIFY(v.visible(QStringLiteral("avisoSinSucursales")));
+        if (pagina == QLatin1String("sucursales")) QTRY_VERIFY(v.visible(QStringLiteral("sucursal1")));
         if (pagina == QLatin1String("sincronizacion")) {
             QTRY_VERIFY(v.buscar(QStringLiteral("syncStatusBadge")));
             abrirPagina(v, "syncStatusBadge", "syncIssuesScreen");

@@ -81,6 +81,22 @@ TestCase {
         verify(progreso.visible)
     }
 
+    // A page shown in place by the root screen has nothing to go back to: no arrow, and the title
+    // starts at the bar's margin instead of under a missing button.
+    function test_aPageWithoutTheBackArrow() {
+        const nav = createTemporaryObject(navegadorComponent, testCase)
+        const pagina = abrirEn(nav, sinAccionesComponent)
+        const volver = findChild(pagina.header, "botonVolver")
+        const titulo = findChild(pagina.header, "tituloDeLaBarra")
+        verify(volver.visible)
+        const conFlecha = titulo.mapToItem(pagina.header, 0, 0).x
+        verify(conFlecha >= volver.width)
+        pagina.conVolver = false
+        verify(!volver.visible)
+        tryVerify(() => titulo.mapToItem(pagina.header, 0, 0).x === 16)
+        compare(titulo.text, "Sin acciones")
+    }
+
     function test_theBackArrowClosesThroughTheNavigator() {
         const nav = createTemporaryObject(navegadorComponent, testCase)
         cerrada = "abierta"

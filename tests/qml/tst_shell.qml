@@ -22,7 +22,8 @@ TestCase {
         verify(stack)
         tryVerify(() => stack.currentItem && stack.currentItem.objectName === "rootScreen")
         tryVerify(() => findChild(stack.currentItem, "loginScreen") !== null, 3000, "sign-in shown")
-        verify(findChild(stack.currentItem, "sesionIniciada") === null)
+        compare(RootState.ruta, RootState.Ingreso)
+        verify(findChild(stack.currentItem, "branchPickerScreen") === null)
     }
 
     // The saved text size reaches every page at once through the window's font.

@@ -4,15 +4,17 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Fogonaro
 
-// The frame of every page opened over another: a top bar with the back arrow ("Volver"), the page's
-// title and its own buttons at the end (`acciones`), over the theme's background. The arrow and
-// cerrar() close the page through the navigator; `ocupada` runs a thin bar along the bar's lower edge.
+// The frame of every page: a top bar with the back arrow ("Volver"), the page's title and its own
+// buttons at the end (`acciones`), over the theme's background. The arrow and cerrar() close the page
+// through the navigator; `ocupada` runs a thin bar along the bar's lower edge. A page the root screen
+// shows in place (nothing under it to go back to) sets `conVolver` to false.
 Page {
     id: pagina
 
     // The page's buttons at the end of the bar, usually BotonDeIcono with the bar's foreground.
     property alias acciones: zonaDeAcciones.data
     property bool ocupada: false
+    property bool conVolver: true
 
     // Closes the page on top (this one, once it is shown), handing `resultado` to whoever opened it.
     function cerrar(resultado) {
@@ -35,6 +37,7 @@ Page {
             spacing: 4
             BotonDeIcono {
                 objectName: "botonVolver"
+                visible: pagina.conVolver
                 icono: "arrow_back"
                 ayuda: "Volver"
                 color: AppTheme.appBarForeground
@@ -43,6 +46,7 @@ Page {
             Label {
                 objectName: "tituloDeLaBarra"
                 Layout.fillWidth: true
+                Layout.leftMargin: pagina.conVolver ? 0 : 16
                 text: pagina.title
                 font: AppTheme.appBarTitle
                 color: AppTheme.appBarForeground

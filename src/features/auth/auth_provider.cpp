@@ -70,7 +70,12 @@ bool mismaPersona(const QJsonObject &a, const QJsonObject &b) {
 } // namespace
 
 void AuthProvider::ponerUsuario(QJsonObject user) {
-    if (m_user && !mismaPersona(*m_user, user)) emit sesionCerrada();
+    if (m_user && !mismaPersona(*m_user, user)) {
+        // The channel of the session that ends goes with it, and with it the branch room it had
+        // joined: the next person's channel opens after this, in no room until their panel shows.
+        m_canal.desconectar();
+        emit sesionCerrada();
+    }
     m_user = std::move(user);
 }
 
@@ -156,8 +161,8 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
         if (generacion == m_generacion) {
             if (!reply.isObject())
                 throw DecodingException(QStringLiteral("La respuesta del servidor no es un usuario."));
-            m_canal.conectar(token);
             ponerUsuario(reply.toObject());
+            m_canal.conectar(token);
             emit changed();
             co_return;
         }

@@ -451,15 +451,21 @@ private slots:
         QTest::addColumn<QString>("despues");
         QTest::addColumn<int>("cierres");
         QTest::addColumn<QString>("visibleAlCerrar");
-        QTest::newRow("sign-out") << "logout" << 1 << "";
-        QTest::newRow("another person signs in over the session") << kCajero << 1 << kAdmin;
-        QTest::newRow("the same person signs in again") << kAdmin << 0 << "";
-        QTest::newRow("the profile is read again") << "refresh" << 0 << "";
+        // What the realtime channel is asked, tokens left out: the session that ends closes its own
+        // channel (and the branch room it had joined) before the next one opens.
+        QTest::addColumn<QStringList>("canalPedido");
+        QTest::newRow("sign-out") << "logout" << 1 << "" << QStringList{"conectar", "desconectar"};
+        QTest::newRow("another person signs in over the session")
+            << kCajero << 1 << kAdmin << QStringList{"conectar", "desconectar", "conectar"};
+        QTest::newRow("the same person signs in again")
+            << kAdmin << 0 << "" << QStringList{"conectar", "conectar"};
+        QTest::newRow("the profile is read again") << "refresh" << 0 << "" << QStringList{"conectar"};
     }
     void theSessionEndsBeforeTheNextPerson() {
         QFETCH(QString, despues);
         QFETCH(int, cierres);
         QFETCH(QString, visibleAlCerrar);
+        QFETCH(QStringList, canalPedido);
         QSignalSpy cerradas(auth.get(), &AuthProvider::sesionCerrada);
         QStringList vistos;
         connect(auth.get(), &AuthProvider::sesionCerrada, this, [&] { vistos << auth->email(); });
@@ -476,6 +482,14 @@ private slots:
         QCOMPARE(cerradas.count(), cierres);
         // Emitted while the old session is still the one in sight (or already gone), never the new.
         if (cierres > 0) QCOMPARE(vistos, QStringList{visibleAlCerrar});
+        QStringList pedido;
+        for (const QString &llamada : std::as_const(canal.llamadas))
+            pedido << llamada.section(QLatin1Char(':'), 0, 0);
+        QCOMPARE(pedido, canalPedido);
+        // The channel that stays open is the new session's.
+        if (despues != "logout")
+            QCOMPARE(canal.llamadas.constLast(),
+                     QStringLiteral("conectar:") + api.accessToken().value_or(QString()));
     }
 
     void signOutKeepsTheLastError() {

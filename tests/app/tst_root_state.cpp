@@ -1,0 +1,587 @@
+// The root screen's routing: the route table on its own, then whole roots over fakes of the machine
+// against the fake back end (what is asked once per sign-in, which branch room the realtime channel
+// is in, what reaches the forwarding), and the shell's pages for each route, offscreen.
+#include "app/fogonaro_app.h"
+#include "app/root_state.h"
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "core/net/socket_client.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/sync_engine.h"
+#include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/branch/create_first_branch_state.h"
+#include "support/almacen_en_memoria.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
+#include "support/test_backend.h"
+#include "support/ventana_qml.h"
+
+#include <QCoro/QCoroQml>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QQuickStyle>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
+const QString kGerente = QStringLiteral("gerente@demo.fogonaro.co");
+const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
+const QString kPlataforma = QStringLiteral("plataforma@fogonaro.co");
+const QString kClaveDemo = QStringLiteral("demo1234");
+const QString kSalaCentro = QStringLiteral("branch:branch-centro");
+const QString kSalaNorte = QStringLiteral("branch:branch-norte");
+
+QJsonValue json(const char *texto) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(texto));
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+// The application's shell, as main() loads it.
+const char *kVentana = R"(
+import Fogonaro
+Main {}
+)";
+} // namespace
+
+Q_DECLARE_METATYPE(RootState::Ruta)
+
+class TestRootState : public QObject {
+    Q_OBJECT
+    TestBackend b;
+    QTemporaryDir carpeta;
+    std::unique_ptr<FogonaroApp> app;
+    RootState *estado = nullptr;
+    // Each route the state went through, in order, from its first one.
+    QList<RootState::Ruta> recorrido;
+
+    // A root over fakes of the machine; with `tokenGuardado`, a session saved by an earlier run.
+    void arrancar(const std::optional<QString> &tokenGuardado = std::nullopt) {
+        Plataforma plataforma = plataformaDePrueba(carpeta);
+        if (tokenGuardado) {
+            auto almacen = std::make_unique<AlmacenEnMemoria>();
+            almacen->valores.insert(AuthProvider::kClaveDelToken, *tokenGuardado);
+            plataforma.almacenSeguro = std::move(almacen);
+        }
+        app = std::make_unique<FogonaroApp>(std::move(plataforma));
+        app->api().setTimeLimits(8s, 60s);
+        estado = &app->rootState();
+        recorrido = {estado->ruta()};
+        connect(estado, &RootState::changed, this, [this] {
+            if (recorrido.constLast() != estado->ruta()) recorrido << estado->ruta();
+        });
+    }
+    AuthProvider &auth() { return *app->get<AuthProvider>(); }
+    BranchProvider &branches() { return *app->get<BranchProvider>(); }
+    void entrar(const QString &email) {
+        auto r = esperar(auth().login(email, kClaveDemo));
+        QVERIFY2(r.valor.value_or(false), qPrintable(auth().error().value_or(QString())));
+    }
+    void salir() {
+        auto r = esperar(auth().logout());
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+    }
+    // A restaurant of its own, with no branch yet, signed in as its administrator.
+    void entrarEnRestauranteNuevo() {
+        QVERIFY(esperar(auth().registerTenant(QStringLiteral("La Brasa"), {}, QStringLiteral("ana@brasa.co"),
+                                              QStringLiteral("clave1234"), QStringLiteral("Ana")))
+                    .valor.value_or(false));
+    }
+    int pedidos(const QString &method, const QString &path) {
+        return b.requests(QStringLiteral("method=%1&path=%2").arg(method, path)).size();
+    }
+    // The rooms the server has the current session's realtime connection in; "<sin conexión>" while
+    // the server knows no connection of it.
+    QStringList salas() {
+        const QString token = app->api().accessToken().value_or(QString());
+        for (const QJsonValue &s : b.sockets()) {
+            if (s["token"].toString() != token) continue;
+            QStringList out;
+            for (const QJsonValue &sala : s["rooms"].toArray())
+                out << sala.toString();
+            return out;
+        }
+        return {QStringLiteral("<sin conexión>")};
+    }
+    int emitirPedidoCreado(const QString &branchId, const QString &orderId) {
+        return b.emitEvent(
+            QStringLiteral("order.created"),
+            QJsonObject{{"type", "order.created"}, {"orderId", orderId}, {"branchId", branchId}}, branchId);
+    }
+    // Lets whatever was going to happen happen, so that a count that must stay the same is read late.
+    static void dejarPasar() { QTest::qWait(300); }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        cargarIconos();
+        cargarFuentes();
+        QVERIFY2(b.start(), qPrintable(b.error()));
+        ServerAddress::set(b.address());
+    }
+    void init() {
+        b.reset();
+        recorrido.clear();
+    }
+    void cleanup() {
+        estado = nullptr;
+        app.reset();
+    }
+
+    // --- the route table ---
+
+    void theRouteTable_data() {
+        QTest::addColumn<bool>("conSesion");
+        QTest::addColumn<bool>("operador");
+        QTest::addColumn<bool>("cargando");
+        QTest::addColumn<bool>("cargada");
+        QTest::addColumn<bool>("fallo");
+        QTest::addColumn<int>("sucursales");
+        QTest::addColumn<bool>("elegida");
+        QTest::addColumn<RootState::Ruta>("anterior");
+        QTest::addColumn<RootState::Ruta>("esperada");
+        using R = RootState;
+        // clang-format off
+        //                                                            sesión   operador cargando cargada  fallo    n    elegida  anterior      esperada
+        QTest::newRow("nobody signed in")                          << false << false << false << false << false << 0 << false << R::Ingreso << R::Ingreso;
+        QTest::newRow("nobody signed in, a list left in hand")     << false << false << false << true  << false << 2 << true  << R::Panel   << R::Ingreso;
+        QTest::newRow("platform operator")                         << true  << true  << false << false << false << 0 << false << R::Ingreso << R::Consola;
+        QTest::newRow("platform operator, whatever the branches")  << true  << true  << true  << true  << true  << 2 << true  << R::Panel   << R::Consola;
+        QTest::newRow("signed in, the first load not started yet") << true  << false << false << false << false << 0 << false << R::Ingreso << R::Cargando;
+        QTest::newRow("the first load runs")                       << true  << false << true  << false << false << 0 << false << R::Cargando << R::Cargando;
+        QTest::newRow("the first load failed")                     << true  << false << false << false << true  << 0 << false << R::Cargando << R::FalloDeCarga;
+        QTest::newRow("a failed reload with a list in hand")       << true  << false << false << true  << true  << 2 << false << R::ElegirSucursal << R::ElegirSucursal;
+        QTest::newRow("no branch yet")                             << true  << false << false << true  << false << 0 << false << R::Cargando << R::PrimeraSucursal;
+        QTest::newRow("the form's reload after its save")          << true  << false << true  << true  << false << 0 << false << R::PrimeraSucursal << R::PrimeraSucursal;
+        QTest::newRow("the reload after a created branch failed")  << true  << false << false << true  << true  << 0 << false << R::PrimeraSucursal << R::FalloDeCarga;
+        QTest::newRow("a retry of that reload")                    << true  << false << true  << true  << false << 0 << false << R::FalloDeCarga << R::Cargando;
+        QTest::newRow("one branch, selected by the load")          << true  << false << false << true  << false << 1 << true  << R::Cargando << R::Panel;
+        QTest::newRow("several, none chosen")                      << true  << false << false << true  << false << 2 << false << R::Cargando << R::ElegirSucursal;
+        QTest::newRow("several, one chosen")                       << true  << false << false << true  << false << 2 << true  << R::ElegirSucursal << R::Panel;
+        QTest::newRow("a chosen id that is not in the list")       << true  << false << false << true  << false << 1 << false << R::Cargando << R::ElegirSucursal;
+        QTest::newRow("a reload while the panel shows")            << true  << false << true  << true  << false << 2 << true  << R::Panel   << R::Panel;
+        // clang-format on
+    }
+    void theRouteTable() {
+        QFETCH(bool, conSesion);
+        QFETCH(bool, operador);
+        QFETCH(bool, cargando);
+        QFETCH(bool, cargada);
+        QFETCH(bool, fallo);
+        QFETCH(int, sucursales);
+        QFETCH(bool, elegida);
+        QFETCH(RootState::Ruta, anterior);
+        QFETCH(RootState::Ruta, esperada);
+        RootState::Situacion s;
+        s.conSesion = conSesion;
+        s.operadorDePlataforma = operador;
+        s.cargando = cargando;
+        s.cargada = cargada;
+        s.falloLaCarga = fallo;
+        s.sucursales = sucursales;
+        s.hayElegida = elegida;
+        QCOMPARE(RootState::rutaPara(s, anterior), esperada);
+    }
+
+    // --- routing against the fake back end ---
+
+    // Until the saved session is restored the sign-in shows; then the restaurant's branches.
+    void aSavedSessionShowsTheSignInUntilItIsRestored() {
+        const QString token = b.token(kCajero);
+        b.script(
+            {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        arrancar(token);
+        QCOMPARE(estado->ruta(), RootState::Ingreso);
+        QCOMPARE(app->construidos(), QStringList{QStringLiteral("AuthProvider")});
+        QTest::qWait(300);
+        QCOMPARE(estado->ruta(), RootState::Ingreso);
+        QTRY_COMPARE_WITH_TIMEOUT(estado->ruta(), RootState::ElegirSucursal, 10000);
+        QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando,
+                                                    RootState::ElegirSucursal}));
+        QCOMPARE(auth().email(), kCajero);
+        QCOMPARE(pedidos("GET", "/branches"), 1);
+        QTRY_COMPARE(pedidos("GET", "/tenants/settings"), 1);
+    }
+
+    void aPlatformOperatorGetsTheConsoleOnly() {
+        arrancar();
+        entrar(kPlataforma);
+        QTRY_COMPARE(estado->ruta(), RootState::Consola);
+        QTRY_COMPARE(pedidos("GET", "/tenants/settings"), 1);
+        QTRY_VERIFY(app->socket().estaConectado());
+        dejarPasar();
+        QCOMPARE(pedidos("GET", "/tenants/settings"), 1);
+        QCOMPARE(pedidos("GET", "/branches"), 0);
+        QVERIFY(!app->construidos().contains(QStringLiteral("BranchProvider")));
+        QCOMPARE(salas(), QStringList{});
+        QVERIFY(!estado->sucursalUnida());
+        QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Consola}));
+    }
+
+    void theBranchCountDecidesTheRoute_data() {
+        QTest::addColumn<QString>("email");
+        // The server's list, or null for the demo restaurant's own two branches.
+        QTest::addColumn<QJsonValue>("lista");
+        QTest::addColumn<RootState::Ruta>("esperada");
+        QTest::addColumn<QStringList>("salasEsperadas");
+        QTest::newRow("none") << kAdmin << json("[]") << RootState::PrimeraSucursal << QStringList{};
+        QTest::newRow("none, for a cashier")
+            << kCajero << json("[]") << RootState::PrimeraSucursal << QStringList{};
+        QTest::newRow("exactly one: straight to its panel")
+            << kCajero << json(R"([{"id":"branch-norte","name":"Norte","city":"Bogotá"}])")
+            << RootState::Panel << QStringList{kSalaNorte};
+        QTest::newRow("several: the picker")
+            << kCajero << QJsonValue() << RootState::ElegirSucursal << QStringList{};
+    }
+    void theBranchCountDecidesTheRoute() {
+        QFETCH(QString, email);
+        QFETCH(QJsonValue, lista);
+        QFETCH(RootState::Ruta, esperada);
+        QFETCH(QStringList, salasEsperadas);
+        if (!lista.isNull()) b.script({{"method", "GET"}, {"path", "/branches"}, {"body", lista}});
+        arrancar();
+        entrar(email);
+        QTRY_COMPARE(estado->ruta(), esperada);
+        // Straight from the wait to the page: the first-branch form never flashes on the way.
+        QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando, esperada}));
+        QTRY_VERIFY(app->socket().estaConectado());
+        QTRY_COMPARE(salas(), salasEsperadas);
+        dejarPasar();
+        // Asked once for the sign-in, an empty list included.
+        QCOMPARE(pedidos("GET", "/branches"), 1);
+        QCOMPARE(pedidos("GET", "/tenants/settings"), 1);
+        QCOMPARE(salas(), salasEsperadas);
+        QCOMPARE(estado->sucursalUnida().value_or(QString()),
+                 salasEsperadas.isEmpty() ? QString() : QStringLiteral("branch-norte"));
+    }
+
+    // Another branch is chosen while the panel shows: its room replaces the old one, and every event
+    // reaches the forwarding once, through the one listener of the run.
+    void changingTheBranchJoinsItsRoomThroughOneListener() {
+        arrancar();
+        entrar(kAdmin);
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        QSignalSpy reenviados(estado, &RootState::eventoReenviado);
+        branches().selectBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(estado->ruta(), RootState::Panel);
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+        QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-1")), 1);
+        QTRY_COMPARE(reenviados.count(), 1);
+        QCOMPARE(reenviados.at(0).at(0).toJsonObject().value("orderId").toString(), QStringLiteral("o-1"));
+
+        const int rutasAntes = recorrido.size();
+        branches().selectBranch(QStringLiteral("branch-norte"));
+        QTRY_COMPARE(salas(), QStringList{kSalaNorte});
+        QCOMPARE(estado->sucursalUnida().value_or(QString()), QStringLiteral("branch-norte"));
+        // The panel stays: choosing another branch is not a new route.
+        QCOMPARE(recorrido.size(), rutasAntes);
+        QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-2")), 0);
+        QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-norte"), QStringLiteral("o-3")), 1);
+        QTRY_COMPARE(reenviados.count(), 2);
+        dejarPasar();
+        QCOMPARE(reenviados.count(), 2);
+        QCOMPARE(reenviados.at(1).at(0).toJsonObject().value("orderId").toString(), QStringLiteral("o-3"));
+    }
+
+    // The same person, the same branch: the next session's channel is in no room until its panel
+    // shows, and then joins again; events still arrive once.
+    void signingOutAndInAgainJoinsTheRoomAgain() {
+        arrancar();
+        entrar(kAdmin);
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        branches().selectBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+        QTRY_COMPARE(pedidos("GET", "/tenants/settings"), 1);
+
+        salir();
+        QTRY_COMPARE(estado->ruta(), RootState::Ingreso);
+        QVERIFY(!estado->sucursalUnida());
+        QTRY_COMPARE(b.sockets().size(), 0);
+
+        QSignalSpy reenviados(estado, &RootState::eventoReenviado);
+        entrar(kAdmin);
+        // The previous session's list and choice went with it.
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        QTRY_VERIFY(app->socket().estaConectado());
+        QCOMPARE(salas(), QStringList{});
+        QCOMPARE(pedidos("GET", "/branches"), 2);
+        QTRY_COMPARE(pedidos("GET", "/tenants/settings"), 2);
+        branches().selectBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(estado->ruta(), RootState::Panel);
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+        QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-4")), 1);
+        QTRY_COMPARE(reenviados.count(), 1);
+        dejarPasar();
+        QCOMPARE(reenviados.count(), 1);
+    }
+
+    // Someone else signs in while a session is open: nothing of the previous session's room stays.
+    void anotherPersonSigningInStartsOutsideTheRoom() {
+        arrancar();
+        entrar(kAdmin);
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        branches().selectBranch(QStringLiteral("branch-norte"));
+        QTRY_COMPARE(salas(), QStringList{kSalaNorte});
+
+        entrar(kGerente);
+        QCOMPARE(auth().email(), kGerente);
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        QVERIFY(!estado->sucursalUnida());
+        QTRY_VERIFY(app->socket().estaConectado());
+        QTRY_COMPARE(b.sockets().size(), 1);
+        dejarPasar();
+        QCOMPARE(salas(), QStringList{});
+        QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-norte"), QStringLiteral("o-5")), 0);
+        branches().selectBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+    }
+
+    // The channel comes back by itself after a cut, in the same room, and events still arrive once.
+    void aLostConnectionComesBackInTheSameRoom() {
+        arrancar();
+        b.script({{"method", "GET"},
+                  {"path", "/branches"},
+                  {"body", json(R"([{"id":"branch-centro","name":"Centro"}])")}});
+        entrar(kCajero);
+        QTRY_COMPARE(estado->ruta(), RootState::Panel);
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+        QSignalSpy conexiones(&app->socket(), &SocketClient::connected);
+        QSignalSpy reenviados(estado, &RootState::eventoReenviado);
+        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_COMPARE_WITH_TIMEOUT(conexiones.count(), 1, 15000);
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+        QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-6")), 1);
+        QTRY_COMPARE(reenviados.count(), 1);
+        dejarPasar();
+        QCOMPARE(reenviados.count(), 1);
+        QCOMPARE(recorrido.constLast(), RootState::Panel);
+    }
+
+    // A failed load never leads to the first-branch form, and is asked again only by "Reintentar".
+    void aFailedLoadOffersARetryNeverTheForm_data() {
+        QTest::addColumn<QJsonObject>("respuesta");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("refused") << QJsonObject{{"status", 503},
+                                                {"body",
+                                                 QJsonObject{{"message", "Servidor en mantenimiento"}}}}
+                                 << "Servidor en mantenimiento";
+        QTest::newRow("no answer in time") << QJsonObject{{"hang", true}} << "Tiempo de espera agotado";
+        QTest::newRow("not a list") << QJsonObject{{"body", QJsonObject{{"branches", QJsonArray{}}}}}
+                                    << "La respuesta del servidor no es una lista de sucursales.";
+    }
+    void aFailedLoadOffersARetryNeverTheForm() {
+        QFETCH(QJsonObject, respuesta);
+        QFETCH(QString, mensaje);
+        respuesta.insert("method", "GET");
+        respuesta.insert("path", "/branches");
+        respuesta.insert("times", 1);
+        b.script(respuesta);
+        arrancar();
+        app->api().setTimeLimits(1s, 60s);
+        entrar(kAdmin);
+        QTRY_COMPARE_WITH_TIMEOUT(estado->ruta(), RootState::FalloDeCarga, 10000);
+        QVERIFY2(branches().loadError().value_or(QString()).startsWith(mensaje),
+                 qPrintable(branches().loadError().value_or(QString())));
+        dejarPasar();
+        QCOMPARE(pedidos("GET", "/branches"), 1);
+
+        estado->reintentar();
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        QCOMPARE(pedidos("GET", "/branches"), 2);
+        QCOMPARE(recorrido,
+                 (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando, RootState::FalloDeCarga,
+                                         RootState::Cargando, RootState::ElegirSucursal}));
+        // Nothing to retry any more.
+        estado->reintentar();
+        dejarPasar();
+        QCOMPARE(pedidos("GET", "/branches"), 2);
+    }
+
+    // The branch was stored, only the list after it failed: the failure page, not a fresh form on
+    // which the same branch would be created again.
+    void aCreatedBranchWhoseReloadFailsIsNotOfferedAgain() {
+        arrancar();
+        entrarEnRestauranteNuevo();
+        QTRY_COMPARE(estado->ruta(), RootState::PrimeraSucursal);
+        b.script({{"method", "GET"},
+                  {"path", "/branches"},
+                  {"status", 500},
+                  {"body", QJsonObject{{"message", "Error interno"}}},
+                  {"times", 1}});
+        CreateFirstBranchState formulario(branches(), auth());
+        QSignalSpy creada(&formulario, &CreateFirstBranchState::creada);
+        formulario.setNombre(QStringLiteral("Centro"));
+        formulario.crear();
+        QTRY_COMPARE(creada.count(), 1);
+        QTRY_COMPARE(estado->ruta(), RootState::FalloDeCarga);
+        QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando,
+                                                    RootState::PrimeraSucursal, RootState::FalloDeCarga}));
+        QCOMPARE(branches().loadError().value_or(QString()), QStringLiteral("Error interno"));
+
+        estado->reintentar();
+        QTRY_COMPARE(estado->ruta(), RootState::Panel);
+        QCOMPARE(pedidos("POST", "/branches"), 1);
+        QCOMPARE(branches().branches().size(), 1);
+        QTRY_COMPARE(salas(), QStringList{QStringLiteral("branch:") + branches().branches()[0].id()});
+    }
+
+    // A save that got no answer reloads the list to see whether the branch was stored; meanwhile
+    // the form stays on show, so the failure it then reports is there to read.
+    void theFormStaysOnShowWhileItsSaveReloads() {
+        arrancar();
+        entrarEnRestauranteNuevo();
+        QTRY_COMPARE(estado->ruta(), RootState::PrimeraSucursal);
+        app->api().setTimeLimits(1s, 60s);
+        b.script({{"method", "POST"}, {"path", "/branches"}, {"hang", true}, {"times", 1}});
+        CreateFirstBranchState formulario(branches(), auth());
+        formulario.setNombre(QStringLiteral("Centro"));
+        formulario.crear();
+        QTRY_VERIFY_WITH_TIMEOUT(!formulario.ocupado(), 10000);
+        QCOMPARE(formulario.error(),
+                 QStringLiteral("No se pudo crear la sucursal: Tiempo de espera agotado"));
+        // The reload ran, and the route never left the form.
+        QCOMPARE(pedidos("GET", "/branches"), 2);
+        QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando,
+                                                    RootState::PrimeraSucursal}));
+    }
+
+    // The window raised again with a change in the outbox sends it, once, while the panel shows.
+    void comingBackToTheForegroundSendsTheQueueOnce() {
+        arrancar();
+        b.script({{"method", "GET"},
+                  {"path", "/branches"},
+                  {"body", json(R"([{"id":"branch-centro","name":"Centro"}])")}});
+        entrar(kCajero);
+        QTRY_COMPARE(estado->ruta(), RootState::Panel);
+        QTRY_VERIFY(app->socket().estaConectado());
+        // The drain of the connection itself has run, with nothing to send.
+        QTRY_VERIFY(!app->sync().running());
+        const QString id = QStringLiteral("44444444-4444-4444-8444-444444444444");
+        const QString payload = QStringLiteral(R"({"clientRequestId":"%1","branchId":"branch-centro",)"
+                                               R"("channel":"COUNTER","lines":[]})")
+                                    .arg(id);
+        QVERIFY(esperar(app->database().enqueue(id, QStringLiteral("createOrder"), payload, std::nullopt,
+                                                SelloDeCola{auth().tenantId().value_or(QString()),
+                                                            auth().userId().value_or(QString())}))
+                    .ok());
+        dejarPasar();
+        QCOMPARE(pedidos("POST", "/orders"), 0);
+
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(pedidos("POST", "/orders"), 1);
+        QTRY_COMPARE(app->database().outboxCount(), 0);
+        dejarPasar();
+        QCOMPARE(pedidos("POST", "/orders"), 1);
+    }
+
+    // --- the shell's page for each route ---
+
+    void eachRouteShowsItsPage_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QJsonObject>("sucursales");
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<QString>("elemento");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("the platform console") << kPlataforma << QJsonObject{} << "consolaDePlataforma"
+                                              << "noDisponible"
+                                              << "Esta sección todavía no está disponible.";
+        QTest::newRow("a failed load")
+            << kAdmin
+            << QJsonObject{{"status", 503}, {"body", QJsonObject{{"message", "Servidor en mantenimiento"}}}}
+            << "falloDeCargaDeSucursales"
+            << "mensajeDelFallo"
+            << "Servidor en mantenimiento";
+        QTest::newRow("no branch yet")
+            << kGerente << QJsonObject{{"body", json("[]")}} << "createFirstBranchScreen"
+            << "bienvenida"
+            << "¡Bienvenido a Fogonaro!";
+        QTest::newRow("several branches") << kCajero << QJsonObject{} << "branchPickerScreen"
+                                          << "nombre"
+                                          << "Centro";
+        QTest::newRow("one branch")
+            << kCajero
+            << QJsonObject{{"body", json(R"([{"id":"branch-norte","name":"Norte","city":"Bogotá"}])")}}
+            << "paginaDeLaSucursal"
+            << "nombreDeLaSucursal"
+            << "Sucursal Norte";
+    }
+    void eachRouteShowsItsPage() {
+        QFETCH(QString, email);
+        QFETCH(QJsonObject, sucursales);
+        QFETCH(QString, pagina);
+        QFETCH(QString, elemento);
+        QFETCH(QString, texto);
+        if (!sucursales.isEmpty()) {
+            sucursales.insert("method", "GET");
+            sucursales.insert("path", "/branches");
+            b.script(sucursales);
+        }
+        arrancar();
+        VentanaQml v;
+        QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("loginScreen")));
+        entrar(email);
+        QTRY_VERIFY(v.enLaPagina(pagina));
+        QVERIFY(!v.enLaPagina(QStringLiteral("loginScreen")));
+        QTRY_COMPARE(v.texto(elemento), texto);
+        // Shown in place of the sign-in: the navigator still holds one page, with no way back.
+        QCOMPARE(v.profundidad(), 1);
+        QQuickItem *volver = VentanaQml::buscarItem(v.enLaPagina(pagina), QStringLiteral("botonVolver"));
+        QVERIFY(!volver || !volver->isVisible());
+    }
+
+    // "Reintentar" on the failure page asks again, and the person reaches the picker.
+    void theRetryButtonLoadsTheBranches() {
+        b.script({{"method", "GET"}, {"path", "/branches"}, {"status", 503}, {"times", 1}});
+        arrancar();
+        VentanaQml v;
+        QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
+        entrar(kCajero);
+        QTRY_VERIFY(v.visible(QStringLiteral("botonReintentar")));
+        v.pulsar(QStringLiteral("botonReintentar"));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("branchPickerScreen")));
+        QCOMPARE(pedidos("GET", "/branches"), 2);
+    }
+
+    // From the picker to the branch's page and back to the sign-in; choosing another branch while
+    // the page shows, or a new version being announced above it, leaves the page as it is.
+    void thePanelsPlaceIsBuiltOncePerSignIn() {
+        b.control("PUT", QStringLiteral("/__test/version"),
+                  QJsonObject{{"version", "9.0.0"}, {"url", "https://descargas.example/FogonaroSetup.exe"}});
+        arrancar();
+        VentanaQml v;
+        QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
+        entrar(kCajero);
+        QTRY_VERIFY(v.visible(QStringLiteral("sucursal1")));
+        QCOMPARE(v.texto(QStringLiteral("nombre")), QStringLiteral("Centro"));
+        v.pulsar(QStringLiteral("sucursal1"));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("paginaDeLaSucursal")));
+        QPointer<QQuickItem> pagina = v.enLaPagina(QStringLiteral("paginaDeLaSucursal"));
+        QCOMPARE(v.texto(QStringLiteral("nombreDeLaSucursal")), QStringLiteral("Sucursal Norte"));
+        QVERIFY(v.enLaPagina(QStringLiteral("syncStatusBadge")));
+
+        QTRY_VERIFY(v.visible(QStringLiteral("franjaDeVersion")));
+        QCOMPARE(v.enLaPagina(QStringLiteral("paginaDeLaSucursal")), pagina.data());
+        branches().selectBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(v.texto(QStringLiteral("nombreDeLaSucursal")), QStringLiteral("Sucursal Centro"));
+        QCOMPARE(v.enLaPagina(QStringLiteral("paginaDeLaSucursal")), pagina.data());
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+
+        v.pulsar(QStringLiteral("botonCerrarSesion"));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("loginScreen")));
+        QVERIFY(!auth().signedIn());
+        QVERIFY(!pagina);
+    }
+};
+
+QTEST_MAIN(TestRootState)
+#include "tst_root_state.moc"
