@@ -340,6 +340,12 @@ private slots:
         conSesion();
         b.script(
             {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        // Another program holds the file, so the page's read is still waiting on it when the page goes.
+        std::unique_ptr<SQLite::Database> otra;
+        if (operacion == QLatin1String("cargar")) {
+            otra = std::make_unique<SQLite::Database>(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
+            otra->exec("BEGIN EXCLUSIVE");
+        }
         if (operacion == QLatin1String("cargar")) estado->cargar();
         if (operacion == QLatin1String("reintentar")) estado->reintentar();
         if (operacion == QLatin1String("descartar")) estado->descartar(QStringLiteral("C-1"));
@@ -351,8 +357,22 @@ private slots:
         } else if (operacion == QLatin1String("descartar")) {
             QTRY_COMPARE(estados(), QStringList{"C-2=pending"});
         } else {
-            // Statements run in order: once this read is back, the page's has been answered.
-            QCOMPARE(estados(), (QStringList{"C-1=failed", "C-2=pending"}));
+            // A page opened now waits behind the closed page's read: statements run in order.
+            SyncIssuesState siguiente(db(), sync());
+            QSignalSpy cargasDeLaSiguiente(&siguiente, &SyncIssuesState::cargada);
+            siguiente.cargar();
+            QTest::qWait(200);
+            QCOMPARE(cargasDeLaSiguiente.count(), 0);
+            // The other program drops the refused change and lets go of the file. The closed page's
+            // answer arrives first, to a page that is gone; the open page shows the rows as they are.
+            otra->exec("DELETE FROM outbox_entries WHERE id = 'C-1'");
+            otra->exec("COMMIT");
+            QTRY_COMPARE(cargasDeLaSiguiente.count(), 1);
+            QStringList vistas;
+            for (const OutboxEntry &e : siguiente.entries())
+                vistas << e.id() + QLatin1Char('=') + e.status();
+            QCOMPARE(vistas, QStringList{"C-2=pending"});
+            QCOMPARE(siguiente.entradas().size(), 1);
         }
         QTest::qWait(100);
     }
