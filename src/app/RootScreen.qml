@@ -158,65 +158,17 @@ Page {
         BranchPickerScreen {}
     }
 
-    // Made once per sign-in: the notice keeps the page under it as it is.
+    // Made once per sign-in: the notice keeps the panel under it as it is.
     Component {
         id: panel
         ConAvisoDeVersion {
-            PaginaDeLaSucursal {} // the home panel's place: becomes PanelScreen {}
-        }
-    }
-
-    // The chosen branch, the outbox badge and "Cerrar sesión", until the home panel takes its place.
-    component PaginaDeLaSucursal: PaginaBase {
-        objectName: "paginaDeLaSucursal"
-        conVolver: false
-        title: "Fogonaro"
-        acciones: SyncStatusBadge {}
-
-        ColumnLayout {
-            anchors.centerIn: parent
-            width: Math.min(420, parent.width - 32)
-            spacing: 12
-
-            LogoFogonaro {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 12
-                ancho: 190
-                sobreFondoOscuro: AppTheme.oscuro
-            }
-            Label {
-                objectName: "nombreDeLaSucursal"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: BranchProvider.selectedBranch ? "Sucursal " + BranchProvider.selectedBranch.name : ""
-                font: AppTheme.headlineSmall
-                color: AppTheme.text
-            }
-            Label {
-                objectName: "ciudadDeLaSucursal"
-                Layout.fillWidth: true
-                visible: !!BranchProvider.selectedBranch && BranchProvider.selectedBranch.hasCity
-                horizontalAlignment: Text.AlignHCenter
-                text: BranchProvider.selectedBranch ? BranchProvider.selectedBranch.city : ""
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.75
-            }
-            Label {
-                objectName: "quienEntro"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: (AuthProvider.businessName.length > 0 ? AuthProvider.businessName + " · " : "")
-                      + AuthProvider.email
-                font: AppTheme.bodyMedium
-                color: AppTheme.text
-                opacity: 0.75
-            }
-            BotonCerrarSesion {
-                objectName: "botonCerrarSesion"
-                Layout.alignment: Qt.AlignHCenter
+            PanelScreen {
+                ocultas: TenantSettingsProvider.seccionesOcultas
+                onAyudaPedida: {
+                    const fallo = Ayuda.abrir()
+                    if (fallo.length > 0)
+                        SnackBar.mostrar(fallo, Ayuda.duracionDelAviso / 1000)
+                }
             }
         }
     }

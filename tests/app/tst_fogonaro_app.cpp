@@ -186,14 +186,14 @@ private slots:
         QTRY_VERIFY(buscar("branchPickerScreen"));
         QTRY_VERIFY(!buscar("loginScreen"));
         app.get<BranchProvider>()->selectBranch(QStringLiteral("branch-centro"));
-        QTRY_VERIFY(buscar("paginaDeLaSucursal"));
+        QTRY_VERIFY(buscar("panelScreen"));
         QVERIFY(!buscar("branchPickerScreen"));
         QVERIFY(buscar("syncStatusBadge"));
 
         auto fuera = esperar(auth->logout());
         QVERIFY2(fuera.ok(), qPrintable(fuera.mensaje()));
         QTRY_VERIFY(buscar("loginScreen"));
-        QTRY_VERIFY(!buscar("paginaDeLaSucursal"));
+        QTRY_VERIFY(!buscar("panelScreen"));
     }
 
     // The session tells the engine whose queue to send: the waiter's order, queued before the waiter

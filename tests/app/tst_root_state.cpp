@@ -510,9 +510,9 @@ private slots:
         QTest::newRow("one branch")
             << kCajero
             << QJsonObject{{"body", json(R"([{"id":"branch-norte","name":"Norte","city":"Bogotá"}])")}}
-            << "paginaDeLaSucursal"
-            << "nombreDeLaSucursal"
-            << "Sucursal Norte";
+            << "panelScreen"
+            << "nombreDelNegocio"
+            << "Fogonaro Demo";
     }
     void eachRouteShowsItsPage() {
         QFETCH(QString, email);
@@ -564,16 +564,16 @@ private slots:
         QTRY_VERIFY(v.visible(QStringLiteral("sucursal1")));
         QCOMPARE(v.texto(QStringLiteral("nombre")), QStringLiteral("Centro"));
         v.pulsar(QStringLiteral("sucursal1"));
-        QTRY_VERIFY(v.enLaPagina(QStringLiteral("paginaDeLaSucursal")));
-        QPointer<QQuickItem> pagina = v.enLaPagina(QStringLiteral("paginaDeLaSucursal"));
-        QCOMPARE(v.texto(QStringLiteral("nombreDeLaSucursal")), QStringLiteral("Sucursal Norte"));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("panelScreen")));
+        QPointer<QQuickItem> pagina = v.enLaPagina(QStringLiteral("panelScreen"));
+        QCOMPARE(branches().selectedBranchId(), std::optional<QString>(QStringLiteral("branch-norte")));
         QVERIFY(v.enLaPagina(QStringLiteral("syncStatusBadge")));
 
         QTRY_VERIFY(v.visible(QStringLiteral("franjaDeVersion")));
-        QCOMPARE(v.enLaPagina(QStringLiteral("paginaDeLaSucursal")), pagina.data());
+        QCOMPARE(v.enLaPagina(QStringLiteral("panelScreen")), pagina.data());
         branches().selectBranch(QStringLiteral("branch-centro"));
-        QTRY_COMPARE(v.texto(QStringLiteral("nombreDeLaSucursal")), QStringLiteral("Sucursal Centro"));
-        QCOMPARE(v.enLaPagina(QStringLiteral("paginaDeLaSucursal")), pagina.data());
+        QCOMPARE(branches().selectedBranchId(), std::optional<QString>(QStringLiteral("branch-centro")));
+        QCOMPARE(v.enLaPagina(QStringLiteral("panelScreen")), pagina.data());
         QTRY_COMPARE(salas(), QStringList{kSalaCentro});
 
         v.pulsar(QStringLiteral("botonCerrarSesion"));

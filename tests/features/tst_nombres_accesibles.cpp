@@ -11,11 +11,11 @@
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "support/await_task.h"
+#include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/ventana_qml.h"
 
-#include <QAccessible>
 #include <QCoro/QCoroQml>
 #include <QHash>
 #include <QJsonDocument>
@@ -24,7 +24,6 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QtTest>
-#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -33,45 +32,6 @@ namespace {
 const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 const QString kPlataforma = QStringLiteral("plataforma@fogonaro.co");
 const QString kClaveDemo = QStringLiteral("demo1234");
-
-// The kinds of item a person operates: buttons of every sort (tool buttons, chips, check boxes,
-// switches), text entry and the pickers of values.
-bool esControl(const QQuickItem *item) {
-    static const char *const clases[] = {"QQuickAbstractButton", "QQuickTextInput", "QQuickTextEdit",
-                                         "QQuickComboBox",       "QQuickSpinBox",   "QQuickSlider",
-                                         "QQuickRangeSlider",    "QQuickDial",      "QQuickTumbler"};
-    return std::any_of(std::begin(clases), std::end(clases),
-                       [item](const char *clase) { return item->inherits(clase); });
-}
-
-// The name assistive technology reads, through the same interface it uses.
-QString nombreAccesible(QQuickItem *item) {
-    QAccessibleInterface *interfaz = QAccessible::queryAccessibleInterface(item);
-    return interfaz ? interfaz->text(QAccessible::Name) : QString();
-}
-
-// How a control shows in a failure: its QML type, object name and whatever text it carries.
-QString descripcion(const QQuickItem *item) {
-    QString tipo = QString::fromLatin1(item->metaObject()->className());
-    tipo = tipo.left(tipo.indexOf(QLatin1Char('_')));
-    QString texto = item->property("text").toString();
-    if (texto.isEmpty()) texto = item->property("placeholderText").toString();
-    return QStringLiteral("%1 \"%2\" (%3)").arg(tipo, item->objectName(), texto);
-}
-
-struct Control {
-    QQuickItem *item;
-    QString nombre;
-};
-
-// Every control on show and usable below `desde`, in the order of the item tree.
-void recorrer(QQuickItem *desde, QList<Control> &controles) {
-    for (QQuickItem *hijo : desde->childItems()) {
-        if (!hijo->isVisible()) continue;
-        if (esControl(hijo) && hijo->isEnabled()) controles.append({hijo, nombreAccesible(hijo)});
-        recorrer(hijo, controles);
-    }
-}
 
 // The application's shell, as main() loads it.
 const char *kVentana = R"(
@@ -187,8 +147,8 @@ private slots:
                                                      {"sin-sucursales", "createFirstBranchScreen"},
                                                      {"fallo-de-carga", "falloDeCargaDeSucursales"},
                                                      {"consola", "consolaDePlataforma"},
-                                                     {"sesion", "paginaDeLaSucursal"},
-                                                     {"sincronizacion", "paginaDeLaSucursal"}};
+                                                     {"sesion", "panelScreen"},
+                                                     {"sincronizacion", "panelScreen"}};
         if (pagina == QLatin1String("sin-sucursales"))
             b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
         if (pagina == QLatin1String("fallo-de-carga"))
@@ -232,23 +192,13 @@ private slots:
         }
         if (QTest::currentTestFailed()) return;
 
-        QList<Control> controles;
-        recorrer(v.window->contentItem(), controles);
-        QStringList sinNombre, malNombrados, nombres;
-        for (const Control &c : controles) {
-            nombres << c.nombre;
-            // A field is named by what it asks for.
-            const QString indicacion = c.item->property("placeholderText").toString();
-            if (c.nombre.trimmed().isEmpty())
-                sinNombre << descripcion(c.item);
-            else if (!indicacion.isEmpty() && c.nombre != indicacion)
-                malNombrados << descripcion(c.item) + QStringLiteral(" is named ") + c.nombre;
-        }
-        QVERIFY2(sinNombre.isEmpty(), qPrintable("without a name: " + sinNombre.join(QStringLiteral(", "))));
-        QVERIFY2(malNombrados.isEmpty(), qPrintable(malNombrados.join(QStringLiteral(", "))));
+        const nombres_accesibles::Revision r = nombres_accesibles::revisar(v.window->contentItem());
+        QVERIFY2(r.sinNombre.isEmpty(),
+                 qPrintable("without a name: " + r.sinNombre.join(QStringLiteral(", "))));
+        QVERIFY2(r.malNombrados.isEmpty(), qPrintable(r.malNombrados.join(QStringLiteral(", "))));
         for (const QString &esperado : esperados)
-            QVERIFY2(nombres.contains(esperado),
-                     qPrintable("no control named " + esperado + " among " + nombres.join(", ")));
+            QVERIFY2(r.nombres.contains(esperado),
+                     qPrintable("no control named " + esperado + " among " + r.nombres.join(", ")));
     }
 };
 
