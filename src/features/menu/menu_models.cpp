@@ -61,10 +61,10 @@ Product Product::fromJson(const QJsonValue &json) {
     p.m_price = l.numero("price");
     p.m_station = l.texto("station");
     for (const QJsonValue &fila : l.listaOpcional("modifierGroups")) {
-        const LectorJson union_(fila, QStringLiteral("grupo de opciones del producto"));
-        if (!union_.valor("modifierGroup").isObject())
-            union_.fallar(QStringLiteral("\"modifierGroup\" falta o no es un objeto"));
-        p.m_modifierGroups << ProductModifierGroup::fromJson(union_.valor("modifierGroup"));
+        const LectorJson enlace(fila, QStringLiteral("grupo de opciones del producto"));
+        if (!enlace.valor("modifierGroup").isObject())
+            enlace.fallar(QStringLiteral("\"modifierGroup\" falta o no es un objeto"));
+        p.m_modifierGroups << ProductModifierGroup::fromJson(enlace.valor("modifierGroup"));
     }
     p.m_isCombo = l.booleano("isCombo", false);
     for (const QJsonValue &item : l.listaOpcional("comboItems"))

@@ -105,6 +105,8 @@ void MenuProvider::aplicar(const QJsonValue &categorias, const QJsonValue &produ
     QList<Product> p = leerProductos(productos);
     ponerCategorias(std::move(c));
     ponerProductos(std::move(p));
+    // Newer than any load already under way.
+    m_cargaAplicada = m_cargasPedidas;
     emit changed();
 }
 

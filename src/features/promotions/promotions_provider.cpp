@@ -125,6 +125,8 @@ void PromotionsProvider::recorrer(const std::optional<QString> &categoryId, cons
 
 void PromotionsProvider::aplicar(const QJsonValue &reply) {
     reemplazar(leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson));
+    // Newer than any load already under way.
+    m_cargaAplicada = m_cargasPedidas;
     m_loadError.reset();
     emit changed();
 }

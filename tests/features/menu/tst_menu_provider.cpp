@@ -136,6 +136,23 @@ private slots:
         QCOMPARE(modelo->get(2).value<Product>().name(), QStringLiteral("Churrasco"));
     }
 
+    // Two replies applied by hand: both or neither, one notification.
+    void aplicarTakesBothRepliesOrNeither() {
+        QSignalSpy cambios(menu.get(), &MenuProvider::changed);
+        const QJsonArray categorias{QJsonObject{{"id", "c"}, {"name", "C"}}};
+        const QJsonArray productos{
+            QJsonObject{{"id", "p"}, {"name", "P"}, {"price", "10.50"}, {"station", "BAR"}}};
+        QVERIFY_THROWS_EXCEPTION(
+            DecodingException,
+            menu->aplicar(categorias, QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}}}));
+        QVERIFY(menu->categories().isEmpty());
+        QCOMPARE(cambios.count(), 0);
+        menu->aplicar(categorias, productos);
+        QCOMPARE(cambios.count(), 1);
+        QCOMPARE(ids(menu->categories()), QStringList{"c"});
+        QCOMPARE(menu->products().first().price(), 10.5);
+    }
+
     // Both requests leave together: the products are asked for while the categories are still held.
     void bothRequestsAreInFlightTogether() {
         b.script({{"method", "GET"}, {"path", "/menu/categories"}, {"passthrough", true}, {"delay", 1500}});
