@@ -1,7 +1,8 @@
 // The readers of numbers in replies, fed the input three ways: as a text value, as the JSON value the
 // input spells (when it spells one) and as the raw bits of a double. Neither reader ever returns a
 // non-finite value; the strict one returns what the lenient one does and throws exactly when that one
-// has nothing; a text reads as the C library reads the same decimal notation.
+// has nothing; a text reads as the C library reads the same decimal notation; a JSON integer is exactly
+// a JSON number without a fraction that fits in 64 bits.
 #include "core/json_numeros.h"
 #include "core/app_exceptions.h"
 #include "propiedad.h"
@@ -108,6 +109,19 @@ void comprobar(const QJsonValue &valor) {
                    (esperado ? QString::number(*esperado, 'g', 17) : QStringLiteral("ilegible")));
     } else {
         exigir(!leido, "solo números y textos son números", detalle);
+    }
+
+    // A JSON integer is a JSON number without a fraction; below 2^53 it is the number itself.
+    const std::optional<qint64> entero = leerEnteroJson(valor);
+    if (entero) {
+        exigir(valor.isDouble() && leido && std::trunc(*leido) == *leido,
+               "un entero es un número sin fracción",
+               detalle + QStringLiteral(" / entero ") + QString::number(*entero));
+        if (std::fabs(*leido) < 9007199254740992.0)
+            exigir(double(*entero) == *leido, "un entero pequeño es el número mismo", detalle);
+    } else if (valor.isDouble() && leido && std::trunc(*leido) == *leido) {
+        exigir(std::fabs(*leido) >= 9223372036854775807.0, "solo un número fuera de 64 bits no es entero",
+               detalle);
     }
 }
 

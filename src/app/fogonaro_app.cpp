@@ -13,6 +13,8 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/menu/menu_provider.h"
+#include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QGuiApplication>
@@ -80,12 +82,18 @@ void FogonaroApp::registrarTodo() {
         auth->iniciarRestauracion();
         return auth;
     });
-    // Both keep one restaurant's data and clear it when the session ends.
+    // These keep one restaurant's data and clear it when the session ends.
     registrar<BranchProvider>("BranchProvider", [](FogonaroApp &app) -> QObject * {
         return new BranchProvider(app.api(), *app.get<AuthProvider>());
     });
+    registrar<MenuProvider>("MenuProvider", [](FogonaroApp &app) -> QObject * {
+        return new MenuProvider(app.api(), app.database(), *app.get<AuthProvider>());
+    });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
+    });
+    registrar<PromotionsProvider>("PromotionsProvider", [](FogonaroApp &app) -> QObject * {
+        return new PromotionsProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
         auto *apariencia = new AparienciaProvider(app.preferencias());

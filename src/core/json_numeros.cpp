@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,18 @@ double leerNumeroEstricto(const QJsonValue &valor, const QString &campo) {
             QStringLiteral("Respuesta del servidor incompleta: falta el número%1").arg(donde));
     throw DecodingException(
         QStringLiteral("Respuesta del servidor ilegible: el valor%1 no es un número").arg(donde));
+}
+
+std::optional<qint64> leerEnteroJson(const QJsonValue &valor) {
+    if (!valor.isDouble()) return std::nullopt;
+    // Read through CBOR so that an integer beyond 2^53 keeps its digits instead of passing through a
+    // double.
+    const QCborValue cbor = QCborValue::fromJsonValue(valor);
+    if (cbor.isInteger()) return cbor.toInteger();
+    const double d = valor.toDouble();
+    // 2^63 itself does not fit; every double below it in magnitude that has no fraction does.
+    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) >= 9223372036854775808.0) return std::nullopt;
+    return qint64(d);
 }
 
 QString textoDeJson(const QJsonValue &v) {

@@ -18,6 +18,10 @@
 // The number; throws DecodingException naming `campo` when the value is missing or unreadable.
 [[nodiscard]] double leerNumeroEstricto(const QJsonValue &valor, const QString &campo = QString());
 
+// A JSON integer: a number without a fraction that fits in 64 bits; nullopt for 2.5, "2", null or
+// anything else. The parser keeps no difference between 2 and 2.0, so both are integers.
+[[nodiscard]] std::optional<qint64> leerEnteroJson(const QJsonValue &valor);
+
 // A JSON value as text, the way the server would print it: strings as they are, whole numbers without
 // a fraction, true/false/null as words, lists and objects in compact JSON; "" for a missing value.
 [[nodiscard]] QString textoDeJson(const QJsonValue &valor);

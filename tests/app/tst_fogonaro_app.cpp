@@ -10,6 +10,8 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/menu/menu_provider.h"
+#include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
@@ -74,8 +76,9 @@ private slots:
         QCOMPARE(app.construidos(), QStringList{QStringLiteral("AparienciaProvider")});
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
-        const QStringList enOrden{"ConnectivityProvider", "AuthProvider", "BranchProvider",
-                                  "TenantSettingsProvider", "AparienciaProvider"};
+        const QStringList enOrden{"ConnectivityProvider", "AuthProvider",           "BranchProvider",
+                                  "MenuProvider",         "TenantSettingsProvider", "PromotionsProvider",
+                                  "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
@@ -83,19 +86,23 @@ private slots:
         QCOMPARE(orden.constLast(), QStringLiteral("AparienciaProvider"));
     }
 
-    // The registry's own holders share the registry's session: its sign-out empties the branches and
-    // the settings, so the next person starts clean.
+    // The registry's own holders share the registry's session: its sign-out empties the branches, the
+    // settings, the menu and the promotions, so the next person starts clean.
     void theRestaurantsDataGoesWithTheSession() {
         QTemporaryDir carpeta;
         FogonaroApp app(plataformaDePrueba(carpeta));
         auto *branches = app.get<BranchProvider>();
         QCOMPARE(app.construidos(), (QStringList{"AuthProvider", "BranchProvider"}));
         auto *ajustes = app.get<TenantSettingsProvider>();
+        auto *menu = app.get<MenuProvider>();
+        auto *promos = app.get<PromotionsProvider>();
         AuthProvider *auth = app.get<AuthProvider>();
         QVERIFY(
             esperar(auth->login(QStringLiteral("admin@demo.fogonaro.co"), QStringLiteral("demo1234"))).ok());
         QVERIFY(esperar(branches->loadBranches()).ok());
         QVERIFY(esperar(ajustes->setCurrency(QStringLiteral("USD"))).ok());
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QVERIFY(esperar(promos->load()).ok());
         branches->selectBranch(QStringLiteral("branch-norte"));
         QCOMPARE(Money::decimales(), 2);
 
@@ -112,6 +119,18 @@ private slots:
                 property string elegida: BranchProvider.selectedBranch ? BranchProvider.selectedBranch.name : ""
                 property string simbolo: TenantSettingsProvider.supportedCurrencies[1].symbol
                 property string moneda: TenantSettingsProvider.currencyCode
+                property int categorias: MenuProvider.categories.count
+                property string churrasco: MenuProvider.products.get(2).name
+                property string grupo: MenuProvider.products.get(2).modifierGroups[0].name
+                readonly property var precio: PromotionsProvider.priceFor("cat-fuertes", "prod-churrasco", 42000)
+                property real precioFinal: precio.finalPrice
+                property bool conPromo: precio.hasPromo
+                readonly property var linea: PromotionsProvider.lineaDe(3, "cat-bebidas", "prod-gaseosa", 4500)
+                property real descuento: linea.lineDiscount
+                property string oferta: PromotionsProvider.ofertaDe("", "prod-gaseosa").etiquetaDeOferta
+                property bool sinOferta: PromotionsProvider.ofertaDe("", "prod-bandeja") === null
+                property int promociones: PromotionsProvider.promotions.count
+                property string dias: PromotionsProvider.nombreDeDias([6, 7])
             })"),
                            QUrl(QStringLiteral("lectura.qml")));
         std::unique_ptr<QObject> lectura(componente.create());
@@ -121,8 +140,23 @@ private slots:
         QCOMPARE(lectura->property("elegida").toString(), QStringLiteral("Norte"));
         QCOMPARE(lectura->property("simbolo").toString(), QStringLiteral("US$"));
         QCOMPARE(lectura->property("moneda").toString(), QStringLiteral("USD"));
+        QCOMPARE(lectura->property("categorias").toInt(), 3);
+        QCOMPARE(lectura->property("churrasco").toString(), QStringLiteral("Churrasco"));
+        QCOMPARE(lectura->property("grupo").toString(), QStringLiteral("Término"));
+        QCOMPARE(lectura->property("precioFinal").toDouble(), 37000.0);
+        QVERIFY(lectura->property("conPromo").toBool());
+        QCOMPARE(lectura->property("descuento").toDouble(), 4500.0);
+        QCOMPARE(lectura->property("oferta").toString(), QStringLiteral("2x1"));
+        QVERIFY(lectura->property("sinOferta").toBool());
+        QCOMPARE(lectura->property("promociones").toInt(), 5);
+        QCOMPARE(lectura->property("dias").toString(), QStringLiteral("sábado y domingo"));
 
         QVERIFY(esperar(auth->logout()).ok());
+        QVERIFY(menu->categories().isEmpty());
+        QVERIFY(menu->products().isEmpty());
+        QVERIFY(promos->promotions().isEmpty());
+        QCOMPARE(lectura->property("categorias").toInt(), 0);
+        QCOMPARE(lectura->property("promociones").toInt(), 0);
         QVERIFY(branches->branches().isEmpty());
         QVERIFY(!branches->hasSelectedBranch());
         QCOMPARE(ajustes->ajustes(), TenantSettingsProvider::Ajustes{});

@@ -16,6 +16,7 @@ const { sitioRouter } = require('./lib/sitio');
 const { authRoutes, profileRoutes } = require('./lib/api/auth');
 const { tenantRoutes } = require('./lib/api/tenant');
 const { catalogRoutes } = require('./lib/api/catalog');
+const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
 
 const DEFAULTS = {
@@ -140,6 +141,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   profileRoutes(api, deps);
   tenantRoutes(api, deps);
   catalogRoutes(api, deps);
+  promotionsRoutes(api, deps);
   ordersRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);

@@ -7,7 +7,8 @@
 //   outline (borders, dividers), inputFill (text fields), accent (#FB4C13 in both themes).
 // Derived roles: onPrimary, secondary (= estados.ok), onSecondary, error (= estados.alerta), onError,
 //   divider, icon, chipBackground, appBarForeground, tabIndicator, tabSelected, tabUnselected,
-//   snackBarBackground, snackBarText; ink: the fixed dark ink #2B2724, the same in both themes.
+//   snackBarBackground, snackBarText; ink: the fixed dark ink #2B2724, the same in both themes;
+//   onAccent: the light text #F7F7F5 on the accent colour (offer labels), the same in both themes.
 // Status colours: estados.ok / .aviso / .alerta, or the `Estados` singleton: Estados.ok / .aviso / .alerta
 //   (the theme in force), Estados.de(item) (the theme set at that item by Material.theme, if any).
 // Mode: oscuro (true when the dark theme is in force; the shell writes
@@ -143,6 +144,7 @@ class AppTheme final : public QObject {
     Q_PROPERTY(QColor snackBarBackground READ snackBarBackground NOTIFY colorsChanged)
     Q_PROPERTY(QColor snackBarText READ snackBarText NOTIFY colorsChanged)
     Q_PROPERTY(QColor ink READ ink CONSTANT)
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
 
     Q_PROPERTY(QString familiaTitulos READ familiaTitulos CONSTANT)
     Q_PROPERTY(QString familiaTexto READ familiaTexto CONSTANT)
@@ -224,6 +226,7 @@ public:
     [[nodiscard]] QColor snackBarBackground() const { return m_actual.snackBarBackground; }
     [[nodiscard]] QColor snackBarText() const { return m_actual.snackBarText; }
     [[nodiscard]] QColor ink() const { return kInk; }
+    [[nodiscard]] QColor onAccent() const { return kOnAccent; }
 
     // The families as the font database knows them (the files name them "Space Grotesk", "IBM Plex Sans").
     [[nodiscard]] static QString familiaTitulos();
@@ -267,6 +270,7 @@ public:
 
     static constexpr QColor kAccent{0xFB, 0x4C, 0x13};
     static constexpr QColor kInk{0x2B, 0x27, 0x24};
+    static constexpr QColor kOnAccent{0xF7, 0xF7, 0xF5};
     static constexpr int kRadioBoton = 8;
     static constexpr int kRadioTarjeta = 10;
     static constexpr int kRadioChip = 6;

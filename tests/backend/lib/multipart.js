@@ -47,4 +47,22 @@ function parseMultipart(req) {
   }
 }
 
-module.exports = { parseMultipart };
+const IMAGE_EXTENSIONS = { 'image/png': 'png', 'image/jpeg': 'jpg', 'image/webp': 'webp', 'image/gif': 'gif', 'image/bmp': 'bmp', 'image/heic': 'heic' };
+const IMAGE_MAX_BYTES = 5 * 1024 * 1024;
+
+// One image in the multipart field `field`, checked the way the service checks uploads. `texts` names
+// the picture in the refusals: { field, missing, notImage, empty, tooLarge }.
+function imageUpload(req, texts) {
+  const parts = parseMultipart(req);
+  if (!parts) throw new HttpError(400, 'Se esperaba un formulario multiparte');
+  const file = parts.find((p) => p.name === texts.field && p.filename !== undefined);
+  if (!file) throw new HttpError(400, texts.missing);
+  const type = String(file.contentType || '').toLowerCase();
+  const extension = IMAGE_EXTENSIONS[type];
+  if (!extension) throw new HttpError(400, texts.notImage);
+  if (file.body.length === 0) throw new HttpError(400, texts.empty);
+  if (file.body.length > IMAGE_MAX_BYTES) throw new HttpError(413, texts.tooLarge);
+  return { type, extension, bytes: Buffer.from(file.body) };
+}
+
+module.exports = { parseMultipart, imageUpload };

@@ -11,6 +11,10 @@ class HttpError extends Error {
   }
 }
 
+// Money columns leave the service as decimal texts with two places ("32000.00"), the way its database
+// driver writes them; the client reads them as numbers.
+const decimalText = (n) => (n === null || n === undefined ? null : Number(n).toFixed(2));
+
 const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stringify(value)));
 const newId = (prefix) => `${prefix}-${crypto.randomUUID()}`;
 const newToken = () => crypto.randomBytes(24).toString('base64url');
@@ -32,7 +36,7 @@ function createStore(fixture) {
 
   store.reset = ({ tokens = false } = {}) => {
     store.data = clone(store.fixture);
-    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'orders', 'lines', 'payments']) {
+    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'orders', 'lines', 'payments']) {
       if (!Array.isArray(store.data[key])) store.data[key] = [];
     }
     store.idempotency.clear();
@@ -111,10 +115,12 @@ function createStore(fixture) {
     categoryId: p.categoryId ?? null,
     name: p.name,
     description: p.description ?? null,
-    price: p.price,
+    price: decimalText(p.price),
     station: p.station,
     // The client expects each group wrapped in a join row, as an ORM would return it.
-    modifierGroups: (p.modifierGroups || []).map((g) => ({ modifierGroup: clone(g) })),
+    modifierGroups: (p.modifierGroups || []).map((g) => ({
+      modifierGroup: { ...clone(g), modifiers: (g.modifiers || []).map((m) => ({ ...clone(m), priceDelta: decimalText(m.priceDelta) })) },
+    })),
     isCombo: p.isCombo === true,
     comboItems: (p.comboItems || []).map((item) => {
       const component = store.data.products.find((c) => c.id === item.componentProductId);
@@ -208,4 +214,4 @@ function createStore(fixture) {
   return store;
 }
 
-module.exports = { createStore, HttpError, clone, newId };
+module.exports = { createStore, HttpError, clone, newId, decimalText };

@@ -1,10 +1,8 @@
 'use strict';
 
 const { newId } = require('../store');
-const { parseMultipart } = require('../multipart');
+const { imageUpload } = require('../multipart');
 
-const LOGO_MAX_BYTES = 5 * 1024 * 1024;
-const IMAGE_EXTENSIONS = { 'image/png': 'png', 'image/jpeg': 'jpg', 'image/webp': 'webp', 'image/gif': 'gif', 'image/bmp': 'bmp', 'image/heic': 'heic' };
 const { objectBody, nonEmptyText, optionalText, isText, requireTenant, requireRole, HttpError } = require('./common');
 
 function tenantRoutes(router, { store }) {
@@ -87,17 +85,15 @@ function tenantRoutes(router, { store }) {
   router.post('/tenants/logo', (req, res) => {
     const tenant = requireTenant(req, store);
     requireRole(req, ['ADMIN'], 'Solo un administrador puede cambiar el logo');
-    const parts = parseMultipart(req);
-    if (!parts) throw new HttpError(400, 'Se esperaba un formulario multiparte');
-    const file = parts.find((p) => p.name === 'logo' && p.filename !== undefined);
-    if (!file) throw new HttpError(400, 'Falta el archivo "logo"');
-    const type = String(file.contentType || '').toLowerCase();
-    const extension = IMAGE_EXTENSIONS[type];
-    if (!extension) throw new HttpError(400, 'El logo debe ser una imagen PNG, JPG, WEBP, GIF, BMP o HEIC');
-    if (file.body.length === 0) throw new HttpError(400, 'El archivo del logo está vacío');
-    if (file.body.length > LOGO_MAX_BYTES) throw new HttpError(413, 'El logo no puede pasar de 5 MB');
-    const logoUrl = `/uploads/logos/${newId(tenant.id)}.${extension}`;
-    store.files.set(logoUrl, { contentType: type, bytes: Buffer.from(file.body) });
+    const image = imageUpload(req, {
+      field: 'logo',
+      missing: 'Falta el archivo "logo"',
+      notImage: 'El logo debe ser una imagen PNG, JPG, WEBP, GIF, BMP o HEIC',
+      empty: 'El archivo del logo está vacío',
+      tooLarge: 'El logo no puede pasar de 5 MB',
+    });
+    const logoUrl = `/uploads/logos/${newId(tenant.id)}.${image.extension}`;
+    store.files.set(logoUrl, { contentType: image.type, bytes: image.bytes });
     tenant.logoUrl = logoUrl;
     res.json({ logoUrl });
   });

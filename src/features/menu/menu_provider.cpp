@@ -1,0 +1,342 @@
+#include "features/menu/menu_provider.h"
+
+#include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
+#include "core/lectura_json.h"
+#include "core/logging.h"
+#include "core/net/api_client.h"
+#include "core/tareas.h"
+#include "data/local_db/app_database.h"
+#include "features/auth/auth_provider.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <exception>
+
+namespace {
+
+QList<MenuCategory> leerCategorias(const QJsonValue &lista) {
+    return leerLista<MenuCategory>(lista, QStringLiteral("lista de categorías"), &MenuCategory::fromJson);
+}
+
+QList<Product> leerProductos(const QJsonValue &lista) {
+    return leerLista<Product>(lista, QStringLiteral("lista de productos"), &Product::fromJson);
+}
+
+QString comoTexto(const QJsonValue &lista) {
+    return QString::fromUtf8(QJsonDocument(lista.toArray()).toJson(QJsonDocument::Compact));
+}
+
+// One request of a pair, settled: its value or its failure, and when it settled among the two.
+struct Asentada {
+    QJsonValue valor;
+    std::exception_ptr fallo;
+    int orden = 0;
+};
+
+QCoro::Task<void> asentar(QCoro::Task<QJsonValue> tarea, Asentada *out, int *asentadas) {
+    try {
+        out->valor = co_await std::move(tarea);
+    } catch (...) {
+        out->fallo = std::current_exception();
+    }
+    out->orden = ++*asentadas;
+}
+
+// Both requests are already in flight; waits for both and throws the failure that came first.
+QCoro::Task<std::pair<QJsonValue, QJsonValue>> ambas(QCoro::Task<QJsonValue> a, QCoro::Task<QJsonValue> b) {
+    Asentada ra, rb;
+    int asentadas = 0;
+    QCoro::Task<void> esperaA = asentar(std::move(a), &ra, &asentadas);
+    QCoro::Task<void> esperaB = asentar(std::move(b), &rb, &asentadas);
+    co_await std::move(esperaA);
+    co_await std::move(esperaB);
+    if (ra.fallo && rb.fallo) std::rethrow_exception(ra.orden < rb.orden ? ra.fallo : rb.fallo);
+    if (ra.fallo) std::rethrow_exception(ra.fallo);
+    if (rb.fallo) std::rethrow_exception(rb.fallo);
+    co_return std::pair<QJsonValue, QJsonValue>{std::move(ra.valor), std::move(rb.valor)};
+}
+
+// The cached copy, for each key that has one; a copy that is not a list of readable records fails.
+using Copia = std::pair<std::optional<QList<MenuCategory>>, std::optional<QList<Product>>>;
+QCoro::Task<Copia> leerCopia(AppDatabase &db) {
+    const std::optional<QString> categorias = co_await db.readCache(MenuProvider::kClaveDeCategorias);
+    const std::optional<QString> productos = co_await db.readCache(MenuProvider::kClaveDeProductos);
+    const auto decodificar = [](const QString &texto, const QString &clave) {
+        std::optional<QJsonValue> valor = leerValorJson(texto);
+        if (!valor || !valor->isArray())
+            throw DecodingException(
+                QStringLiteral("La copia guardada del menú está dañada (\"%1\" no es una lista).")
+                    .arg(clave));
+        return *valor;
+    };
+    Copia copia;
+    if (categorias) copia.first = leerCategorias(decodificar(*categorias, MenuProvider::kClaveDeCategorias));
+    if (productos) copia.second = leerProductos(decodificar(*productos, MenuProvider::kClaveDeProductos));
+    co_return copia;
+}
+
+} // namespace
+
+MenuProvider::MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent)
+    : QObject(parent), m_api(api), m_database(database) {
+    connect(&auth, &AuthProvider::sesionCerrada, this, &MenuProvider::limpiar);
+}
+
+MenuProvider::~MenuProvider() = default;
+
+MenuProvider *MenuProvider::create(QQmlEngine *, QJSEngine *) {
+    return holderParaQml<MenuProvider>();
+}
+
+void MenuProvider::ponerCategorias(QList<MenuCategory> categorias) {
+    m_categories = std::move(categorias);
+    m_filasDeCategorias.reemplazar(m_categories);
+}
+
+void MenuProvider::ponerProductos(QList<Product> productos) {
+    m_products = std::move(productos);
+    m_filasDeProductos.reemplazar(m_products);
+}
+
+void MenuProvider::aplicar(const QJsonValue &categorias, const QJsonValue &productos) {
+    QList<MenuCategory> c = leerCategorias(categorias);
+    QList<Product> p = leerProductos(productos);
+    ponerCategorias(std::move(c));
+    ponerProductos(std::move(p));
+    // Newer than any load already under way.
+    m_cargaAplicada = m_cargasPedidas;
+    emit changed();
+}
+
+QCoro::Task<void> MenuProvider::loadAll() {
+    QPointer<MenuProvider> self(this);
+    // The services outlive every state holder; these stay usable if this one goes meanwhile.
+    ApiClient &api = m_api;
+    AppDatabase &db = m_database;
+    const quint64 sesion = m_sesion;
+    const quint64 numero = ++m_cargasPedidas;
+    ++m_cargasEnCurso;
+    emit changed();
+    // Whether this load may still change the lists: same session, and no newer answer shown.
+    const auto vigente = [&] { return self && sesion == m_sesion && numero > m_cargaAplicada; };
+
+    std::exception_ptr fallo;
+    bool sinRespuesta = false;
+    try {
+        QCoro::Task<QJsonValue> pedirCategorias = api.get(QStringLiteral("/menu/categories"));
+        QCoro::Task<QJsonValue> pedirProductos = api.get(QStringLiteral("/menu/products"));
+        const auto [categorias, productos] =
+            co_await ambas(std::move(pedirCategorias), std::move(pedirProductos));
+        QList<MenuCategory> c = leerCategorias(categorias);
+        QList<Product> p = leerProductos(productos);
+        // Only the answer shown becomes the copy: a late one of an older load, or of the session
+        // before a sign-out, must not replace it.
+        if (vigente()) {
+            m_cargaAplicada = numero;
+            ponerCategorias(std::move(c));
+            ponerProductos(std::move(p));
+            co_await db.putCache(kClaveDeCategorias, comoTexto(categorias));
+            co_await db.putCache(kClaveDeProductos, comoTexto(productos));
+        }
+    } catch (const NetworkException &) {
+        sinRespuesta = true;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+
+    if (sinRespuesta) {
+        try {
+            auto [categorias, productos] = co_await leerCopia(db);
+            if (vigente() && (categorias || productos)) {
+                m_cargaAplicada = numero;
+                if (categorias) ponerCategorias(std::move(*categorias));
+                if (productos) ponerProductos(std::move(*productos));
+            }
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+    }
+
+    if (!self || sesion != m_sesion) {
+        if (fallo) std::rethrow_exception(fallo);
+        co_return;
+    }
+    --m_cargasEnCurso;
+    if (fallo) qCInfo(lcApi).noquote() << "No se pudo cargar el menú:" << mensajeDeError(fallo);
+    emit changed();
+    if (fallo) std::rethrow_exception(fallo);
+}
+
+QCoro::Task<MenuCategory> MenuProvider::createCategory(QString name) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), name);
+    const QJsonValue reply = co_await m_api.post(QStringLiteral("/menu/categories"), body);
+    MenuCategory nueva = MenuCategory::fromJson(reply);
+    if (self && sesion == m_sesion) {
+        QList<MenuCategory> lista = m_categories;
+        lista << nueva;
+        ponerCategorias(std::move(lista));
+        emit changed();
+    }
+    co_return nueva;
+}
+
+QCoro::Task<void> MenuProvider::deleteCategory(QString id) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("active"), false);
+    co_await m_api.patch(QStringLiteral("/menu/categories/") + id, body);
+    if (!self || sesion != m_sesion) co_return;
+    QList<MenuCategory> lista;
+    for (const MenuCategory &c : std::as_const(m_categories))
+        if (c.id() != id) lista << c;
+    ponerCategorias(std::move(lista));
+    emit changed();
+}
+
+QCoro::Task<Product> MenuProvider::createProduct(QString name, double price, QString station,
+                                                 QString description, std::optional<QString> categoryId,
+                                                 bool isCombo) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), name);
+    body.insert(QStringLiteral("price"), price);
+    body.insert(QStringLiteral("station"), station);
+    body.insert(QStringLiteral("description"), description);
+    if (isCombo) body.insert(QStringLiteral("isCombo"), true);
+    if (categoryId) body.insert(QStringLiteral("categoryId"), *categoryId);
+    const QJsonValue reply = co_await m_api.post(QStringLiteral("/menu/products"), body);
+    Product nuevo = Product::fromJson(reply);
+    if (self && sesion == m_sesion) {
+        QList<Product> lista = m_products;
+        lista << nuevo;
+        ponerProductos(std::move(lista));
+        emit changed();
+    }
+    co_return nuevo;
+}
+
+Product MenuProvider::ponerRespuesta(const QString &id, const QJsonValue &reply, quint64 sesion) {
+    Product nuevo = Product::fromJson(reply);
+    if (sesion != m_sesion) return nuevo;
+    QList<Product> lista = m_products;
+    for (Product &p : lista)
+        if (p.id() == id) p = nuevo;
+    ponerProductos(std::move(lista));
+    emit changed();
+    return nuevo;
+}
+
+QCoro::Task<Product> MenuProvider::updateProduct(QString id, double price, CambiosDeProducto cambios) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    if (cambios.name) body.insert(QStringLiteral("name"), *cambios.name);
+    body.insert(QStringLiteral("price"), price);
+    if (cambios.station) body.insert(QStringLiteral("station"), *cambios.station);
+    if (cambios.description) body.insert(QStringLiteral("description"), *cambios.description);
+    if (cambios.visibleEnMenuPublico)
+        body.insert(QStringLiteral("visibleEnMenuPublico"), *cambios.visibleEnMenuPublico);
+    body.insert(QStringLiteral("categoryId"),
+                cambios.categoryId ? QJsonValue(*cambios.categoryId) : QJsonValue(QJsonValue::Null));
+    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/menu/products/") + id, body);
+    if (!self) co_return Product::fromJson(reply);
+    co_return ponerRespuesta(id, reply, sesion);
+}
+
+QCoro::Task<void> MenuProvider::deleteProduct(QString id) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("active"), false);
+    co_await m_api.patch(QStringLiteral("/menu/products/") + id, body);
+    if (!self || sesion != m_sesion) co_return;
+    QList<Product> lista;
+    for (const Product &p : std::as_const(m_products))
+        if (p.id() != id) lista << p;
+    ponerProductos(std::move(lista));
+    emit changed();
+}
+
+QCoro::Task<Product> MenuProvider::setComboItems(QString comboId, QList<ComboItem> items) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonArray lista;
+    for (const ComboItem &item : std::as_const(items))
+        lista.append(QJsonObject{{QStringLiteral("componentProductId"), item.componentProductId()},
+                                 {QStringLiteral("quantity"), item.quantity()}});
+    QJsonObject body;
+    body.insert(QStringLiteral("items"), lista);
+    const QJsonValue reply = co_await m_api.put(
+        QStringLiteral("/menu/products/") + comboId + QStringLiteral("/combo-items"), body);
+    if (!self) co_return Product::fromJson(reply);
+    co_return ponerRespuesta(comboId, reply, sesion);
+}
+
+QCoro::Task<void> MenuProvider::createModifierGroupForProduct(QString productId, QString name, int minSelect,
+                                                              int maxSelect, QJsonArray modifiers) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), name);
+    body.insert(QStringLiteral("minSelect"), minSelect);
+    body.insert(QStringLiteral("maxSelect"), maxSelect);
+    body.insert(QStringLiteral("modifiers"), modifiers);
+    const QJsonValue reply = co_await m_api.post(
+        QStringLiteral("/menu/products/") + productId + QStringLiteral("/modifier-groups"), body);
+    if (!self) {
+        (void)Product::fromJson(reply);
+        co_return;
+    }
+    (void)ponerRespuesta(productId, reply, sesion);
+}
+
+QCoro::Task<std::optional<QString>> MenuProvider::subirFotoDePlato(QString productId, QByteArray bytes,
+                                                                   QString fileName) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QJsonValue reply =
+        co_await m_api.postArchivo(QStringLiteral("/menu/products/") + productId + QStringLiteral("/foto"),
+                                   bytes, QStringLiteral("foto"), fileName);
+    const Product nuevo = self ? ponerRespuesta(productId, reply, sesion) : Product::fromJson(reply);
+    co_return nuevo.imageUrl();
+}
+
+QCoro::Task<void> MenuProvider::quitarFotoDePlato(QString productId) {
+    QPointer<MenuProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QJsonValue reply =
+        co_await m_api.del(QStringLiteral("/menu/products/") + productId + QStringLiteral("/foto"));
+    if (!self) {
+        (void)Product::fromJson(reply);
+        co_return;
+    }
+    (void)ponerRespuesta(productId, reply, sesion);
+}
+
+QCoro::QmlTask MenuProvider::loadAllDesdeQml() {
+    return comoResultado(loadAll());
+}
+QCoro::QmlTask MenuProvider::deleteCategoryDesdeQml(const QString &id) {
+    return comoResultado(deleteCategory(id));
+}
+QCoro::QmlTask MenuProvider::deleteProductDesdeQml(const QString &id) {
+    return comoResultado(deleteProduct(id));
+}
+QCoro::QmlTask MenuProvider::quitarFotoDePlatoDesdeQml(const QString &productId) {
+    return comoResultado(quitarFotoDePlato(productId));
+}
+
+void MenuProvider::limpiar() {
+    ++m_sesion;
+    ponerCategorias({});
+    ponerProductos({});
+    m_cargasEnCurso = 0;
+    emit changed();
+}

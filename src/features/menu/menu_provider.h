@@ -1,0 +1,120 @@
+#pragma once
+#include "core/modelo_de_lista.h"
+#include "features/menu/menu_models.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QList>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class ApiClient;
+class AppDatabase;
+class AuthProvider;
+class QQmlEngine;
+class QJSEngine;
+
+// What a product change may carry besides its price; an absent field is not sent, except the
+// category, which is always sent (null when there is none).
+struct CambiosDeProducto {
+    std::optional<QString> name;
+    std::optional<QString> station;
+    std::optional<QString> description;
+    std::optional<bool> visibleEnMenuPublico;
+    std::optional<QString> categoryId;
+};
+
+// The catalogue for the whole application: categories and products in the server's order, with the
+// last good copy of both in the local cache so that the menu can still be read without the server.
+// Changes are online only: each is one REST call whose reply replaces the record it names. Every
+// failure reaches the caller and leaves the lists as they were.
+//
+// The lists belong to one session: a sign-out empties them (the cached copy stays) and drops replies
+// that arrive after it, so the next user never sees another restaurant's menu while theirs loads.
+class MenuProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // MenuCategory values keyed by id, in the server's order.
+    Q_PROPERTY(ModeloDeListaBase *categories READ modeloDeCategorias CONSTANT)
+    // Product values keyed by id, in the server's order.
+    Q_PROPERTY(ModeloDeListaBase *products READ modeloDeProductos CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+
+public:
+    static inline const QString kClaveDeCategorias = QStringLiteral("menu.categories");
+    static inline const QString kClaveDeProductos = QStringLiteral("menu.products");
+
+    using Categorias = ModeloDeLista<MenuCategory, &MenuCategory::id>;
+    using Productos = ModeloDeLista<Product, &Product::id>;
+
+    MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent = nullptr);
+    ~MenuProvider() override;
+
+    static MenuProvider *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] const QList<MenuCategory> &categories() const { return m_categories; }
+    [[nodiscard]] const QList<Product> &products() const { return m_products; }
+    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
+
+    // Both lists at once, then the copy in the cache. Without an answer from the server the cached
+    // copy is read instead (none yet: the lists stay as they are) and the load succeeds. Any other
+    // failure reaches the caller. The two replies are taken together or not at all; when loads
+    // overlap, an older answer never replaces a newer one.
+    QCoro::Task<void> loadAll();
+    QCoro::Task<MenuCategory> createCategory(QString name);
+    // The category leaves the list; its products keep its id (and so show without a category).
+    QCoro::Task<void> deleteCategory(QString id);
+    // "description" is always sent; "isCombo" only when set; "categoryId" only when given.
+    QCoro::Task<Product> createProduct(QString name, double price, QString station, QString description,
+                                       std::optional<QString> categoryId = std::nullopt,
+                                       bool isCombo = false);
+    QCoro::Task<Product> updateProduct(QString id, double price, CambiosDeProducto cambios = {});
+    QCoro::Task<void> deleteProduct(QString id);
+    QCoro::Task<Product> setComboItems(QString comboId, QList<ComboItem> items);
+    // `modifiers` are the option objects {"name", "priceDelta"} the editor made.
+    QCoro::Task<void> createModifierGroupForProduct(QString productId, QString name, int minSelect,
+                                                    int maxSelect, QJsonArray modifiers);
+    // Multipart POST of the photo (field "foto"); returns the product's new "imageUrl".
+    QCoro::Task<std::optional<QString>> subirFotoDePlato(QString productId, QByteArray bytes,
+                                                         QString fileName);
+    QCoro::Task<void> quitarFotoDePlato(QString productId);
+
+    // Both lists from replies of "/menu/categories" and "/menu/products", then one notification; or a
+    // DecodingException and nothing changed.
+    void aplicar(const QJsonValue &categorias, const QJsonValue &productos);
+
+    // For QML: each resolves to {ok, error}.
+    Q_INVOKABLE QCoro::QmlTask loadAllDesdeQml();
+    Q_INVOKABLE QCoro::QmlTask deleteCategoryDesdeQml(const QString &id);
+    Q_INVOKABLE QCoro::QmlTask deleteProductDesdeQml(const QString &id);
+    Q_INVOKABLE QCoro::QmlTask quitarFotoDePlatoDesdeQml(const QString &productId);
+
+signals:
+    void changed();
+
+private:
+    void ponerCategorias(QList<MenuCategory> categorias);
+    void ponerProductos(QList<Product> productos);
+    // The reply read as a product takes the place of every product with `id`; returns it.
+    Product ponerRespuesta(const QString &id, const QJsonValue &reply, quint64 sesion);
+    void limpiar();
+    [[nodiscard]] ModeloDeListaBase *modeloDeCategorias() { return &m_filasDeCategorias; }
+    [[nodiscard]] ModeloDeListaBase *modeloDeProductos() { return &m_filasDeProductos; }
+
+    ApiClient &m_api;
+    AppDatabase &m_database;
+    QList<MenuCategory> m_categories;
+    QList<Product> m_products;
+    Categorias m_filasDeCategorias;
+    Productos m_filasDeProductos;
+    int m_cargasEnCurso = 0;
+    // Loads are numbered; the lists keep the answer of the newest one that has arrived.
+    quint64 m_cargasPedidas = 0;
+    quint64 m_cargaAplicada = 0;
+    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
+    quint64 m_sesion = 0;
+};

@@ -1,0 +1,311 @@
+#include "features/promotions/promotions_provider.h"
+
+#include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
+#include "core/fechas.h"
+#include "core/lectura_json.h"
+#include "core/logging.h"
+#include "core/net/api_client.h"
+#include "core/tareas.h"
+#include "features/auth/auth_provider.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+#include <exception>
+
+namespace {
+
+QJsonArray dias(const QList<int> &weekdays) {
+    QJsonArray out;
+    for (int d : weekdays)
+        out.append(d);
+    return out;
+}
+
+// The keys both a creation and a change carry, when given.
+void ponerComunes(QJsonObject &body, const PromocionAEnviar &d) {
+    body.insert(QStringLiteral("name"), d.name);
+    body.insert(QStringLiteral("discountType"), d.discountType);
+    if (d.discountValue) body.insert(QStringLiteral("discountValue"), *d.discountValue);
+    if (d.buyQuantity) body.insert(QStringLiteral("buyQuantity"), *d.buyQuantity);
+    if (d.payQuantity) body.insert(QStringLiteral("payQuantity"), *d.payQuantity);
+}
+
+QJsonValue instanteONulo(const std::optional<QDateTime> &instante) {
+    return instante ? QJsonValue(instanteParaElServidor(*instante)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject cuerpoDeCreacion(const PromocionAEnviar &d) {
+    QJsonObject body;
+    ponerComunes(body, d);
+    if (!d.productIds.isEmpty())
+        body.insert(QStringLiteral("productIds"), QJsonArray::fromStringList(d.productIds));
+    if (d.categoryId) body.insert(QStringLiteral("categoryId"), *d.categoryId);
+    if (!d.weekdays.isEmpty()) body.insert(QStringLiteral("weekdays"), dias(d.weekdays));
+    if (d.startsAt) body.insert(QStringLiteral("startsAt"), instanteParaElServidor(*d.startsAt));
+    if (d.endsAt) body.insert(QStringLiteral("endsAt"), instanteParaElServidor(*d.endsAt));
+    return body;
+}
+
+QJsonObject cuerpoDeCambio(const PromocionAEnviar &d) {
+    QJsonObject body;
+    ponerComunes(body, d);
+    body.insert(QStringLiteral("weekdays"), dias(d.weekdays));
+    body.insert(QStringLiteral("startsAt"), instanteONulo(d.startsAt));
+    body.insert(QStringLiteral("endsAt"), instanteONulo(d.endsAt));
+    return body;
+}
+
+// "" stands for a product without a category.
+std::optional<QString> categoriaDeQml(const QString &categoryId) {
+    return categoryId.isEmpty() ? std::nullopt : std::optional<QString>(categoryId);
+}
+
+// Ascending positions of both lists, each once.
+template <class Visitar>
+void unirEnOrden(const QList<qsizetype> *a, const QList<qsizetype> *b, Visitar &&visitar) {
+    const qsizetype na = a ? a->size() : 0;
+    const qsizetype nb = b ? b->size() : 0;
+    qsizetype i = 0, j = 0;
+    while (i < na || j < nb) {
+        if (j >= nb || (i < na && a->at(i) < b->at(j))) {
+            visitar(a->at(i++));
+        } else if (i >= na || b->at(j) < a->at(i)) {
+            visitar(b->at(j++));
+        } else {
+            visitar(a->at(i));
+            ++i;
+            ++j;
+        }
+    }
+}
+
+} // namespace
+
+PromotionsProvider::PromotionsProvider(ApiClient &api, AuthProvider &auth, Reloj reloj, QObject *parent)
+    : QObject(parent), m_api(api), m_reloj(std::move(reloj)) {
+    connect(&auth, &AuthProvider::sesionCerrada, this, &PromotionsProvider::limpiar);
+}
+
+PromotionsProvider::~PromotionsProvider() = default;
+
+PromotionsProvider *PromotionsProvider::create(QQmlEngine *, QJSEngine *) {
+    return holderParaQml<PromotionsProvider>();
+}
+
+void PromotionsProvider::reemplazar(QList<Promotion> nuevas) {
+    m_porProducto.clear();
+    m_porCategoria.clear();
+    for (qsizetype i = 0; i < nuevas.size(); ++i) {
+        const Promotion &p = nuevas.at(i);
+        for (const QString &producto : p.productIds()) {
+            QList<qsizetype> &posiciones = m_porProducto[producto];
+            // A product listed twice by one promotion is still one promotion.
+            if (posiciones.isEmpty() || posiciones.last() != i) posiciones.push_back(i);
+        }
+        if (p.categoryId()) m_porCategoria[*p.categoryId()].push_back(i);
+    }
+    m_promotions = std::move(nuevas);
+    m_filas.reemplazar(m_promotions);
+}
+
+template <class Visitar>
+void PromotionsProvider::recorrer(const std::optional<QString> &categoryId, const QString &productId,
+                                  Visitar &&visitar) const {
+    const auto producto = m_porProducto.find(productId);
+    const QList<qsizetype> *porProducto = producto == m_porProducto.cend() ? nullptr : &producto->second;
+    const QList<qsizetype> *porCategoria = nullptr;
+    if (categoryId)
+        if (const auto c = m_porCategoria.find(*categoryId); c != m_porCategoria.cend())
+            porCategoria = &c->second;
+    unirEnOrden(porProducto, porCategoria, [&](qsizetype i) { visitar(m_promotions.at(i)); });
+}
+
+void PromotionsProvider::aplicar(const QJsonValue &reply) {
+    reemplazar(leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson));
+    // Newer than any load already under way.
+    m_cargaAplicada = m_cargasPedidas;
+    m_loadError.reset();
+    emit changed();
+}
+
+QCoro::Task<void> PromotionsProvider::load() {
+    QPointer<PromotionsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const quint64 numero = ++m_cargasPedidas;
+    ++m_cargasEnCurso;
+    m_loadError.reset();
+    emit changed();
+
+    QList<Promotion> nuevas;
+    std::exception_ptr fallo;
+    try {
+        const QJsonValue reply = co_await m_api.get(QStringLiteral("/promotions"));
+        nuevas = leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self || sesion != m_sesion) {
+        if (fallo) std::rethrow_exception(fallo);
+        co_return;
+    }
+    --m_cargasEnCurso;
+    if (fallo) {
+        m_loadError = mensajeDeError(fallo);
+        qCInfo(lcApi).noquote() << "No se pudieron cargar las promociones:" << *m_loadError;
+    } else if (numero > m_cargaAplicada) {
+        m_cargaAplicada = numero;
+        reemplazar(std::move(nuevas));
+    }
+    emit changed();
+    if (fallo) std::rethrow_exception(fallo);
+}
+
+QCoro::Task<std::optional<QString>> PromotionsProvider::create(PromocionAEnviar datos) {
+    QPointer<PromotionsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QSet<QString> antes;
+    for (const Promotion &p : std::as_const(m_promotions))
+        antes.insert(p.id());
+
+    std::exception_ptr sinRespuesta;
+    try {
+        co_await m_api.post(QStringLiteral("/promotions"), cuerpoDeCreacion(datos));
+    } catch (const NetworkException &) {
+        sinRespuesta = std::current_exception();
+    } catch (const DecodingException &) {
+        // A 2xx reply: the promotion was created; its body is not read anyway.
+    }
+    if (!self || sesion != m_sesion) {
+        if (sinRespuesta) std::rethrow_exception(sinRespuesta);
+        co_return std::nullopt;
+    }
+
+    std::optional<QString> falloDeLaRecarga;
+    try {
+        co_await load();
+    } catch (...) {
+        falloDeLaRecarga = mensajeDeError(std::current_exception());
+    }
+    if (sinRespuesta) {
+        // No answer is not a refusal: the server may have stored it before the line went quiet, and a
+        // retry would then make it twice. The reloaded list decides.
+        bool creada = false;
+        if (self && sesion == m_sesion && !falloDeLaRecarga) {
+            const QString buscado = datos.name.trimmed();
+            for (const Promotion &p : std::as_const(m_promotions))
+                if (!antes.contains(p.id()) && p.name().trimmed() == buscado) creada = true;
+        }
+        if (!creada) std::rethrow_exception(sinRespuesta);
+    }
+    co_return falloDeLaRecarga;
+}
+
+void PromotionsProvider::ponerRespuesta(const QString &id, const QJsonValue &reply) {
+    const Promotion nueva = Promotion::fromJson(reply);
+    QList<Promotion> lista = m_promotions;
+    for (Promotion &p : lista)
+        if (p.id() == id) p = nueva;
+    reemplazar(std::move(lista));
+    emit changed();
+}
+
+QCoro::Task<void> PromotionsProvider::update(QString id, PromocionAEnviar datos) {
+    QPointer<PromotionsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/promotions/") + id, cuerpoDeCambio(datos));
+    if (!self || sesion != m_sesion) co_return;
+    ponerRespuesta(id, reply);
+}
+
+QCoro::Task<void> PromotionsProvider::setActive(QString id, bool active) {
+    QPointer<PromotionsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("active"), active);
+    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/promotions/") + id, body);
+    if (!self || sesion != m_sesion) co_return;
+    ponerRespuesta(id, reply);
+}
+
+QCoro::Task<void> PromotionsProvider::remove(QString id) {
+    QPointer<PromotionsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    co_await m_api.del(QStringLiteral("/promotions/") + id);
+    if (!self || sesion != m_sesion) co_return;
+    QList<Promotion> lista;
+    lista.reserve(m_promotions.size());
+    for (const Promotion &p : std::as_const(m_promotions))
+        if (p.id() != id) lista << p;
+    reemplazar(std::move(lista));
+    emit changed();
+}
+
+InstanteDeConsulta PromotionsProvider::instante() const {
+    return m_reloj ? InstanteDeConsulta::de(m_reloj()) : InstanteDeConsulta::ahora();
+}
+
+PromotionalPrice PromotionsProvider::priceFor(const std::optional<QString> &categoryId,
+                                              const QString &productId, double price) const {
+    const InstanteDeConsulta t = instante();
+    return motorDePrecios::precio([&](auto &&v) { recorrer(categoryId, productId, v); }, t, price);
+}
+
+PrecioDeLinea PromotionsProvider::lineaDe(int quantity, const std::optional<QString> &categoryId,
+                                          const QString &productId, double unitPrice) const {
+    const InstanteDeConsulta t = instante();
+    return motorDePrecios::linea([&](auto &&v) { recorrer(categoryId, productId, v); }, t, quantity,
+                                 unitPrice);
+}
+
+std::optional<Promotion> PromotionsProvider::ofertaDe(const std::optional<QString> &categoryId,
+                                                      const QString &productId) const {
+    const InstanteDeConsulta t = instante();
+    return motorDePrecios::oferta([&](auto &&v) { recorrer(categoryId, productId, v); }, t);
+}
+
+std::optional<Promotion> PromotionsProvider::promocionVigenteDe(const std::optional<QString> &categoryId,
+                                                                const QString &productId) const {
+    const InstanteDeConsulta t = instante();
+    return motorDePrecios::vigente([&](auto &&v) { recorrer(categoryId, productId, v); }, t);
+}
+
+PromotionalPrice PromotionsProvider::priceFor(const QString &categoryId, const QString &productId,
+                                              double price) const {
+    return priceFor(categoriaDeQml(categoryId), productId, price);
+}
+
+PrecioDeLinea PromotionsProvider::lineaDe(int quantity, const QString &categoryId, const QString &productId,
+                                          double unitPrice) const {
+    return lineaDe(quantity, categoriaDeQml(categoryId), productId, unitPrice);
+}
+
+QVariant PromotionsProvider::ofertaDe(const QString &categoryId, const QString &productId) const {
+    const std::optional<Promotion> p = ofertaDe(categoriaDeQml(categoryId), productId);
+    return p ? QVariant::fromValue(*p) : QVariant::fromValue(nullptr);
+}
+
+QVariant PromotionsProvider::promocionVigenteDe(const QString &categoryId, const QString &productId) const {
+    const std::optional<Promotion> p = promocionVigenteDe(categoriaDeQml(categoryId), productId);
+    return p ? QVariant::fromValue(*p) : QVariant::fromValue(nullptr);
+}
+
+QCoro::QmlTask PromotionsProvider::loadDesdeQml() {
+    return comoResultado(load());
+}
+QCoro::QmlTask PromotionsProvider::setActiveDesdeQml(const QString &id, bool active) {
+    return comoResultado(setActive(id, active));
+}
+QCoro::QmlTask PromotionsProvider::removeDesdeQml(const QString &id) {
+    return comoResultado(remove(id));
+}
+
+void PromotionsProvider::limpiar() {
+    ++m_sesion;
+    reemplazar({});
+    m_loadError.reset();
+    m_cargasEnCurso = 0;
+    emit changed();
+}

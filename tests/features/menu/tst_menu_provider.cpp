@@ -1,0 +1,580 @@
+// The catalogue state against the fake back end and a real database file: the load with its two
+// requests in flight together, the offline copy, every way a load fails, each write's request and
+// its effect on the lists, and the sign-out.
+#include "core/app_exceptions.h"
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "data/local_db/app_database.h"
+#include "features/auth/auth_provider.h"
+#include "features/menu/menu_provider.h"
+#include "support/almacen_en_memoria.h"
+#include "support/await_task.h"
+#include "support/canal_grabador.h"
+#include "support/test_backend.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
+const QString kClaveDemo = QStringLiteral("demo1234");
+const QStringList kCategorias{"cat-fuertes", "cat-bebidas", "cat-postres"};
+const QStringList kProductos{"prod-bandeja",     "prod-ajiaco",    "prod-churrasco",
+                             "prod-limonada",    "prod-jugo-lulo", "prod-gaseosa",
+                             "prod-tres-leches", "prod-obleas",    "prod-combo-ajiaco"};
+
+template <class T> QStringList ids(const QList<T> &lista) {
+    QStringList out;
+    for (const T &x : lista)
+        out << x.id();
+    return out;
+}
+
+const Product *buscar(const QList<Product> &lista, const QString &id) {
+    for (const Product &p : lista)
+        if (p.id() == id) return &p;
+    return nullptr;
+}
+} // namespace
+
+class TestMenuProvider : public QObject {
+    Q_OBJECT
+    TestBackend b;
+    ApiClient api;
+    CanalGrabador canal;
+    AlmacenEnMemoria almacen;
+    std::unique_ptr<QTemporaryDir> carpeta;
+    std::unique_ptr<AppDatabase> db;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<MenuProvider> menu;
+
+    QJsonArray pedidos(const QString &method, const QString &path) {
+        return b.requests(QStringLiteral("method=%1&path=%2").arg(method, path));
+    }
+    QJsonObject ultimoCuerpo(const QString &method, const QString &path) {
+        const QJsonArray lista = pedidos(method, path);
+        return lista.isEmpty() ? QJsonObject() : lista.last().toObject().value("body").toObject();
+    }
+    std::optional<QString> enCache(const QString &clave) {
+        const auto r = esperar(db->readCache(clave));
+        return r.ok() ? *r.valor : std::optional<QString>(QStringLiteral("<fallo>"));
+    }
+    void cargar() {
+        const auto r = esperar(menu->loadAll());
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+    }
+    // An address where nothing answers: every request fails with NetworkException.
+    void sinServidor() {
+        QTcpServer cerrado;
+        QVERIFY(cerrado.listen(QHostAddress::LocalHost));
+        const quint16 puerto = cerrado.serverPort();
+        cerrado.close();
+        ServerAddress::set(QStringLiteral("http://127.0.0.1:%1/api").arg(puerto));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(b.start(), qPrintable(b.error())); }
+
+    void init() {
+        b.reset();
+        ServerAddress::set(b.address());
+        api.setAccessToken(std::nullopt);
+        api.setTimeLimits(8s, 60s);
+        carpeta = std::make_unique<QTemporaryDir>();
+        QVERIFY(carpeta->isValid());
+        db = std::make_unique<AppDatabase>(carpeta->filePath(QStringLiteral("fogonaro_db.sqlite")));
+        auth = std::make_unique<AuthProvider>(api, canal, almacen);
+        menu = std::make_unique<MenuProvider>(api, *db, *auth);
+        QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
+    }
+    void cleanup() {
+        menu.reset();
+        auth.reset();
+        db.reset();
+        carpeta.reset();
+    }
+
+    void loadAllReadsBothListsAndKeepsACopy() {
+        QSignalSpy cambios(menu.get(), &MenuProvider::changed);
+        auto tarea = menu->loadAll();
+        QVERIFY(menu->loading());
+        const auto r = esperar(std::move(tarea));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QVERIFY(!menu->loading());
+        QCOMPARE(cambios.count(), 2);
+        QCOMPARE(ids(menu->categories()), kCategorias);
+        QCOMPARE(ids(menu->products()), kProductos);
+        const Product *churrasco = buscar(menu->products(), QStringLiteral("prod-churrasco"));
+        QCOMPARE(churrasco->price(), 42000.0); // sent as "42000.00"
+        QCOMPARE(churrasco->modifierGroups().at(1).modifiers().at(1).priceDelta(), 3500.0);
+        QCOMPARE(buscar(menu->products(), QStringLiteral("prod-combo-ajiaco"))->comboResumen(),
+                 QStringLiteral("Ajiaco santafereño + Limonada de coco"));
+
+        // The copy is the server's reply, encoded again.
+        const std::optional<QString> categorias = enCache(MenuProvider::kClaveDeCategorias);
+        QVERIFY(categorias);
+        QCOMPARE(QJsonDocument::fromJson(categorias->toUtf8()).array(),
+                 QJsonArray({QJsonObject{{"id", "cat-fuertes"}, {"name", "Platos fuertes"}},
+                             QJsonObject{{"id", "cat-bebidas"}, {"name", "Bebidas"}},
+                             QJsonObject{{"id", "cat-postres"}, {"name", "Postres"}}}));
+        const std::optional<QString> productos = enCache(MenuProvider::kClaveDeProductos);
+        QVERIFY(productos);
+        QCOMPARE(QJsonDocument::fromJson(productos->toUtf8()).array().size(), kProductos.size());
+
+        // QML reads the same rows.
+        auto *modelo = qvariant_cast<ModeloDeListaBase *>(menu->property("products"));
+        QCOMPARE(modelo->count(), kProductos.size());
+        QCOMPARE(modelo->get(2).value<Product>().name(), QStringLiteral("Churrasco"));
+    }
+
+    // Two replies applied by hand: both or neither, one notification.
+    void aplicarTakesBothRepliesOrNeither() {
+        QSignalSpy cambios(menu.get(), &MenuProvider::changed);
+        const QJsonArray categorias{QJsonObject{{"id", "c"}, {"name", "C"}}};
+        const QJsonArray productos{
+            QJsonObject{{"id", "p"}, {"name", "P"}, {"price", "10.50"}, {"station", "BAR"}}};
+        QVERIFY_THROWS_EXCEPTION(
+            DecodingException,
+            menu->aplicar(categorias, QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}}}));
+        QVERIFY(menu->categories().isEmpty());
+        QCOMPARE(cambios.count(), 0);
+        menu->aplicar(categorias, productos);
+        QCOMPARE(cambios.count(), 1);
+        QCOMPARE(ids(menu->categories()), QStringList{"c"});
+        QCOMPARE(menu->products().first().price(), 10.5);
+    }
+
+    // Both requests leave together: the products are asked for while the categories are still held.
+    void bothRequestsAreInFlightTogether() {
+        b.script({{"method", "GET"}, {"path", "/menu/categories"}, {"passthrough", true}, {"delay", 1500}});
+        QElapsedTimer reloj;
+        reloj.start();
+        cargar();
+        QVERIFY(reloj.elapsed() >= 1500);
+        const qint64 categorias =
+            pedidos("GET", "/menu/categories").first().toObject().value("receivedAt").toInteger();
+        const qint64 productos =
+            pedidos("GET", "/menu/products").first().toObject().value("receivedAt").toInteger();
+        QVERIFY2(std::abs(productos - categorias) < 1000,
+                 qPrintable(QString::number(productos - categorias)));
+    }
+
+    void theFirstStartWithoutAConnectionIsEmptyAndSilent() {
+        sinServidor();
+        const auto r = esperar(menu->loadAll());
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QVERIFY(menu->categories().isEmpty());
+        QVERIFY(menu->products().isEmpty());
+        QVERIFY(!menu->loading());
+    }
+
+    // Writes change the lists, not the copy: the next load without the server brings back exactly
+    // what the last good load received.
+    void withoutAConnectionTheCopyComesBack() {
+        cargar();
+        const QList<MenuCategory> categorias = menu->categories();
+        const QList<Product> productos = menu->products();
+        QVERIFY(esperar(menu->deleteCategory(QStringLiteral("cat-bebidas"))).ok());
+        QVERIFY(esperar(menu->updateProduct(QStringLiteral("prod-bandeja"), 1)).ok());
+        QCOMPARE(menu->categories().size(), 2);
+
+        sinServidor();
+        // The copy is read by a provider that never saw the server: it comes from the file.
+        auto otro = std::make_unique<MenuProvider>(api, *db, *auth);
+        QVERIFY(esperar(otro->loadAll()).ok());
+        QCOMPARE(otro->categories(), categorias);
+        QCOMPARE(otro->products(), productos);
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QCOMPARE(menu->categories(), categorias);
+        QCOMPARE(menu->products(), productos);
+    }
+
+    // A copy stored for one key only: that list comes back, the other stays.
+    void aCopyOfOneListOnly() {
+        QVERIFY(esperar(db->putCache(MenuProvider::kClaveDeCategorias,
+                                     QStringLiteral(R"([{"id":"c-x","name":"Guardada"}])")))
+                    .ok());
+        sinServidor();
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QCOMPARE(menu->categories(),
+                 (QList<MenuCategory>{MenuCategory(QStringLiteral("c-x"), QStringLiteral("Guardada"))}));
+        QVERIFY(menu->products().isEmpty());
+    }
+
+    void aDamagedCopyIsAFailure_data() {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("not JSON") << MenuProvider::kClaveDeProductos << "[{\"id\":";
+        QTest::newRow("not a list") << MenuProvider::kClaveDeCategorias << "{\"id\":\"c\"}";
+        QTest::newRow("an unreadable product")
+            << MenuProvider::kClaveDeProductos << R"([{"id":"p","name":"P"}])";
+    }
+    void aDamagedCopyIsAFailure() {
+        QFETCH(QString, clave);
+        QFETCH(QString, texto);
+        cargar();
+        const QList<Product> antes = menu->products();
+        QVERIFY(esperar(db->putCache(clave, texto)).ok());
+        sinServidor();
+        const auto r = esperar(menu->loadAll());
+        QVERIFY(!r.ok());
+        QVERIFY(r.lanzo<DecodingException>());
+        QCOMPARE(ids(menu->categories()), kCategorias);
+        QCOMPARE(menu->products(), antes);
+        QVERIFY(!menu->loading());
+    }
+
+    // Refusals and unreadable replies reach the caller; both lists stay and the copy is not written.
+    void aFailedLoadChangesNothing_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QJsonObject>("guion");
+        QTest::addColumn<QString>("tipo");
+        const QJsonObject rechazo{{"status", 500}, {"body", QJsonObject{{"message", "Caído"}}}};
+        QTest::newRow("categories refused") << "/menu/categories" << rechazo << "api";
+        QTest::newRow("products refused") << "/menu/products" << rechazo << "api";
+        QTest::newRow("categories not a list")
+            << "/menu/categories" << QJsonObject{{"body", QJsonObject()}} << "lectura";
+        QTest::newRow("an unreadable category")
+            << "/menu/categories" << QJsonObject{{"body", QJsonArray{QJsonObject{{"id", 1}}}}} << "lectura";
+        // Taken whole or not at all: new categories never sit beside old products.
+        QTest::newRow("a product without a price")
+            << "/menu/products"
+            << QJsonObject{{"body", QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}, {"station", "BAR"}}}}}
+            << "lectura";
+        QTest::newRow("a price grouped with points")
+            << "/menu/products"
+            << QJsonObject{{"body",
+                            QJsonArray{QJsonObject{
+                                {"id", "p"}, {"name", "P"}, {"station", "BAR"}, {"price", "18.000,00"}}}}}
+            << "lectura";
+    }
+    void aFailedLoadChangesNothing() {
+        QFETCH(QString, ruta);
+        QFETCH(QJsonObject, guion);
+        QFETCH(QString, tipo);
+        // What was loaded before, from a server with one category more.
+        b.script({{"method", "GET"},
+                  {"path", "/menu/categories"},
+                  {"times", 1},
+                  {"body", QJsonArray{QJsonObject{{"id", "c-vieja"}, {"name", "Vieja"}}}}});
+        b.script({{"method", "GET"}, {"path", "/menu/products"}, {"times", 1}, {"body", QJsonArray()}});
+        cargar();
+        QVERIFY(esperar(db->putCache(MenuProvider::kClaveDeCategorias, QStringLiteral("[]"))).ok());
+
+        QJsonObject s = guion;
+        s.insert("method", "GET");
+        s.insert("path", ruta);
+        b.script(s);
+        QSignalSpy cambios(menu.get(), &MenuProvider::changed);
+        const auto r = esperar(menu->loadAll());
+        QVERIFY(!r.ok());
+        QCOMPARE(r.lanzo<ApiException>(), tipo == "api");
+        QCOMPARE(r.lanzo<DecodingException>(), tipo == "lectura");
+        QVERIFY(!menu->loading());
+        QCOMPARE(cambios.count(), 2);
+        QCOMPARE(ids(menu->categories()), QStringList{"c-vieja"});
+        QVERIFY(menu->products().isEmpty());
+        QCOMPARE(enCache(MenuProvider::kClaveDeCategorias), std::optional<QString>(QStringLiteral("[]")));
+    }
+
+    // The wait ends only when both have settled, and reports the failure that came first.
+    void theFirstFailureIsTheOneReported() {
+        b.script({{"method", "GET"},
+                  {"path", "/menu/categories"},
+                  {"delay", 700},
+                  {"status", 500},
+                  {"body", QJsonObject{{"message", "Tarde"}}}});
+        b.script({{"method", "GET"},
+                  {"path", "/menu/products"},
+                  {"status", 403},
+                  {"body", QJsonObject{{"message", "Primero"}}}});
+        const auto r = esperar(menu->loadAll());
+        QVERIFY(r.lanzo<ApiException>());
+        QCOMPARE(r.mensaje(), QStringLiteral("Primero"));
+        QVERIFY(r.ms >= 700);
+    }
+
+    void aNetworkFailureOfEitherRequestReadsTheCopy() {
+        cargar();
+        b.script({{"method", "GET"}, {"path", "/menu/products"}, {"drop", true}});
+        b.script({{"method", "GET"},
+                  {"path", "/menu/categories"},
+                  {"body", QJsonArray{QJsonObject{{"id", "c-nueva"}, {"name", "Nueva"}}}}});
+        const auto r = esperar(menu->loadAll());
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QCOMPARE(ids(menu->categories()), kCategorias);
+        QCOMPARE(ids(menu->products()), kProductos);
+    }
+
+    void anOlderAnswerNeverReplacesANewerOne() {
+        b.script({{"method", "GET"},
+                  {"path", "/menu/categories"},
+                  {"delay", 800},
+                  {"times", 1},
+                  {"body", QJsonArray{QJsonObject{{"id", "c-vieja"}, {"name", "Vieja"}}}}});
+        auto primera = menu->loadAll();
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QVERIFY(menu->loading());
+        QVERIFY(esperar(std::move(primera)).ok());
+        QVERIFY(!menu->loading());
+        QCOMPARE(ids(menu->categories()), kCategorias);
+        const std::optional<QString> copia = enCache(MenuProvider::kClaveDeCategorias);
+        QVERIFY(copia);
+        QCOMPARE(QJsonDocument::fromJson(copia->toUtf8()).array().size(), kCategorias.size());
+    }
+
+    void categoryWrites() {
+        cargar();
+        const auto creada = esperar(menu->createCategory(QStringLiteral("Entradas")));
+        QVERIFY2(creada.ok(), qPrintable(creada.mensaje()));
+        QCOMPARE(ultimoCuerpo("POST", "/menu/categories"), (QJsonObject{{"name", "Entradas"}}));
+        QCOMPARE(creada.valor->name(), QStringLiteral("Entradas"));
+        QCOMPARE(menu->categories().last(), *creada.valor);
+
+        // The category goes at once; its products stay, still naming it.
+        QVERIFY(esperar(menu->deleteCategory(QStringLiteral("cat-bebidas"))).ok());
+        QCOMPARE(ultimoCuerpo("PATCH", "/menu/categories/cat-bebidas"), (QJsonObject{{"active", false}}));
+        QCOMPARE(ids(menu->categories()), (QStringList{"cat-fuertes", "cat-postres", creada.valor->id()}));
+        QCOMPARE(buscar(menu->products(), QStringLiteral("prod-gaseosa"))->categoryId(),
+                 std::optional<QString>(QStringLiteral("cat-bebidas")));
+    }
+
+    void createProductBodies_data() {
+        QTest::addColumn<bool>("conCategoria");
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<QStringList>("claves");
+        QTest::newRow("a dish without a category")
+            << false << false << QStringList{"description", "name", "price", "station"};
+        QTest::newRow("a combo in a category")
+            << true << true
+            << QStringList{"categoryId", "description", "isCombo", "name", "price", "station"};
+    }
+    void createProductBodies() {
+        QFETCH(bool, conCategoria);
+        QFETCH(bool, combo);
+        QFETCH(QStringList, claves);
+        cargar();
+        const std::optional<QString> categoria =
+            conCategoria ? std::optional<QString>(QStringLiteral("cat-fuertes")) : std::nullopt;
+        const auto r = esperar(menu->createProduct(QStringLiteral("Arepa"), 3500.5, QStringLiteral("KITCHEN"),
+                                                   QString(), categoria, combo));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        const QJsonObject body = ultimoCuerpo("POST", "/menu/products");
+        QCOMPARE(body.keys(), claves);
+        QCOMPARE(body.value("price"), QJsonValue(3500.5));
+        QCOMPARE(body.value("description"), QJsonValue(QString()));
+        if (combo) QCOMPARE(body.value("isCombo"), QJsonValue(true));
+        QCOMPARE(menu->products().last(), *r.valor);
+        QCOMPARE(r.valor->price(), 3500.5);
+        QCOMPARE(r.valor->isCombo(), combo);
+        QCOMPARE(r.valor->categoryId(), categoria);
+    }
+
+    void updateProductBodies_data() {
+        QTest::addColumn<bool>("completo");
+        QTest::addColumn<QJsonObject>("esperado");
+        QTest::newRow("only the price")
+            << false << QJsonObject{{"price", 30000}, {"categoryId", QJsonValue(QJsonValue::Null)}};
+        QTest::newRow("every field") << true
+                                     << QJsonObject{{"name", "Bandeja"},
+                                                    {"price", 30000},
+                                                    {"station", "BAR"},
+                                                    {"description", "Nueva"},
+                                                    {"visibleEnMenuPublico", false},
+                                                    {"categoryId", "cat-postres"}};
+    }
+    void updateProductBodies() {
+        QFETCH(bool, completo);
+        QFETCH(QJsonObject, esperado);
+        cargar();
+        CambiosDeProducto c;
+        if (completo) {
+            c.name = QStringLiteral("Bandeja");
+            c.station = QStringLiteral("BAR");
+            c.description = QStringLiteral("Nueva");
+            c.visibleEnMenuPublico = false;
+            c.categoryId = QStringLiteral("cat-postres");
+        }
+        const auto r = esperar(menu->updateProduct(QStringLiteral("prod-bandeja"), 30000, c));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QCOMPARE(ultimoCuerpo("PATCH", "/menu/products/prod-bandeja"), esperado);
+        // The reply takes the product's place; the order stays.
+        QCOMPARE(ids(menu->products()), kProductos);
+        QCOMPARE(menu->products().first(), *r.valor);
+        QCOMPARE(r.valor->price(), 30000.0);
+        QCOMPARE(r.valor->categoryId(), c.categoryId);
+    }
+
+    void deleteProductTakesItOff() {
+        cargar();
+        QVERIFY(esperar(menu->deleteProduct(QStringLiteral("prod-ajiaco"))).ok());
+        QCOMPARE(ultimoCuerpo("PATCH", "/menu/products/prod-ajiaco"), (QJsonObject{{"active", false}}));
+        QVERIFY(!buscar(menu->products(), QStringLiteral("prod-ajiaco")));
+        QCOMPARE(menu->products().size(), kProductos.size() - 1);
+    }
+
+    void comboComponentsAndModifierGroups() {
+        cargar();
+        const auto combo = esperar(menu->setComboItems(
+            QStringLiteral("prod-combo-ajiaco"),
+            {ComboItem(QStringLiteral("prod-gaseosa"), QStringLiteral("Gaseosa"), 2),
+             ComboItem(QStringLiteral("prod-bandeja"), QStringLiteral("Bandeja paisa"))}));
+        QVERIFY2(combo.ok(), qPrintable(combo.mensaje()));
+        QCOMPARE(ultimoCuerpo("PUT", "/menu/products/prod-combo-ajiaco/combo-items"),
+                 (QJsonObject{
+                     {"items",
+                      QJsonArray{QJsonObject{{"componentProductId", "prod-gaseosa"}, {"quantity", 2}},
+                                 QJsonObject{{"componentProductId", "prod-bandeja"}, {"quantity", 1}}}}}));
+        QCOMPARE(buscar(menu->products(), QStringLiteral("prod-combo-ajiaco"))->comboResumen(),
+                 QStringLiteral("2x Gaseosa + Bandeja paisa"));
+
+        const QJsonArray opciones{QJsonObject{{"name", "Aguacate"}, {"priceDelta", 3000.5}},
+                                  QJsonObject{{"name", "Sin arroz"}, {"priceDelta", 0}}};
+        QVERIFY(esperar(menu->createModifierGroupForProduct(QStringLiteral("prod-bandeja"),
+                                                            QStringLiteral("Extras"), 0, 2, opciones))
+                    .ok());
+        QCOMPARE(
+            ultimoCuerpo("POST", "/menu/products/prod-bandeja/modifier-groups"),
+            (QJsonObject{{"name", "Extras"}, {"minSelect", 0}, {"maxSelect", 2}, {"modifiers", opciones}}));
+        const Product *bandeja = buscar(menu->products(), QStringLiteral("prod-bandeja"));
+        QCOMPARE(bandeja->modifierGroups().size(), 1);
+        QCOMPARE(bandeja->modifierGroups().first().modifiers().first().priceDelta(), 3000.5);
+        QCOMPARE(ids(menu->products()), kProductos);
+    }
+
+    void theDishPhoto() {
+        cargar();
+        const QByteArray bytes("\xFF\xD8\xFF\x00 foto", 10);
+        const auto subida = esperar(
+            menu->subirFotoDePlato(QStringLiteral("prod-ajiaco"), bytes, QStringLiteral("ajiaco.jpg")));
+        QVERIFY2(subida.ok(), qPrintable(subida.mensaje()));
+        QVERIFY(subida.valor->has_value());
+        const QString url = **subida.valor;
+        QVERIFY2(url.startsWith(QStringLiteral("/uploads/platos/")), qPrintable(url));
+        QCOMPARE(buscar(menu->products(), QStringLiteral("prod-ajiaco"))->imageUrl(),
+                 std::optional<QString>(url));
+        const QJsonObject pedido = pedidos("POST", "/menu/products/prod-ajiaco/foto").last().toObject();
+        QVERIFY(pedido.value("headers")
+                    .toObject()
+                    .value("content-type")
+                    .toString()
+                    .startsWith("multipart/form-data"));
+        QVERIFY(pedido.value("rawBody").toString().contains(
+            QStringLiteral("name=\"foto\"; filename=\"ajiaco.jpg\"")));
+
+        QNetworkAccessManager red;
+        std::unique_ptr<QNetworkReply> servida(red.get(QNetworkRequest(QUrl(b.root() + url))));
+        QTRY_VERIFY(servida->isFinished());
+        QCOMPARE(servida->readAll(), bytes);
+
+        QVERIFY(esperar(menu->quitarFotoDePlato(QStringLiteral("prod-ajiaco"))).ok());
+        QCOMPARE(pedidos("DELETE", "/menu/products/prod-ajiaco/foto").size(), 1);
+        QVERIFY(!buscar(menu->products(), QStringLiteral("prod-ajiaco"))->imageUrl());
+    }
+
+    // A reply for a product the list does not hold changes nothing: it is not added.
+    void aReplyForAProductNotInTheListIsNotAdded() {
+        cargar();
+        const auto r =
+            esperar(menu->createProduct(QStringLiteral("Nuevo"), 1, QStringLiteral("BAR"), QString()));
+        QVERIFY(r.ok());
+        auto otro = std::make_unique<MenuProvider>(api, *db, *auth);
+        QVERIFY(esperar(otro->updateProduct(r.valor->id(), 2)).ok());
+        QVERIFY(otro->products().isEmpty());
+    }
+
+    void aFailedWriteChangesNoList_data() {
+        QTest::addColumn<QString>("operacion");
+        QTest::addColumn<QJsonObject>("guion");
+        const QJsonObject rechazo{{"status", 409}, {"body", QJsonObject{{"message", "No se puede"}}}};
+        const QJsonObject ilegible{
+            {"body", QJsonObject{{"id", "prod-bandeja"}, {"name", "Sin precio"}, {"station", "BAR"}}}};
+        QTest::newRow("new category refused") << "createCategory" << rechazo;
+        QTest::newRow("category removal refused") << "deleteCategory" << rechazo;
+        QTest::newRow("new product unreadable") << "createProduct" << ilegible;
+        QTest::newRow("product change refused") << "updateProduct" << rechazo;
+        QTest::newRow("product change unreadable") << "updateProduct" << ilegible;
+        QTest::newRow("product removal without an answer") << "deleteProduct" << QJsonObject{{"drop", true}};
+        QTest::newRow("combo refused") << "setComboItems" << rechazo;
+        QTest::newRow("modifier group unreadable") << "createModifierGroupForProduct" << ilegible;
+        QTest::newRow("photo refused") << "subirFotoDePlato" << rechazo;
+        QTest::newRow("photo removal unreadable")
+            << "quitarFotoDePlato" << QJsonObject{{"body", QJsonArray()}};
+    }
+    void aFailedWriteChangesNoList() {
+        QFETCH(QString, operacion);
+        QFETCH(QJsonObject, guion);
+        cargar();
+        const QList<MenuCategory> categorias = menu->categories();
+        const QList<Product> productos = menu->products();
+        // Every write of the menu gets the scripted answer, whatever its depth.
+        for (const char *ruta : {"/menu/*", "/menu/*/*", "/menu/*/*/*"}) {
+            QJsonObject s = guion;
+            s.insert("method", "*");
+            s.insert("path", QLatin1String(ruta));
+            b.script(s);
+        }
+        QSignalSpy cambios(menu.get(), &MenuProvider::changed);
+        const QString id = QStringLiteral("prod-bandeja");
+        bool termino = false;
+        bool ok = true;
+        const auto anotar = [&](const auto &r) {
+            termino = r.terminado;
+            ok = r.ok();
+        };
+        if (operacion == "createCategory") anotar(esperar(menu->createCategory(QStringLiteral("X"))));
+        if (operacion == "deleteCategory")
+            anotar(esperar(menu->deleteCategory(QStringLiteral("cat-fuertes"))));
+        if (operacion == "createProduct")
+            anotar(esperar(menu->createProduct(QStringLiteral("X"), 1, QStringLiteral("BAR"), QString())));
+        if (operacion == "updateProduct") anotar(esperar(menu->updateProduct(id, 5)));
+        if (operacion == "deleteProduct") anotar(esperar(menu->deleteProduct(id)));
+        if (operacion == "setComboItems")
+            anotar(esperar(menu->setComboItems(QStringLiteral("prod-combo-ajiaco"), {})));
+        if (operacion == "createModifierGroupForProduct")
+            anotar(esperar(menu->createModifierGroupForProduct(id, QStringLiteral("G"), 0, 1, {})));
+        if (operacion == "subirFotoDePlato")
+            anotar(esperar(menu->subirFotoDePlato(id, QByteArray("x"), QStringLiteral("x.png"))));
+        if (operacion == "quitarFotoDePlato") anotar(esperar(menu->quitarFotoDePlato(id)));
+        QVERIFY(termino);
+        QVERIFY(!ok);
+        QCOMPARE(menu->categories(), categorias);
+        QCOMPARE(menu->products(), productos);
+        QCOMPARE(cambios.count(), 0);
+    }
+
+    // The next person must not see this restaurant's menu while theirs loads; the copy stays, and an
+    // answer that arrives after the sign-out neither shows nor replaces it.
+    void theSignOutEmptiesTheListsAndDropsLateAnswers() {
+        cargar();
+        b.script({{"method", "GET"},
+                  {"path", "/menu/products"},
+                  {"delay", 500},
+                  {"times", 1},
+                  {"body", QJsonArray()}});
+        auto tarde = menu->loadAll();
+        QVERIFY(esperar(auth->logout()).ok());
+        QVERIFY(menu->categories().isEmpty());
+        QVERIFY(menu->products().isEmpty());
+        QVERIFY(!menu->loading());
+        QCOMPARE(qvariant_cast<ModeloDeListaBase *>(menu->property("products"))->count(), 0);
+        (void)esperar(std::move(tarde));
+        QVERIFY(menu->categories().isEmpty());
+        QVERIFY(menu->products().isEmpty());
+        const std::optional<QString> copia = enCache(MenuProvider::kClaveDeProductos);
+        QVERIFY(copia);
+        QCOMPARE(QJsonDocument::fromJson(copia->toUtf8()).array().size(), kProductos.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMenuProvider)
+#include "tst_menu_provider.moc"
