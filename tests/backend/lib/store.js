@@ -32,7 +32,7 @@ function createStore(fixture) {
 
   store.reset = ({ tokens = false } = {}) => {
     store.data = clone(store.fixture);
-    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'orders', 'lines', 'payments']) {
+    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'customers', 'orders', 'lines', 'payments']) {
       if (!Array.isArray(store.data[key])) store.data[key] = [];
     }
     store.idempotency.clear();
@@ -189,6 +189,7 @@ function createStore(fixture) {
       tableName: table ? table.name : null,
       table: table ? { id: table.id, name: table.name } : null,
       channel: o.channel,
+      customerId: o.customerId ?? null,
       customerName: o.customerName ?? null,
       customerPhone: o.customerPhone ?? null,
       deliveryAddress: o.deliveryAddress ?? null,
