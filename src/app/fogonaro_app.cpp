@@ -12,6 +12,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/orders/orders_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QGuiApplication>
@@ -82,6 +83,11 @@ void FogonaroApp::registrarTodo() {
     // Both keep one restaurant's data and clear it when the session ends.
     registrar<BranchProvider>("BranchProvider", [](FogonaroApp &app) -> QObject * {
         return new BranchProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The open orders of the selected branch; the root hands it every realtime event map, right after
+    // the tables get the same map.
+    registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
+        return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
