@@ -289,7 +289,7 @@ void OrdersProvider::limpiar() {
     ++m_sesion;
     m_orders->reemplazar({});
     m_domicilios.clear();
-    m_sustituidas.clear();
+    m_cobradasSinConexion.clear();
     m_cargasEnCurso = 0;
     emit changed();
 }
@@ -356,7 +356,6 @@ QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional
             if (!o.id().startsWith(kPrefijoLocal)) continue;
             if (const auto h = huellas.constFind(o.id().mid(kPrefijoLocal.size())); h != huellas.constEnd()) {
                 nuevas[h->fila] = conLasPendientesDe(nuevas.at(h->fila), h->lineas, o);
-                m_sustituidas.insert(o.id());
             } else
                 locales << o;
         }
@@ -759,6 +758,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     if (r.enCola) {
         actualizar(id, [](const OrderModel &o) { return o.withPendingSync(true); });
         quitarDeAbiertas(id);
+        m_cobradasSinConexion.insert(id);
         r.cerrada = true;
     } else if (r.cerrada) {
         quitarDeAbiertas(id);
@@ -790,13 +790,18 @@ void OrdersProvider::aplicarResultado(const SyncResult &result) {
     case MutationKind::createOrder: {
         const OrderModel delServidor = leerPedido(result.response());
         const QString local = result.localId().value_or(QString());
-        // Already in its place: its server copy came first, by an event or a load.
-        if (m_sustituidas.remove(local)) return;
-        if (delServidor.id() != local) m_orders->quitar(delServidor.id());
-        if (const qsizetype fila = m_orders->filaDe(local); fila >= 0) {
-            m_orders->insertar(fila, delServidor);
+        if (m_orders->contiene(local)) {
+            // A copy a realtime event brought first goes; the server's order takes the provisional
+            // one's place.
+            if (delServidor.id() != local) m_orders->quitar(delServidor.id());
+            m_orders->insertar(m_orders->filaDe(local), delServidor);
             m_orders->quitar(local);
+        } else if (m_cobradasSinConexion.contains(local)) {
+            // Charged offline: the server has it open only until its queued payments arrive.
+            m_orders->quitar(delServidor.id());
         }
+        // Otherwise the server's copy is already where it belongs (an event or a load brought it,
+        // or this is a resend after a restart) and stays.
         emit changed();
         return;
     }
@@ -841,10 +846,12 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
                 m_orders->insertar(fila,
                                    conLasPendientesDe(pedido, cridsDeLineas(valor.toObject()), provisional));
                 m_orders->quitar(local);
-                m_sustituidas.insert(local);
                 emit changed();
                 return;
             }
+            // Charged offline, it is not open any more whatever the server says until its payments
+            // arrive.
+            if (m_cobradasSinConexion.contains(local)) return;
         }
         m_orders->poner(pedido);
         emit changed();

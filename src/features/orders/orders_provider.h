@@ -182,8 +182,8 @@ private:
 
     ModeloDePedidos *m_orders; // child
     QList<OrderModel> m_domicilios;
-    // Provisional orders whose server copy took their place before their own sync result came.
-    QSet<QString> m_sustituidas;
+    // Orders charged here while their payments wait in the outbox: the server still has them open.
+    QSet<QString> m_cobradasSinConexion;
     int m_cargasEnCurso = 0;
     // Loads are numbered so that only the last one started replaces the list.
     quint64 m_cargasPedidas = 0;

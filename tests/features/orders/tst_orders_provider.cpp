@@ -976,22 +976,43 @@ private slots:
         QCOMPARE(reinicios.count(), 0);
     }
 
-    void aResultForAnOrderNoLongerOpenAddsNothing() {
+    void anOrderChargedOfflineDoesNotComeBackOpen_data() {
+        QTest::addColumn<bool>("conSuCrid"); // the event names the clientRequestId it was made with
+        QTest::newRow("its event first, with its clientRequestId") << true;
+        QTest::newRow("its event first, without it") << false;
+    }
+    void anOrderChargedOfflineDoesNotComeBackOpen() {
+        QFETCH(bool, conSuCrid);
         const OrderModel local = crearSinServidor({gaseosa()}, QStringLiteral("COUNTER"));
         QVERIFY(esperar(orders->registrarPagos(local.id(), {pago("CASH", 4500)})).ok());
         QVERIFY(orders->orders().isEmpty());
-        // Its server copy shows up by some other way before the result comes.
+        // The drain's order reaches the server; its event comes before the drain's reply.
         b.script(
             {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 500}, {"times", 1}});
         auto tarea = sync->drain();
         QTRY_COMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
-        QJsonObject vista = b.state()[QStringLiteral("orders")][0].toObject();
-        vista.remove("clientRequestId");
-        vista.insert("lines", QJsonArray{});
+        QJsonObject vista =
+            esperar(
+                api.get("/orders/" + b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString()))
+                .valor->toObject();
+        if (!conSuCrid) vista.remove("clientRequestId");
         orders->applyRealtimeEvent({{"type", "order.created"}, {"order", vista}});
-        QCOMPARE(orders->orders().size(), 1);
+        QCOMPARE(orders->orders().size(), conSuCrid ? 0 : 1);
         QVERIFY(esperar(std::move(tarea), 20s).terminado);
         QVERIFY(orders->orders().isEmpty());
+        QCOMPARE(pedidoDelServidor(vista["id"].toString())[QStringLiteral("status")].toString(),
+                 QStringLiteral("CLOSED"));
+    }
+
+    // The result of an order whose provisional copy is gone for another reason than a charge (its
+    // server copy came first, or the entry was sent again after a restart) leaves that copy alone.
+    void aResultAppliedAgainKeepsTheServersOrder() {
+        const OrderModel o = crearEnLinea({gaseosa()}, QStringLiteral("TAKEOUT"));
+        const QJsonObject vista = esperar(api.get("/orders/" + o.id())).valor->toObject();
+        emit sync->result(SyncResult(MutationKind::createOrder,
+                                     QStringLiteral("local-") + vista["clientRequestId"].toString(), o.id(),
+                                     vista));
+        QCOMPARE(ids(orders->orders()), QStringList{o.id()});
     }
 
     void malformedResultsAreDroppedAndLogged_data() {
