@@ -513,7 +513,16 @@ private slots:
         QVERIFY(!payload.contains("customerName"));
     }
 
-    void anOrderThatCannotBeQueuedIsNotShown() {
+    void aChangeThatCannotBeQueuedIsNotShown_data() {
+        QTest::addColumn<bool>("lineas");      // else a new order
+        QTest::addColumn<bool>("provisional"); // lines of an order still provisional, even online
+        QTest::newRow("a new order") << false << false;
+        QTest::newRow("lines of an order without the server") << true << false;
+        QTest::newRow("lines of a provisional order") << true << true;
+    }
+    void aChangeThatCannotBeQueuedIsNotShown() {
+        QFETCH(bool, lineas);
+        QFETCH(bool, provisional);
         // The outbox file lives where no file can be made.
         const QString bloqueo = dir->filePath(QStringLiteral("no-soy-carpeta"));
         QFile f(bloqueo);
@@ -521,16 +530,31 @@ private slots:
         f.close();
         AppDatabase rota(QDir(bloqueo).filePath(QStringLiteral("fogonaro_db.sqlite")));
         OrdersProvider p(api, rota, *sync, *auth);
+        QString pedido;
+        if (lineas) {
+            const OrderModel o = provisional ? crearSinServidor({gaseosa()}) : crearEnLinea({gaseosa()});
+            pedido = o.id();
+            QVERIFY(esperar(p.loadOpenOrders(kCentro)).ok());
+        }
+        b.clearRequests();
+        const QList<OrderModel> antes = p.orders();
         QSignalSpy cambios(&p, &OrdersProvider::changed);
-        sinServidor();
-        auto r = esperar(p.createOrder(kCentro, {gaseosa()}, QStringLiteral("COUNTER")));
+        if (!provisional) sinServidor();
+        Resultado<void> r;
+        if (lineas) {
+            r = esperar(p.addLines(pedido, {ajiaco()}));
+        } else {
+            auto creado = esperar(p.createOrder(kCentro, {gaseosa()}, QStringLiteral("COUNTER")));
+            r.error = creado.error;
+        }
         QVERIFY(r.lanzo<CambioNoGuardadoException>());
         QVERIFY2(r.mensaje().startsWith(QStringLiteral("Sin conexión con el servidor. No se pudo guardar el "
                                                        "cambio en este equipo: ")),
                  qPrintable(r.mensaje()));
         QVERIFY(r.mensaje().endsWith(QStringLiteral("No se hizo el cambio.")));
-        QVERIFY(p.orders().isEmpty());
+        QCOMPARE(p.orders(), antes);
         QCOMPARE(cambios.count(), 0);
+        if (provisional) QCOMPARE(b.requests().size(), 0); // queued without asking the server
     }
 
     // The order's realtime event can come before the reply of the request that made it.
