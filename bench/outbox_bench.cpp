@@ -3,7 +3,8 @@
 //    same bodies to the same route (one connection each, as the client does);
 //  - 1,000 enqueue calls, each awaited before the next, against a raw SQLite loop doing the same
 //    INSERT OR IGNORE (the same columns, stamp included) with one prepared statement, one transaction per
-//    row, the same journal and syncing, on a file in the same folder.
+//    row, the same journal and syncing (write-ahead log, every insert synced), on a file in the same
+//    folder.
 // Each iteration runs both sides, the order alternating, so machine noise hits both alike.
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -275,7 +276,8 @@ double insercionesCrudas(const QString &path, const std::vector<Pedido> &lote, Q
         *fallo = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     };
-    if (!ejecutar("PRAGMA journal_mode = DELETE") || !ejecutar("PRAGMA synchronous = FULL") ||
+    // The file as the program keeps it while it runs: written ahead to a log, each insert synced.
+    if (!ejecutar("PRAGMA journal_mode = WAL") || !ejecutar("PRAGMA synchronous = FULL") ||
         !ejecutar(AppDatabase::sqlCrearCola())) {
         sqlite3_close(db);
         return -1;
@@ -367,7 +369,7 @@ void BM_EnqueueLatency(benchmark::State &state) {
     state.counters["ratio_vs_raw_sqlite"] = app / crudo;
 }
 
-BENCHMARK(BM_DrainOutbox)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrainOutbox)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnqueueLatency)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

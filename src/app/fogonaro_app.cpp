@@ -14,6 +14,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/menu/menu_provider.h"
+#include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 
@@ -88,6 +89,11 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<MenuProvider>("MenuProvider", [](FogonaroApp &app) -> QObject * {
         return new MenuProvider(app.api(), app.database(), *app.get<AuthProvider>());
+    });
+    // The open orders of the selected branch; the root hands it every realtime event map, right after
+    // the tables get the same map.
+    registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
+        return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());

@@ -7,6 +7,7 @@
 #include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/orders/orders_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QTimer>
@@ -161,10 +162,10 @@ void RootState::asegurarCableadoEnVivo(const QString &branchId) {
 
 void RootState::reenviar(const QJsonObject &evento) {
     try {
-        // The holders that follow the branch's events get each one here, the tables first and then
-        // the orders, each looked up in the registry (and so built if no screen built it yet):
-        // TablesProvider::applyRealtimeEvent and OrdersProvider::applyRealtimeEvent join at this
-        // place when those holders are registered.
+        // The holders that follow the branch's events get each one here, the tables first (they join
+        // at this place once registered) and then the orders, looked up in the registry and so built
+        // if no screen built them yet.
+        m_raiz.get<OrdersProvider>()->applyRealtimeEvent(evento);
         emit eventoReenviado(evento);
     } catch (...) {
         qCWarning(lcRealtime).noquote()

@@ -106,8 +106,9 @@ public:
         const qsizetype fila = filaDe(clave);
         if (fila < 0) return false;
         beginRemoveRows({}, int(fila), int(fila));
+        m_filas.remove(clave);
+        correrFilas(fila + 1, -1);
         m_valores.removeAt(fila);
-        reindexar();
         endRemoveRows();
         return true;
     }
@@ -211,8 +212,9 @@ private:
 
     void insertarEn(qsizetype fila, T valor) {
         beginInsertRows({}, int(fila), int(fila));
+        correrFilas(fila, +1);
+        m_filas.insert(claveDeValor(valor), fila);
         m_valores.insert(fila, std::move(valor));
-        reindexar();
         endInsertRows();
     }
 
@@ -221,6 +223,14 @@ private:
         m_valores[fila] = std::move(valor);
         const QModelIndex indice = index(int(fila));
         emit dataChanged(indice, indice);
+    }
+
+    // One row in or out: the rows from `desde` on move by `paso`. The positions are adjusted where
+    // they are kept, without hashing a key again, and a row added at the end moves none.
+    void correrFilas(qsizetype desde, qsizetype paso) {
+        if (desde >= m_valores.size()) return;
+        for (auto it = m_filas.begin(); it != m_filas.end(); ++it)
+            if (*it >= desde) *it += paso;
     }
 
     // Before each end...Rows(), so that whoever reacts to the change reads the new positions.

@@ -11,6 +11,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/menu/menu_provider.h"
+#include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
@@ -76,9 +77,9 @@ private slots:
         QCOMPARE(app.construidos(), QStringList{QStringLiteral("AparienciaProvider")});
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
-        const QStringList enOrden{"ConnectivityProvider", "AuthProvider",           "BranchProvider",
-                                  "MenuProvider",         "TenantSettingsProvider", "PromotionsProvider",
-                                  "AparienciaProvider"};
+        const QStringList enOrden{"ConnectivityProvider", "AuthProvider",      "BranchProvider",
+                                  "MenuProvider",         "OrdersProvider",    "TenantSettingsProvider",
+                                  "PromotionsProvider",   "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
@@ -300,6 +301,46 @@ private slots:
         QCOMPARE(pedidosRecibidos(), 2);
         QCOMPARE(pedidosConCrid(QStringLiteral("55555555-5555-4555-8555-555555555555")), 1);
         QVERIFY(esperar(auth->logout()).ok());
+        app.socket().disconnect();
+    }
+
+    // The open orders reach QML as rows, built over the root's services, and go with the session.
+    void theOpenOrdersReachQmlRowByRow() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        AuthProvider *auth = app.get<AuthProvider>();
+        QVERIFY(esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), kClave)).ok());
+        OrdersProvider *orders = app.get<OrdersProvider>();
+        const CartLineDraft linea({"prod-gaseosa", "Gaseosa", "BAR", 4500}, 2, {}, {}, 0);
+        auto creado =
+            esperar(orders->createOrder(QStringLiteral("branch-centro"), {linea}, QStringLiteral("TAKEOUT")));
+        QVERIFY2(creado.ok(), qPrintable(creado.mensaje()));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent componente(&engine);
+        componente.setData(QByteArrayLiteral(R"(
+            import QtQml
+            import Fogonaro
+            QtObject {
+                property int filas: OrdersProvider.orders.count
+                property var primero: OrdersProvider.orders.get(0)
+                property double total: primero ? primero.total : -1
+                property string lugar: primero ? primero.displayLabel : ""
+                property int lineas: primero ? primero.lines.length : -1
+                property int domicilios: OrdersProvider.domiciliosSinTerminar.length
+            })"),
+                           QUrl(QStringLiteral("pedidos.qml")));
+        std::unique_ptr<QObject> lectura(componente.create());
+        QVERIFY2(lectura, qPrintable(componente.errorString()));
+        QCOMPARE(lectura->property("filas").toInt(), 1);
+        QCOMPARE(lectura->property("total").toDouble(), 9000.0);
+        QCOMPARE(lectura->property("lugar").toString(), QStringLiteral("Para llevar: "));
+        QCOMPARE(lectura->property("lineas").toInt(), 1);
+        QCOMPARE(lectura->property("domicilios").toInt(), 1);
+
+        QVERIFY(esperar(auth->logout()).ok());
+        QCOMPARE(lectura->property("filas").toInt(), 0);
         app.socket().disconnect();
     }
 };

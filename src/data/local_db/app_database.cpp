@@ -185,6 +185,17 @@ class AppDatabase::Conexion {
 public:
     Conexion(QString path, std::vector<PasoDeEsquema> escalera)
         : m_path(std::move(path)), m_escalera(std::move(escalera)) {}
+    // At rest the file goes back to the rollback journal: one file holds everything, so a copy of the
+    // folder, or a folder that has become read-only, still reads the queue whole. A program that dies
+    // first leaves the log beside the file, and the next open replays it.
+    ~Conexion() {
+        if (!m_db || !m_wal) return;
+        try {
+            m_db->exec("PRAGMA journal_mode = DELETE");
+        } catch (const std::exception &e) {
+            qCWarning(lcDb) << "el archivo queda con su diario anticipado:" << e.what() << m_path;
+        }
+    }
 
     [[nodiscard]] const QString &path() const { return m_path; }
 
@@ -217,14 +228,48 @@ private:
         // Read before anything is set, so a file of a newer program stays byte for byte as it was.
         const int version = versionDe(db);
         if (version > cima()) throw EsquemaAjeno(deOtraVersion(version));
-        // A queued change must be on disk before the interface calls it queued: rollback journal,
-        // full syncing at every commit.
-        db.exec("PRAGMA journal_mode = DELETE");
-        db.exec("PRAGMA synchronous = FULL");
         comprobarTablas(db, version);
+        // Only a file known to be ours changes its journal (the switch rewrites the header). With the
+        // write-ahead log a commit that need not survive a power cut costs a write, not a sync: the
+        // drain removes each sent entry that way, because a removal lost with the power only sends the
+        // entry again, and its clientRequestId gets the same answer. What must survive is synced at
+        // its commit (see duradero); where the log cannot be used, every commit is.
+        try {
+            m_wal = db.execAndGet("PRAGMA journal_mode = WAL").getString() == "wal";
+        } catch (const SQLite::Exception &e) {
+            // A folder that takes no new files (the log lives beside the file): the queue can still be
+            // read, and every write fails with its own clear message.
+            qCInfo(lcDb) << "sin diario anticipado:" << e.getExtendedErrorCode() << e.what() << m_path;
+            m_wal = false;
+        }
+        db.exec(m_wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
         subir(db, version);
     }
 
+public:
+    // Runs `escritura` so that its commit is on disk before it returns: a queued change must be
+    // there before the interface calls it queued. The level cannot change inside a transaction, so
+    // `escritura` begins and ends its own.
+    template <class F> auto duradero(F &&escritura) {
+        SQLite::Database &base = db();
+        if (!m_wal) return escritura(base);
+        base.exec("PRAGMA synchronous = FULL");
+        struct Restaurar {
+            SQLite::Database &db;
+            ~Restaurar() {
+                try {
+                    db.exec("PRAGMA synchronous = NORMAL");
+                } catch (const std::exception &e) {
+                    // Left at FULL, every commit is synced: slower, never less safe.
+                    qCWarning(lcDb) << "no se pudo volver a la sincronización normal:" << e.what();
+                }
+            }
+        } restaurar{base};
+        return escritura(base);
+    }
+    [[nodiscard]] bool conDiarioAnticipado() const { return m_wal; }
+
+private:
     // A file is only written to when its tables are the ones its version had.
     void comprobarTablas(SQLite::Database &db, int version) {
         if (version == 0) {
@@ -282,6 +327,7 @@ private:
     QString m_path;
     std::vector<PasoDeEsquema> m_escalera;
     std::unique_ptr<SQLite::Database> m_db;
+    bool m_wal = false;
 };
 
 namespace {
@@ -457,22 +503,24 @@ QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload
     Trabajo<void> trabajo = enElTrabajador<void>(
         kNoSeGuardo,
         [id, kind, payload, targetId, sello](Conexion &cx) {
-            SQLite::Statement q(
-                cx.db(), "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id, tenant_id, "
-                         "user_id) VALUES (?, ?, ?, ?, ?, ?)");
-            q.bind(1, utf8(id));
-            q.bind(2, utf8(kind));
-            q.bind(3, utf8(payload));
-            if (targetId)
-                q.bind(4, utf8(*targetId));
-            else
-                q.bind(4);
-            q.bind(5, utf8(sello.tenantId));
-            if (sello.userId.isEmpty())
-                q.bind(6);
-            else
-                q.bind(6, utf8(sello.userId));
-            q.exec();
+            cx.duradero([&](SQLite::Database &db) {
+                SQLite::Statement q(
+                    db, "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id, tenant_id, "
+                        "user_id) VALUES (?, ?, ?, ?, ?, ?)");
+                q.bind(1, utf8(id));
+                q.bind(2, utf8(kind));
+                q.bind(3, utf8(payload));
+                if (targetId)
+                    q.bind(4, utf8(*targetId));
+                else
+                    q.bind(4);
+                q.bind(5, utf8(sello.tenantId));
+                if (sello.userId.isEmpty())
+                    q.bind(6);
+                else
+                    q.bind(6, utf8(sello.userId));
+                q.exec();
+            });
         },
         true);
     co_await trabajo;
@@ -533,23 +581,25 @@ QCoro::Task<void> AppDatabase::discardEntry(QString id) {
     Trabajo<void> trabajo = enElTrabajador<void>(
         kNoSeActualizo,
         [id](Conexion &cx) {
-            SQLite::Database &db = cx.db();
-            SQLite::Transaction t(db);
-            bool eraPedido = false;
-            {
-                SQLite::Statement k(db, "SELECT kind FROM outbox_entries WHERE id = ?");
-                k.bind(1, utf8(id));
-                eraPedido = k.executeStep() && k.getColumn(0).getString() == "createOrder";
-            }
-            borrarEntrada(db, id);
-            if (eraPedido) {
-                SQLite::Statement q(db, "UPDATE outbox_entries SET status = 'failed', last_error = ? "
-                                        "WHERE target_id = ? AND status = 'pending'");
-                q.bind(1, utf8(mensajePedidoDescartado()));
-                q.bind(2, utf8(QStringLiteral("local-") + id));
-                q.exec();
-            }
-            t.commit();
+            // A discarded change must not come back after a power cut and be sent after all.
+            cx.duradero([&](SQLite::Database &db) {
+                SQLite::Transaction t(db);
+                bool eraPedido = false;
+                {
+                    SQLite::Statement k(db, "SELECT kind FROM outbox_entries WHERE id = ?");
+                    k.bind(1, utf8(id));
+                    eraPedido = k.executeStep() && k.getColumn(0).getString() == "createOrder";
+                }
+                borrarEntrada(db, id);
+                if (eraPedido) {
+                    SQLite::Statement q(db, "UPDATE outbox_entries SET status = 'failed', last_error = ? "
+                                            "WHERE target_id = ? AND status = 'pending'");
+                    q.bind(1, utf8(mensajePedidoDescartado()));
+                    q.bind(2, utf8(QStringLiteral("local-") + id));
+                    q.exec();
+                }
+                t.commit();
+            });
         },
         true);
     co_await trabajo;
@@ -559,10 +609,12 @@ QCoro::Task<void> AppDatabase::retryEntry(QString id) {
     Trabajo<void> trabajo = enElTrabajador<void>(
         kNoSeActualizo,
         [id](Conexion &cx) {
-            SQLite::Statement q(cx.db(), "UPDATE outbox_entries SET status = 'pending', last_error = NULL, "
-                                         "server_errors = 0 WHERE id = ? AND status = 'failed'");
-            q.bind(1, utf8(id));
-            q.exec();
+            cx.duradero([&](SQLite::Database &db) {
+                SQLite::Statement q(db, "UPDATE outbox_entries SET status = 'pending', last_error = NULL, "
+                                        "server_errors = 0 WHERE id = ? AND status = 'failed'");
+                q.bind(1, utf8(id));
+                q.exec();
+            });
         },
         true);
     co_await trabajo;

@@ -98,6 +98,15 @@ QCoro::Task<void> SyncEngine::drain() {
 }
 
 QCoro::Task<SyncEngine::Vuelta> SyncEngine::unaVuelta(std::shared_ptr<bool> vivo) {
+    Vuelta vuelta = co_await recorrer(vivo);
+    if (!*vivo) co_return vuelta;
+    // The last entry sent leaves the queue before the pass ends, so the next pass does not send it
+    // again.
+    if (!co_await terminarRetiro(vivo) && *vivo) vuelta.detenida = true;
+    co_return vuelta;
+}
+
+QCoro::Task<SyncEngine::Vuelta> SyncEngine::recorrer(std::shared_ptr<bool> vivo) {
     Vuelta vuelta;
     QVector<OutboxEntry> entries;
     std::exception_ptr error;
@@ -229,14 +238,21 @@ QCoro::Task<QJsonValue> SyncEngine::send(const PendingMutation &mutation) {
 
 QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation, std::shared_ptr<bool> vivo) {
     const std::optional<QString> tokenDelEnvio = m_api.accessToken();
+    // The request leaves now; the entry before it finishes leaving the queue meanwhile.
+    QCoro::Task<QJsonValue> envio = send(mutation);
+    const bool anteriorRetirada = co_await terminarRetiro(vivo);
+    if (!*vivo) co_return Salida::Seguir;
     QJsonValue reply;
     std::exception_ptr error;
     try {
-        reply = co_await send(mutation);
+        reply = co_await std::move(envio);
     } catch (...) {
         error = std::current_exception();
     }
     if (!*vivo) co_return Salida::Seguir;
+    // The local file failed: this entry waits with the one before it, to be sent again (harmlessly)
+    // by a later drain.
+    if (!anteriorRetirada) co_return Salida::FalloLocal;
 
     std::optional<QString> fallo; // the entry is refused: marked failed with this text
     int status = 0;               // of a refusal by the server
@@ -349,24 +365,34 @@ QCoro::Task<SyncEngine::Salida> SyncEngine::processOne(PendingMutation mutation,
         co_return Salida::Rechazada;
     }
 
-    error = nullptr;
+    // The queued changes of an order created here point at its server id from now on, in the same
+    // transaction that removes its entry: a restart in between loses nothing. The removal runs on the
+    // database's worker while the next entry travels; its outcome, and this entry's result, are taken
+    // before anything else is done with the queue.
+    QCoro::Task<void> retiro = localId ? m_db.markSyncedAndRetarget(mutation.id(), *localId, serverId)
+                                       : m_db.markSynced(mutation.id());
+    m_retiro.emplace(
+        Retiro{std::move(retiro), SyncResult(mutation.kind(), localId, serverId, reply), mutation.id()});
+    co_return Salida::Seguir;
+}
+
+QCoro::Task<bool> SyncEngine::terminarRetiro(std::shared_ptr<bool> vivo) {
+    if (!*vivo || !m_retiro) co_return true;
+    Retiro retiro = std::move(*m_retiro);
+    m_retiro.reset();
+    std::exception_ptr error;
     try {
-        // The queued changes of an order created here point at its server id from now on, in the
-        // same transaction that removes its entry: a restart in between loses nothing.
-        if (localId)
-            co_await m_db.markSyncedAndRetarget(mutation.id(), *localId, serverId);
-        else
-            co_await m_db.markSynced(mutation.id());
+        co_await std::move(retiro.tarea);
     } catch (...) {
         error = std::current_exception();
     }
-    if (!*vivo) co_return Salida::Seguir;
+    if (!*vivo) co_return false;
     if (error) {
         // The server has it; the entry stays pending and its clientRequestId makes the resend harmless.
-        qCWarning(lcSync) << "no se pudo quitar de la cola" << mutation.id() << ":" << mensajeDeError(error);
+        qCWarning(lcSync) << "no se pudo quitar de la cola" << retiro.id << ":" << mensajeDeError(error);
         setLastError(mensajeDeError(error));
-        co_return Salida::FalloLocal;
+        co_return false;
     }
-    emit result(SyncResult(mutation.kind(), localId, serverId, reply));
-    co_return Salida::Seguir;
+    emit result(retiro.resultado);
+    co_return *vivo;
 }

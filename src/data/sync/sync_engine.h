@@ -79,7 +79,17 @@ private:
         bool huboEntradas = false;
     };
 
+    // One removal that has not been awaited yet, with the result it publishes once done.
+    struct Retiro {
+        QCoro::Task<void> tarea;
+        SyncResult resultado;
+        QString id;
+    };
+
     QCoro::Task<Vuelta> unaVuelta(std::shared_ptr<bool> vivo);
+    QCoro::Task<Vuelta> recorrer(std::shared_ptr<bool> vivo);
+    // Waits for the last removal and publishes its result; false when the file failed.
+    QCoro::Task<bool> terminarRetiro(std::shared_ptr<bool> vivo);
     QCoro::Task<Salida> processOne(PendingMutation mutation, std::shared_ptr<bool> vivo);
     QCoro::Task<QJsonValue> send(const PendingMutation &mutation);
     QCoro::Task<Sesion> comprobarSesion(std::shared_ptr<bool> vivo);
@@ -91,6 +101,7 @@ private:
     AppDatabase &m_db;
     std::optional<SelloDeCola> m_usuario;
     QHash<QString, QString> m_orderIdMap;
+    std::optional<Retiro> m_retiro;
     bool m_running = false;
     bool m_pedidaOtraVuelta = false;
     QString m_lastError;

@@ -36,7 +36,7 @@ function createStore(fixture) {
 
   store.reset = ({ tokens = false } = {}) => {
     store.data = clone(store.fixture);
-    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'orders', 'lines', 'payments']) {
+    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'customers', 'orders', 'lines', 'payments']) {
       if (!Array.isArray(store.data[key])) store.data[key] = [];
     }
     store.idempotency.clear();
@@ -195,6 +195,7 @@ function createStore(fixture) {
       tableName: table ? table.name : null,
       table: table ? { id: table.id, name: table.name } : null,
       channel: o.channel,
+      customerId: o.customerId ?? null,
       customerName: o.customerName ?? null,
       customerPhone: o.customerPhone ?? null,
       deliveryAddress: o.deliveryAddress ?? null,

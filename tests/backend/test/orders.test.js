@@ -112,6 +112,116 @@ test('GET /orders filters by branch, status, instants and unfinished takeout', a
   assert.equal((await t.api('GET', '/orders?branchId=branch-centro&desde=ayer', { token })).status, 400);
 });
 
+test('lines are priced by the product and its options, cancelled lines leave the total, payments close', async () => {
+  const order = (
+    await t.api('POST', '/orders', {
+      token,
+      body: newOrder('o-precio', [
+        { productId: 'prod-churrasco', quantity: 2, modifierIds: ['mod-aguacate'], clientRequestId: 'pl-1' },
+        { productId: 'prod-gaseosa', quantity: 3, clientRequestId: 'pl-2' },
+      ]),
+    })
+  ).json;
+  assert.deepEqual(
+    order.lines.map((l) => [l.unitPrice, l.modifiers.map((m) => m.priceDelta)]),
+    [
+      [42000, [3500]],
+      [4500, []],
+    ],
+  );
+  assert.equal(order.total, 2 * (42000 + 3500) + 3 * 4500);
+
+  const gaseosa = order.lines[1];
+  const cancelled = await t.api('PATCH', `/orders/${order.id}/lines/${gaseosa.id}/cancel`, { token, body: {} });
+  assert.equal(cancelled.json.status, 'CANCELLED');
+  const after = (await t.api('GET', `/orders/${order.id}`, { token })).json;
+  assert.equal(after.total, 2 * (42000 + 3500));
+  assert.equal((await t.api('PATCH', `/orders/${order.id}/lines/linea-inventada/status`, { token, body: { status: 'READY' } })).status, 404);
+  assert.equal((await t.api('PATCH', `/orders/${order.id}/lines/${gaseosa.id}/status`, { token, body: { status: 'LISTO' } })).status, 400);
+
+  const pay = (crid, amount) =>
+    t.api('POST', `/orders/${order.id}/payments`, { token, body: { method: 'CASH', amount, tenderedAmount: 100000, clientRequestId: crid } });
+  const first = await pay('pp-1', 50000);
+  assert.deepEqual([first.json.orderClosed, first.json.pendiente], [false, 41000]);
+  const last = await pay('pp-2', 41000);
+  assert.deepEqual([last.json.orderClosed, last.json.order.status], [true, 'CLOSED']);
+});
+
+test('a customer is linked to an order of the same restaurant only', async () => {
+  const order = (await t.api('POST', '/orders', { token, body: newOrder('o-cliente', []) })).json;
+  const linked = await t.api('PATCH', `/orders/${order.id}/customer`, { token, body: { customerId: 'cust-ana' } });
+  assert.equal(linked.status, 200);
+  assert.deepEqual([linked.json.customerId, linked.json.customerName], ['cust-ana', 'Ana Rojas']);
+  for (const [body, status] of [
+    [{ customerId: 'cust-inventado' }, 404],
+    [{}, 400],
+    [{ customerId: 5 }, 400],
+  ]) {
+    assert.equal((await t.api('PATCH', `/orders/${order.id}/customer`, { token, body })).status, status, JSON.stringify(body));
+  }
+  assert.equal((await t.api('PATCH', '/orders/order-inventado/customer', { token, body: { customerId: 'cust-ana' } })).status, 404);
+});
+
+test('delivered stamps the order once and keeps it listed as unfinished until it is paid', async () => {
+  const body = {
+    branchId: 'branch-centro',
+    channel: 'DELIVERY',
+    customerName: 'Luis',
+    clientRequestId: 'o-dom',
+    lines: [{ productId: 'prod-ajiaco', quantity: 1, clientRequestId: 'dl-1' }],
+  };
+  const order = (await t.api('POST', '/orders', { token, body })).json;
+  const first = await t.api('PATCH', `/orders/${order.id}/delivered`, { token, body: {} });
+  assert.equal(first.json.status, 'OPEN');
+  assert.ok(first.json.deliveredAt);
+  const again = await t.api('PATCH', `/orders/${order.id}/delivered`, { token, body: {} });
+  assert.equal(again.json.deliveredAt, first.json.deliveredAt);
+  const unfinished = async () => (await t.api('GET', '/orders?branchId=branch-centro&sinTerminar=true', { token })).json.map((o) => o.id);
+  assert.deepEqual(await unfinished(), [order.id]);
+  await t.api('POST', `/orders/${order.id}/payments`, { token, body: { method: 'CARD', amount: 28000, clientRequestId: 'dp-1' } });
+  assert.deepEqual(await unfinished(), []);
+});
+
+test('the receipt carries the business, the lines with their totals and the payments', async () => {
+  const order = (
+    await t.api('POST', '/orders', {
+      token,
+      body: newOrder('o-recibo', [
+        { productId: 'prod-churrasco', quantity: 1, modifierIds: ['mod-huevo'], clientRequestId: 'rl-1' },
+        { productId: 'prod-limonada', quantity: 2, clientRequestId: 'rl-2' },
+        { productId: 'prod-gaseosa', quantity: 1, clientRequestId: 'rl-3' },
+      ]),
+    })
+  ).json;
+  await t.api('PATCH', `/orders/${order.id}/lines/${order.lines[2].id}/cancel`, { token, body: {} });
+  await t.api('POST', `/orders/${order.id}/payments`, {
+    token,
+    body: { method: 'CASH', amount: 62000, tenderedAmount: 70000, clientRequestId: 'rp-1' },
+  });
+  const receipt = (await t.api('GET', `/orders/${order.id}/receipt`, { token })).json;
+  assert.deepEqual(receipt.business, {
+    name: 'Fogonaro Demo',
+    branchAddress: 'Calle 12 # 4-35',
+    address: 'Calle 12 # 4-35, Bogotá',
+    nit: '900123456-7',
+    phone: '601 3456789',
+  });
+  assert.deepEqual(
+    [receipt.orderNumber, receipt.channel, receipt.tableName, receipt.waiterName],
+    [order.orderNumber, 'DINE_IN', 'Terraza 1', 'Julián Ospina'],
+  );
+  assert.deepEqual(
+    receipt.lines.map((l) => [l.quantity, l.productName, l.lineTotal, l.modifiers.map((m) => m.name)]),
+    [
+      [1, 'Churrasco', 42000 + 2000, ['Huevo frito']],
+      [2, 'Limonada de coco', 18000, []],
+    ],
+  );
+  assert.equal(receipt.total, 62000);
+  assert.deepEqual(receipt.payments.map((p) => [p.method, p.amount, p.tenderedAmount, p.changeDue]), [['CASH', 62000, 70000, 8000]]);
+  assert.equal((await t.api('GET', '/orders/order-inventado/receipt', { token })).status, 404);
+});
+
 test('sign-in, sign-up and password reset flows', async () => {
   const wrong = await t.api('POST', '/auth/login', { body: { email: 'admin@demo.fogonaro.co', password: 'nope' } });
   assert.equal(wrong.status, 401);

@@ -352,12 +352,14 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
+        // The open file writes ahead to its log: the child died with the change there, not yet folded
+        // into the file, which is what the next open must replay.
+        QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
         AppDatabase db(path);
         const QVector<OutboxEntry> entries = pending(db);
         QCOMPARE(ids(entries), QStringList{"P-1"});
         QCOMPARE(entries[0].kind(), QStringLiteral("addPayment"));
         QCOMPARE(entries[0].targetId(), std::optional<QString>(QStringLiteral("order-7")));
-        QVERIFY(!QFile::exists(path + QStringLiteral("-journal"))); // committed, not left half-written
     }
 };
 

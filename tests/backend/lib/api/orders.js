@@ -232,8 +232,69 @@ function ordersRoutes(router, { store, realtime }) {
 
   router.patch('/orders/:id/delivered', (req, res) => {
     const order = findOrder(req);
-    order.deliveredAt = now();
+    if (order.status === 'CANCELLED') throw new HttpError(409, 'El pedido está cancelado');
+    order.deliveredAt = order.deliveredAt ?? now();
     res.json(store.orderView(order));
+  });
+
+  router.patch('/orders/:id/customer', (req, res) => {
+    const order = findOrder(req);
+    const b = objectBody(req);
+    if (!nonEmptyText(b.customerId)) throw new HttpError(400, 'Falta "customerId"');
+    const customer = store.data.customers.find((c) => c.id === b.customerId && c.tenantId === order.tenantId);
+    if (!customer) throw new HttpError(404, 'Cliente no encontrado');
+    order.customerId = customer.id;
+    if (!nonEmptyText(order.customerName)) order.customerName = customer.name;
+    if (!nonEmptyText(order.customerPhone)) order.customerPhone = customer.phone ?? null;
+    res.json(store.orderView(order));
+  });
+
+  // The document the client prints and shows as the receipt of one order.
+  router.get('/orders/:id/receipt', (req, res) => {
+    const order = findOrder(req);
+    const tenant = store.data.tenants.find((t) => t.id === order.tenantId) || {};
+    const branch = store.data.branches.find((b) => b.id === order.branchId) || {};
+    const table = order.tableId ? store.data.tables.find((t) => t.id === order.tableId) : null;
+    const waiter = store.data.users.find((u) => u.id === order.createdBy);
+    const lines = store
+      .linesOf(order.id)
+      .filter((l) => l.status !== 'CANCELLED')
+      .map((l) => ({
+        quantity: l.quantity,
+        productName: l.productName,
+        unitPrice: l.unitPrice,
+        ...(l.originalUnitPrice !== null && l.originalUnitPrice !== undefined ? { originalUnitPrice: l.originalUnitPrice } : {}),
+        lineDiscount: l.lineDiscount ?? 0,
+        lineTotal: store.lineTotal(l),
+        modifiers: (l.modifiers || []).map((m) => ({ name: m.name })),
+      }));
+    const payments = store.paymentsOf(order.id).map((p) => ({
+      method: p.method,
+      amount: p.amount,
+      ...(p.tenderedAmount !== null && p.tenderedAmount !== undefined ? { tenderedAmount: p.tenderedAmount } : {}),
+      changeDue: p.change ?? 0,
+      nota: p.nota ?? null,
+    }));
+    const totals = store.orderTotals(order);
+    res.json({
+      business: {
+        name: tenant.businessName ?? null,
+        branchAddress: branch.address ?? null,
+        address: tenant.address ?? null,
+        nit: tenant.nit ?? null,
+        phone: tenant.phone ?? null,
+      },
+      orderNumber: order.orderNumber,
+      channel: order.channel,
+      tableName: table ? table.name : null,
+      customerName: order.customerName ?? null,
+      platformName: order.platformName ?? null,
+      waiterName: waiter ? waiter.fullName : '',
+      lines,
+      total: totals.total,
+      payments,
+      changeDue: payments.reduce((sum, p) => sum + p.changeDue, 0),
+    });
   });
 
   router.post('/orders/:id/payments', (req, res) => {

@@ -1,0 +1,333 @@
+#include "features/orders/order_model.h"
+
+#include "core/app_exceptions.h"
+#include "core/json_numeros.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QUuid>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// How an order's JSON is read. Kept here, beside the models, until the shared reader takes them.
+
+[[noreturn]] void ilegible(const QString &que) {
+    throw DecodingException(QStringLiteral("Respuesta del servidor ilegible: %1.").arg(que));
+}
+
+bool ausente(const QJsonValue &v) {
+    return v.isUndefined() || v.isNull();
+}
+
+// A required text: a JSON string, nothing else.
+QString textoRequerido(const QJsonObject &o, QLatin1String clave, const char *deQue) {
+    const QJsonValue v = o.value(clave);
+    if (!v.isString())
+        ilegible(ausente(v)
+                     ? QStringLiteral("%1 sin \"%2\"").arg(QString::fromUtf8(deQue), clave)
+                     : QStringLiteral("\"%1\" de %2 no es un texto").arg(clave, QString::fromUtf8(deQue)));
+    return v.toString();
+}
+
+// An optional text: a string as it is, a number or a flag in its text form, none for null, a missing
+// key, a list or an object.
+std::optional<QString> textoOpcional(const QJsonValue &v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble() || v.isBool()) return textoDeJson(v);
+    return std::nullopt;
+}
+
+// A whole JSON number; `siFalta` for a missing or null value.
+std::optional<int> entero(const QJsonValue &v) {
+    if (!v.isDouble()) return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d || d < std::numeric_limits<int>::min() ||
+        d > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(d);
+}
+
+// ISO-8601 text in local time; none when missing, null or unreadable.
+std::optional<QDateTime> instante(const QJsonValue &v) {
+    if (ausente(v)) return std::nullopt;
+    const QString texto = textoDeJson(v).trimmed();
+    QDateTime t = QDateTime::fromString(texto, Qt::ISODateWithMs);
+    if (!t.isValid()) return std::nullopt;
+    return t.toLocalTime();
+}
+
+// The objects of a list that may be missing or null (an empty list); anything else, or an element
+// that is not an object, is unreadable.
+QList<QJsonObject> objetosDe(const QJsonObject &o, QLatin1String clave, const char *deQue) {
+    const QJsonValue v = o.value(clave);
+    QList<QJsonObject> out;
+    if (ausente(v)) return out;
+    if (!v.isArray())
+        ilegible(QStringLiteral("\"%1\" de %2 no es una lista").arg(clave, QString::fromUtf8(deQue)));
+    const QJsonArray lista = v.toArray();
+    out.reserve(lista.size());
+    for (const QJsonValue &e : lista) {
+        if (!e.isObject())
+            ilegible(QStringLiteral("un elemento de \"%1\" de %2 no es un objeto")
+                         .arg(clave, QString::fromUtf8(deQue)));
+        out << e.toObject();
+    }
+    return out;
+}
+
+// The object under `clave` when there is one; none when missing or null; unreadable otherwise.
+std::optional<QJsonObject> objetoOpcional(const QJsonObject &o, QLatin1String clave, const char *deQue) {
+    const QJsonValue v = o.value(clave);
+    if (ausente(v)) return std::nullopt;
+    if (!v.isObject())
+        ilegible(QStringLiteral("\"%1\" de %2 no es un objeto").arg(clave, QString::fromUtf8(deQue)));
+    return v.toObject();
+}
+
+} // namespace
+
+// --- options ---
+
+OrderLineModifierModel OrderLineModifierModel::fromJson(const QJsonObject &json) {
+    const QLatin1String claveNombre(ausente(json.value(QLatin1String("name"))) ? "nameSnapshot" : "name");
+    const QString name = textoRequerido(json, claveNombre, "una opción");
+    const QLatin1String clavePrecio(ausente(json.value(QLatin1String("priceDelta"))) ? "priceDeltaSnapshot"
+                                                                                     : "priceDelta");
+    return {name, leerNumeroEstricto(json.value(clavePrecio), clavePrecio)};
+}
+
+// --- lines ---
+
+OrderLineModel OrderLineModel::fromJson(const QJsonObject &json) {
+    Campos c;
+    c.id = textoRequerido(json, QLatin1String("id"), "una línea");
+    c.productId = textoRequerido(json, QLatin1String("productId"), "una línea");
+    if (const std::optional<QJsonObject> producto =
+            objetoOpcional(json, QLatin1String("product"), "una línea")) {
+        c.productName = textoRequerido(*producto, QLatin1String("name"), "el producto de una línea");
+        c.station = textoRequerido(*producto, QLatin1String("station"), "el producto de una línea");
+    } else {
+        c.productName = textoRequerido(json, QLatin1String("productName"), "una línea");
+        c.station = textoRequerido(json, QLatin1String("station"), "una línea");
+    }
+    const std::optional<int> cantidad = entero(json.value(QLatin1String("quantity")));
+    if (!cantidad) ilegible(QStringLiteral("la cantidad de una línea no es un número entero"));
+    c.quantity = *cantidad;
+    c.unitPrice = leerNumeroEstricto(json.value(QLatin1String("unitPrice")), QStringLiteral("unitPrice"));
+    c.originalUnitPrice = leerNumero(json.value(QLatin1String("originalUnitPrice")));
+    c.lineDiscount = *leerNumero(json.value(QLatin1String("lineDiscount")), 0.0);
+    c.notes = textoOpcional(json.value(QLatin1String("notes")));
+    c.status = textoRequerido(json, QLatin1String("status"), "una línea");
+    for (const QJsonObject &o : objetosDe(json, QLatin1String("modifiers"), "una línea"))
+        c.modifiers << OrderLineModifierModel::fromJson(o);
+    return OrderLineModel(std::move(c));
+}
+
+double OrderLineModel::lineTotal() const {
+    double deltas = 0;
+    for (const OrderLineModifierModel &o : m.modifiers)
+        deltas += o.priceDelta();
+    const double bruto = m.quantity * (m.unitPrice + deltas);
+    return bruto > m.lineDiscount ? bruto - m.lineDiscount : 0;
+}
+
+OrderLineModel OrderLineModel::withStatus(QString status) const {
+    Campos c = m;
+    c.status = std::move(status);
+    return OrderLineModel(std::move(c));
+}
+
+double OrderLineModel::originalUnitPriceParaQml() const {
+    return m.originalUnitPrice.value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+QVariantList OrderLineModel::modifiersParaQml() const {
+    QVariantList out;
+    out.reserve(m.modifiers.size());
+    for (const OrderLineModifierModel &o : m.modifiers)
+        out << QVariant::fromValue(o);
+    return out;
+}
+
+// --- orders ---
+
+namespace {
+const std::shared_ptr<const OrderModel::Campos> &vacio() {
+    static const auto campos = std::make_shared<const OrderModel::Campos>();
+    return campos;
+}
+} // namespace
+
+OrderModel::OrderModel() : d(vacio()) {}
+
+OrderModel::OrderModel(Campos campos) : d(std::make_shared<const Campos>(std::move(campos))) {}
+
+OrderModel OrderModel::fromJson(const QJsonObject &json) {
+    Campos c;
+    c.id = textoRequerido(json, QLatin1String("id"), "un pedido");
+    const QJsonValue numero = json.value(QLatin1String("orderNumber"));
+    if (!ausente(numero)) {
+        const std::optional<int> n = entero(numero);
+        if (!n) ilegible(QStringLiteral("el número de un pedido no es un número entero"));
+        c.orderNumber = *n;
+    }
+    c.tableId = textoOpcional(json.value(QLatin1String("tableId")));
+    if (const std::optional<QJsonObject> mesa = objetoOpcional(json, QLatin1String("table"), "un pedido"))
+        c.tableName = textoOpcional(mesa->value(QLatin1String("name")));
+    else
+        c.tableName = textoOpcional(json.value(QLatin1String("tableName")));
+    c.channel = textoOpcional(json.value(QLatin1String("channel"))).value_or(canales::kMesa);
+    c.customerName = textoOpcional(json.value(QLatin1String("customerName")));
+    c.customerPhone = textoOpcional(json.value(QLatin1String("customerPhone")));
+    c.deliveryAddress = textoOpcional(json.value(QLatin1String("deliveryAddress")));
+    c.platformName = textoOpcional(json.value(QLatin1String("platformName")));
+    c.deliveredAt = instante(json.value(QLatin1String("deliveredAt")));
+    c.createdAt = instante(json.value(QLatin1String("createdAt")));
+    c.status = textoRequerido(json, QLatin1String("status"), "un pedido");
+    const QList<QJsonObject> lineas = objetosDe(json, QLatin1String("lines"), "un pedido");
+    c.lines.reserve(lineas.size());
+    for (const QJsonObject &o : lineas)
+        c.lines << OrderLineModel::fromJson(o);
+    for (const QJsonObject &pago : objetosDe(json, QLatin1String("payments"), "un pedido"))
+        c.pagado += *leerNumero(pago.value(QLatin1String("amount")), 0.0);
+    return OrderModel(std::move(c));
+}
+
+double OrderModel::total() const {
+    double suma = 0;
+    for (const OrderLineModel &l : d->lines)
+        if (l.status() != estados::kCancelado) suma += l.lineTotal();
+    return suma;
+}
+
+double OrderModel::ahorro() const {
+    double suma = 0;
+    for (const OrderLineModel &l : d->lines)
+        if (l.status() != estados::kCancelado) suma += l.lineDiscount();
+    return suma;
+}
+
+double OrderModel::pendiente() const {
+    const double t = total();
+    return t > d->pagado ? t - d->pagado : 0;
+}
+
+QString OrderModel::displayLabel() const {
+    return channelDisplayLabel(d->channel, d->customerName, d->platformName, d->tableName);
+}
+
+OrderModel OrderModel::withLines(QList<OrderLineModel> lines) const {
+    return cambiado([&](Campos &c) { c.lines = std::move(lines); });
+}
+
+OrderModel OrderModel::withPagado(double pagado) const {
+    return cambiado([&](Campos &c) { c.pagado = pagado; });
+}
+
+OrderModel OrderModel::withStatus(QString status) const {
+    return cambiado([&](Campos &c) { c.status = std::move(status); });
+}
+
+OrderModel OrderModel::withPendingSync(bool isPendingSync) const {
+    return cambiado([&](Campos &c) { c.isPendingSync = isPendingSync; });
+}
+
+OrderModel OrderModel::withLineStatus(const QString &lineId, const QString &status) const {
+    for (qsizetype i = 0; i < d->lines.size(); ++i) {
+        if (d->lines.at(i).id() != lineId) continue;
+        return cambiado([&](Campos &c) { c.lines[i] = c.lines.at(i).withStatus(status); });
+    }
+    return *this;
+}
+
+QVariantList OrderModel::linesParaQml() const {
+    QVariantList out;
+    out.reserve(d->lines.size());
+    for (const OrderLineModel &l : d->lines)
+        out << QVariant::fromValue(l);
+    return out;
+}
+
+// --- labels and merging ---
+
+QString channelDisplayLabel(const std::optional<QString> &channel, const std::optional<QString> &customerName,
+                            const std::optional<QString> &platformName,
+                            const std::optional<QString> &tableName) {
+    if (channel == canales::kMesa) return tableName.value_or(QString());
+    if (channel == canales::kPlataforma) {
+        if (platformName && !platformName->trimmed().isEmpty()) return *platformName;
+        return QStringLiteral("Plataforma");
+    }
+    if (channel == canales::kDomicilio)
+        return QStringLiteral("Domicilio: ") + customerName.value_or(QString());
+    return QStringLiteral("Para llevar: ") + customerName.value_or(QString());
+}
+
+QString channelReceiptLabel(const std::optional<QString> &channel, const std::optional<QString> &customerName,
+                            const std::optional<QString> &platformName,
+                            const std::optional<QString> &tableName) {
+    if (!channel || *channel == canales::kMesa)
+        return QStringLiteral("Mesa: ") + tableName.value_or(QString());
+    return channelDisplayLabel(channel, customerName, platformName, tableName);
+}
+
+QList<OrderLineModel> unirLineas(const QList<OrderLineModel> &existing,
+                                 const QList<OrderLineModel> &incoming) {
+    QList<OrderLineModel> out = existing;
+    QSet<QString> vistos;
+    vistos.reserve(existing.size() + incoming.size());
+    for (const OrderLineModel &l : existing)
+        vistos.insert(l.id());
+    for (const OrderLineModel &l : incoming) {
+        if (vistos.contains(l.id())) continue;
+        vistos.insert(l.id());
+        out << l;
+    }
+    return out;
+}
+
+// --- cart lines ---
+
+CartLineDraft::CartLineDraft(Producto product, int quantity, QString notes, QList<Opcion> modifiers,
+                             double lineDiscount, std::optional<double> unitPrice)
+    : m_product(std::move(product)), m_quantity(quantity), m_notes(std::move(notes)),
+      m_modifiers(std::move(modifiers)),
+      m_clientRequestId(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_lineDiscount(lineDiscount),
+      m_unitPrice(unitPrice.value_or(m_product.price)) {}
+
+QJsonObject CartLineDraft::toRequestLine() const {
+    QJsonObject o;
+    o.insert(QStringLiteral("productId"), m_product.id);
+    o.insert(QStringLiteral("quantity"), m_quantity);
+    if (!m_notes.isEmpty()) o.insert(QStringLiteral("notes"), m_notes);
+    if (!m_modifiers.isEmpty()) {
+        QJsonArray ids;
+        for (const Opcion &op : m_modifiers)
+            ids << op.id;
+        o.insert(QStringLiteral("modifierIds"), ids);
+    }
+    o.insert(QStringLiteral("clientRequestId"), m_clientRequestId);
+    return o;
+}
+
+OrderLineModel CartLineDraft::toOptimisticLineModel() const {
+    OrderLineModel::Campos c;
+    c.id = kPrefijoPendiente + m_clientRequestId;
+    c.productId = m_product.id;
+    c.productName = m_product.name;
+    c.station = m_product.station;
+    c.quantity = m_quantity;
+    c.unitPrice = m_unitPrice;
+    // A promotional price shows the price it lowered, as the server's own lines do.
+    if (m_unitPrice != m_product.price) c.originalUnitPrice = m_product.price;
+    c.lineDiscount = m_lineDiscount;
+    c.notes = m_notes;
+    c.status = estados::kPendiente;
+    for (const Opcion &op : m_modifiers)
+        c.modifiers << OrderLineModifierModel(op.name, op.priceDelta);
+    c.isPendingSync = true;
+    return OrderLineModel(std::move(c));
+}

@@ -1,0 +1,883 @@
+#include "features/orders/orders_provider.h"
+
+#include "app/fogonaro_app.h"
+#include "core/fechas.h"
+#include "core/json_numeros.h"
+#include "core/logging.h"
+#include "core/net/api_client.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/pending_mutation.h"
+#include "data/sync/sync_engine.h"
+#include "features/auth/auth_provider.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const QString kSaldo = QStringLiteral("SALDO");
+
+QString nuevoUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString textoJson(const QJsonObject &o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// An id goes into a path as one segment: a stray "/" or "?" must not reach another route.
+QString segmento(const QString &id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString consulta(const QDateTime &instante) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(instanteParaElServidor(instante)));
+}
+
+QString rango(const std::optional<QDateTime> &desde, const std::optional<QDateTime> &hasta) {
+    QStringList partes;
+    if (desde) partes << QStringLiteral("desde=") + consulta(*desde);
+    if (hasta) partes << QStringLiteral("hasta=") + consulta(*hasta);
+    return partes.isEmpty() ? QString() : QStringLiteral("&") + partes.join(QLatin1Char('&'));
+}
+
+// The clientRequestIds of an order's lines, as the server echoes them.
+QSet<QString> cridsDeLineas(const QJsonObject &pedido) {
+    QSet<QString> out;
+    for (const QJsonValue &l : pedido.value(QLatin1String("lines")).toArray()) {
+        const QJsonValue crid = l.toObject().value(QLatin1String("clientRequestId"));
+        if (crid.isString()) out.insert(crid.toString());
+    }
+    return out;
+}
+
+// An order the server made of a provisional one, found by the provisional one's clientRequestId.
+struct Huella {
+    qsizetype fila;
+    QSet<QString> lineas; // its lines' clientRequestIds
+};
+
+// The reply of GET "/orders": a list of order objects. `huellas` collects each order's
+// "clientRequestId", which tells a provisional order the server already holds.
+QList<OrderModel> leerPedidos(const QJsonValue &reply, QHash<QString, Huella> *huellas = nullptr) {
+    if (!reply.isArray())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no es una lista de pedidos."));
+    QList<OrderModel> out;
+    const QJsonArray lista = reply.toArray();
+    out.reserve(lista.size());
+    for (const QJsonValue &v : lista) {
+        if (!v.isObject())
+            throw DecodingException(
+                QStringLiteral("La lista de pedidos del servidor trae un elemento que no es "
+                               "un pedido."));
+        const QJsonObject o = v.toObject();
+        out << OrderModel::fromJson(o);
+        if (huellas) {
+            const QJsonValue crid = o.value(QLatin1String("clientRequestId"));
+            if (crid.isString() && !crid.toString().isEmpty())
+                huellas->insert(crid.toString(), {out.size() - 1, cridsDeLineas(o)});
+        }
+    }
+    return out;
+}
+
+// The server's copy of a provisional order, with the lines queued for the provisional one that the
+// server does not hold yet: they are on their way and must not look lost.
+OrderModel conLasPendientesDe(const OrderModel &delServidor, const QSet<QString> &cridsDelServidor,
+                              const OrderModel &local) {
+    QList<OrderLineModel> enCamino;
+    for (const OrderLineModel &l : local.lines())
+        if (l.id().startsWith(kPrefijoPendiente) &&
+            !cridsDelServidor.contains(l.id().mid(kPrefijoPendiente.size())))
+            enCamino << l;
+    if (enCamino.isEmpty()) return delServidor;
+    return delServidor.withLines(unirLineas(delServidor.lines(), enCamino)).withPendingSync(true);
+}
+
+OrderModel leerPedido(const QJsonValue &reply) {
+    if (!reply.isObject())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no es un pedido."));
+    return OrderModel::fromJson(reply.toObject());
+}
+
+// Lines of a reply or an event: a list of line objects.
+QList<OrderLineModel> leerLineas(const QJsonValue &valor, QSet<QString> *crids = nullptr) {
+    if (!valor.isArray())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no es una lista de líneas."));
+    QList<OrderLineModel> out;
+    for (const QJsonValue &v : valor.toArray()) {
+        if (!v.isObject())
+            throw DecodingException(
+                QStringLiteral("La lista de líneas del servidor trae un elemento que no es una línea."));
+        const QJsonObject o = v.toObject();
+        out << OrderLineModel::fromJson(o);
+        if (crids) {
+            const QJsonValue crid = o.value(QLatin1String("clientRequestId"));
+            if (crid.isString() && !crid.toString().isEmpty()) crids->insert(crid.toString());
+        }
+    }
+    return out;
+}
+
+// The optimistic lines the server's lines stand for: "pending-" + each one's clientRequestId.
+QList<OrderLineModel> sinLasConfirmadas(const QList<OrderLineModel> &lineas, const QSet<QString> &crids) {
+    QList<OrderLineModel> out;
+    out.reserve(lineas.size());
+    for (const OrderLineModel &l : lineas)
+        if (!l.id().startsWith(kPrefijoPendiente) || !crids.contains(l.id().mid(kPrefijoPendiente.size())))
+            out << l;
+    return out;
+}
+
+QString textoDeEvento(const QJsonObject &evento, QLatin1String clave) {
+    const QJsonValue v = evento.value(clave);
+    if (!v.isString())
+        throw DecodingException(QStringLiteral("El evento no trae el texto \"%1\".").arg(clave));
+    return v.toString();
+}
+
+const QString kNoEnviadoAun =
+    QStringLiteral("Este pedido todavía no llega al servidor. Espera a que se envíe para cambiarlo.");
+const QString kLineaNoEnviadaAun =
+    QStringLiteral("Esta línea todavía no llega al servidor. Espera a que se envíe para cambiarla.");
+
+} // namespace
+
+QJsonObject PagoAEnviar::cuerpo() const {
+    QJsonObject o;
+    o.insert(QStringLiteral("method"), method);
+    o.insert(QStringLiteral("amount"), amount);
+    if (tenderedAmount) o.insert(QStringLiteral("tenderedAmount"), *tenderedAmount);
+    if (nota && !nota->isEmpty()) o.insert(QStringLiteral("nota"), *nota);
+    o.insert(QStringLiteral("clientRequestId"), clientRequestId);
+    return o;
+}
+
+OrdersProvider::OrdersProvider(ApiClient &api, AppDatabase &database, SyncEngine &sync, AuthProvider &auth,
+                               QObject *parent)
+    : QObject(parent), m_api(api), m_db(database), m_sync(sync), m_auth(auth),
+      m_orders(new ModeloDePedidos(this)) {
+    connect(&m_sync, &SyncEngine::result, this, &OrdersProvider::applySyncResult);
+    connect(&m_auth, &AuthProvider::sesionCerrada, this, &OrdersProvider::limpiar);
+}
+
+OrdersProvider::~OrdersProvider() = default;
+
+OrdersProvider *OrdersProvider::create(QQmlEngine *, QJSEngine *) {
+    return holderParaQml<OrdersProvider>();
+}
+
+// --- reads without a request ---
+
+std::optional<OrderModel> OrdersProvider::findOpenOrderForTable(const QString &tableId) const {
+    for (const OrderModel &o : orders())
+        if (o.tableId() == tableId) return o;
+    return std::nullopt;
+}
+
+std::optional<OrderModel> OrdersProvider::buscar(const QString &orderId) const {
+    for (const QString &id : {orderId, m_sync.resolveOrderId(orderId)}) {
+        if (std::optional<OrderModel> o = m_orders->valor(id)) return o;
+        for (const OrderModel &o : m_domicilios)
+            if (o.id() == id) return o;
+    }
+    return std::nullopt;
+}
+
+QList<OrderModel> OrdersProvider::domiciliosSinTerminar() const {
+    QList<OrderModel> unidos;
+    QHash<QString, qsizetype> donde;
+    const auto poner = [&](const OrderModel &o) {
+        if (const auto it = donde.constFind(o.id()); it != donde.constEnd()) {
+            unidos[*it] = o;
+            return;
+        }
+        donde.insert(o.id(), unidos.size());
+        unidos << o;
+    };
+    for (const OrderModel &o : m_domicilios)
+        poner(o);
+    for (const OrderModel &o : orders())
+        if (o.channel() != canales::kMesa) poner(o);
+    // An order without a date counts as the oldest of all.
+    const QDateTime masAntiguo(QDate(0, 1, 1), QTime(0, 0));
+    std::stable_sort(unidos.begin(), unidos.end(), [&](const OrderModel &a, const OrderModel &b) {
+        return a.createdAt().value_or(masAntiguo) > b.createdAt().value_or(masAntiguo);
+    });
+    return unidos;
+}
+
+QVariantList OrdersProvider::domiciliosParaQml() const {
+    QVariantList out;
+    for (const OrderModel &o : domiciliosSinTerminar())
+        out << QVariant::fromValue(o);
+    return out;
+}
+
+QString OrdersProvider::idEnLasListas(const QString &orderId) const {
+    const QString resuelto = m_sync.resolveOrderId(orderId);
+    if (resuelto == orderId || m_orders->contiene(resuelto)) return resuelto;
+    for (const OrderModel &o : m_domicilios)
+        if (o.id() == resuelto) return resuelto;
+    return orderId;
+}
+
+QString OrdersProvider::idEnElServidor(const QString &orderId) const {
+    const QString resuelto = m_sync.resolveOrderId(orderId);
+    if (resuelto.startsWith(kPrefijoLocal)) throw SinSincronizarException(kNoEnviadoAun);
+    return resuelto;
+}
+
+// --- shared steps ---
+
+template <class Cambio> bool OrdersProvider::actualizar(const QString &orderId, Cambio &&cambio) {
+    bool tocado = false;
+    if (const qsizetype fila = m_orders->filaDe(orderId); fila >= 0) {
+        m_orders->poner(cambio(m_orders->at(fila)));
+        tocado = true;
+    }
+    for (qsizetype i = 0; i < m_domicilios.size(); ++i) {
+        if (m_domicilios.at(i).id() != orderId) continue;
+        QList<OrderModel> nuevos = m_domicilios;
+        nuevos[i] = cambio(nuevos.at(i));
+        m_domicilios = std::move(nuevos);
+        tocado = true;
+        break;
+    }
+    if (tocado) emit changed();
+    return tocado;
+}
+
+bool OrdersProvider::actualizarEstadoDeLinea(const QString &orderId, const QString &lineId,
+                                             const QString &status) {
+    return actualizar(orderId, [&](const OrderModel &o) { return o.withLineStatus(lineId, status); });
+}
+
+void OrdersProvider::sumarPagado(const QString &orderId, double monto) {
+    if (monto <= 0) return;
+    actualizar(orderId, [monto](const OrderModel &o) { return o.withPagado(o.pagado() + monto); });
+}
+
+void OrdersProvider::quitarDeAbiertas(const QString &orderId) {
+    m_orders->quitar(orderId);
+    marcarCerradoEnDomicilios(orderId, estados::kCerrado);
+    emit changed();
+}
+
+void OrdersProvider::marcarCerradoEnDomicilios(const QString &orderId, const QString &status) {
+    QList<OrderModel> nuevos;
+    nuevos.reserve(m_domicilios.size());
+    for (const OrderModel &o : std::as_const(m_domicilios)) {
+        if (o.id() != orderId) {
+            nuevos << o;
+            continue;
+        }
+        if (status == estados::kCancelado) continue;
+        nuevos << o.withStatus(status).withPagado(o.total());
+    }
+    m_domicilios = std::move(nuevos);
+}
+
+void OrdersProvider::limpiar() {
+    ++m_sesion;
+    m_orders->reemplazar({});
+    m_domicilios.clear();
+    m_cobradasSinConexion.clear();
+    m_cargasEnCurso = 0;
+    emit changed();
+}
+
+QCoro::Task<void> OrdersProvider::encolar(QString id, QString kind, QJsonObject payload,
+                                          std::optional<QString> target) {
+    SelloDeCola sello{m_auth.tenantId().value_or(QString()), m_auth.userId().value_or(QString())};
+    try {
+        QCoro::Task<void> tarea = m_db.enqueue(std::move(id), std::move(kind), textoJson(payload),
+                                               std::move(target), std::move(sello));
+        co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrders) << "no se pudo poner en cola:" << mensajeDeError(e);
+        throw CambioNoGuardadoException(
+            QStringLiteral("Sin conexión con el servidor. %1 No se hizo el cambio.").arg(mensajeDeError(e)));
+    }
+}
+
+// --- loading ---
+
+QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional<QDateTime> desde,
+                                                 std::optional<QDateTime> hasta) {
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const quint64 numero = ++m_cargasPedidas;
+    ++m_cargasEnCurso;
+    emit changed();
+
+    const QString path =
+        QStringLiteral("/orders?branchId=") + branchId + QStringLiteral("&status=OPEN") + rango(desde, hasta);
+    QList<OrderModel> nuevas;
+    QHash<QString, Huella> huellas;
+    bool sinServidor = false;
+    std::exception_ptr fallo;
+    try {
+        const QJsonValue reply = co_await m_api.get(path);
+        nuevas = leerPedidos(reply, &huellas);
+    } catch (const NetworkException &e) {
+        qCInfo(lcOrders) << "sin servidor al cargar los pedidos:" << e.message();
+        sinServidor = true;
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self || sesion != m_sesion) {
+        if (fallo) std::rethrow_exception(fallo);
+        co_return;
+    }
+    if (sinServidor) {
+        try {
+            co_await restorePendingLocalOrders(branchId);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        if (!self || sesion != m_sesion) {
+            if (fallo) std::rethrow_exception(fallo);
+            co_return;
+        }
+    } else if (!fallo && numero == m_cargasPedidas) {
+        // The provisional orders stay, except one the server already holds under its clientRequestId
+        // (its creation reached the server but the answer did not): shown twice, it could be charged
+        // twice.
+        QList<OrderModel> locales;
+        for (const OrderModel &o : orders()) {
+            if (!o.id().startsWith(kPrefijoLocal)) continue;
+            if (const auto h = huellas.constFind(o.id().mid(kPrefijoLocal.size())); h != huellas.constEnd()) {
+                nuevas[h->fila] = conLasPendientesDe(nuevas.at(h->fila), h->lineas, o);
+            } else
+                locales << o;
+        }
+        m_orders->reemplazar(nuevas + locales);
+    }
+    --m_cargasEnCurso;
+    emit changed();
+    if (fallo) std::rethrow_exception(fallo);
+}
+
+QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
+    const QVector<OutboxEntry> entradas = co_await std::move(leer);
+    if (!self || sesion != m_sesion) co_return;
+
+    const std::optional<QString> tenant = m_auth.tenantId();
+    const QString kCrear = mutationKindName(MutationKind::createOrder);
+    const QString kLineas = mutationKindName(MutationKind::addLines);
+    const QString kPago = mutationKindName(MutationKind::addPayment);
+
+    struct Payload {
+        const OutboxEntry *entrada;
+        QJsonObject cuerpo;
+    };
+    QList<Payload> propias;
+    QSet<QString> cobradas; // provisional orders charged offline
+    for (const OutboxEntry &e : entradas) {
+        // Another restaurant's changes that share this computer are not shown here.
+        if (e.tenantId() && e.tenantId() != tenant) continue;
+        const std::optional<QJsonValue> cuerpo = leerValorJson(e.payload());
+        if (!cuerpo || !cuerpo->isObject()) {
+            qCWarning(lcOrders) << "entrada ilegible en la cola, no se muestra:" << e.id();
+            continue;
+        }
+        if (e.kind() == kPago && e.targetId()) cobradas.insert(*e.targetId());
+        propias.push_back({&e, cuerpo->toObject()});
+    }
+
+    const auto lineaDe = [](const QJsonValue &v) {
+        const QJsonObject l = v.toObject();
+        OrderLineModel::Campos c;
+        const QJsonValue crid = l.value(QLatin1String("clientRequestId"));
+        c.id = kPrefijoPendiente + (crid.isString() ? crid.toString() : nuevoUuid());
+        c.productId = l.value(QLatin1String("productId")).toString();
+        c.productName = c.productId;
+        c.station = QStringLiteral("KITCHEN");
+        c.quantity = l.value(QLatin1String("quantity")).toInt();
+        const QJsonValue notas = l.value(QLatin1String("notes"));
+        if (notas.isString()) c.notes = notas.toString();
+        c.status = estados::kPendiente;
+        c.isPendingSync = true;
+        return OrderLineModel(std::move(c));
+    };
+
+    QList<OrderModel> restauradas;
+    QHash<QString, qsizetype> porId;
+    for (const Payload &p : std::as_const(propias)) {
+        const OutboxEntry &e = *p.entrada;
+        const QJsonObject &b = p.cuerpo;
+        if (e.kind() == kCrear) {
+            const QString id = kPrefijoLocal + e.id();
+            // Charged offline: it left the open list when its payments were queued.
+            if (m_orders->contiene(id) || porId.contains(id) || cobradas.contains(id)) continue;
+            if (b.value(QLatin1String("branchId")).toString() != branchId) continue;
+            OrderModel::Campos c;
+            c.id = id;
+            const auto texto = [&b](const char *clave) -> std::optional<QString> {
+                const QJsonValue v = b.value(QLatin1String(clave));
+                return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+            };
+            c.tableId = texto("tableId");
+            c.tableName = QString();
+            c.channel = texto("channel").value_or(canales::kMesa);
+            c.customerName = texto("customerName");
+            c.customerPhone = texto("customerPhone");
+            c.deliveryAddress = texto("deliveryAddress");
+            c.platformName = texto("platformName");
+            c.status = estados::kAbierto;
+            c.isPendingSync = true;
+            for (const QJsonValue &l : b.value(QLatin1String("lines")).toArray())
+                c.lines << lineaDe(l);
+            porId.insert(id, restauradas.size());
+            restauradas << OrderModel(std::move(c));
+        } else if (e.kind() == kLineas && e.targetId()) {
+            // Lines added offline to an order that is itself still queued belong to it on screen too.
+            const auto it = porId.constFind(*e.targetId());
+            if (it == porId.constEnd()) continue;
+            QList<OrderLineModel> lineas;
+            for (const QJsonValue &l : b.value(QLatin1String("lines")).toArray())
+                lineas << lineaDe(l);
+            OrderModel &o = restauradas[*it];
+            o = o.withLines(unirLineas(o.lines(), lineas));
+        }
+    }
+    for (OrderModel &o : restauradas)
+        m_orders->poner(std::move(o));
+    emit changed();
+}
+
+QCoro::Task<QList<OrderModel>> OrdersProvider::pendientesAnteriores(QString branchId, QDateTime inicio) {
+    // One microsecond before the start: the last millisecond of the instant before, and its 999 µs.
+    QString hasta = instanteParaElServidor(inicio.addMSecs(-1));
+    if (hasta.endsWith(QLatin1Char('Z'))) hasta.insert(hasta.size() - 1, QStringLiteral("999"));
+    const QString path = QStringLiteral("/orders?branchId=") + branchId +
+                         QStringLiteral("&status=OPEN&hasta=") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(hasta));
+    const QJsonValue reply = co_await m_api.get(path);
+    co_return leerPedidos(reply);
+}
+
+QCoro::Task<QList<OrderModel>> OrdersProvider::pedidosDelDia(QString branchId, QDateTime desde,
+                                                             QDateTime hasta) {
+    const QString path = QStringLiteral("/orders?branchId=") + branchId + rango(desde, hasta);
+    const QJsonValue reply = co_await m_api.get(path);
+    co_return leerPedidos(reply);
+}
+
+QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) {
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QList<OrderModel> nuevos;
+    try {
+        const QJsonValue reply = co_await m_api.get(QStringLiteral("/orders?branchId=") + branchId +
+                                                    QStringLiteral("&sinTerminar=true"));
+        nuevos = leerPedidos(reply);
+    } catch (const NetworkException &e) {
+        qCInfo(lcOrders) << "sin servidor al cargar los domicilios:" << e.message();
+        co_return;
+    }
+    if (!self || sesion != m_sesion) co_return;
+    m_domicilios = std::move(nuevos);
+    emit changed();
+}
+
+// --- online-only changes ---
+
+QCoro::Task<QJsonObject> OrdersProvider::getReceipt(QString orderId) {
+    const QString id = idEnElServidor(orderId);
+    const QJsonValue reply =
+        co_await m_api.get(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/receipt"));
+    if (!reply.isObject())
+        throw DecodingException(QStringLiteral("La respuesta del servidor no es un recibo."));
+    co_return reply.toObject();
+}
+
+QCoro::Task<void> OrdersProvider::linkCustomer(QString orderId, QString customerId) {
+    const QString id = idEnElServidor(orderId);
+    QJsonObject body;
+    body.insert(QStringLiteral("customerId"), customerId);
+    co_await m_api.patch(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/customer"), body);
+}
+
+QCoro::Task<void> OrdersProvider::updateLineStatus(QString orderId, QString lineId, QString status) {
+    const QString id = idEnElServidor(orderId);
+    if (lineId.startsWith(kPrefijoPendiente)) throw SinSincronizarException(kLineaNoEnviadaAun);
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonObject body;
+    body.insert(QStringLiteral("status"), status);
+    co_await m_api.patch(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/lines/") +
+                             segmento(lineId) + QStringLiteral("/status"),
+                         body);
+    if (!self || sesion != m_sesion) co_return;
+    actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, status);
+}
+
+QCoro::Task<void> OrdersProvider::cancelLine(QString orderId, QString lineId) {
+    const QString id = idEnElServidor(orderId);
+    if (lineId.startsWith(kPrefijoPendiente)) throw SinSincronizarException(kLineaNoEnviadaAun);
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    co_await m_api.patch(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/lines/") +
+                             segmento(lineId) + QStringLiteral("/cancel"),
+                         QJsonObject{});
+    if (!self || sesion != m_sesion) co_return;
+    actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, estados::kCancelado);
+}
+
+QCoro::Task<void> OrdersProvider::markDelivered(QString orderId) {
+    const QString id = idEnElServidor(orderId);
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QJsonValue reply = co_await m_api.patch(
+        QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/delivered"), QJsonObject{});
+    const OrderModel entregado = leerPedido(reply);
+    if (!self || sesion != m_sesion) co_return;
+    const bool abierto = entregado.status() == estados::kAbierto;
+    // An order that is no longer open is neither open nor unfinished: left in the open list it would
+    // still show among the unfinished deliveries.
+    if (abierto) {
+        if (m_orders->contiene(entregado.id())) m_orders->poner(entregado);
+    } else {
+        m_orders->quitar(entregado.id());
+    }
+    QList<OrderModel> nuevos;
+    for (const OrderModel &o : std::as_const(m_domicilios)) {
+        if (o.id() != entregado.id())
+            nuevos << o;
+        else if (abierto)
+            nuevos << entregado;
+    }
+    m_domicilios = std::move(nuevos);
+    emit changed();
+}
+
+// --- changes with an offline path ---
+
+QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<CartLineDraft> lines,
+                                                    QString channel, DatosDelPedido datos) {
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QString crid = nuevoUuid();
+    QJsonObject body;
+    body.insert(QStringLiteral("branchId"), branchId);
+    if (datos.tableId) body.insert(QStringLiteral("tableId"), *datos.tableId);
+    body.insert(QStringLiteral("channel"), channel);
+    if (datos.customerName) body.insert(QStringLiteral("customerName"), *datos.customerName);
+    if (datos.customerPhone) body.insert(QStringLiteral("customerPhone"), *datos.customerPhone);
+    if (datos.deliveryAddress) body.insert(QStringLiteral("deliveryAddress"), *datos.deliveryAddress);
+    if (datos.platformName) body.insert(QStringLiteral("platformName"), *datos.platformName);
+    body.insert(QStringLiteral("clientRequestId"), crid);
+    QJsonArray requestLines;
+    for (const CartLineDraft &l : lines)
+        requestLines << l.toRequestLine();
+    body.insert(QStringLiteral("lines"), requestLines);
+
+    bool sinServidor = false;
+    QJsonValue reply;
+    try {
+        reply = co_await m_api.post(QStringLiteral("/orders"), body);
+    } catch (const NetworkException &e) {
+        qCInfo(lcOrders) << "sin servidor al crear el pedido" << crid << ":" << e.message();
+        sinServidor = true;
+    }
+    if (!sinServidor) {
+        const OrderModel creado = leerPedido(reply);
+        if (self && sesion == m_sesion) {
+            // A realtime event may have brought it first; it joins once, at the end.
+            m_orders->quitar(creado.id());
+            m_orders->poner(creado);
+            emit changed();
+        }
+        co_return creado;
+    }
+
+    OrderModel::Campos c;
+    c.id = kPrefijoLocal + crid;
+    c.tableId = datos.tableId;
+    c.tableName = QString();
+    c.channel = channel;
+    c.customerName = datos.customerName;
+    c.customerPhone = datos.customerPhone;
+    c.deliveryAddress = datos.deliveryAddress;
+    c.platformName = datos.platformName;
+    c.status = estados::kAbierto;
+    for (const CartLineDraft &l : lines)
+        c.lines << l.toOptimisticLineModel();
+    c.isPendingSync = true;
+    OrderModel local(std::move(c));
+
+    // On disk before it is shown: an order the outbox does not hold would never reach the kitchen.
+    co_await encolar(crid, mutationKindName(MutationKind::createOrder), body, std::nullopt);
+    if (self && sesion == m_sesion) {
+        m_orders->poner(local);
+        emit changed();
+    }
+    co_return local;
+}
+
+QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft> lines) {
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QJsonArray requestLines;
+    for (const CartLineDraft &l : lines)
+        requestLines << l.toRequestLine();
+    QJsonObject body;
+    body.insert(QStringLiteral("lines"), requestLines);
+
+    // An order still provisional has no route on the server yet: its lines wait behind its creation.
+    const QString destino = m_sync.resolveOrderId(orderId);
+    bool aLaCola = destino.startsWith(kPrefijoLocal);
+    if (!aLaCola) {
+        QJsonValue reply;
+        try {
+            reply = co_await m_api.post(
+                QStringLiteral("/orders/") + segmento(destino) + QStringLiteral("/lines"), body);
+        } catch (const NetworkException &e) {
+            qCInfo(lcOrders) << "sin servidor al agregar líneas a" << destino << ":" << e.message();
+            aLaCola = true;
+        }
+        if (!aLaCola) {
+            const QList<OrderLineModel> delServidor = leerLineas(reply);
+            if (!self || sesion != m_sesion) co_return;
+            actualizar(idEnLasListas(orderId),
+                       [&](const OrderModel &o) { return o.withLines(unirLineas(o.lines(), delServidor)); });
+            co_return;
+        }
+    }
+
+    co_await encolar(nuevoUuid(), mutationKindName(MutationKind::addLines), body, destino);
+    if (!self || sesion != m_sesion) co_return;
+    QList<OrderLineModel> optimistas;
+    for (const CartLineDraft &l : lines)
+        optimistas << l.toOptimisticLineModel();
+    actualizar(idEnLasListas(orderId),
+               [&](const OrderModel &o) { return o.withLines(o.lines() + optimistas); });
+}
+
+QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, QList<PagoAEnviar> pagos) {
+    QPointer<OrdersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    QList<PagoAEnviar> enOrden;
+    for (const PagoAEnviar &p : pagos)
+        if (p.method == kSaldo) enOrden << p;
+    for (const PagoAEnviar &p : pagos)
+        if (p.method != kSaldo) enOrden << p;
+
+    ResultadoDelCobro r;
+    double aceptado = 0;
+    double encolado = 0;
+    const QString destino = m_sync.resolveOrderId(orderId);
+    // Payments of an order still provisional wait behind its creation, whatever the connection.
+    bool aLaCola = destino.startsWith(kPrefijoLocal);
+    const auto vivo = [&] { return self && sesion == m_sesion; };
+
+    for (const PagoAEnviar &p : std::as_const(enOrden)) {
+        const QJsonObject cuerpo = p.cuerpo();
+        if (!aLaCola) {
+            QJsonValue reply;
+            bool sinServidor = false;
+            std::exception_ptr otro;
+            try {
+                reply = co_await m_api.post(
+                    QStringLiteral("/orders/") + segmento(destino) + QStringLiteral("/payments"), cuerpo);
+                if (!reply.isObject())
+                    throw DecodingException(
+                        QStringLiteral("La respuesta del servidor al pago no es un objeto."));
+            } catch (const NetworkException &e) {
+                qCInfo(lcOrders) << "sin servidor al registrar el pago" << p.clientRequestId << ":"
+                                 << e.message();
+                sinServidor = true;
+            } catch (const ApiException &e) {
+                // What was accepted before stays booked: a closed order stays closed.
+                if (vivo()) {
+                    if (r.cerrada)
+                        quitarDeAbiertas(idEnLasListas(orderId));
+                    else
+                        sumarPagado(idEnLasListas(orderId), aceptado);
+                }
+                r.error = e.message();
+                co_return r;
+            } catch (...) {
+                otro = std::current_exception();
+            }
+            if (otro) {
+                if (vivo()) {
+                    if (r.cerrada)
+                        quitarDeAbiertas(idEnLasListas(orderId));
+                    else
+                        sumarPagado(idEnLasListas(orderId), aceptado);
+                }
+                std::rethrow_exception(otro);
+            }
+            if (!sinServidor) {
+                r.enviados.insert(p.clientRequestId);
+                aceptado += p.amount;
+                if (reply.toObject().value(QLatin1String("orderClosed")) == QJsonValue(true))
+                    r.cerrada = true;
+                continue;
+            }
+            aLaCola = true;
+        }
+        try {
+            co_await encolar(p.clientRequestId, mutationKindName(MutationKind::addPayment), cuerpo, destino);
+        } catch (const CambioNoGuardadoException &e) {
+            // This payment and the ones after it were not made; what was accepted or queued stands and
+            // the order stays open with it.
+            if (vivo()) {
+                if (r.cerrada) {
+                    quitarDeAbiertas(idEnLasListas(orderId));
+                } else {
+                    sumarPagado(idEnLasListas(orderId), aceptado + encolado);
+                    if (r.enCola)
+                        actualizar(idEnLasListas(orderId),
+                                   [](const OrderModel &o) { return o.withPendingSync(true); });
+                }
+            }
+            r.error = e.message();
+            co_return r;
+        }
+        r.enviados.insert(p.clientRequestId);
+        r.enCola = true;
+        encolado += p.amount;
+    }
+
+    if (!vivo()) co_return r;
+    const QString id = idEnLasListas(orderId);
+    if (r.enCola) {
+        actualizar(id, [](const OrderModel &o) { return o.withPendingSync(true); });
+        quitarDeAbiertas(id);
+        m_cobradasSinConexion.insert(id);
+        r.cerrada = true;
+    } else if (r.cerrada) {
+        quitarDeAbiertas(id);
+    } else {
+        sumarPagado(id, aceptado);
+    }
+    co_return r;
+}
+
+// --- sync results and realtime events ---
+
+void OrdersProvider::applySyncResult(const SyncResult &result) {
+    try {
+        aplicarResultado(result);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrders) << "resultado de sincronización descartado:" << mutationKindName(result.kind())
+                            << result.serverId() << "-" << mensajeDeError(e);
+    } catch (...) {
+        qCWarning(lcOrders) << "resultado de sincronización descartado:" << mutationKindName(result.kind())
+                            << result.serverId();
+    }
+}
+
+void OrdersProvider::aplicarResultado(const SyncResult &result) {
+    switch (result.kind()) {
+    case MutationKind::addPayment:
+        // The order left the open list when its payments were queued.
+        return;
+    case MutationKind::createOrder: {
+        const OrderModel delServidor = leerPedido(result.response());
+        const QString local = result.localId().value_or(QString());
+        if (m_orders->contiene(local)) {
+            // A copy a realtime event brought first goes; the server's order takes the provisional
+            // one's place.
+            if (delServidor.id() != local) m_orders->quitar(delServidor.id());
+            m_orders->insertar(m_orders->filaDe(local), delServidor);
+            m_orders->quitar(local);
+        } else if (m_cobradasSinConexion.contains(local)) {
+            // Charged offline: the server has it open only until its queued payments arrive.
+            m_orders->quitar(delServidor.id());
+        }
+        // Otherwise the server's copy is already where it belongs (an event or a load brought it,
+        // or this is a resend after a restart) and stays.
+        emit changed();
+        return;
+    }
+    case MutationKind::addLines: {
+        QSet<QString> crids;
+        const QList<OrderLineModel> delServidor = leerLineas(result.response(), &crids);
+        actualizar(result.serverId(), [&](const OrderModel &o) {
+            const QList<OrderLineModel> lineas = unirLineas(sinLasConfirmadas(o.lines(), crids), delServidor);
+            const bool pendiente = std::any_of(lineas.cbegin(), lineas.cend(),
+                                               [](const OrderLineModel &l) { return l.isPendingSync(); });
+            return o.withLines(lineas).withPendingSync(pendiente);
+        });
+        return;
+    }
+    }
+}
+
+void OrdersProvider::applyRealtimeEvent(const QJsonObject &event) {
+    try {
+        aplicarEvento(event);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrders) << "evento descartado:" << event.value(QLatin1String("type")).toString() << "-"
+                            << mensajeDeError(e);
+    } catch (...) {
+        qCWarning(lcOrders) << "evento descartado:" << event.value(QLatin1String("type")).toString();
+    }
+}
+
+void OrdersProvider::aplicarEvento(const QJsonObject &event) {
+    const QString tipo = event.value(QLatin1String("type")).toString();
+    if (tipo == QLatin1String("order.created")) {
+        const QJsonValue valor = event.value(QLatin1String("order"));
+        const OrderModel pedido = leerPedido(valor);
+        if (m_orders->contiene(pedido.id())) return;
+        // The server's copy of an order this computer created offline (its creation got through but its
+        // answer did not, or the drain's answer is still on its way) takes the provisional one's place.
+        const QJsonValue crid = valor.toObject().value(QLatin1String("clientRequestId"));
+        if (crid.isString() && !crid.toString().isEmpty()) {
+            const QString local = kPrefijoLocal + crid.toString();
+            if (const qsizetype fila = m_orders->filaDe(local); fila >= 0) {
+                const OrderModel provisional = m_orders->at(fila);
+                m_orders->insertar(fila,
+                                   conLasPendientesDe(pedido, cridsDeLineas(valor.toObject()), provisional));
+                m_orders->quitar(local);
+                emit changed();
+                return;
+            }
+            // Charged offline, it is not open any more whatever the server says until its payments
+            // arrive.
+            if (m_cobradasSinConexion.contains(local)) return;
+        }
+        m_orders->poner(pedido);
+        emit changed();
+    } else if (tipo == QLatin1String("order.line.added")) {
+        const QString orderId = textoDeEvento(event, QLatin1String("orderId"));
+        QSet<QString> crids;
+        const QList<OrderLineModel> lineas = leerLineas(event.value(QLatin1String("lines")), &crids);
+        // A line seen here stands for its optimistic copy, whether the reply or the sync result of its
+        // request comes before or after.
+        actualizar(orderId, [&](const OrderModel &o) {
+            return o.withLines(unirLineas(sinLasConfirmadas(o.lines(), crids), lineas));
+        });
+    } else if (tipo == QLatin1String("order.line.status_changed")) {
+        const QString orderId = textoDeEvento(event, QLatin1String("orderId"));
+        const QString lineId = textoDeEvento(event, QLatin1String("orderLineId"));
+        const QString status = textoDeEvento(event, QLatin1String("status"));
+        actualizarEstadoDeLinea(orderId, lineId, status);
+    } else if (tipo == QLatin1String("order.closed")) {
+        const QString orderId = textoDeEvento(event, QLatin1String("orderId"));
+        const QJsonValue s = event.value(QLatin1String("status"));
+        QString status = estados::kCerrado;
+        if (!s.isUndefined() && !s.isNull()) status = textoDeEvento(event, QLatin1String("status"));
+        const bool abierto = m_orders->quitar(orderId);
+        const bool enDomicilios = std::any_of(m_domicilios.cbegin(), m_domicilios.cend(),
+                                              [&](const OrderModel &o) { return o.id() == orderId; });
+        marcarCerradoEnDomicilios(orderId, status);
+        if (abierto || enDomicilios) emit changed();
+    }
+}
