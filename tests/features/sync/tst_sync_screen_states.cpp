@@ -340,11 +340,16 @@ private slots:
         conSesion();
         b.script(
             {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
-        // Another program holds the file, so the page's read is still waiting on it when the page goes.
+        // Another program holds the file's write lock and a write of ours waits for it on the database
+        // thread, so the page's read, queued behind that write, is still waiting when the page goes.
+        // (With the write-ahead log a lock no longer holds readers back; the queue of statements does.)
         std::unique_ptr<SQLite::Database> otra;
+        std::optional<QCoro::Task<void>> escrituraEnEspera;
         if (operacion == QLatin1String("cargar")) {
             otra = std::make_unique<SQLite::Database>(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
-            otra->exec("BEGIN EXCLUSIVE");
+            otra->exec("BEGIN IMMEDIATE");
+            escrituraEnEspera.emplace(db().putCache(QStringLiteral("prueba"), QStringLiteral("{}")));
+            QTest::qWait(50);
         }
         if (operacion == QLatin1String("cargar")) estado->cargar();
         if (operacion == QLatin1String("reintentar")) estado->reintentar();
@@ -368,6 +373,7 @@ private slots:
             otra->exec("DELETE FROM outbox_entries WHERE id = 'C-1'");
             otra->exec("COMMIT");
             QTRY_COMPARE(cargasDeLaSiguiente.count(), 1);
+            QVERIFY(esperar(std::move(*escrituraEnEspera)).ok());
             QStringList vistas;
             for (const OutboxEntry &e : siguiente.entries())
                 vistas << e.id() + QLatin1Char('=') + e.status();
