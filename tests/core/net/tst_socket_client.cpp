@@ -2,6 +2,7 @@
 // WebSocket server where a misbehaving server is needed (silence, no handshake, odd packets).
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
+#include "support/cliente_en_vivo.h"
 #include "support/test_backend.h"
 
 #include <QElapsedTimer>
@@ -23,29 +24,7 @@ const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
 const QString kCentro = QStringLiteral("branch-centro");
 const QString kSalaCentro = QStringLiteral("branch:branch-centro");
 
-// Short waits and no randomness, so that the spacing of attempts can be checked.
-SocketClient::Opciones rapidas() {
-    return {100ms, 400ms, 0.0, 3000ms};
-}
-
-// Everything the client writes to its debug category, to prove the token never appears there.
-QStringList &registro() {
-    static QStringList lineas;
-    return lineas;
-}
-QtMessageHandler g_anterior = nullptr;
-void recoger(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensaje) {
-    if (contexto.category && QByteArray(contexto.category) == "fogonaro.realtime") {
-        registro().append(mensaje);
-        return;
-    }
-    if (g_anterior && tipo != QtDebugMsg) g_anterior(tipo, contexto, mensaje);
-}
-
-QString compacto(const QJsonValue &v) {
-    return QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
-                                          : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-}
+using namespace cliente_en_vivo;
 
 } // namespace
 
@@ -83,7 +62,7 @@ class TestSocketClient : public QObject {
 private slots:
     void initTestCase() {
         QLoggingCategory::setFilterRules(QStringLiteral("fogonaro.realtime.debug=true"));
-        g_anterior = qInstallMessageHandler(recoger);
+        grabarRegistro();
         QVERIFY2(backend.start(), qPrintable(backend.error()));
     }
     void init() {

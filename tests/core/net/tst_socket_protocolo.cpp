@@ -1,5 +1,6 @@
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
+#include "support/cliente_en_vivo.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -17,29 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Short waits and no randomness, so that the spacing of attempts can be checked.
-SocketClient::Opciones rapidas() {
-    return {100ms, 400ms, 0.0, 3000ms};
-}
-
-// Everything the client writes to its debug category, to prove the token never appears there.
-QStringList &registro() {
-    static QStringList lineas;
-    return lineas;
-}
-QtMessageHandler g_anterior = nullptr;
-void recoger(QtMsgType tipo, const QMessageLogContext &contexto, const QString &mensaje) {
-    if (contexto.category && QByteArray(contexto.category) == "fogonaro.realtime") {
-        registro().append(mensaje);
-        return;
-    }
-    if (g_anterior && tipo != QtDebugMsg) g_anterior(tipo, contexto, mensaje);
-}
-
-QString compacto(const QJsonValue &v) {
-    return QString::fromUtf8(v.isObject() ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
-                                          : QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-}
+using namespace cliente_en_vivo;
 
 // A WebSocket server that plays just enough of the protocol, and can be told to stop playing it.
 class ServidorDePrueba {
@@ -129,7 +108,7 @@ class TestSocketProtocolo : public QObject {
 private slots:
     void initTestCase() {
         QLoggingCategory::setFilterRules(QStringLiteral("fogonaro.realtime.debug=true"));
-        g_anterior = qInstallMessageHandler(recoger);
+        grabarRegistro();
     }
     void init() { registro().clear(); }
     void cleanup() { m_cliente.reset(); }
