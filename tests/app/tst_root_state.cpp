@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
 #include <QCoro/QCoroQml>
@@ -31,18 +32,8 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
-const QString kGerente = QStringLiteral("gerente@demo.fogonaro.co");
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
-const QString kPlataforma = QStringLiteral("plataforma@fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
 const QString kSalaCentro = QStringLiteral("branch:branch-centro");
 const QString kSalaNorte = QStringLiteral("branch:branch-norte");
-
-QJsonValue json(const char *texto) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(texto));
-    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-}
 
 // The application's shell, as main() loads it.
 const char *kVentana = R"(

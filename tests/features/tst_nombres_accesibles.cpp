@@ -14,6 +14,7 @@
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
 #include <QCoro/QCoroQml>
@@ -29,9 +30,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
-const QString kPlataforma = QStringLiteral("plataforma@fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
 
 // The application's shell, as main() loads it.
 const char *kVentana = R"(

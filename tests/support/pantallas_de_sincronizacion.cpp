@@ -6,6 +6,7 @@
 #include "core/ui/iconos.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 
 QString lineas(const QString &crid) {
     const QJsonObject o{

@@ -4,6 +4,7 @@
 #include "core/net/socket_client.h"
 #include "support/cliente_en_vivo.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -20,7 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
 const QString kCentro = QStringLiteral("branch-centro");
 const QString kSalaCentro = QStringLiteral("branch:branch-centro");
 

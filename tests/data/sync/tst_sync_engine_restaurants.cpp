@@ -2,6 +2,7 @@
 // person's session, and a queue older than restaurants goes with the first one that signs in.
 #include "support/await_task.h"
 #include "support/cola_contra_el_servidor.h"
+#include "support/usuarios_demo.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 // The demo restaurant's cashier, as the session describes them to the engine.
 const SelloDeCola kDelCajero{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")};
 

@@ -11,6 +11,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -20,14 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
-
-QJsonValue json(const char *texto) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(texto));
-    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-}
 
 QStringList ids(const QList<Branch> &branches) {
     QStringList out;

@@ -11,6 +11,7 @@
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
 #include <QColor>
@@ -25,16 +26,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
-const QString kGerente = QStringLiteral("gerente@demo.fogonaro.co");
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
-const QString kMesero = QStringLiteral("mesero@demo.fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
-
-QJsonValue json(const char *texto) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(texto));
-    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-}
 
 // A window of the application's kind (navigator and snack-bar host) whose first page is the screen
 // named by `pantalla`, handed the root's holders.

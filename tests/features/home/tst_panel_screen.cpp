@@ -14,6 +14,7 @@
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
 #include <QCoro/QCoroQml>
@@ -36,9 +37,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kClaveDemo = QStringLiteral("demo1234");
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
-const QString kMesero = QStringLiteral("mesero@demo.fogonaro.co");
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the
 // snack-bar host.

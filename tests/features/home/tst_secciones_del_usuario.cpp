@@ -10,6 +10,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
@@ -17,8 +18,6 @@
 #include <memory>
 
 namespace {
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
 
 QStringList titulos(const QList<Seccion> &secciones) {
     QStringList out;

@@ -11,6 +11,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,8 +26,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
 const QStringList kCategorias{"cat-fuertes", "cat-bebidas", "cat-postres"};
 const QStringList kProductos{"prod-bandeja",     "prod-ajiaco",    "prod-churrasco",
                              "prod-limonada",    "prod-jugo-lulo", "prod-gaseosa",

@@ -16,6 +16,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +31,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kMesero = QStringLiteral("mesero@demo.fogonaro.co");
 const QString kCentro = QStringLiteral("branch-centro");
 const QString kNorte = QStringLiteral("branch-norte");
 const QString kMesa1 = QStringLiteral("table-centro-1");

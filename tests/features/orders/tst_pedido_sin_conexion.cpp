@@ -14,6 +14,7 @@
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,7 +33,6 @@ namespace {
 
 const char *const kTomar = "--tomar-pedido";
 const char *const kEnviar = "--enviar-cola";
-const QString kCajero = QStringLiteral("cajero@demo.fogonaro.co");
 
 // The program's root over a database file of the test's choosing.
 std::unique_ptr<FogonaroApp> raiz(QTemporaryDir &carpeta, const char *archivo) {

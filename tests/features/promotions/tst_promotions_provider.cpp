@@ -10,6 +10,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,8 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kGerente = QStringLiteral("gerente@demo.fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
 const QStringList kSembradas{"promo-jugos", "promo-churrasco", "promo-gaseosa-2x1", "promo-postres-finde",
                              "promo-navidad"};
 

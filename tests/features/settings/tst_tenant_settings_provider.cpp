@@ -10,6 +10,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/test_backend.h"
+#include "support/usuarios_demo.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -20,8 +21,6 @@ using namespace std::chrono_literals;
 using Ajustes = TenantSettingsProvider::Ajustes;
 
 namespace {
-const QString kAdmin = QStringLiteral("admin@demo.fogonaro.co");
-const QString kClaveDemo = QStringLiteral("demo1234");
 
 // A complete, valid reply; the reading tests change one key of it.
 const char *kBase = R"({"currencyCode":"USD","businessName":"La Brasa","logoUrl":"/uploads/logo.png",
