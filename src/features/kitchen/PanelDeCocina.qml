@@ -27,12 +27,15 @@ Item {
     }
 
     // ---- wide: three columns ----
-    RowLayout {
+    Row {
+        id: filaDeColumnas
         objectName: "columnas"
         anchors.fill: parent
         anchors.margins: 12
         visible: panel.enColumnas
         spacing: 12
+        // Equal widths, whatever each column holds.
+        readonly property real anchoDeColumna: (width - 2 * spacing) / 3
 
         Repeater {
             model: panel.enColumnas ? tablero.columnas : []
@@ -41,9 +44,8 @@ Item {
                 required property var modelData
                 required property int index
                 objectName: "columna" + index
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredWidth: 1
+                width: filaDeColumnas.anchoDeColumna
+                height: filaDeColumnas.height
                 color: "transparent"
                 radius: AppTheme.radioBoton
                 border.color: AppTheme.divider

@@ -93,6 +93,60 @@ KitchenDisplayState::KitchenDisplayState(OrdersProvider &orders, BranchProvider 
 
 KitchenDisplayState::~KitchenDisplayState() = default;
 
+OrdersProvider *KitchenDisplayState::orders() const {
+    return m_orders;
+}
+
+void KitchenDisplayState::setOrders(OrdersProvider *valor) {
+    m_orders = valor;
+    emit serviciosChanged();
+}
+
+BranchProvider *KitchenDisplayState::branches() const {
+    return m_branches;
+}
+
+void KitchenDisplayState::setBranches(BranchProvider *valor) {
+    m_branches = valor;
+    emit serviciosChanged();
+}
+
+TenantSettingsProvider *KitchenDisplayState::ajustes() const {
+    return m_ajustes;
+}
+
+void KitchenDisplayState::setAjustes(TenantSettingsProvider *valor) {
+    m_ajustes = valor;
+    emit serviciosChanged();
+}
+
+ConnectivityProvider *KitchenDisplayState::conectividad() const {
+    return m_conectividad;
+}
+
+void KitchenDisplayState::setConectividad(ConnectivityProvider *valor) {
+    m_conectividad = valor;
+    emit serviciosChanged();
+}
+
+SocketClient *KitchenDisplayState::socket() const {
+    return m_socket;
+}
+
+void KitchenDisplayState::setSocket(SocketClient *valor) {
+    m_socket = valor;
+    emit serviciosChanged();
+}
+
+PreferenciasDelEquipo *KitchenDisplayState::preferencias() const {
+    return m_preferenciasQml;
+}
+
+void KitchenDisplayState::setPreferencias(PreferenciasDelEquipo *valor) {
+    m_preferenciasQml = valor;
+    emit serviciosChanged();
+}
+
 void KitchenDisplayState::componentComplete() {
     if (m_preferenciasQml) m_preferencias = &m_preferenciasQml->preferencias();
     arrancar();

@@ -72,36 +72,18 @@ public:
                         QObject *parent = nullptr);
     ~KitchenDisplayState() override;
 
-    [[nodiscard]] OrdersProvider *orders() const { return m_orders; }
-    void setOrders(OrdersProvider *valor) {
-        m_orders = valor;
-        emit serviciosChanged();
-    }
-    [[nodiscard]] BranchProvider *branches() const { return m_branches; }
-    void setBranches(BranchProvider *valor) {
-        m_branches = valor;
-        emit serviciosChanged();
-    }
-    [[nodiscard]] TenantSettingsProvider *ajustes() const { return m_ajustes; }
-    void setAjustes(TenantSettingsProvider *valor) {
-        m_ajustes = valor;
-        emit serviciosChanged();
-    }
-    [[nodiscard]] ConnectivityProvider *conectividad() const { return m_conectividad; }
-    void setConectividad(ConnectivityProvider *valor) {
-        m_conectividad = valor;
-        emit serviciosChanged();
-    }
-    [[nodiscard]] SocketClient *socket() const { return m_socket; }
-    void setSocket(SocketClient *valor) {
-        m_socket = valor;
-        emit serviciosChanged();
-    }
-    [[nodiscard]] PreferenciasDelEquipo *preferencias() const { return m_preferenciasQml; }
-    void setPreferencias(PreferenciasDelEquipo *valor) {
-        m_preferenciasQml = valor;
-        emit serviciosChanged();
-    }
+    [[nodiscard]] OrdersProvider *orders() const;
+    void setOrders(OrdersProvider *valor);
+    [[nodiscard]] BranchProvider *branches() const;
+    void setBranches(BranchProvider *valor);
+    [[nodiscard]] TenantSettingsProvider *ajustes() const;
+    void setAjustes(TenantSettingsProvider *valor);
+    [[nodiscard]] ConnectivityProvider *conectividad() const;
+    void setConectividad(ConnectivityProvider *valor);
+    [[nodiscard]] SocketClient *socket() const;
+    void setSocket(SocketClient *valor);
+    [[nodiscard]] PreferenciasDelEquipo *preferencias() const;
+    void setPreferencias(PreferenciasDelEquipo *valor);
 
     void classBegin() override {}
     void componentComplete() override;

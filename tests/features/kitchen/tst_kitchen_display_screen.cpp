@@ -205,13 +205,13 @@ private slots:
             }
             QCOMPARE(titulos, encabezados);
             QVERIFY(qAbs(anchos[0] - anchos[1]) < 1 && qAbs(anchos[1] - anchos[2]) < 1);
-            QCOMPARE(
-                v.tarjetas(),
-                (QStringList{
-                    QStringLiteral(
-                        "1x Churrasco | Para llevar: Ana · Término medio, Huevo frito · sin cebolla"),
-                    QStringLiteral("2x Ajiaco santafereño | Mesa 5"),
-                    "3x Obleas con arequipe | Para llevar: ", QStringLiteral("1x Bandeja paisa | Mesa 5")}));
+            QCOMPARE(v.tarjetas(),
+                     (QStringList{
+                         QStringLiteral(
+                             "1x Churrasco | Para llevar: Ana · Término medio, Huevo frito · sin cebolla"),
+                         "3x Obleas con arequipe | Para llevar: ",
+                         QStringLiteral("2x Ajiaco santafereño | Mesa 5"),
+                         QStringLiteral("1x Bandeja paisa | Mesa 5")}));
         } else {
             QTRY_VERIFY(v.aLaVista("pestanas"));
             QVERIFY(!v.aLaVista("columnas"));
@@ -268,7 +268,9 @@ private slots:
         QTRY_VERIFY(!flecha->isEnabled());
         QCOMPARE(flecha->property("ayuda").toString(),
                  QStringLiteral("Sin conexión — no se puede avanzar el estado"));
-        QCOMPARE(flecha->property("Accessible.name").toString().isEmpty(), false);
+        // A screen reader says why as well.
+        QCOMPARE(nombres_accesibles::nombreAccesible(flecha),
+                 QStringLiteral("Sin conexión — no se puede avanzar el estado"));
         b.clearRequests();
         QTest::mouseClick(v.window, Qt::LeftButton, {},
                           flecha->mapToScene(QPointF(flecha->width() / 2, flecha->height() / 2)).toPoint());
