@@ -386,8 +386,8 @@ private slots:
         QVERIFY2(sinNombre.isEmpty(), qPrintable(sinNombre.join(", ")));
     }
 
-    // With FOGONARO_CAPTURA set to a file, the display with a few orders in each column is saved
-    // there (run under a real window system for a picture a person looks at).
+    // With FOGONARO_CAPTURA set to a file, the display with a few orders in each column, inside the
+    // home panel, is saved there (run under a real window system for a picture a person looks at).
     void captura() {
         const QString archivo = qEnvironmentVariable("FOGONARO_CAPTURA");
         if (archivo.isEmpty()) QSKIP("FOGONARO_CAPTURA no está definida");
@@ -411,8 +411,10 @@ private slots:
                 ->pedir({{"tableId", "table-centro-barra"}}, {CocinaDePrueba::linea("prod-obleas", 1)})["id"]
                 .toString();
         cocina->fechar(viejo, QDateTime::currentDateTime().addDays(-2));
+        // FOGONARO_CAPTURA_ANCHO: the display alone in a window that wide (the tabs below 900).
+        const int ancho = qEnvironmentVariableIntValue("FOGONARO_CAPTURA_ANCHO");
         Ventana v;
-        QVERIFY(v.abrir(1280, 800, true));
+        QVERIFY(ancho > 0 ? v.abrir(ancho, 800) : v.abrir(1280, 800, true));
         QTRY_VERIFY(v.cocina());
         QVERIFY(v.esperarCarga());
         QTest::qWait(500);
