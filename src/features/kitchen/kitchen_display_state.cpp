@@ -19,6 +19,19 @@
 namespace {
 
 const QString kCreado = QStringLiteral("order.created");
+
+// What was printed, for the whole run and every display: two displays open at once on this computer
+// (the panel's, which lives on while the window is narrow, and one opened as a page from the narrow
+// home) print each ticket once on its printer.
+struct Impresas {
+    QSet<QString> lineas;
+    // Orders whose creation got a ticket (one without lines counts too).
+    QSet<QString> pedidos;
+};
+Impresas &impresas() {
+    static Impresas registro;
+    return registro;
+}
 const QString kLineasAgregadas = QStringLiteral("order.line.added");
 
 // A task nobody awaits; each one here catches its own failures.
@@ -303,7 +316,7 @@ void KitchenDisplayState::repasarLineas() {
             // its ticket comes with the line the server makes of it.
             if (l.id().startsWith(kPrefijoPendiente) || m_conocidas.contains(l.id())) continue;
             m_conocidas.insert(l.id());
-            if (!primera && !m_impresas.contains(l.id())) nuevas << l;
+            if (!primera && !impresas().lineas.contains(l.id())) nuevas << l;
         }
         if (nuevas.isEmpty()) continue;
         despachar({o.id(), nuevas, o.orderNumber(),
@@ -363,20 +376,21 @@ std::optional<KitchenDisplayState::Comanda> KitchenDisplayState::comandaDe(const
 }
 
 void KitchenDisplayState::despachar(const Comanda &comanda) {
+    Impresas &registro = impresas();
     QList<OrderLineModel> porImprimir;
     for (const OrderLineModel &l : comanda.lineas) {
         m_conocidas.insert(l.id());
-        if (!m_impresas.contains(l.id())) porImprimir << l;
+        if (!registro.lineas.contains(l.id())) porImprimir << l;
     }
     if (comanda.lineas.isEmpty()) {
         // An order without lines still gets its ticket, once.
-        if (comanda.orderId && m_pedidosConComanda.contains(*comanda.orderId)) return;
+        if (comanda.orderId && registro.pedidos.contains(*comanda.orderId)) return;
     } else if (porImprimir.isEmpty()) {
         return;
     }
     for (const OrderLineModel &l : std::as_const(porImprimir))
-        m_impresas.insert(l.id());
-    if (comanda.orderId) m_pedidosConComanda.insert(*comanda.orderId);
+        registro.lineas.insert(l.id());
+    if (comanda.orderId) registro.pedidos.insert(*comanda.orderId);
     if (!m_impresora) {
         emit comandaAtendida(false);
         return;

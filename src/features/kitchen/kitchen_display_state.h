@@ -31,10 +31,10 @@ class TenantSettingsProvider;
 // a past day, the advance of a line, and a kitchen ticket for every new order and every batch of
 // added lines while the display is open.
 //
-// A ticket is neither lost in a network blip nor printed twice by one display: every line printed
-// or seen from the server is remembered by id, and each load of the day that the server answered
-// prints, per order, the lines that appeared without this display hearing of them (a dish ordered
-// while the channel was down). The first load only learns what is already on the board.
+// A ticket is neither lost in a network blip nor printed twice: every line printed (by any display of
+// this run) or seen from the server is remembered by id, and each load of the day that the server
+// answered prints, per order, the lines that appeared without this display hearing of them (a dish
+// ordered while the channel was down). The first load only learns what is already on the board.
 class KitchenDisplayState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_MOC_INCLUDE("app/servicios_qml.h")
@@ -173,11 +173,9 @@ private:
     bool m_arrancado = false;
 
     QList<OrderModel> m_anteriores;
-    // Line ids this display printed, or has heard of from the server (on the board or in an event).
+    // Line ids this display has heard of from the server (on the board or in an event) or printed;
+    // what was printed is also kept for the whole run, for every display.
     QSet<QString> m_conocidas;
-    QSet<QString> m_impresas;
-    // Orders whose creation got a ticket (one without lines counts too).
-    QSet<QString> m_pedidosConComanda;
     // A load the server answered has shown what was on the board before the display heard anything.
     bool m_conLineaBase = false;
 };

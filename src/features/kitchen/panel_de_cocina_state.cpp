@@ -7,6 +7,10 @@ PanelDeCocinaState::PanelDeCocinaState(QObject *parent) : QObject(parent) {
         l = new Lineas(this);
 }
 
+OrdersProvider *PanelDeCocinaState::orders() const {
+    return m_orders;
+}
+
 void PanelDeCocinaState::setOrders(OrdersProvider *orders) {
     if (m_orders == orders) return;
     disconnect(m_conexion);

@@ -31,7 +31,7 @@ public:
 
     explicit PanelDeCocinaState(QObject *parent = nullptr);
 
-    [[nodiscard]] OrdersProvider *orders() const { return m_orders; }
+    [[nodiscard]] OrdersProvider *orders() const;
     void setOrders(OrdersProvider *orders);
     // Shows these orders (what setOrders follows from the provider).
     void mostrar(const QList<OrderModel> &orders);

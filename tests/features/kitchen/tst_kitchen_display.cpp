@@ -378,6 +378,33 @@ private slots:
         QCOMPARE(impresora.tickets.size(), 2);
     }
 
+    // Two displays open on this computer (the panel's, kept while the window is narrow, and one opened
+    // as a page) print each ticket once between them.
+    void dosPantallasUnaComanda() {
+        abrir();
+        KitchenDisplayState otra(cocina->orders(), *cocina->app->get<BranchProvider>(),
+                                 *cocina->app->get<TenantSettingsProvider>(),
+                                 *cocina->app->get<ConnectivityProvider>(), cocina->app->socket(),
+                                 cocina->app->preferencias());
+        QSignalSpy atendidas(estado.get(), &KitchenDisplayState::comandaAtendida);
+        QSignalSpy atendidasOtra(&otra, &KitchenDisplayState::comandaAtendida);
+        const QJsonObject pedido =
+            cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-ajiaco", 1)});
+        QTRY_COMPARE(impresora.tickets.size(), 1);
+        cocina->agregar(pedido["id"].toString(), {CocinaDePrueba::linea("prod-gaseosa", 2)});
+        QTRY_COMPARE(impresora.tickets.size(), 2);
+        b.emitEvent(QStringLiteral("order.created"),
+                    QJsonObject{{"type", "order.created"},
+                                {"order", QJsonObject{{"id", "sin-lineas"}, {"orderNumber", 40}}}},
+                    kCentro);
+        QTRY_COMPARE(impresora.tickets.size(), 3);
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 3);
+        QCOMPARE(atendidas.size() + atendidasOtra.size(), 3);
+        QCOMPARE(platos(impresora.tickets[1]), QStringList{"2x Gaseosa"});
+        QCOMPARE(cabecera(impresora.tickets[2]), (QStringList{"COMANDA DE COCINA", "Mesa: ", "Pedido #40"}));
+    }
+
     // Lines added to an order this computer does not list print under "Mesa: " without a number.
     void lineasDeUnPedidoQueNoEstaEnLaLista() {
         abrir();
