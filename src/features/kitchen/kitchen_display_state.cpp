@@ -39,10 +39,11 @@ void soltar(QCoro::Task<void> tarea) {
     Q_UNUSED(tarea);
 }
 
+// A name on a ticket's title: a value that is not a text is left out rather than losing the ticket
+// over it (the dishes are what the kitchen needs).
 std::optional<QString> textoOpcional(const QJsonObject &o, QLatin1String clave) {
     const QJsonValue v = o.value(clave);
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isString()) throw DecodingException(QStringLiteral("\"%1\" no es un texto.").arg(clave));
+    if (!v.isString()) return std::nullopt;
     return v.toString();
 }
 

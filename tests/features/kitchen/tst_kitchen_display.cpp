@@ -332,6 +332,9 @@ private slots:
                            {"channel", "PLATFORM"},
                            {"platformName", "  "}}
             << QStringList{"COMANDA DE COCINA", "Plataforma", "Pedido (sin sincronizar)"};
+        QTest::newRow("a name that is not a text is left out")
+            << QJsonObject{{"id", "o-8"}, {"orderNumber", 9}, {"channel", "DELIVERY"}, {"customerName", 42}}
+            << QStringList{"COMANDA DE COCINA", "Domicilio: ", "Pedido #9"};
         QTest::newRow("takeout") << QJsonObject{{"id", "o-7"},
                                                 {"orderNumber", 8},
                                                 {"channel", "TAKEOUT"},
@@ -423,6 +426,31 @@ private slots:
         QCOMPARE(cabecera(impresora.tickets[0]),
                  (QStringList{"COMANDA DE COCINA", "Mesa: ", "Pedido (sin sincronizar)"}));
         QCOMPARE(platos(impresora.tickets[0]), QStringList{"2x Gaseosa"});
+    }
+
+    // An event that cannot be read prints nothing and stops nothing: the next one prints.
+    void unEventoIlegibleNoDetieneNada() {
+        abrir();
+        QSignalSpy avisos(estado.get(), &KitchenDisplayState::aviso);
+        const QList<QPair<QString, QJsonObject>> ilegibles{
+            {"order.created", {{"type", "order.created"}, {"order", "no es un pedido"}}},
+            {"order.created", {{"type", "order.created"}, {"order", QJsonObject{{"lines", "ninguna"}}}}},
+            {"order.line.added", {{"type", "order.line.added"}, {"lines", QJsonArray{}}}},
+            {"order.line.added",
+             {{"type", "order.line.added"}, {"orderId", "x"}, {"lines", QJsonArray{1, 2}}}},
+            {"order.line.added",
+             {{"type", "order.line.added"},
+              {"orderId", "x"},
+              {"lines", QJsonArray{QJsonObject{{"id", "sin-cantidad"}}}}}},
+        };
+        for (const auto &[nombre, evento] : ilegibles)
+            b.emitEvent(nombre, evento, kCentro);
+        cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-gaseosa", 1)});
+        QTRY_COMPARE(impresora.tickets.size(), 1);
+        QCOMPARE(platos(impresora.tickets[0]), QStringList{"1x Gaseosa"});
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 1);
+        QCOMPARE(avisos.size(), 0);
     }
 
     // A printer that cannot be reached is reported for that ticket; the next ticket still prints.
