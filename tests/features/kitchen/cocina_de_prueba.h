@@ -104,7 +104,8 @@ public:
             return c;
         };
         app = std::make_unique<FogonaroApp>(std::move(p));
-        app->rootState();
+        // Built first, as main() does: it joins the branch's room and forwards its events.
+        [[maybe_unused]] RootState &raiz = app->rootState();
         if (!esperar(app->get<AuthProvider>()->login(email, kClaveDemo)).valor.value_or(false)) return false;
         if (!esperar(app->get<TenantSettingsProvider>()->load()).ok()) return false;
         if (!esperar(app->get<BranchProvider>()->loadBranches()).ok()) return false;
