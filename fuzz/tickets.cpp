@@ -11,6 +11,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -63,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString texto = QString::fromUtf8(crudo);
 
     const QByteArray limpio = textoParaImpresora(texto);
-    for (const char c : limpio)
-        exigir(esTexto(static_cast<unsigned char>(c)), "el texto para la impresora no lleva controles",
-               visible(texto));
+    const bool sinControles = std::all_of(limpio.begin(), limpio.end(),
+                                          [](char c) { return esTexto(static_cast<unsigned char>(c)); });
+    exigir(sinControles, "el texto para la impresora no lleva controles", visible(texto));
     exigir(limpio.size() <= texto.normalized(QString::NormalizationForm_C).size(),
            "un carácter da a lo sumo un byte", visible(texto));
 
