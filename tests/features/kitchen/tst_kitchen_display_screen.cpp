@@ -356,10 +356,17 @@ private slots:
             QVERIFY(v.abrir(1280, 800, true));
             QTRY_VERIFY(v.cocina());
             QVERIFY(v.esperarCarga());
+            // The cook's panel opens on "Cocina", and the section's screen is the display itself.
+            QQuickItem *navegacion = VentanaQml::buscarItem(v.window->contentItem(), "navegacionDelPanel");
+            QCOMPARE(navegacion->property("tituloMostrado").toString(), QStringLiteral("Cocina"));
+            QQuickItem *panel = VentanaQml::buscarItem(v.window->contentItem(), "panelScreen");
+            QCOMPARE(panel->property("pantallaMostrada").value<QQuickItem *>(), v.cocina());
             QVERIFY(!v.aLaVista("botonVolver"));
+            // The panel's strip shows the outbox; the display's bar does not repeat it.
+            QCOMPARE(visiblesQueEmpiezan(v.window->contentItem(), QStringLiteral("syncStatusBadge")).size(),
+                     1);
             QCOMPARE(v.textoDe(v.aLaVista("tituloDeLaBarra")), QStringLiteral("Cocina"));
             v.pulsar(v.aLaVista("botonMisTurnos"));
-            QQuickItem *navegacion = VentanaQml::buscarItem(v.window->contentItem(), "navegacionDelPanel");
             QTRY_COMPARE(navegacion->property("tituloMostrado").toString(), QStringLiteral("Turnos"));
             QCOMPARE(v.profundidad(), 1);
         }
