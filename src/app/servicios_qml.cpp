@@ -15,6 +15,15 @@ SyncEngine *SyncEngineEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->sync());
 }
 
+SocketClient *SocketClientEnQml::create(QQmlEngine *, QJSEngine *) {
+    return paraQml(&FogonaroApp::instance()->socket());
+}
+
+PreferenciasDelEquipo *PreferenciasDelEquipo::create(QQmlEngine *, QJSEngine *) {
+    // Keeps nothing of its own: each engine gets one, which the engine owns.
+    return new PreferenciasDelEquipo(FogonaroApp::instance()->preferencias());
+}
+
 NavegadorWeb *NavegadorWebEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->navegadorWeb());
 }

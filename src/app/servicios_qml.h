@@ -1,5 +1,6 @@
 #pragma once
 #include "core/net/api_client.h"
+#include "core/net/socket_client.h"
 #include "core/platform/navegador_web.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
@@ -9,6 +10,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class Preferencias;
 
 // The root's services as QML singletons, for screens to hand them to their state objects
 // (`ForgotPasswordState { api: ApiClient }`). Each create() returns the root's own object, which the
@@ -39,6 +41,32 @@ struct SyncEngineEnQml {
     QML_SINGLETON
 public:
     static SyncEngine *create(QQmlEngine *, QJSEngine *);
+};
+
+struct SocketClientEnQml {
+    Q_GADGET
+    QML_FOREIGN(SocketClient)
+    QML_NAMED_ELEMENT(SocketClient)
+    QML_SINGLETON
+public:
+    static SocketClient *create(QQmlEngine *, QJSEngine *);
+};
+
+// This computer's preferences store, for the screens whose state reads it (the printers' settings):
+// `KitchenDisplayState { preferencias: PreferenciasDelEquipo }`.
+class PreferenciasDelEquipo : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit PreferenciasDelEquipo(Preferencias &preferencias, QObject *parent = nullptr)
+        : QObject(parent), m_preferencias(preferencias) {}
+    static PreferenciasDelEquipo *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] Preferencias &preferencias() const { return m_preferencias; }
+
+private:
+    Preferencias &m_preferencias;
 };
 
 struct NavegadorWebEnQml {

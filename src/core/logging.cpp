@@ -3,6 +3,7 @@
 Q_LOGGING_CATEGORY(lcApi, "fogonaro.api")
 Q_LOGGING_CATEGORY(lcStartup, "fogonaro.startup")
 Q_LOGGING_CATEGORY(lcUi, "fogonaro.ui")
+Q_LOGGING_CATEGORY(lcKitchen, "fogonaro.kitchen")
 Q_LOGGING_CATEGORY(lcFiles, "fogonaro.files")
 Q_LOGGING_CATEGORY(lcRealtime, "fogonaro.realtime")
 Q_LOGGING_CATEGORY(lcDb, "fogonaro.db")

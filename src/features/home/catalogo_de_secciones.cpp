@@ -76,7 +76,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"orders.counter"})},
         {kOperacion, "mesas", {u"Mesas", "FloorPlanScreen"}, kFija, delineado("table_restaurant"),
             conPermiso({"orders.dine_in", "tables.manage"})},
-        {kOperacion, "cocina", {u"Cocina", "KitchenDisplayScreen"}, kFija, delineado("soup_kitchen"),
+        {kOperacion, "cocina", {u"Cocina", "KitchenDisplayScreen", "features/kitchen/KitchenDisplayScreen.qml"}, kFija, delineado("soup_kitchen"),
             conPermiso({"kitchen.display"})},
         {kOperacion, "caja", {u"Caja", "CashierHomeScreen"}, kFija, delineado("point_of_sale"),
             conPermiso({"cash.manage", "payments.charge"})},

@@ -312,6 +312,12 @@ QCoro::Task<void> OrdersProvider::encolar(QString id, QString kind, QJsonObject 
 
 QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional<QDateTime> desde,
                                                  std::optional<QDateTime> hasta) {
+    QCoro::Task<bool> carga = cargarAbiertas(std::move(branchId), std::move(desde), std::move(hasta));
+    co_await std::move(carga);
+}
+
+QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional<QDateTime> desde,
+                                                 std::optional<QDateTime> hasta) {
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
     const quint64 numero = ++m_cargasPedidas;
@@ -323,6 +329,7 @@ QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional
     QList<OrderModel> nuevas;
     QHash<QString, Huella> huellas;
     bool sinServidor = false;
+    bool delServidor = false;
     std::exception_ptr fallo;
     try {
         const QJsonValue reply = co_await m_api.get(path);
@@ -335,7 +342,7 @@ QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional
     }
     if (!self || sesion != m_sesion) {
         if (fallo) std::rethrow_exception(fallo);
-        co_return;
+        co_return false;
     }
     if (sinServidor) {
         try {
@@ -345,7 +352,7 @@ QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional
         }
         if (!self || sesion != m_sesion) {
             if (fallo) std::rethrow_exception(fallo);
-            co_return;
+            co_return false;
         }
     } else if (!fallo && numero == m_cargasPedidas) {
         // The provisional orders stay, except one the server already holds under its clientRequestId
@@ -360,10 +367,12 @@ QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional
                 locales << o;
         }
         m_orders->reemplazar(nuevas + locales);
+        delServidor = true;
     }
     --m_cargasEnCurso;
     emit changed();
     if (fallo) std::rethrow_exception(fallo);
+    co_return delServidor;
 }
 
 QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {

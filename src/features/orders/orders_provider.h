@@ -112,6 +112,10 @@ public:
     // the outbox are added. Other failures reach the caller and change nothing.
     QCoro::Task<void> loadOpenOrders(QString branchId, std::optional<QDateTime> desde = std::nullopt,
                                      std::optional<QDateTime> hasta = std::nullopt);
+    // The same load; true when the server's answer to this very load is what `orders` now holds
+    // (false on the offline path, or when a later load replaced it first).
+    QCoro::Task<bool> cargarAbiertas(QString branchId, std::optional<QDateTime> desde = std::nullopt,
+                                     std::optional<QDateTime> hasta = std::nullopt);
     // Open orders created before `inicio`; no state change.
     QCoro::Task<QList<OrderModel>> pendientesAnteriores(QString branchId, QDateTime inicio);
     // Every order of the range, whatever its status; no state change.

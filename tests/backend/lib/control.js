@@ -87,6 +87,25 @@ function controlRouter({ store, log, scripts, realtime }) {
 
   router.get('/state', (req, res) => res.json(store.data));
 
+  // Moves an order in time or closes it behind the client's back, as days go by in a restaurant:
+  // {createdAt?, status?}. Nothing is broadcast; the order's new view is the answer.
+  router.patch('/orders/:id', (req, res) => {
+    const order = store.data.orders.find((o) => o.id === req.params.id);
+    if (!order) throw new HttpError(404, 'Pedido no encontrado');
+    const b = body(req);
+    if (b.createdAt !== undefined) {
+      if (typeof b.createdAt !== 'string' || Number.isNaN(Date.parse(b.createdAt))) {
+        throw new HttpError(400, '"createdAt" debe ser una fecha ISO-8601');
+      }
+    }
+    if (b.status !== undefined && !['OPEN', 'CLOSED', 'CANCELLED'].includes(b.status)) {
+      throw new HttpError(400, `Estado desconocido: ${b.status}`);
+    }
+    if (b.createdAt !== undefined) order.createdAt = new Date(Date.parse(b.createdAt)).toISOString();
+    if (b.status !== undefined) order.status = b.status;
+    res.json(store.orderView(order));
+  });
+
   // The update manifest of the web site: PUT serves the given object exactly as it is (so a test can
   // publish a version that is not a text, or no "url"); DELETE makes it absent (404).
   router.get('/version', (req, res) => res.json({ manifiesto: store.sitio.manifiesto }));

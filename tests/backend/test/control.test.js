@@ -150,3 +150,36 @@ test('malformed or mistyped input is refused with a message, never a crash', asy
   assert.equal((await t.control('POST', '/script', { raw: 1 })).status, 400);
   assert.equal((await t.call('POST', '/__test/emit', { raw: '{' })).status, 400);
 });
+
+test('an order can be moved to another day and closed behind the clients, and the list follows', async () => {
+  const token = await t.tokenFor('mesero@demo.fogonaro.co');
+  const created = await t.api('POST', '/orders', {
+    token,
+    body: { branchId: 'branch-centro', channel: 'TAKEOUT', clientRequestId: 'crid-viejo', lines: [] },
+  });
+  assert.equal(created.status, 201);
+  const id = created.json.id;
+
+  const moved = await t.control('PATCH', `/orders/${id}`, { createdAt: '2026-03-13T10:00:00.000Z' });
+  assert.equal(moved.status, 200);
+  assert.equal(moved.json.createdAt, '2026-03-13T10:00:00.000Z');
+  const ids = async (query) => (await t.api('GET', `/orders?${query}`, { token })).json.map((o) => o.id);
+  assert.deepEqual(await ids('branchId=branch-centro&status=OPEN&hasta=2026-03-13T09:59:59.999Z'), []);
+  assert.deepEqual(await ids('branchId=branch-centro&status=OPEN&hasta=2026-03-13T10:00:00.000Z'), [id]);
+
+  assert.equal((await t.control('PATCH', `/orders/${id}`, { status: 'CLOSED' })).status, 200);
+  assert.deepEqual(await ids('branchId=branch-centro&status=OPEN'), []);
+
+  const refused = [
+    [`/orders/${id}`, { createdAt: 'ayer' }],
+    [`/orders/${id}`, { createdAt: 5 }],
+    [`/orders/${id}`, { status: 'PAID' }],
+    ['/orders/no-existe', { status: 'CLOSED' }],
+  ];
+  for (const [path, body] of refused) {
+    const r = await t.control('PATCH', path, body);
+    assert.ok(r.status === 400 || r.status === 404, `${path} ${JSON.stringify(body)} -> ${r.status}`);
+    assert.equal(typeof r.json.message, 'string');
+  }
+  assert.equal((await t.control('GET', '/state')).json.orders.find((o) => o.id === id).createdAt, '2026-03-13T10:00:00.000Z');
+});

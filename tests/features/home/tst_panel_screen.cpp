@@ -7,6 +7,7 @@
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
+#include "features/home/catalogo_de_secciones.h"
 #include "features/home/seccion.h"
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
@@ -271,8 +272,8 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("titulo");
         QTest::newRow("waiter") << QJsonObject() << kMesero << "Mesas";
-        QTest::newRow("cook") << QJsonObject() << "cocina@demo.fogonaro.co"
-                              << "Cocina";
+        // The cook's "Cocina" is a built screen, which reaches the application's own holders: it is
+        // checked with that screen (tst_kitchen_display_screen).
         QTest::newRow("cashier") << QJsonObject() << "cajero@demo.fogonaro.co"
                                  << "Caja";
         QTest::newRow("administrator") << QJsonObject() << kAdmin << "Mostrador";
@@ -503,8 +504,14 @@ private slots:
              visiblesQueEmpiezan(v.visible(QStringLiteral("listaDeSecciones")), QStringLiteral("entrada:")))
             entradas << entrada->objectName();
         QCOMPARE(entradas.size(), 21);
+        QSet<QString> conPantalla;
+        for (const Seccion &s : seccionesVisibles(*auth))
+            if (s.disponible()) conPantalla.insert(s.titulo());
+        QCOMPARE(conPantalla, QSet<QString>{QStringLiteral("Cocina")});
         for (const QString &entrada : std::as_const(entradas)) {
             const QString titulo = v.visible(entrada)->property("text").toString();
+            // A built screen reaches the application's own holders; each is checked with its screen.
+            if (conPantalla.contains(titulo)) continue;
             v.tocar(entrada);
             QTRY_COMPARE(v.mostrada(), titulo);
             QQuickItem *pantalla = v.contenido();

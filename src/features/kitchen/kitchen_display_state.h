@@ -1,0 +1,181 @@
+#pragma once
+#include "features/orders/order_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BranchProvider;
+class ConnectivityProvider;
+class OrdersProvider;
+class Preferencias;
+class PreferenciasDelEquipo;
+class PrinterService;
+class SocketClient;
+class TenantSettingsProvider;
+
+// The kitchen display's logic: the board's working day (loaded on opening, on "Actualizar" and on
+// every reconnection of the realtime channel), the open orders of earlier days, the read-only view of
+// a past day, the advance of a line, and a kitchen ticket for every new order and every batch of
+// added lines while the display is open.
+//
+// A ticket is neither lost in a network blip nor printed twice: every line printed (by any display of
+// this run) or seen from the server is remembered by id, and each load of the day that the server
+// answered prints, per order, the lines that appeared without this display hearing of them (a dish
+// ordered while the channel was down). The first load only learns what is already on the board.
+class KitchenDisplayState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_MOC_INCLUDE("app/servicios_qml.h")
+    Q_MOC_INCLUDE("data/sync/connectivity_provider.h")
+    Q_MOC_INCLUDE("features/branch/branch_provider.h")
+    Q_MOC_INCLUDE("features/orders/orders_provider.h")
+    Q_MOC_INCLUDE("features/settings/tenant_settings_provider.h")
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // Set by the screen.
+    Q_PROPERTY(OrdersProvider *orders READ orders WRITE setOrders NOTIFY serviciosChanged REQUIRED)
+    Q_PROPERTY(BranchProvider *branches READ branches WRITE setBranches NOTIFY serviciosChanged REQUIRED)
+    Q_PROPERTY(TenantSettingsProvider *ajustes READ ajustes WRITE setAjustes NOTIFY serviciosChanged REQUIRED)
+    Q_PROPERTY(ConnectivityProvider *conectividad READ conectividad WRITE setConectividad NOTIFY
+                   serviciosChanged REQUIRED)
+    Q_PROPERTY(SocketClient *socket READ socket WRITE setSocket NOTIFY serviciosChanged REQUIRED)
+    Q_PROPERTY(PreferenciasDelEquipo *preferencias READ preferencias WRITE setPreferencias NOTIFY
+                   serviciosChanged REQUIRED)
+
+    Q_PROPERTY(bool enLinea READ enLinea NOTIFY changed)
+    // OrderModel values: the open orders of earlier working days, as of the last load of the day.
+    Q_PROPERTY(QVariantList anteriores READ anterioresParaQml NOTIFY changed)
+    // The strip's text; "" when there are none.
+    Q_PROPERTY(QString textoDeAnteriores READ textoDeAnteriores NOTIFY changed)
+    // The dialog's rows: {numero, lugar, detalle}.
+    Q_PROPERTY(QVariantList filasDeAnteriores READ filasDeAnteriores NOTIFY changed)
+    Q_PROPERTY(QDate primerDiaConsultable READ primerDiaConsultable CONSTANT)
+
+public:
+    using Reloj = std::function<QDateTime()>;
+
+    explicit KitchenDisplayState(QObject *parent = nullptr);
+    KitchenDisplayState(OrdersProvider &orders, BranchProvider &branches, TenantSettingsProvider &ajustes,
+                        ConnectivityProvider &conectividad, SocketClient &socket, Preferencias &preferencias,
+                        QObject *parent = nullptr);
+    ~KitchenDisplayState() override;
+
+    [[nodiscard]] OrdersProvider *orders() const;
+    void setOrders(OrdersProvider *valor);
+    [[nodiscard]] BranchProvider *branches() const;
+    void setBranches(BranchProvider *valor);
+    [[nodiscard]] TenantSettingsProvider *ajustes() const;
+    void setAjustes(TenantSettingsProvider *valor);
+    [[nodiscard]] ConnectivityProvider *conectividad() const;
+    void setConectividad(ConnectivityProvider *valor);
+    [[nodiscard]] SocketClient *socket() const;
+    void setSocket(SocketClient *valor);
+    [[nodiscard]] PreferenciasDelEquipo *preferencias() const;
+    void setPreferencias(PreferenciasDelEquipo *valor);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // The clock the working day is taken from (the system's local time unless a test sets one).
+    void ponerReloj(Reloj reloj) { m_reloj = std::move(reloj); }
+
+    [[nodiscard]] bool enLinea() const;
+    [[nodiscard]] const QList<OrderModel> &anteriores() const { return m_anteriores; }
+    [[nodiscard]] QString textoDeAnteriores() const;
+    [[nodiscard]] QVariantList filasDeAnteriores() const;
+    [[nodiscard]] static QDate primerDiaConsultable() { return {2020, 1, 1}; }
+    // The bounds of the working day that holds the clock's current time.
+    [[nodiscard]] std::pair<QDateTime, QDateTime> diaActual() const;
+    // The bounds of the working day that starts on `fecha`, whatever the start hour.
+    [[nodiscard]] std::pair<QDateTime, QDateTime> diaQueEmpieza(QDate fecha) const;
+    // The past-day picker's last day (the current working day's start) and its starting day (one day
+    // before that start).
+    [[nodiscard]] QDate ultimoDiaConsultable() const;
+    [[nodiscard]] QDate diaSugerido() const;
+    // The same days for the date picker, as local noons (a bare date would reach QML as a UTC
+    // midnight, the day before west of Greenwich).
+    Q_INVOKABLE QDateTime primerDiaConsultableParaQml() const;
+    Q_INVOKABLE QDateTime ultimoDiaConsultableParaQml() const;
+    Q_INVOKABLE QDateTime diaSugeridoParaQml() const;
+
+    // Loads the day: the open orders within its bounds, then those of earlier days. Nothing without a
+    // selected branch. diaCargado() tells when it ended, whatever the outcome.
+    Q_INVOKABLE void cargarDia();
+    // The lines of the working day that starts on `fecha`, for the read-only page (diaConsultado). A
+    // refusal of the server is shown (aviso); without the server nothing is.
+    Q_INVOKABLE void verDia(const QDate &fecha);
+    // The picker's day, read in local time.
+    Q_INVOKABLE void verDiaDesdeQml(const QDateTime &fecha) { verDia(fecha.toLocalTime().date()); }
+    // Moves a line to `status`; refused (false, nothing sent) while offline. A failure shows nothing:
+    // the card stays where it was.
+    Q_INVOKABLE bool avanzar(const QString &orderId, const QString &lineId, const QString &status);
+
+    // One realtime event map; a "order.created" or "order.line.added" may print a ticket. Never throws.
+    void alRecibirEvento(const QJsonObject &evento);
+
+    // The title of a past-day page for its start: "Cocina del 5/3/2026".
+    [[nodiscard]] static QString tituloDelDia(const QDateTime &inicio);
+    // day/month/year without leading zeros, "—" when it cannot be read.
+    [[nodiscard]] static QString fechaCorta(const std::optional<QDateTime> &instante);
+
+signals:
+    void changed();
+    void serviciosChanged();
+    // A message for the window's snack bar.
+    void aviso(const QString &mensaje);
+    // The page of a past day: {titulo, filas: [{numero, titulo, detalle}], vacia, textoVacio}.
+    void diaConsultado(const QVariantMap &pagina);
+    void diaCargado();
+    // A ticket was handled: printed (`impresa`), or not (no printer, or a failure already reported).
+    void comandaAtendida(bool impresa);
+
+private:
+    struct Comanda {
+        std::optional<QString> orderId;
+        QList<OrderLineModel> lineas;
+        int numero = 0;
+        QString titulo;
+    };
+
+    void arrancar();
+    [[nodiscard]] QDateTime ahora() const;
+    [[nodiscard]] std::optional<Comanda> comandaDe(const QJsonObject &evento) const;
+    void despachar(const Comanda &comanda);
+    // After a load of the day that the server answered.
+    void repasarLineas();
+    QCoro::Task<void> cargar();
+    QCoro::Task<void> consultar(QDate fecha);
+    QCoro::Task<void> mover(QString orderId, QString lineId, QString status);
+    [[nodiscard]] QVariantList anterioresParaQml() const;
+
+    QPointer<OrdersProvider> m_orders;
+    QPointer<BranchProvider> m_branches;
+    QPointer<TenantSettingsProvider> m_ajustes;
+    QPointer<ConnectivityProvider> m_conectividad;
+    QPointer<SocketClient> m_socket;
+    QPointer<PreferenciasDelEquipo> m_preferenciasQml;
+    Preferencias *m_preferencias = nullptr;
+    // Shared with the prints still running, so that a print outlives a display closed meanwhile.
+    std::shared_ptr<PrinterService> m_impresora;
+    Reloj m_reloj;
+    bool m_arrancado = false;
+
+    QList<OrderModel> m_anteriores;
+    // Line ids this display has heard of from the server (on the board or in an event) or printed;
+    // what was printed is also kept for the whole run, for every display.
+    QSet<QString> m_conocidas;
+    // A load the server answered has shown what was on the board before the display heard anything.
+    bool m_conLineaBase = false;
+};
