@@ -135,7 +135,11 @@ Item {
                 spacing: 8
 
                 ColumnLayout {
+                    // All the room the icon leaves, so that the name wraps only when it must and the
+                    // icons line up at the end.
                     Layout.fillWidth: true
+                    Layout.preferredWidth: fila.availableWidth - iconoAgregar.width - 8
+                    Layout.maximumWidth: Layout.preferredWidth
                     spacing: 2
 
                     NombreConOferta {
@@ -171,6 +175,7 @@ Item {
                     }
                 }
                 Icono {
+                    id: iconoAgregar
                     objectName: "iconoAgregar"
                     nombre: "add_circle_outline"
                     color: AppTheme.accent

@@ -32,27 +32,12 @@ HojaInferior {
         spacing: 12
 
         // The dish and its offer label.
-        RowLayout {
+        NombreConOferta {
+            objectName: "titulo"
             Layout.fillWidth: true
-            spacing: 0
-            Label {
-                objectName: "titulo"
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
-                text: selector.titulo
-                font: AppTheme.titleLarge
-                color: AppTheme.text
-                wrapMode: Text.Wrap
-            }
-            EtiquetaDeOferta {
-                objectName: "etiquetaDeOferta"
-                visible: selector.conOferta
-                texto: selector.etiquetaDeOferta
-                Layout.alignment: Qt.AlignVCenter
-            }
-            Item {
-                Layout.fillWidth: true
-            }
+            nombre: selector.titulo
+            etiqueta: selector.etiquetaDeOferta
+            fuente: AppTheme.titleLarge
         }
 
         // The unit price, struck against the list price when a promotion lowers it, and the offer.
@@ -148,44 +133,52 @@ HojaInferior {
         }
 
         // Each group of options: a divider, its header, then one check row per option.
-        Repeater {
-            model: selector.opciones
-            delegate: ColumnLayout {
-                id: opcion
-                required property var modelData
-                required property int index
-                readonly property var vista: selector // qmllint disable unqualified
-                Layout.fillWidth: true
-                spacing: 4
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
 
-                Rectangle {
-                    visible: opcion.modelData.esGrupo
+            Repeater {
+                model: selector.opciones
+                delegate: ColumnLayout {
+                    id: opcion
+                    required property var modelData
+                    required property int index
+                    readonly property var vista: selector // qmllint disable unqualified
                     Layout.fillWidth: true
-                    Layout.topMargin: 4
-                    implicitHeight: AppTheme.grosorDivisor
-                    color: AppTheme.divider
-                }
-                Label {
-                    objectName: "grupo" + opcion.modelData.grupo
-                    visible: opcion.modelData.esGrupo
-                    Layout.fillWidth: true
-                    text: opcion.modelData.texto
-                    font: AppTheme.titleSmall
-                    color: AppTheme.text
-                    wrapMode: Text.Wrap
-                }
-                CheckBox {
-                    objectName: "opcion" + opcion.modelData.grupo + "_" + opcion.modelData.opcion
-                    visible: !opcion.modelData.esGrupo
-                    Layout.fillWidth: true
-                    text: opcion.modelData.texto
-                    font: AppTheme.bodyMedium
-                    // The tick shows the state's choice; a tap asks the state, which may refuse it.
-                    checkable: false
-                    checked: opcion.modelData.elegida
-                    Material.accent: AppTheme.accent
-                    Accessible.name: text
-                    onClicked: opcion.vista.tocar(opcion.modelData.grupo, opcion.modelData.opcion)
+                    spacing: 0
+
+                    Rectangle {
+                        visible: opcion.modelData.esGrupo
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                        implicitHeight: AppTheme.grosorDivisor
+                        color: AppTheme.divider
+                    }
+                    Label {
+                        objectName: "grupo" + opcion.modelData.grupo
+                        visible: opcion.modelData.esGrupo
+                        Layout.fillWidth: true
+                        text: opcion.modelData.texto
+                        font: AppTheme.titleSmall
+                        color: AppTheme.text
+                        wrapMode: Text.Wrap
+                    }
+                    CheckBox {
+                        objectName: "opcion" + opcion.modelData.grupo + "_" + opcion.modelData.opcion
+                        visible: !opcion.modelData.esGrupo
+                        Layout.fillWidth: true
+                        topPadding: 2
+                        bottomPadding: 2
+                        text: opcion.modelData.texto
+                        font: AppTheme.bodyMedium
+                        // The tick shows the state's choice; a tap asks the state, which may refuse it.
+                        checkable: false
+                        checked: opcion.modelData.elegida
+                        Material.accent: AppTheme.accent
+                        Accessible.name: text
+                        onClicked: opcion.vista.tocar(opcion.modelData.grupo, opcion.modelData.opcion)
+                    }
                 }
             }
         }

@@ -121,6 +121,15 @@ private slots:
         QVERIFY(platosEn(grupos).contains(QStringLiteral("p-obleas")));
         // The promoted dishes show once, at the head.
         QCOMPARE(platosEn(grupos).count(QStringLiteral("p-churrasco")), 1);
+        // A name that fits its column stays on one line, with or without an offer label.
+        for (const char *plato : {"plato_p-bandeja", "plato_p-hamburguesa", "plato_p-limonada"}) {
+            QQuickItem *nombre =
+                VentanaQml::buscarItem(item(QString::fromLatin1(plato)), QStringLiteral("nombre"));
+            QVERIFY(nombre);
+            QQuickItem *texto = VentanaQml::buscarItem(nombre, QStringLiteral("nombre"));
+            QVERIFY2(texto, plato);
+            QCOMPARE(texto->property("lineCount").toInt(), 1);
+        }
 
         QQuickItem *campo = item(QStringLiteral("campoBuscar"));
         QVERIFY(campo);
