@@ -120,6 +120,7 @@ Item {
             required property var modelData
             property bool compacta: false
             readonly property var vista: carta // qmllint disable unqualified
+            readonly property real anchoDelIcono: 24
 
             objectName: "plato_" + fila.modelData.id
             width: parent ? parent.width : 0
@@ -138,7 +139,7 @@ Item {
                     // All the room the icon leaves, so that the name wraps only when it must and the
                     // icons line up at the end.
                     Layout.fillWidth: true
-                    Layout.preferredWidth: fila.availableWidth - iconoAgregar.width - 8
+                    Layout.preferredWidth: fila.availableWidth - fila.anchoDelIcono - 8
                     Layout.maximumWidth: Layout.preferredWidth
                     spacing: 2
 
@@ -175,8 +176,8 @@ Item {
                     }
                 }
                 Icono {
-                    id: iconoAgregar
                     objectName: "iconoAgregar"
+                    tamano: fila.anchoDelIcono
                     nombre: "add_circle_outline"
                     color: AppTheme.accent
                     Layout.alignment: Qt.AlignVCenter
