@@ -290,6 +290,7 @@ void OrdersProvider::limpiar() {
     m_orders->reemplazar({});
     m_domicilios.clear();
     m_cobradasSinConexion.clear();
+    m_pagosSumados.clear();
     m_cargasEnCurso = 0;
     emit changed();
 }
@@ -687,6 +688,18 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     ResultadoDelCobro r;
     double aceptado = 0;
     double encolado = 0;
+    // The ids behind `aceptado` and `encolado` that are not yet in the paid total.
+    QList<QString> porSumar;
+    const auto contar = [&](const PagoAEnviar &p, double &suma) {
+        if (m_pagosSumados.contains(p.clientRequestId)) return;
+        suma += p.amount;
+        porSumar << p.clientRequestId;
+    };
+    const auto sumar = [&](const QString &id, double monto) {
+        sumarPagado(id, monto);
+        for (const QString &pago : std::as_const(porSumar))
+            m_pagosSumados.insert(pago);
+    };
     const QString destino = m_sync.resolveOrderId(orderId);
     // Payments of an order still provisional wait behind its creation, whatever the connection.
     bool aLaCola = destino.startsWith(kPrefijoLocal);
@@ -714,7 +727,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                     if (r.cerrada)
                         quitarDeAbiertas(idEnLasListas(orderId));
                     else
-                        sumarPagado(idEnLasListas(orderId), aceptado);
+                        sumar(idEnLasListas(orderId), aceptado);
                 }
                 r.error = e.message();
                 co_return r;
@@ -726,13 +739,13 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                     if (r.cerrada)
                         quitarDeAbiertas(idEnLasListas(orderId));
                     else
-                        sumarPagado(idEnLasListas(orderId), aceptado);
+                        sumar(idEnLasListas(orderId), aceptado);
                 }
                 std::rethrow_exception(otro);
             }
             if (!sinServidor) {
                 r.enviados.insert(p.clientRequestId);
-                aceptado += p.amount;
+                contar(p, aceptado);
                 if (reply.toObject().value(QLatin1String("orderClosed")) == QJsonValue(true))
                     r.cerrada = true;
                 continue;
@@ -748,7 +761,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                 if (r.cerrada) {
                     quitarDeAbiertas(idEnLasListas(orderId));
                 } else {
-                    sumarPagado(idEnLasListas(orderId), aceptado + encolado);
+                    sumar(idEnLasListas(orderId), aceptado + encolado);
                     if (r.enCola)
                         actualizar(idEnLasListas(orderId),
                                    [](const OrderModel &o) { return o.withPendingSync(true); });
@@ -759,7 +772,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
         }
         r.enviados.insert(p.clientRequestId);
         r.enCola = true;
-        encolado += p.amount;
+        contar(p, encolado);
     }
 
     if (!vivo()) co_return r;
@@ -772,7 +785,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     } else if (r.cerrada) {
         quitarDeAbiertas(id);
     } else {
-        sumarPagado(id, aceptado);
+        sumar(id, aceptado);
     }
     co_return r;
 }

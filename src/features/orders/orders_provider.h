@@ -188,6 +188,9 @@ private:
     QList<OrderModel> m_domicilios;
     // Orders charged here while their payments wait in the outbox: the server still has them open.
     QSet<QString> m_cobradasSinConexion;
+    // Payments whose amount this run already added to an order's paid total: a retry after a failure
+    // sends the same ids again, the server books each once, and so must the local total.
+    QSet<QString> m_pagosSumados;
     int m_cargasEnCurso = 0;
     // Loads are numbered so that only the last one started replaces the list.
     quint64 m_cargasPedidas = 0;

@@ -771,6 +771,24 @@ private slots:
         QVERIFY(cola().isEmpty());
     }
 
+    // A reply that cannot be read after an accepted payment fails the call; confirming again sends the
+    // same ids, the server books each once and the local paid total counts each once too.
+    void aRetryAfterAnUnreadableReplyCountsEachPaymentOnce() {
+        const OrderModel o = crearEnLinea({churrasco()});
+        const PagoAEnviar primero = pago("CASH", 5000), segundo = pago("CARD", 1000);
+        b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"times", 1}});
+        b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"rawBody", "[1]"}, {"times", 1}});
+        auto fallida = esperar(orders->registrarPagos(o.id(), {primero, segundo}));
+        QVERIFY(!fallida.ok());
+        QCOMPARE(orders->buscar(o.id())->pagado(), 5000.0);
+
+        auto r = esperar(orders->registrarPagos(o.id(), {primero, segundo}));
+        QVERIFY(r.ok());
+        QCOMPARE(r.valor->enviados, (QSet<QString>{primero.clientRequestId, segundo.clientRequestId}));
+        QCOMPARE(orders->buscar(o.id())->pagado(), 6000.0);
+        QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 2);
+    }
+
     // The server closed the order with the first payment and refused the second: the order is closed.
     void aRefusalAfterTheOrderClosedDoesNotReopenIt() {
         const OrderModel o = crearEnLinea({gaseosa()}, QStringLiteral("TAKEOUT"));
