@@ -13,6 +13,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/customers/customers_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
@@ -94,6 +95,11 @@ void FogonaroApp::registrarTodo() {
     // the tables get the same map.
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
         return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
+    });
+    // The list of the last customer search; every other customer request goes straight back to its
+    // screen.
+    registrar<CustomersProvider>("CustomersProvider", [](FogonaroApp &app) -> QObject * {
+        return new CustomersProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
