@@ -311,6 +311,17 @@ function ordersRoutes(router, { store, realtime }) {
       }
       if (!optionalText(b.nota)) throw new HttpError(400, '"nota" debe ser un texto');
       if (order.status !== 'OPEN') throw new HttpError(409, 'El pedido ya está cerrado');
+      // A payment with the balance needs the order's customer and at most what the customer has.
+      let customer = null;
+      if (b.method === 'SALDO') {
+        customer = order.customerId
+          ? store.data.customers.find((c) => c.id === order.customerId && c.tenantId === order.tenantId)
+          : null;
+        if (!customer) throw new HttpError(400, 'El pedido no tiene un cliente vinculado');
+        if (b.amount > Number(customer.balance ?? 0) + 0.005) {
+          throw new HttpError(409, 'El saldo a favor del cliente no alcanza para este pago');
+        }
+      }
 
       const payment = {
         id: newId('payment'),
@@ -325,6 +336,19 @@ function ordersRoutes(router, { store, realtime }) {
         createdBy: req.user.id,
       };
       store.data.payments.push(payment);
+      if (customer) {
+        customer.balance = Math.round((Number(customer.balance ?? 0) - b.amount) * 100) / 100;
+        store.data.balanceMovements.push({
+          id: newId('mov'),
+          customerId: customer.id,
+          amount: -b.amount,
+          reason: 'pago',
+          notes: null,
+          orderId: order.id,
+          createdBy: req.user.id,
+          createdAt: now(),
+        });
+      }
       const totals = store.orderTotals(order);
       const orderClosed = totals.pagado >= totals.total;
       if (orderClosed) {
