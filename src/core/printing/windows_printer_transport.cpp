@@ -45,8 +45,8 @@ private:
     QProcess &m_proceso;
 };
 
-// Runs `programa` (never through a shell) with `entrada` on its standard input. nullopt when it could
-// not be started or did not end in time; otherwise its exit code with what it wrote.
+// What a program did: its exit code (-1 when it crashed), what it wrote, and whether it took all of
+// its standard input.
 struct Salida {
     int codigo = -1;
     QByteArray salida;
@@ -54,6 +54,8 @@ struct Salida {
     bool entradaCompleta = false;
 };
 
+// Runs `programa` (never through a shell) with `entrada` on its standard input. nullopt when it could
+// not be started or did not end in time, with the reason in `motivo`.
 QCoro::Task<std::optional<Salida>> correr(QString programa, QStringList argumentos,
                                           std::optional<QByteArray> entrada, QString *motivo) {
     QProcess proceso;
@@ -61,22 +63,21 @@ QCoro::Task<std::optional<Salida>> correr(QString programa, QStringList argument
     proceso.setArguments(argumentos);
     proceso.start(entrada ? QIODevice::ReadWrite : QIODevice::ReadOnly);
     // QCoro's waitForStarted only wakes on "started": a program that cannot be run would keep it
-    // waiting until its time-out. Any change of state ends the start, well or badly.
+    // waiting until its time-out. Any change of state ends the start, well or badly; a quick program
+    // may even have ended by the time this resumes, so only the error tells a failed start.
     while (proceso.state() == QProcess::Starting)
         co_await CambioDeEstado(proceso);
-    if (proceso.state() != QProcess::Running) {
+    if (proceso.error() == QProcess::FailedToStart) {
         if (motivo) *motivo = proceso.errorString();
-        if (proceso.state() != QProcess::NotRunning) {
-            proceso.kill();
-            co_await qCoro(proceso).waitForFinished(kEsperaTrasMatar);
-        }
         co_return std::nullopt;
     }
+    bool entregada = true;
     if (entrada) {
-        proceso.write(*entrada);
+        entregada = proceso.write(*entrada) == entrada->size();
         proceso.closeWriteChannel();
     }
-    const bool termino = co_await qCoro(proceso).waitForFinished(kLimiteDelProceso);
+    bool termino = proceso.state() == QProcess::NotRunning;
+    if (!termino) termino = co_await qCoro(proceso).waitForFinished(kLimiteDelProceso);
     if (!termino) {
         if (motivo) *motivo = QStringLiteral("no respondió");
         proceso.kill();
@@ -87,7 +88,7 @@ QCoro::Task<std::optional<Salida>> correr(QString programa, QStringList argument
     s.codigo = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
     s.salida = proceso.readAllStandardOutput();
     s.errores = proceso.readAllStandardError();
-    s.entradaCompleta = proceso.bytesToWrite() == 0 && proceso.error() != QProcess::WriteError;
+    s.entradaCompleta = entregada && proceso.bytesToWrite() == 0 && proceso.error() != QProcess::WriteError;
     co_return s;
 }
 

@@ -171,6 +171,28 @@ private slots:
         QCOMPARE(r.mensaje().mid(prefijo.size()), QStringLiteral("Connection refused"));
     }
 
+    // A printer that hangs up half-way: what the system had not taken yet is lost, and the print
+    // fails instead of being reported as sent. (Far more than the loopback buffers hold.)
+    void impresoraQueCuelgaAMitad() {
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost));
+        connect(&servidor, &QTcpServer::newConnection, this, [&servidor] {
+            QTcpSocket *s = servidor.nextPendingConnection();
+            // Reads (almost) nothing, like a printer whose buffer is full.
+            s->setReadBufferSize(1024);
+            QTimer::singleShot(200, s, [s] { s->abort(); });
+        });
+        const QByteArray enorme(64 * 1024 * 1024, 'x');
+        const Resultado<void> r = esperar(
+            NetworkPrinterTransport(QStringLiteral("127.0.0.1"), servidor.serverPort()).writeBytes(enorme));
+        QVERIFY(r.terminado);
+        QVERIFY(r.lanzo<PrinterException>());
+        const QString prefijo = QStringLiteral("No se pudo conectar a la impresora de red 127.0.0.1:%1 — ")
+                                    .arg(servidor.serverPort());
+        QVERIFY2(r.mensaje().startsWith(prefijo), qPrintable(r.mensaje()));
+        QVERIFY(r.mensaje().size() > prefijo.size());
+    }
+
     // A port outside TCP's range is refused before any connection (it would wrap to another one).
     void puertoFueraDeRango_data() {
         QTest::addColumn<int>("puerto");
