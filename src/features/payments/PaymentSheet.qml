@@ -206,6 +206,7 @@ HojaInferior {
                             color: AppTheme.text
                         }
                         Label {
+                            objectName: "detalleDeCliente"
                             text: filaDeCliente.modelData.detalle
                             font: AppTheme.bodySmall
                             color: AppTheme.text
