@@ -145,6 +145,10 @@ class TestPaymentSheetScreen : public QObject {
     }
     void capturar(const QString &nombre) {
         if (m_capturas.isEmpty()) return;
+        // No hover or focus highlight on the last button pressed.
+        QTest::mouseMove(v->window, QPoint(4, 4));
+        if (QQuickItem *foco = v->window->activeFocusItem(); foco && foco->inherits("QQuickAbstractButton"))
+            hoja()->property("contentItem").value<QQuickItem *>()->forceActiveFocus();
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(imagen.save(QDir(m_capturas).filePath(nombre)));
