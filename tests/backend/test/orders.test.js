@@ -261,9 +261,9 @@ test('a SALDO payment takes the linked customer balance, once, and never beyond 
   ).json;
   const pay = (body) => t.api('POST', `/orders/${order.id}/payments`, { token: cashier, body });
 
-  // Without a customer there is no balance to pay with.
-  const sinCliente = await pay({ method: 'SALDO', amount: 1000, clientRequestId: 'ps-0' });
-  assert.equal(sinCliente.status, 400);
+  // Without a linked customer no account moves.
+  assert.equal((await pay({ method: 'SALDO', amount: 1000, clientRequestId: 'ps-0' })).status, 201);
+  assert.equal((await t.control('GET', '/state')).json.balanceMovements.filter((m) => m.reason === 'pago').length, 0);
 
   assert.equal((await t.api('PATCH', `/orders/${order.id}/customer`, { token: cashier, body: { customerId: 'cust-ana' } })).status, 200);
   const mas = await pay({ method: 'SALDO', amount: 25000.01, clientRequestId: 'ps-1' });

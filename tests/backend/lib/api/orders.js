@@ -311,14 +311,12 @@ function ordersRoutes(router, { store, realtime }) {
       }
       if (!optionalText(b.nota)) throw new HttpError(400, '"nota" debe ser un texto');
       if (order.status !== 'OPEN') throw new HttpError(409, 'El pedido ya está cerrado');
-      // A payment with the balance needs the order's customer and at most what the customer has.
+      // A payment with the balance takes at most what the order's customer has. Without a linked
+      // customer it is booked as before, with no account to move.
       let customer = null;
-      if (b.method === 'SALDO') {
-        customer = order.customerId
-          ? store.data.customers.find((c) => c.id === order.customerId && c.tenantId === order.tenantId)
-          : null;
-        if (!customer) throw new HttpError(400, 'El pedido no tiene un cliente vinculado');
-        if (b.amount > Number(customer.balance ?? 0) + 0.005) {
+      if (b.method === 'SALDO' && order.customerId) {
+        customer = store.data.customers.find((c) => c.id === order.customerId && c.tenantId === order.tenantId) ?? null;
+        if (customer && b.amount > Number(customer.balance ?? 0) + 0.005) {
           throw new HttpError(409, 'El saldo a favor del cliente no alcanza para este pago');
         }
       }
