@@ -16,6 +16,7 @@
 #include "features/customers/customers_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
+#include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
@@ -132,6 +133,11 @@ void FogonaroApp::atarSesionYCola(AuthProvider &auth) {
     });
     QObject::connect(&sync, &SyncEngine::sesionVencida, &auth,
                      [&auth] { auth.terminarSesionVencida(SyncEngine::mensajeSesionVencida()); });
+}
+
+ImpresoraDeRecibos &FogonaroApp::impresoraDeRecibos() {
+    if (!m_impresoraDeRecibos) m_impresoraDeRecibos = std::make_unique<ImpresoraDeRecibos>(preferencias());
+    return *m_impresoraDeRecibos;
 }
 
 RootState &FogonaroApp::rootState() {

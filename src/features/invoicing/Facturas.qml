@@ -17,7 +17,9 @@ QtObject {
         hoja.closed.connect(() => {
             if (alCerrar)
                 alCerrar()
-            hoja.destroy()
+            // Closed by the window going away, it is already on its way out.
+            if (typeof hoja.destroy === "function")
+                hoja.destroy()
         })
         hoja.open()
         return hoja

@@ -18,6 +18,10 @@ HojaInferior {
     titulo: "¿Recibo simple o factura DIAN?"
     anchoMaximo: 560
     height: parent ? Math.min(implicitHeight, parent.height) : implicitHeight
+    // The dark style's own dim lightens the page behind; a dark veil reads the same in both themes.
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
 
     InvoiceTypeSheetState {
         id: estado

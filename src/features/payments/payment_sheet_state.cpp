@@ -7,7 +7,7 @@
 #include "features/customers/customers_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/orders/recibo_para_imprimir.h"
-#include "features/payments/impresora_de_recibos.h"
+#include "features/orders/impresora_de_recibos.h"
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QLoggingCategory>

@@ -322,6 +322,22 @@ private slots:
         QVERIFY(facturas->clientRequestIdPara("o-pagado", "RECEIPT") != primero);
     }
 
+    // The sheet opened again from the receipt after a time-out asks with the same id.
+    void aSecondSheetAfterATimeOutSendsTheSameId() {
+        api.setTimeLimits(400ms, 60s);
+        responder(QJsonObject{{"passthrough", true}, {"delay", 1200}, {"times", 1}});
+        const QString primero = emitirEnLaHoja("RECEIPT");
+        QCOMPARE(primero, QStringLiteral("Error al emitir: Tiempo de espera agotado"));
+        api.setTimeLimits(8s, 60s);
+        QTest::qWait(1000);
+        QCOMPARE(emitirEnLaHoja("RECEIPT"), QStringLiteral("Recibo emitido."));
+        const QJsonArray enviados = pedidos("POST", "/orders/o-pagado/invoice");
+        QCOMPARE(enviados.size(), 2);
+        QCOMPARE(enviados.at(1).toObject().value("body").toObject().value("clientRequestId"),
+                 enviados.at(0).toObject().value("body").toObject().value("clientRequestId"));
+        QCOMPARE(facturasEnElServidor(), 1);
+    }
+
     void whichFailuresKeepTheId_data() {
         QTest::addColumn<QJsonObject>("guion");
         QTest::addColumn<bool>("seGuarda");

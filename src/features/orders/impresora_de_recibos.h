@@ -3,13 +3,16 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 class Preferencias;
+class PrinterService;
 class QQmlEngine;
 class QJSEngine;
 
-// The receipt printer of this computer as the charge sheet reaches it from QML. Each call builds a
-// PrinterService over the preferences as they are now, so a printer saved meanwhile is the one used.
+// The one printer service every receipt page and the charge sheet print through, made on its first use
+// and kept by the root for the run. Each print still reads the saved setting, so a change on the printer
+// settings screen applies from the next print on.
 class ImpresoraDeRecibos : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -17,8 +20,12 @@ class ImpresoraDeRecibos : public QObject {
 
 public:
     explicit ImpresoraDeRecibos(Preferencias &preferencias, QObject *parent = nullptr);
-    // Over the root's preferences.
+    ~ImpresoraDeRecibos() override;
+
     static ImpresoraDeRecibos *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] PrinterService &servicio();
+    [[nodiscard]] bool creado() const { return m_servicio != nullptr; }
 
     QCoro::Task<bool> hayImpresoraDeRecibos();
     // PrinterException when it cannot print.
@@ -26,4 +33,5 @@ public:
 
 private:
     Preferencias &m_preferencias;
+    std::unique_ptr<PrinterService> m_servicio;
 };
