@@ -16,7 +16,9 @@
 #include "features/menu/menu_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
+#include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "features/tables/tables_provider.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -90,10 +92,18 @@ void FogonaroApp::registrarTodo() {
     registrar<MenuProvider>("MenuProvider", [](FogonaroApp &app) -> QObject * {
         return new MenuProvider(app.api(), app.database(), *app.get<AuthProvider>());
     });
+    // The root hands every realtime event map to the tables, then to the orders.
+    registrar<TablesProvider>("TablesProvider", [](FogonaroApp &app) -> QObject * {
+        return new TablesProvider(app.api(), app.database(), *app.get<AuthProvider>());
+    });
     // The open orders of the selected branch; the root hands it every realtime event map, right after
     // the tables get the same map.
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
         return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
+    });
+    // Shared by the floor plan (today's) and the agenda (any window).
+    registrar<ReservationsProvider>("ReservationsProvider", [](FogonaroApp &app) -> QObject * {
+        return new ReservationsProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());

@@ -18,6 +18,7 @@ const { tenantRoutes } = require('./lib/api/tenant');
 const { catalogRoutes } = require('./lib/api/catalog');
 const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
+const { reservationsRoutes } = require('./lib/api/reservations');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -143,6 +144,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   catalogRoutes(api, deps);
   promotionsRoutes(api, deps);
   ordersRoutes(api, deps);
+  reservationsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
