@@ -154,7 +154,7 @@ PaginaBase {
         anchors.topMargin: 16
         anchors.rightMargin: 4
         anchors.bottomMargin: 4
-        visible: !pantalla.tablesProvider.loading
+        visible: !pantalla.tablesProvider.loading && estado.errorSinMesas.length === 0
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cellWidth: width / 4
