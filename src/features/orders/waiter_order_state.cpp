@@ -22,13 +22,6 @@ std::optional<QString> textoOpcional(const QVariant &v) {
 QVariant comoVariante(const std::optional<QString> &v) {
     return v ? QVariant(*v) : QVariant();
 }
-
-// The amount of a picked line priced now: quantity × (unit price + options) − discount, 0 when the
-// discount is not below the line before it.
-double importe(int cantidad, double unitario, double extra, double descuento) {
-    const double bruto = cantidad * (unitario + extra);
-    return descuento >= bruto ? 0 : bruto - descuento;
-}
 } // namespace
 
 QString estadoDeLineaEnPalabras(const QString &status) {
@@ -257,7 +250,7 @@ double WaiterOrderState::totalDelCarrito() const {
             unitario = precio.unitPrice();
             descuento = precio.lineDiscount();
         }
-        total += importe(linea.quantity(), unitario, extra, descuento);
+        total += totalDeLinea(linea.quantity(), unitario, extra, descuento);
     }
     return total;
 }
@@ -274,6 +267,13 @@ QString WaiterOrderState::textoDeEnviar() const {
 QString WaiterOrderState::textoDeQuitar() {
     return QStringLiteral("Sale del pedido y los insumos vuelven al inventario.\n\nSi el cliente cambió de "
                           "plato, elige el nuevo abajo y mándalo a cocina.");
+}
+
+void WaiterOrderState::agregarDesdeQml(const QVariant &linea, const QString &categoryId) {
+    if (!linea.canConvert<CartLineDraft>()) return;
+    const CartLineDraft l = linea.value<CartLineDraft>();
+    if (!l.valida()) return;
+    agregar(l, categoryId.isEmpty() ? std::nullopt : std::optional<QString>(categoryId));
 }
 
 void WaiterOrderState::agregar(CartLineDraft linea, std::optional<QString> categoryId) {

@@ -167,6 +167,8 @@ public:
     // A line the product picker returned, with the category of its product (the promotions of a
     // category price it).
     void agregar(CartLineDraft linea, std::optional<QString> categoryId);
+    // The same from the picker's callback (a CartLineDraft, or null when it was dismissed).
+    Q_INVOKABLE void agregarDesdeQml(const QVariant &linea, const QString &categoryId);
     // "Enviar a cocina" / "Agregar": nothing while the cart is empty or a send runs. The lines sent
     // leave the cart when the send succeeds (or is queued); lines picked meanwhile stay for the next.
     // A refusal keeps the cart and reports the server's reason through aviso().

@@ -3,13 +3,16 @@
 // long-pressing them, "+" with its dialog, "Reintentar". With FOGONARO_CAPTURAS set to a folder it
 // also saves the plan as a picture there (run under Xvfb for the real look).
 #include "app/fogonaro_app.h"
+#include "app/root_state.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
+#include "core/net/socket_client.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/orders/orders_provider.h"
 #include "features/tables/tables_provider.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
@@ -24,6 +27,7 @@
 #include <QQmlProperty>
 #include <QQuickStyle>
 #include <QStandardPaths>
+#include <QUuid>
 #include <QtTest>
 #include <memory>
 
@@ -339,6 +343,140 @@ private slots:
         QTRY_VERIFY(avisos()->property("abierto").toBool());
         QCOMPARE(avisos()->property("texto").toString(),
                  QStringLiteral("Ya existe una mesa llamada \"Barra\""));
+    }
+
+    // The main road of a table, as a cashier who serves tables: a free table, two dishes (one with
+    // options), "Enviar a cocina"; the card turns occupied by the realtime event; another client moves
+    // each line through the kitchen and the screen follows by realtime alone; "Entregar"; the bill is
+    // paid elsewhere and the plan shows the table free again.
+    void theMainRoadOfATable() {
+        entrar(kCajero);
+        RootState &rutas = root->rootState();
+        QTRY_COMPARE(rutas.ruta(), RootState::Panel);
+        QTRY_VERIFY(root->socket().estaConectado());
+        const auto enLaSala = [&] {
+            for (const QJsonValue &socket : b.sockets())
+                if (socket["rooms"].toArray().contains(QStringLiteral("branch:branch-centro"))) return true;
+            return false;
+        };
+        QTRY_VERIFY(enLaSala());
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(QByteArray(kVentana).replace("pantallaDelPedido: ventana.pedido", ""),
+                         QStringLiteral("qrc:/tst_floor_plan_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 1000}, {QStringLiteral("height"), 900}}, true));
+        QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
+
+        v->pulsar(tarjeta(QStringLiteral("4")));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual()->objectName(), QStringLiteral("waiterOrderScreen"));
+        QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("4"));
+        QCOMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Nuevo pedido"));
+        QVERIFY(!v->visible(QStringLiteral("botonCobrar")));
+        QVERIFY(!v->visible(QStringLiteral("barraDelCarrito")));
+
+        const auto agregarPlato = [&](const char *id, QList<const char *> opciones) {
+            QTRY_VERIFY(v->enLaPagina(QStringLiteral("plato_") + QString::fromLatin1(id)));
+            v->pulsar(v->enLaPagina(QStringLiteral("plato_") + QString::fromLatin1(id)));
+            QObject *hoja = nullptr;
+            QTRY_VERIFY((hoja = v->raiz->findChild<QObject *>(QStringLiteral("productPickerSheet"))) &&
+                        hoja->property("opened").toBool());
+            for (const char *opcion : opciones) {
+                QQuickItem *o = VentanaQml::buscarItem(v->window->contentItem(), QString::fromLatin1(opcion));
+                QVERIFY2(o, opcion);
+                QMetaObject::invokeMethod(o, "clicked");
+            }
+            QQuickItem *agregar =
+                VentanaQml::buscarItem(v->window->contentItem(), QStringLiteral("botonAgregar"));
+            QVERIFY(agregar);
+            QTRY_VERIFY(agregar->isEnabled());
+            QMetaObject::invokeMethod(agregar, "clicked");
+            QTRY_VERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("productPickerSheet")));
+        };
+        agregarPlato("prod-ajiaco", {});
+        agregarPlato("prod-churrasco", {"opcion0_0", "opcion1_0"});
+        QTRY_VERIFY(v->visible(QStringLiteral("barraDelCarrito")));
+        QVERIFY2(v->texto(QStringLiteral("textoDelCarrito")).startsWith(QStringLiteral("Carrito: 2 · ")),
+                 qPrintable(v->texto(QStringLiteral("textoDelCarrito"))));
+        QCOMPARE(v->enLaPagina(QStringLiteral("botonEnviar"))->property("texto").toString(),
+                 QStringLiteral("Enviar a cocina"));
+        v->pulsar(QStringLiteral("botonEnviar"));
+        QTRY_VERIFY(v->visible(QStringLiteral("numeroDePedido")));
+        QVERIFY(v->texto(QStringLiteral("numeroDePedido")).startsWith(QStringLiteral("Pedido #")));
+        QTRY_VERIFY(!v->visible(QStringLiteral("barraDelCarrito")));
+        QCOMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Agregar más ítems"));
+        QVERIFY(v->visible(QStringLiteral("botonCobrar")));
+        QVERIFY(v->visible(QStringLiteral("botonRecibo")));
+        // The plan below (out of sight) heard of the new order through the room.
+        const auto estadoDeLaCuatro = [&] {
+            for (const RestaurantTableModel &m : mesas().tables())
+                if (m.id() == QLatin1String("table-centro-4")) return m.status();
+            return QString();
+        };
+        QTRY_COMPARE(estadoDeLaCuatro(), QStringLiteral("OCCUPIED"));
+
+        // The kitchen, on another client, moves the lines.
+        const OrderModel pedido =
+            *root->get<OrdersProvider>()->findOpenOrderForTable(QStringLiteral("table-centro-4"));
+        ApiClient cocina;
+        cocina.setAccessToken(b.token(kAdmin));
+        const auto mover = [&](int i, const char *status) {
+            QVERIFY(esperar(cocina.patch(QStringLiteral("/orders/%1/lines/%2/status")
+                                             .arg(pedido.id(), pedido.lines().at(i).id()),
+                                         QJsonObject{{"status", status}}))
+                        .ok());
+        };
+        mover(0, "PREPARING");
+        mover(1, "PREPARING");
+        QTRY_COMPARE(
+            VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")), QStringLiteral("chipDeEstado"))
+                ->property("text")
+                .toString(),
+            QStringLiteral("En cocina"));
+        mover(0, "READY");
+        // A dish picked for the order already open goes as "Agregar".
+        agregarPlato("prod-limonada", {});
+        QTRY_VERIFY(v->visible(QStringLiteral("barraDelCarrito")));
+        QCOMPARE(v->enLaPagina(QStringLiteral("botonEnviar"))->property("texto").toString(),
+                 QStringLiteral("Agregar"));
+        QTRY_VERIFY(
+            VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")), QStringLiteral("botonEntregar"))
+                ->isVisible());
+        if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
+            AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
+            apariencia.ponerTema(QStringLiteral("oscuro"));
+            apariencia.ponerEscala(1.3);
+            capturar(QStringLiteral("pedido-de-mesa-oscuro-escala-1.3.png"));
+            apariencia.ponerTema(QStringLiteral("claro"));
+            apariencia.ponerEscala(1.0);
+            v->window->resize(420, 820);
+            capturar(QStringLiteral("pedido-de-mesa-angosto.png"));
+            v->window->resize(1000, 900);
+        }
+        QQuickItem *entregar = nullptr;
+        QTRY_VERIFY((entregar = VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")),
+                                                       QStringLiteral("botonEntregar"))) &&
+                    entregar->isVisible());
+        v->pulsar(entregar);
+        QTRY_COMPARE(
+            VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")), QStringLiteral("chipDeEstado"))
+                ->property("text")
+                .toString(),
+            QStringLiteral("Entregado"));
+
+        // Paid in full elsewhere: the order closes, the screen offers a new one and the plan frees the table.
+        QVERIFY(esperar(cocina.post(QStringLiteral("/orders/%1/payments").arg(pedido.id()),
+                                    QJsonObject{{"method", "CASH"},
+                                                {"amount", pedido.total()},
+                                                {"clientRequestId",
+                                                 QUuid::createUuid().toString(QUuid::WithoutBraces)}}))
+                    .ok());
+        QTRY_COMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Nuevo pedido"));
+        QVERIFY(!v->visible(QStringLiteral("botonCobrar")));
+        QTRY_COMPARE(estadoDeLaCuatro(), QStringLiteral("AVAILABLE"));
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
     }
 
     // A failed load with no table listed says why and offers "Reintentar".
