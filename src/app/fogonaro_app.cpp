@@ -13,7 +13,10 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/customers/customers_provider.h"
+#include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
+#include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "features/reservations/reservations_provider.h"
@@ -101,9 +104,18 @@ void FogonaroApp::registrarTodo() {
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
         return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
     });
+    // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
+    // no answer, so a retry never issues a second document.
+    registrar<InvoiceProvider>("InvoiceProvider",
+                               [](FogonaroApp &app) -> QObject * { return new InvoiceProvider(app.api()); });
     // Shared by the floor plan (today's) and the agenda (any window).
     registrar<ReservationsProvider>("ReservationsProvider", [](FogonaroApp &app) -> QObject * {
         return new ReservationsProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The list of the last customer search; every other customer request goes straight back to its
+    // screen.
+    registrar<CustomersProvider>("CustomersProvider", [](FogonaroApp &app) -> QObject * {
+        return new CustomersProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
@@ -131,6 +143,11 @@ void FogonaroApp::atarSesionYCola(AuthProvider &auth) {
     });
     QObject::connect(&sync, &SyncEngine::sesionVencida, &auth,
                      [&auth] { auth.terminarSesionVencida(SyncEngine::mensajeSesionVencida()); });
+}
+
+ImpresoraDeRecibos &FogonaroApp::impresoraDeRecibos() {
+    if (!m_impresoraDeRecibos) m_impresoraDeRecibos = std::make_unique<ImpresoraDeRecibos>(preferencias());
+    return *m_impresoraDeRecibos;
 }
 
 RootState &FogonaroApp::rootState() {

@@ -20,6 +20,7 @@ class RootState;
 class SocketClient;
 class AuthProvider;
 class SyncEngine;
+class ImpresoraDeRecibos;
 struct CanalEnVivo;
 
 // What the root takes from the machine. The product uses delSistema(); tests pass fakes (the product
@@ -59,6 +60,9 @@ public:
 
     template <class T> T *get() { return static_cast<T *>(holder(std::type_index(typeid(T)))); }
 
+    // The printer service every receipt page shares, made on its first lookup.
+    [[nodiscard]] ImpresoraDeRecibos &impresoraDeRecibos();
+
     // The root screen's state, one for the run, built on its first lookup (which builds AuthProvider).
     [[nodiscard]] RootState &rootState();
 
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<AppDatabase> m_database;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<CanalEnVivo> m_canalEnVivo;
+    std::unique_ptr<ImpresoraDeRecibos> m_impresoraDeRecibos;
     // Goes before the holders it watches.
     std::unique_ptr<RootState> m_rootState;
 

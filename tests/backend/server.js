@@ -18,6 +18,8 @@ const { tenantRoutes } = require('./lib/api/tenant');
 const { catalogRoutes } = require('./lib/api/catalog');
 const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
+const { customersRoutes } = require('./lib/api/customers');
+const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
 
 const DEFAULTS = {
@@ -144,6 +146,8 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   catalogRoutes(api, deps);
   promotionsRoutes(api, deps);
   ordersRoutes(api, deps);
+  customersRoutes(api, deps);
+  invoicingRoutes(api, deps);
   reservationsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);

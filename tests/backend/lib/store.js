@@ -37,7 +37,7 @@ function createStore(fixture) {
 
   store.reset = ({ tokens = false } = {}) => {
     store.data = clone(store.fixture);
-    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'customers', 'orders', 'lines', 'payments']) {
+    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'customers', 'orders', 'lines', 'payments', 'balanceMovements', 'invoices']) {
       if (!Array.isArray(store.data[key])) store.data[key] = [];
     }
     // Reservations are dated: a fixture without them gets the demo ones of the day of the reset.

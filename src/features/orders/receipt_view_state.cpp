@@ -1,0 +1,211 @@
+#include "features/orders/receipt_view_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/formas_de_pago.h"
+#include "core/json_numeros.h"
+#include "core/logging.h"
+#include "core/money.h"
+#include "core/printing/printer_service.h"
+#include "features/orders/impresora_de_recibos.h"
+#include "features/orders/order_model.h"
+#include "features/orders/orders_provider.h"
+#include "features/orders/recibo_para_imprimir.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+bool presente(const QJsonValue &v) {
+    return !v.isUndefined() && !v.isNull();
+}
+
+// An amount as the page writes it; one that is missing or does not read shows as 0.
+QString monto(const QJsonValue &v) {
+    return Money::format(leerNumero(v).value_or(0));
+}
+
+std::optional<QString> textoOpcional(const QJsonObject &o, QLatin1String clave) {
+    const QJsonValue v = o.value(clave);
+    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// A text that is there and not empty.
+bool conTexto(const QJsonValue &v) {
+    return v.isString() && !v.toString().isEmpty();
+}
+
+// The objects of a list; anything that is not a list, or an element that is not an object, shows
+// nothing.
+QList<QJsonObject> objetos(const QJsonValue &v) {
+    QList<QJsonObject> out;
+    if (!v.isArray()) return out;
+    for (const QJsonValue &e : v.toArray())
+        if (e.isObject()) out << e.toObject();
+    return out;
+}
+
+QVariantMap lineaDe(const QJsonObject &l) {
+    QStringList opciones;
+    for (const QJsonObject &m : objetos(l.value(QLatin1String("modifiers"))))
+        opciones << textoDeJson(m.value(QLatin1String("name")));
+    QStringList notas;
+    if (!opciones.isEmpty()) notas << opciones.join(QStringLiteral(", "));
+    if (presente(l.value(QLatin1String("originalUnitPrice"))))
+        notas << QStringLiteral("Antes ") + monto(l.value(QLatin1String("originalUnitPrice"))) +
+                     QStringLiteral(" c/u");
+    if (leerNumero(l.value(QLatin1String("lineDiscount"))).value_or(0) > 0)
+        notas << QStringLiteral("Promoción: -") + monto(l.value(QLatin1String("lineDiscount")));
+    return {
+        {QStringLiteral("titulo"), textoDeJson(l.value(QLatin1String("quantity"))) + QStringLiteral("x ") +
+                                       textoDeJson(l.value(QLatin1String("productName")))},
+        {QStringLiteral("notas"), notas.join(QStringLiteral(" · "))},
+        {QStringLiteral("total"), monto(l.value(QLatin1String("lineTotal")))},
+        {QStringLiteral("unitario"), monto(l.value(QLatin1String("unitPrice"))) + QStringLiteral(" c/u")},
+    };
+}
+
+QVariantMap pagoDe(const QJsonObject &p) {
+    QString detalle;
+    if (presente(p.value(QLatin1String("tenderedAmount"))))
+        detalle = QStringLiteral("Recibido: ") + monto(p.value(QLatin1String("tenderedAmount")));
+    else if (presente(p.value(QLatin1String("nota"))))
+        detalle = textoDeJson(p.value(QLatin1String("nota")));
+    return {
+        {QStringLiteral("titulo"), nombreDeFormaDePago(p.value(QLatin1String("method")).toVariant())},
+        {QStringLiteral("detalle"), detalle},
+        {QStringLiteral("monto"), monto(p.value(QLatin1String("amount")))},
+    };
+}
+
+} // namespace
+
+ReceiptViewState::ReceiptViewState(QObject *parent) : QObject(parent) {}
+
+ReceiptViewState::ReceiptViewState(OrdersProvider &orders, ImpresoraDeRecibos &impresora, QString orderId,
+                                   QObject *parent)
+    : QObject(parent), m_orders(&orders), m_impresora(&impresora), m_orderId(std::move(orderId)) {}
+
+ReceiptViewState::~ReceiptViewState() = default;
+
+void ReceiptViewState::setOrders(OrdersProvider *orders) {
+    if (m_orders == orders) return;
+    m_orders = orders;
+    emit changed();
+}
+
+void ReceiptViewState::setImpresora(ImpresoraDeRecibos *impresora) {
+    if (m_impresora == impresora) return;
+    m_impresora = impresora;
+    emit changed();
+}
+
+void ReceiptViewState::setOrderId(const QString &orderId) {
+    if (m_orderId == orderId) return;
+    m_orderId = orderId;
+    emit changed();
+}
+
+void ReceiptViewState::mostrar(const QJsonObject &recibo) {
+    m_recibo = recibo;
+
+    m_negocio.clear();
+    m_detalles.clear();
+    const QJsonValue negocio = recibo.value(QLatin1String("business"));
+    if (negocio.isObject()) {
+        const QJsonObject b = negocio.toObject();
+        const QJsonValue nombre = b.value(QLatin1String("name"));
+        if (nombre.isString() && !nombre.toString().trimmed().isEmpty()) {
+            m_negocio = nombre.toString().trimmed();
+            QStringList detalles;
+            if (conTexto(b.value(QLatin1String("nit"))))
+                detalles << QStringLiteral("NIT ") + b.value(QLatin1String("nit")).toString();
+            for (const char *clave : {"branchAddress", "address"}) {
+                const QJsonValue direccion = b.value(QLatin1String(clave));
+                if (direccion.isString() && !direccion.toString().trimmed().isEmpty()) {
+                    detalles << direccion.toString();
+                    break;
+                }
+            }
+            if (conTexto(b.value(QLatin1String("phone"))))
+                detalles << QStringLiteral("Tel. ") + b.value(QLatin1String("phone")).toString();
+            m_detalles = detalles.join(QStringLiteral(" · "));
+        }
+    }
+
+    m_pedido = QStringLiteral("Pedido #") + textoDeJson(recibo.value(QLatin1String("orderNumber")));
+    m_mesaYMesero = channelReceiptLabel(textoOpcional(recibo, QLatin1String("channel")),
+                                        textoOpcional(recibo, QLatin1String("customerName")),
+                                        textoOpcional(recibo, QLatin1String("platformName")),
+                                        textoOpcional(recibo, QLatin1String("tableName"))) +
+                    QStringLiteral(" · Mesero: ") + textoDeJson(recibo.value(QLatin1String("waiterName")));
+
+    m_lineas.clear();
+    for (const QJsonObject &l : objetos(recibo.value(QLatin1String("lines"))))
+        m_lineas << lineaDe(l);
+    m_total = monto(recibo.value(QLatin1String("total")));
+    m_pagos.clear();
+    for (const QJsonObject &p : objetos(recibo.value(QLatin1String("payments"))))
+        m_pagos << pagoDe(p);
+    m_hayVuelto = presente(recibo.value(QLatin1String("changeDue")));
+    m_vuelto = m_hayVuelto ? monto(recibo.value(QLatin1String("changeDue"))) : QString();
+}
+
+class ReceiptViewTareas {
+public:
+    static QCoro::Task<void> cargar(QPointer<ReceiptViewState> estado, QPointer<OrdersProvider> orders,
+                                    QString orderId) {
+        std::optional<QJsonObject> recibo;
+        QString error;
+        try {
+            if (!orders) throw AppException(QStringLiteral("Los pedidos no están disponibles."));
+            recibo = co_await orders->getReceipt(orderId);
+        } catch (...) {
+            error = mensajeDeError(std::current_exception());
+            qCInfo(lcOrders).noquote() << "No se pudo leer el recibo:" << error;
+        }
+        // The page may have closed while the server answered.
+        if (!estado) co_return;
+        estado->m_cargando = false;
+        if (recibo)
+            estado->mostrar(*recibo);
+        else
+            estado->m_error = error;
+        emit estado->changed();
+    }
+
+    static QCoro::Task<void> imprimir(QPointer<ReceiptViewState> estado,
+                                      QPointer<ImpresoraDeRecibos> impresora, QJsonObject recibo) {
+        std::optional<QString> aviso;
+        try {
+            if (!impresora) throw AppException(QStringLiteral("La impresora no está disponible."));
+            co_await impresora->servicio().printReceipt(reciboParaImprimir(recibo));
+        } catch (const PrinterException &e) {
+            aviso = QStringLiteral("No se pudo imprimir: ") + e.message();
+        } catch (...) {
+            qCWarning(lcOrders).noquote()
+                << "Reimpresión fallida:" << mensajeDeError(std::current_exception());
+        }
+        if (!estado) co_return;
+        estado->m_imprimiendo = false;
+        emit estado->changed();
+        if (aviso) emit estado->aviso(*aviso);
+    }
+};
+
+void ReceiptViewState::cargar() {
+    if (m_cargando || m_recibo) return;
+    m_cargando = true;
+    m_error.reset();
+    emit changed();
+    ReceiptViewTareas::cargar(QPointer<ReceiptViewState>(this), m_orders, m_orderId);
+}
+
+void ReceiptViewState::reimprimir() {
+    if (!m_recibo || m_imprimiendo) return;
+    m_imprimiendo = true;
+    emit changed();
+    ReceiptViewTareas::imprimir(QPointer<ReceiptViewState>(this), m_impresora, *m_recibo);
+}
