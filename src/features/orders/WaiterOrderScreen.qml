@@ -28,9 +28,9 @@ PaginaBase {
     property ConnectivityProvider connectivityProvider: ConnectivityProvider
     property AuthProvider auth: AuthProvider
     property string branchId: BranchProvider.selectedBranchId
-    // Where "Cobrar" and "Recibo" lead; "" while that screen is not part of the program.
+    // Where "Cobrar" leads; "" while the charge sheet is not part of the program.
     property string pantallaDeCobro: ""
-    property string pantallaDeRecibo: ""
+    property url pantallaDeRecibo: Qt.resolvedUrl("ReceiptViewScreen.qml")
 
     readonly property alias estado: estado
     readonly property color acento: "#FB4C13"
@@ -79,7 +79,7 @@ PaginaBase {
     }
     function verRecibo() {
         const pedido = estado.pedido
-        if (!pedido || pantalla.pantallaDeRecibo === "" || Navegacion.ocupado(pantalla))
+        if (!pedido || Navegacion.ocupado(pantalla))
             return null
         return pantalla.abrir(pantalla.pantallaDeRecibo, {orderId: pedido.id})
     }

@@ -453,6 +453,14 @@ private slots:
             capturar(QStringLiteral("pedido-de-mesa-angosto.png"));
             v->window->resize(1000, 900);
         }
+        // "Recibo" opens the order's receipt as a page of its own.
+        v->pulsar(QStringLiteral("botonRecibo"));
+        QTRY_COMPARE(v->profundidad(), 3);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual()->property("orderId").toString(), pedido.id());
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
         QQuickItem *entregar = nullptr;
         QTRY_VERIFY((entregar = VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")),
                                                        QStringLiteral("botonEntregar"))) &&
