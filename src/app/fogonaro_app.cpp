@@ -19,7 +19,9 @@
 #include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
+#include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "features/tables/tables_provider.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -93,6 +95,10 @@ void FogonaroApp::registrarTodo() {
     registrar<MenuProvider>("MenuProvider", [](FogonaroApp &app) -> QObject * {
         return new MenuProvider(app.api(), app.database(), *app.get<AuthProvider>());
     });
+    // The root hands every realtime event map to the tables, then to the orders.
+    registrar<TablesProvider>("TablesProvider", [](FogonaroApp &app) -> QObject * {
+        return new TablesProvider(app.api(), app.database(), *app.get<AuthProvider>());
+    });
     // The open orders of the selected branch; the root hands it every realtime event map, right after
     // the tables get the same map.
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
@@ -102,6 +108,10 @@ void FogonaroApp::registrarTodo() {
     // no answer, so a retry never issues a second document.
     registrar<InvoiceProvider>("InvoiceProvider",
                                [](FogonaroApp &app) -> QObject * { return new InvoiceProvider(app.api()); });
+    // Shared by the floor plan (today's) and the agenda (any window).
+    registrar<ReservationsProvider>("ReservationsProvider", [](FogonaroApp &app) -> QObject * {
+        return new ReservationsProvider(app.api(), *app.get<AuthProvider>());
+    });
     // The list of the last customer search; every other customer request goes straight back to its
     // screen.
     registrar<CustomersProvider>("CustomersProvider", [](FogonaroApp &app) -> QObject * {

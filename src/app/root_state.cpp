@@ -9,6 +9,7 @@
 #include "features/branch/branch_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "features/tables/tables_provider.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -162,9 +163,9 @@ void RootState::asegurarCableadoEnVivo(const QString &branchId) {
 
 void RootState::reenviar(const QJsonObject &evento) {
     try {
-        // The holders that follow the branch's events get each one here, the tables first (they join
-        // at this place once registered) and then the orders, looked up in the registry and so built
-        // if no screen built them yet.
+        // The holders that follow the branch's events get each one here, the tables first and then
+        // the orders, looked up in the registry and so built if no screen built them yet.
+        m_raiz.get<TablesProvider>()->applyRealtimeEvent(evento);
         m_raiz.get<OrdersProvider>()->applyRealtimeEvent(evento);
         emit eventoReenviado(evento);
     } catch (...) {

@@ -13,7 +13,9 @@
 #include "features/menu/menu_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
+#include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "features/tables/tables_provider.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -77,10 +79,10 @@ private slots:
         QCOMPARE(app.construidos(), QStringList{QStringLiteral("AparienciaProvider")});
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
-        const QStringList enOrden{"ConnectivityProvider", "AuthProvider",           "BranchProvider",
-                                  "MenuProvider",         "OrdersProvider",         "InvoiceProvider",
-                                  "CustomersProvider",    "TenantSettingsProvider", "PromotionsProvider",
-                                  "AparienciaProvider"};
+        const QStringList enOrden{"ConnectivityProvider",   "AuthProvider",         "BranchProvider",
+                                  "MenuProvider",           "TablesProvider",       "OrdersProvider",
+                                  "InvoiceProvider",        "ReservationsProvider", "CustomersProvider",
+                                  "TenantSettingsProvider", "PromotionsProvider",   "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
@@ -98,6 +100,8 @@ private slots:
         auto *ajustes = app.get<TenantSettingsProvider>();
         auto *menu = app.get<MenuProvider>();
         auto *promos = app.get<PromotionsProvider>();
+        auto *mesas = app.get<TablesProvider>();
+        auto *reservas = app.get<ReservationsProvider>();
         AuthProvider *auth = app.get<AuthProvider>();
         QVERIFY(
             esperar(auth->login(QStringLiteral("admin@demo.fogonaro.co"), QStringLiteral("demo1234"))).ok());
@@ -105,6 +109,9 @@ private slots:
         QVERIFY(esperar(ajustes->setCurrency(QStringLiteral("USD"))).ok());
         QVERIFY(esperar(menu->loadAll()).ok());
         QVERIFY(esperar(promos->load()).ok());
+        QVERIFY(esperar(mesas->loadTables(QStringLiteral("branch-centro"))).ok());
+        QVERIFY(esperar(reservas->loadForBranch(QStringLiteral("branch-centro"))).ok());
+        QVERIFY(!mesas->tables().isEmpty() && !reservas->reservations().isEmpty());
         branches->selectBranch(QStringLiteral("branch-norte"));
         QCOMPARE(Money::decimales(), 2);
 
@@ -157,6 +164,10 @@ private slots:
         QVERIFY(menu->categories().isEmpty());
         QVERIFY(menu->products().isEmpty());
         QVERIFY(promos->promotions().isEmpty());
+        QVERIFY(mesas->tables().isEmpty());
+        QVERIFY(reservas->reservations().isEmpty());
+        // The tables' copy stays for the next time the server cannot be reached.
+        QVERIFY(esperar(app.database().readCache(QStringLiteral("tables.branch-centro"))).valor->has_value());
         QCOMPARE(lectura->property("categorias").toInt(), 0);
         QCOMPARE(lectura->property("promociones").toInt(), 0);
         QVERIFY(branches->branches().isEmpty());

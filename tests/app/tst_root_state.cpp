@@ -13,6 +13,8 @@
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/branch/create_first_branch_state.h"
+#include "features/orders/orders_provider.h"
+#include "features/tables/tables_provider.h"
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
@@ -281,6 +283,52 @@ private slots:
         dejarPasar();
         QCOMPARE(reenviados.count(), 2);
         QCOMPARE(reenviados.at(1).at(0).toJsonObject().value("orderId").toString(), QStringLiteral("o-3"));
+    }
+
+    // Each event of the room reaches the tables and then the orders: by the time the orders hear of a
+    // new order at a table, that table already shows occupied; its closing frees it.
+    void theTablesGetEachEventBeforeTheOrders() {
+        arrancar();
+        entrar(kAdmin);
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
+        branches().selectBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(salas(), QStringList{kSalaCentro});
+        auto *mesas = app->get<TablesProvider>();
+        auto *pedidos = app->get<OrdersProvider>();
+        QVERIFY(esperar(mesas->loadTables(QStringLiteral("branch-centro"))).ok());
+        QStringList orden;
+        QString estadoAlOirlo;
+        connect(mesas, &TablesProvider::changed, this, [&] { orden << QStringLiteral("mesas"); });
+        connect(pedidos, &OrdersProvider::changed, this, [&] {
+            orden << QStringLiteral("pedidos");
+            estadoAlOirlo = mesas->tables().at(1).status();
+        });
+        const QJsonObject pedido{{"id", "o-mesa-2"},
+                                 {"orderNumber", 7},
+                                 {"branchId", "branch-centro"},
+                                 {"tableId", "table-centro-2"},
+                                 {"channel", "DINE_IN"},
+                                 {"status", "OPEN"},
+                                 {"lines", QJsonArray{}},
+                                 {"payments", QJsonArray{}}};
+        QCOMPARE(b.emitEvent(QStringLiteral("order.created"),
+                             QJsonObject{{"type", "order.created"},
+                                         {"orderId", "o-mesa-2"},
+                                         {"branchId", "branch-centro"},
+                                         {"order", pedido}},
+                             QStringLiteral("branch-centro")),
+                 1);
+        QTRY_VERIFY(orden.contains(QStringLiteral("pedidos")));
+        QCOMPARE(orden.first(), QStringLiteral("mesas"));
+        QCOMPARE(estadoAlOirlo, QStringLiteral("OCCUPIED"));
+        QCOMPARE(b.emitEvent(QStringLiteral("order.closed"),
+                             QJsonObject{{"type", "order.closed"},
+                                         {"orderId", "o-mesa-2"},
+                                         {"branchId", "branch-centro"},
+                                         {"tableId", "table-centro-2"}},
+                             QStringLiteral("branch-centro")),
+                 1);
+        QTRY_COMPARE(mesas->tables().at(1).status(), QStringLiteral("AVAILABLE"));
     }
 
     // The same person, the same branch: the next session's channel is in no room until its panel

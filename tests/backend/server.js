@@ -20,6 +20,7 @@ const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
+const { reservationsRoutes } = require('./lib/api/reservations');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -147,6 +148,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   ordersRoutes(api, deps);
   customersRoutes(api, deps);
   invoicingRoutes(api, deps);
+  reservationsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 

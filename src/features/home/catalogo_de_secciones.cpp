@@ -74,7 +74,7 @@ const std::vector<Fila> &catalogo() {
     static const std::vector<Fila> filas = {
         {kOperacion, "mostrador", {u"Mostrador", "MostradorScreen"}, kOcultable, delineado("storefront"),
             conPermiso({"orders.counter"})},
-        {kOperacion, "mesas", {u"Mesas", "FloorPlanScreen"}, kFija, delineado("table_restaurant"),
+        {kOperacion, "mesas", {u"Mesas", "FloorPlanScreen", "features/tables/FloorPlanScreen.qml"}, kFija, delineado("table_restaurant"),
             conPermiso({"orders.dine_in", "tables.manage"})},
         {kOperacion, "cocina", {u"Cocina", "KitchenDisplayScreen", "features/kitchen/KitchenDisplayScreen.qml"}, kFija, delineado("soup_kitchen"),
             conPermiso({"kitchen.display"})},

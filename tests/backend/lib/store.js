@@ -1,6 +1,7 @@
 'use strict';
 
 const crypto = require('node:crypto');
+const { demoReservations } = require('./demo_reservations');
 
 // Everything the fake back end remembers lives here, so that a reset is a
 // single reassignment and the control API can hand the whole thing out.
@@ -39,6 +40,8 @@ function createStore(fixture) {
     for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'customers', 'orders', 'lines', 'payments', 'balanceMovements', 'invoices']) {
       if (!Array.isArray(store.data[key])) store.data[key] = [];
     }
+    // Reservations are dated: a fixture without them gets the demo ones of the day of the reset.
+    if (!Array.isArray(store.data.reservations)) store.data.reservations = demoReservations();
     store.idempotency.clear();
     store.resetCodes.clear();
     store.files.clear();
@@ -145,6 +148,22 @@ function createStore(fixture) {
     capacity: t.capacity ?? null,
     status: store.tableStatus(t),
   });
+
+  store.reservationView = (r) => {
+    const table = r.tableId ? store.data.tables.find((t) => t.id === r.tableId) : null;
+    return {
+      id: r.id,
+      branchId: r.branchId,
+      tableId: r.tableId ?? null,
+      table: table ? { id: table.id, name: table.name } : null,
+      customerName: r.customerName,
+      customerPhone: r.customerPhone,
+      partySize: r.partySize,
+      reservedFor: r.reservedFor,
+      status: r.status,
+      notes: r.notes ?? null,
+    };
+  };
 
   store.lineTotal = (line) => {
     const deltas = (line.modifiers || []).reduce((sum, m) => sum + Number(m.priceDelta || 0), 0);

@@ -223,9 +223,10 @@ private slots:
         root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
     void cleanupTestCase() {
-        // The screens were handed the test's session, the narrow home too: the application's own
-        // must never have been built.
-        QVERIFY(!root->construidos().contains(QStringLiteral("AuthProvider")));
+        // The panel and the narrow home were handed the test's session: the application's own, which
+        // the built section screens' holders stand on, never signed anybody in.
+        if (root->construidos().contains(QStringLiteral("AuthProvider")))
+            QVERIFY(!root->get<AuthProvider>()->signedIn());
         auth.reset();
         root.reset();
     }
@@ -298,7 +299,7 @@ private slots:
         QTRY_VERIFY(v.contenido());
         QCOMPARE(v.mostrada(), titulo);
         QVERIFY(v.navegacion()->property("tituloElegido").isNull());
-        QCOMPARE(v.contenido()->property("titulo").toString(), titulo);
+        QCOMPARE(v.contenido()->property("title").toString(), titulo);
         const QStringList barra = v.barra();
         QCOMPARE(barra.filter(QStringLiteral("*")), QStringList{"*" + titulo});
     }
@@ -492,8 +493,9 @@ private slots:
         QTRY_VERIFY2(v.barra().contains(QStringLiteral("*Auditoría")), qPrintable(v.barra().join(", ")));
     }
 
-    // No section has its screen yet: inside the panel each shows its title and the line that says so,
-    // without a back arrow; from the narrow home it opens as a page of its own.
+    // A section whose screen is not built yet shows, inside the panel, its title and the line that
+    // says so, without a back arrow; from the narrow home it opens as a page of its own. A built one
+    // shows its screen, without a back arrow either.
     void unaSeccionSinPantallaDiceQueNoEstaDisponible() {
         entrar(kAdmin);
         Ventana v;
@@ -516,6 +518,11 @@ private slots:
             QTRY_COMPARE(v.mostrada(), titulo);
             QQuickItem *pantalla = v.contenido();
             QVERIFY(pantalla);
+            QVERIFY(!buscarVisible(pantalla, QStringLiteral("botonVolver")));
+            if (titulo == QLatin1String("Mesas")) {
+                QCOMPARE(pantalla->objectName(), QStringLiteral("floorPlanScreen"));
+                continue;
+            }
             QCOMPARE(pantalla->objectName(), QStringLiteral("seccionNoDisponible"));
             QCOMPARE(
                 buscarVisible(pantalla, QStringLiteral("tituloDeLaSeccion"))->property("text").toString(),

@@ -1,0 +1,24 @@
+#include "features/reservations/reservation_models.h"
+
+#include "core/lectura_json.h"
+
+ReservationModel ReservationModel::fromJson(const QJsonValue &json) {
+    const LectorJson l(json, QStringLiteral("reserva"));
+    ReservationModel::Campos c;
+    c.id = l.texto("id");
+    c.tableId = l.textoOpcional("tableId");
+    if (l.tiene("table")) {
+        const LectorJson mesa(l.valor("table"), QStringLiteral("mesa de la reserva"));
+        c.tableName = mesa.textoOpcional("name");
+    }
+    c.customerName = l.texto("customerName");
+    c.customerPhone = l.texto("customerPhone");
+    c.partySize = l.entero("partySize");
+    const QString cuando = l.texto("reservedFor");
+    const QDateTime instante = QDateTime::fromString(cuando.trimmed(), Qt::ISODateWithMs);
+    if (!instante.isValid()) l.fallar(QStringLiteral("\"reservedFor\" no es una fecha ISO-8601"));
+    c.reservedFor = instante.toLocalTime();
+    c.status = l.texto("status");
+    c.notes = l.textoOpcional("notes");
+    return ReservationModel(std::move(c));
+}

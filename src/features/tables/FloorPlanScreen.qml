@@ -1,0 +1,318 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// The floor plan ("Mesas"): one card per table of the selected branch, in the natural order of their
+// names, red while occupied and green while free, with the table's next confirmed reservation of
+// today. A tap opens the table's order; with "tables.manage" a long press deletes a free table and
+// "+" adds one. Everything it shows comes from the shared tables, orders and reservations holders.
+PaginaBase {
+    id: pantalla
+    objectName: "floorPlanScreen"
+
+    // The holders it reads: the application's, unless whoever builds the screen passes others.
+    property TablesProvider tablesProvider: TablesProvider
+    property OrdersProvider ordersProvider: OrdersProvider
+    property ReservationsProvider reservationsProvider: ReservationsProvider
+    property AuthProvider auth: AuthProvider
+    property string branchId: BranchProvider.selectedBranchId
+    // Where a table's order opens; tests may point it elsewhere.
+    property url pantallaDelPedido: Qt.resolvedUrl("../orders/WaiterOrderScreen.qml")
+    // Inside the wide panel nothing is under the screen to go back to.
+    property bool enElPanel: false
+
+    readonly property alias estado: estado
+
+    title: "Mesas"
+    conVolver: !enElPanel
+
+    FloorPlanState {
+        id: estado
+        tables: pantalla.tablesProvider
+        orders: pantalla.ordersProvider
+        reservations: pantalla.reservationsProvider
+        auth: pantalla.auth
+        branchId: pantalla.branchId
+        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
+    }
+
+    // After the first frame, so the page shows before the requests leave.
+    Timer {
+        id: primeraCarga
+        interval: 0
+        onTriggered: estado.cargar()
+    }
+    Component.onCompleted: {
+        pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
+        primeraCarga.start()
+    }
+
+    // A section of the catalogue as a page of its own: its screen, or the page that says it is not
+    // built yet.
+    function abrirComoPagina(titulo) {
+        const quien = Secciones.quienMira(pantalla.auth.role, pantalla.auth.permissions)
+        const secciones = Secciones.seccionesPara(quien)
+        for (let i = 0; i < secciones.length; ++i) {
+            if (secciones[i].titulo === titulo && secciones[i].disponible)
+                return pantalla.abrir(secciones[i].pantalla, {})
+        }
+        return pantalla.abrir(Qt.resolvedUrl("../home/SeccionNoDisponible.qml"), {titulo: titulo})
+    }
+    function abrirSeccion(titulo) {
+        if (Navegacion.ocupado(pantalla))
+            return
+        Secciones.abrirSeccion(pantalla, titulo, () => pantalla.abrirComoPagina(titulo))
+    }
+
+    function abrirMesa(mesa) {
+        if (Navegacion.ocupado(pantalla))
+            return null
+        return pantalla.abrir(pantalla.pantallaDelPedido,
+                              {tableId: mesa.id, tableName: mesa.name, channel: "DINE_IN"},
+                              () => {
+                                  // The plan may have gone while the order was open.
+                                  if (pantalla && estado)
+                                      estado.cargar()
+                              })
+    }
+
+    function pulsacionLarga(mesa) {
+        if (!estado.puedeGestionarMesas)
+            return
+        if (!estado.sePuedeEliminar(mesa.id)) {
+            SnackBar.mostrar(estado.textoMesaOcupada, estado.segundosDelAviso)
+            return
+        }
+        dialogoEliminar.mesa = mesa
+        dialogoEliminar.open()
+    }
+
+    acciones: [
+        BotonDeIcono {
+            objectName: "botonReservas"
+            visible: estado.puedeVerReservas
+            icono: "event"
+            ayuda: "Reservas"
+            color: AppTheme.appBarForeground
+            onClicked: pantalla.abrirSeccion("Reservas")
+        },
+        BotonDeIcono {
+            objectName: "botonMisTurnos"
+            icono: "schedule"
+            ayuda: "Mis turnos"
+            color: AppTheme.appBarForeground
+            onClicked: pantalla.abrirSeccion("Turnos")
+        },
+        // Inside the panel its strip already shows the badge.
+        SyncStatusBadge {
+            visible: !pantalla.enElPanel
+            Material.foreground: AppTheme.appBarForeground
+        }
+    ]
+
+    BusyIndicator {
+        objectName: "cargandoMesas"
+        anchors.centerIn: parent
+        visible: pantalla.tablesProvider.loading
+        running: visible
+        Material.accent: AppTheme.accent
+    }
+
+    ColumnLayout {
+        objectName: "sinMesas"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        visible: !pantalla.tablesProvider.loading && estado.errorSinMesas.length > 0
+        spacing: 12
+
+        Label {
+            objectName: "errorSinMesas"
+            Layout.fillWidth: true
+            text: estado.errorSinMesas
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: AppTheme.bodyLarge
+            color: AppTheme.text
+        }
+        BotonContorneado {
+            objectName: "botonReintentar"
+            Layout.alignment: Qt.AlignHCenter
+            text: "Reintentar"
+            onClicked: estado.reintentar()
+        }
+    }
+
+    GridView {
+        id: rejilla
+        objectName: "rejillaDeMesas"
+        // 16 around the grid and 12 between cells: each cell carries 12 on its right and below.
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.topMargin: 16
+        anchors.rightMargin: 4
+        anchors.bottomMargin: 4
+        visible: !pantalla.tablesProvider.loading && estado.errorSinMesas.length === 0
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        cellWidth: width / 4
+        cellHeight: cellWidth
+        model: pantalla.tablesProvider.tables
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: celda
+            required property var modelData
+            readonly property string idDeMesa: modelData.id
+            readonly property string name: modelData.name
+            readonly property bool ocupada: modelData.ocupada
+
+            width: rejilla.cellWidth
+            height: rejilla.cellHeight
+
+            Rectangle {
+                id: tarjeta
+                objectName: "mesa:" + celda.name
+                readonly property string chip: estado.chips[celda.idDeMesa] || ""
+                readonly property string textoDeEstado: celda.ocupada ? "Ocupada" : "Libre"
+                width: celda.width - 12
+                height: celda.height - 12
+                radius: 12
+                color: celda.ocupada ? Estados.alerta : Estados.ok
+
+                Accessible.role: Accessible.Button
+                Accessible.name: "Mesa " + celda.name + ", " + textoDeEstado + (chip.length > 0 ? ", reserva " + chip : "")
+                Accessible.onPressAction: pantalla.abrirMesa(celda.modelData)
+
+                MouseArea {
+                    objectName: "toque"
+                    anchors.fill: parent
+                    onClicked: pantalla.abrirMesa(celda.modelData)
+                    onPressAndHold: pantalla.pulsacionLarga(celda.modelData)
+                }
+
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    width: parent.width - 16
+                    spacing: 4
+
+                    Label {
+                        objectName: "nombre"
+                        Layout.fillWidth: true
+                        text: celda.name
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        font.family: AppTheme.titleLarge.family
+                        font.pixelSize: AppTheme.titleLarge.pixelSize
+                        font.weight: Font.Bold
+                        color: "white"
+                    }
+                    Label {
+                        objectName: "estado"
+                        Layout.fillWidth: true
+                        text: tarjeta.textoDeEstado
+                        horizontalAlignment: Text.AlignHCenter
+                        font: AppTheme.bodyMedium
+                        color: "white"
+                    }
+                    Rectangle {
+                        objectName: "chipDeReserva"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.maximumWidth: parent.width
+                        visible: tarjeta.chip.length > 0
+                        implicitWidth: textoDelChip.implicitWidth + 16
+                        implicitHeight: textoDelChip.implicitHeight + 6
+                        radius: height / 2
+                        color: "white"
+
+                        Label {
+                            id: textoDelChip
+                            objectName: "textoDelChip"
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.width - 16)
+                            text: tarjeta.chip
+                            elide: Text.ElideRight
+                            font: AppTheme.labelMedium
+                            color: "#2B2724"
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "botonNuevaMesa"
+        visible: estado.puedeGestionarMesas
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        Material.background: AppTheme.accent
+        Material.foreground: AppTheme.onPrimary
+        Accessible.name: "Nueva mesa"
+        onClicked: {
+            campoNombre.text = ""
+            dialogoNueva.open()
+        }
+        contentItem: Icono {
+            nombre: "add"
+            color: AppTheme.onPrimary
+        }
+    }
+
+    Dialog {
+        id: dialogoNueva
+        objectName: "dialogoNuevaMesa"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 400, 400)
+        modal: true
+        focus: true
+        title: "Nueva mesa"
+        Material.background: AppTheme.surface
+        onOpened: campoNombre.forceActiveFocus()
+
+        header: Label {
+            text: dialogoNueva.title
+            font: AppTheme.dialogTitle
+            color: AppTheme.text
+            padding: 24
+            bottomPadding: 0
+        }
+        CampoDeTexto {
+            id: campoNombre
+            objectName: "campoNombre"
+            width: parent.width
+            placeholderText: "Nombre"
+            onAccepted: dialogoNueva.crear()
+        }
+        footer: PieDeDialogo {
+            textoAceptar: "Crear"
+            onAceptar: dialogoNueva.crear()
+            onCancelar: dialogoNueva.close()
+        }
+        function crear() {
+            const nombre = campoNombre.text.trim()
+            dialogoNueva.close()
+            if (nombre.length > 0)
+                estado.crear(nombre)
+        }
+    }
+
+    DialogoDeConfirmacion {
+        id: dialogoEliminar
+        objectName: "dialogoEliminarMesa"
+        property var mesa: null
+        titulo: "Eliminar mesa"
+        texto: mesa ? estado.preguntaDeEliminar(mesa.name) : ""
+        textoConfirmar: "Eliminar"
+        onConfirmado: {
+            if (mesa)
+                estado.eliminar(mesa.id)
+        }
+    }
+}

@@ -1,0 +1,191 @@
+#include "features/tables/floor_plan_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "core/tareas.h"
+#include "features/auth/auth_provider.h"
+#include "features/orders/orders_provider.h"
+#include "features/reservations/reservations_provider.h"
+#include "features/tables/tables_provider.h"
+
+#include <QCoro/QCoroTask>
+#include <exception>
+#include <optional>
+
+namespace {
+// A load nobody awaits: comoResultado logs its failure, which stays in the holder's own state.
+void soltar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+} // namespace
+
+FloorPlanState::FloorPlanState(QObject *parent)
+    : QObject(parent), m_reloj([] { return QDateTime::currentDateTime(); }) {}
+
+FloorPlanState::~FloorPlanState() = default;
+
+void FloorPlanState::reconectar() {
+    for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
+        disconnect(c);
+    m_conexiones.clear();
+    if (m_tables) m_conexiones << connect(m_tables, &TablesProvider::changed, this, &FloorPlanState::changed);
+    if (m_reservations)
+        m_conexiones << connect(m_reservations, &ReservationsProvider::changed, this,
+                                &FloorPlanState::changed);
+    if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &FloorPlanState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void FloorPlanState::setTables(TablesProvider *tables) {
+    if (m_tables == tables) return;
+    m_tables = tables;
+    reconectar();
+}
+void FloorPlanState::setOrders(OrdersProvider *orders) {
+    if (m_orders == orders) return;
+    m_orders = orders;
+    reconectar();
+}
+void FloorPlanState::setReservations(ReservationsProvider *reservations) {
+    if (m_reservations == reservations) return;
+    m_reservations = reservations;
+    reconectar();
+}
+void FloorPlanState::setAuth(AuthProvider *auth) {
+    if (m_auth == auth) return;
+    m_auth = auth;
+    reconectar();
+}
+void FloorPlanState::setBranchId(const QString &branchId) {
+    if (m_branchId == branchId) return;
+    m_branchId = branchId;
+    emit changed();
+}
+void FloorPlanState::setAhora(const QDateTime &ahora) {
+    if (m_ahora == ahora) return;
+    m_ahora = ahora;
+    emit changed();
+}
+void FloorPlanState::setReloj(std::function<QDateTime()> reloj) {
+    m_reloj = std::move(reloj);
+    emit changed();
+}
+
+QDateTime FloorPlanState::ahora() const {
+    return m_ahora.isValid() ? m_ahora.toLocalTime() : m_reloj().toLocalTime();
+}
+
+std::pair<QDateTime, QDateTime> FloorPlanState::hoy() const {
+    const QDate dia = ahora().date();
+    return {QDateTime(dia, QTime(0, 0, 0)), QDateTime(dia, QTime(23, 59, 59))};
+}
+
+QString FloorPlanState::chipDe(const QString &tableId) const {
+    if (!m_reservations) return {};
+    // The list is shared with the agenda, which may have loaded other days: only today's count here.
+    const QDate dia = ahora().date();
+    const ReservationModel *primera = nullptr;
+    for (const ReservationModel &r : m_reservations->reservations()) {
+        if (r.tableId() != tableId || r.status() != estados_de_reserva::kConfirmada) continue;
+        if (r.reservedFor().toLocalTime().date() != dia) continue;
+        if (!primera || r.reservedFor() < primera->reservedFor()) primera = &r;
+    }
+    if (!primera) return {};
+    return primera->reservedFor().toLocalTime().toString(QStringLiteral("HH:mm")) + QStringLiteral(" · ") +
+           primera->customerName();
+}
+
+QVariantMap FloorPlanState::chips() const {
+    QVariantMap out;
+    if (!m_tables) return out;
+    for (const RestaurantTableModel &mesa : m_tables->tables()) {
+        const QString chip = chipDe(mesa.id());
+        if (!chip.isEmpty()) out.insert(mesa.id(), chip);
+    }
+    return out;
+}
+
+bool FloorPlanState::puedeGestionarMesas() const {
+    return m_auth && m_auth->can(QStringLiteral("tables.manage"));
+}
+bool FloorPlanState::puedeVerReservas() const {
+    return m_auth && m_auth->can(QStringLiteral("reservations.manage"));
+}
+
+QString FloorPlanState::errorSinMesas() const {
+    if (!m_tables || m_tables->loading() || !m_tables->tables().isEmpty()) return {};
+    return m_tables->errorDeCarga();
+}
+
+bool FloorPlanState::ocupado() const {
+    return m_cambiosEnCurso > 0;
+}
+
+QString FloorPlanState::textoMesaOcupada() {
+    return QStringLiteral("No se puede eliminar una mesa ocupada");
+}
+
+void FloorPlanState::cargar() {
+    if (m_branchId.isEmpty()) return;
+    const auto [desde, hasta] = hoy();
+    if (m_tables) soltar(m_tables->loadTables(m_branchId));
+    if (m_orders) soltar(m_orders->loadOpenOrders(m_branchId));
+    if (m_reservations) soltar(m_reservations->loadForBranch(m_branchId, desde, hasta));
+}
+
+void FloorPlanState::reintentar() {
+    if (m_branchId.isEmpty() || !m_tables || m_tables->loading()) return;
+    soltar(m_tables->loadTables(m_branchId));
+}
+
+namespace {
+QCoro::Task<void> cambiar(QPointer<FloorPlanState> estado, QCoro::Task<void> cambio, int *enCurso,
+                          std::function<void()> alTerminar) {
+    std::optional<QString> fallo;
+    try {
+        co_await std::move(cambio);
+    } catch (...) {
+        fallo = mensajeDeError(std::current_exception());
+    }
+    if (!estado) co_return;
+    --*enCurso;
+    alTerminar();
+    if (fallo) emit estado->aviso(*fallo);
+}
+} // namespace
+
+void FloorPlanState::crear(const QString &nombre) {
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty() || m_branchId.isEmpty() || !m_tables) return;
+    ++m_cambiosEnCurso;
+    emit changed();
+    QCoro::Task<void> peticion = [](TablesProvider *t, QString b, QString n) -> QCoro::Task<void> {
+        (void)co_await t->createTable(std::move(b), std::move(n));
+    }(m_tables, m_branchId, limpio);
+    QPointer<FloorPlanState> self(this);
+    auto tarea = cambiar(self, std::move(peticion), &m_cambiosEnCurso, [self] { emit self->changed(); });
+    Q_UNUSED(tarea);
+}
+
+void FloorPlanState::eliminar(const QString &tableId) {
+    if (!m_tables) return;
+    ++m_cambiosEnCurso;
+    emit changed();
+    QPointer<FloorPlanState> self(this);
+    auto tarea =
+        cambiar(self, m_tables->deleteTable(tableId), &m_cambiosEnCurso, [self] { emit self->changed(); });
+    Q_UNUSED(tarea);
+}
+
+bool FloorPlanState::sePuedeEliminar(const QString &tableId) const {
+    if (!m_tables) return false;
+    for (const RestaurantTableModel &mesa : m_tables->tables())
+        if (mesa.id() == tableId) return !mesa.ocupada();
+    return false;
+}
+
+QString FloorPlanState::preguntaDeEliminar(const QString &nombre) const {
+    return QStringLiteral("¿Eliminar la mesa \"") + nombre + QStringLiteral("\"?");
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include "core/modelo_de_lista.h"
+#include "features/tables/restaurant_table_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class ApiClient;
+class AppDatabase;
+class AuthProvider;
+class QQmlEngine;
+class QJSEngine;
+
+// The tables of the branch last loaded, always in the natural order of their names, with the last
+// good reply of each branch kept in the local cache ("tables." + branch id) for reading without the
+// server. Only a successful load writes the copy and only a load without an answer reads it;
+// creations, deletions and realtime changes touch the list alone.
+//
+// The list belongs to one session: a sign-out empties it (the copies stay) and drops replies that
+// arrive after it.
+class TablesProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // RestaurantTableModel values keyed by id, in natural order of name.
+    Q_PROPERTY(ModeloDeListaBase *tables READ modeloDeMesas CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // Why the last load showed neither the server's list nor a copy of it; "" after a good one.
+    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+
+public:
+    using Mesas = ModeloDeLista<RestaurantTableModel, &RestaurantTableModel::id>;
+
+    static inline const QString kPrefijoDeLaCopia = QStringLiteral("tables.");
+
+    TablesProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent = nullptr);
+    ~TablesProvider() override;
+
+    static TablesProvider *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] const QList<RestaurantTableModel> &tables() const { return m_filas.valores(); }
+    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
+    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+    // "tables." + the branch id of the last load started ("" before any).
+    [[nodiscard]] const QString &cacheKey() const { return m_cacheKey; }
+
+    // GET the branch's tables. Without an answer the branch's copy replaces the list (no copy: the
+    // list stays) and the load succeeds; any other failure, a damaged copy included, reaches the
+    // caller with the list unchanged. When loads overlap only the newest one started changes the list.
+    QCoro::Task<void> loadTables(QString branchId);
+    // The created table joins the list at its place. Failures reach the caller; nothing changes.
+    QCoro::Task<RestaurantTableModel> createTable(QString branchId, QString name);
+    // Soft delete; the table leaves the list. Failures reach the caller; nothing changes.
+    QCoro::Task<void> deleteTable(QString tableId);
+
+signals:
+    void changed();
+
+public slots:
+    // "order.created" occupies the table in the event's "order"."tableId"; "order.closed" frees the
+    // top-level "tableId". Other types, and maps without a text table id, change nothing. Never throws.
+    void applyRealtimeEvent(const QJsonObject &event);
+
+private:
+    void poner(QList<RestaurantTableModel> mesas);
+    void ponerEstado(const QString &tableId, const QString &status);
+    void limpiar();
+    [[nodiscard]] ModeloDeListaBase *modeloDeMesas() { return &m_filas; }
+
+    ApiClient &m_api;
+    AppDatabase &m_db;
+    Mesas m_filas;
+    QString m_cacheKey;
+    QString m_errorDeCarga;
+    int m_cargasEnCurso = 0;
+    quint64 m_cargasPedidas = 0;
+    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
+    quint64 m_sesion = 0;
+};
+
+// The tables sorted by the natural order of their names (stable among equal names).
+[[nodiscard]] QList<RestaurantTableModel> enOrdenNatural(QList<RestaurantTableModel> mesas);

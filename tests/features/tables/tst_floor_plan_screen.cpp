@@ -1,0 +1,510 @@
+// The floor plan loaded offscreen in a window like the application's, over the application's own
+// holders against the fake back end, and used as a person uses it: reading the cards, tapping and
+// long-pressing them, "+" with its dialog, "Reintentar". With FOGONARO_CAPTURAS set to a folder it
+// also saves the plan as a picture there (run under Xvfb for the real look).
+#include "app/fogonaro_app.h"
+#include "app/root_state.h"
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "core/net/socket_client.h"
+#include "core/ui/apariencia.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
+#include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/orders/orders_provider.h"
+#include "features/tables/tables_provider.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
+#include "support/test_backend.h"
+#include "support/usuarios_demo.h"
+#include "support/ventana_qml.h"
+
+#include <QCoro/QCoroQml>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QQmlProperty>
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QtTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+const char *kVentana = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Fogonaro
+
+ApplicationWindow {
+    id: ventana
+    property url pedido
+    visible: true
+    Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
+    Material.foreground: AppTheme.text
+    color: AppTheme.background
+    font: AppTheme.bodyMedium
+
+    Navegador {
+        id: navegador
+        objectName: "navegador"
+        anchors.fill: parent
+        initialItem: FloorPlanScreen {
+            pantallaDelPedido: ventana.pedido
+        }
+    }
+    SnackBarHost {
+        objectName: "snackBarHost"
+    }
+}
+)";
+
+// Stands in for the order screen: it keeps what the plan handed it.
+const char *kPedido = R"(
+import QtQuick
+import Fogonaro
+PaginaBase {
+    objectName: "pedidoDePrueba"
+    property string tableId
+    property string tableName
+    property string channel
+    title: tableName
+}
+)";
+} // namespace
+
+class TestFloorPlanScreen : public QObject {
+    Q_OBJECT
+    TestBackend b;
+    QTemporaryDir carpeta;
+    std::unique_ptr<FogonaroApp> root;
+    std::unique_ptr<VentanaQml> v;
+
+    AuthProvider &auth() { return *root->get<AuthProvider>(); }
+    TablesProvider &mesas() { return *root->get<TablesProvider>(); }
+    void entrar(const QString &email) {
+        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
+        BranchProvider &sucursales = *root->get<BranchProvider>();
+        QVERIFY(esperar(sucursales.loadBranches()).ok());
+        sucursales.selectBranch(QStringLiteral("branch-centro"));
+    }
+    void entrarComo(const QJsonArray &permisos) {
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"times", 1},
+                  {"body", QJsonObject{{"accessToken", b.token(kMesero)},
+                                       {"user", QJsonObject{{"id", "user-mesero"},
+                                                            {"tenantId", "tenant-demo"},
+                                                            {"role", "WAITER"},
+                                                            {"permissions", permisos}}}}}});
+        entrar(kMesero);
+    }
+    void abrir(int ancho = 1000, int alto = 700) {
+        v = std::make_unique<VentanaQml>();
+        const QString pedido = carpeta.filePath(QStringLiteral("PedidoDePrueba.qml"));
+        QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_floor_plan_screen/Ventana.qml"),
+                         {{QStringLiteral("pedido"), QUrl::fromLocalFile(pedido)},
+                          {QStringLiteral("width"), ancho},
+                          {QStringLiteral("height"), alto}},
+                         true));
+        QTRY_VERIFY(tarjeta(QStringLiteral("Terraza 2")));
+        QTRY_VERIFY(!mesas().loading());
+    }
+    QQuickItem *tarjeta(const QString &nombre) const { return v->buscar(QStringLiteral("mesa:") + nombre); }
+    QString textoEn(QQuickItem *desde, const char *nombre) const {
+        QQuickItem *i = VentanaQml::buscarItem(desde, QString::fromLatin1(nombre));
+        return i && i->isVisible() ? i->property("text").toString() : QString();
+    }
+    // What a card says, as a person reads it: "name | state | chip".
+    QString lee(const QString &nombre) const {
+        QQuickItem *t = tarjeta(nombre);
+        if (!t) return QStringLiteral("<no está>");
+        return textoEn(t, "nombre") + QStringLiteral(" | ") + textoEn(t, "estado") + QStringLiteral(" | ") +
+               textoEn(t, "textoDelChip");
+    }
+    QStringList nombresEnOrden() const {
+        QList<QQuickItem *> tarjetas;
+        std::function<void(QQuickItem *)> recorrer = [&](QQuickItem *item) {
+            for (QQuickItem *hijo : item->childItems()) {
+                if (hijo->objectName().startsWith(QLatin1String("mesa:")) && hijo->isVisible())
+                    tarjetas << hijo;
+                recorrer(hijo);
+            }
+        };
+        recorrer(v->window->contentItem());
+        std::sort(tarjetas.begin(), tarjetas.end(), [&](QQuickItem *a, QQuickItem *b) {
+            const QPointF pa = a->mapToScene({}), pb = b->mapToScene({});
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        QStringList out;
+        for (QQuickItem *t : tarjetas)
+            out << t->objectName().mid(5);
+        return out;
+    }
+    void mantener(QQuickItem *item) {
+        QVERIFY(item);
+        const QPoint centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mousePress(v->window, Qt::LeftButton, {}, centro);
+        QTest::qWait(1200);
+        QTest::mouseRelease(v->window, Qt::LeftButton, {}, centro);
+    }
+    QObject *avisos() const { return v->raiz->findChild<QObject *>(QStringLiteral("snackBarHost")); }
+    QObject *dialogo(const char *nombre) const {
+        return v->raiz->findChild<QObject *>(QString::fromLatin1(nombre));
+    }
+    void capturar(const QString &nombre) {
+        const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
+        if (destino.isEmpty()) return;
+        QTest::qWait(300);
+        const QImage imagen = v->window->grabWindow();
+        QVERIFY(!imagen.isNull());
+        QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        cargarIconos();
+        cargarFuentes();
+        QVERIFY2(b.start(), qPrintable(b.error()));
+        QFile pedido(carpeta.filePath(QStringLiteral("PedidoDePrueba.qml")));
+        QVERIFY(pedido.open(QIODevice::WriteOnly));
+        pedido.write(kPedido);
+        pedido.close();
+        ServerAddress::set(b.address());
+        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
+    }
+    void cleanupTestCase() {
+        v.reset();
+        root.reset();
+    }
+    void init() {
+        b.reset();
+        ServerAddress::set(b.address());
+    }
+    void cleanup() {
+        v.reset();
+        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
+    }
+
+    // The cards in natural order, green and free, red and occupied once an order is opened there,
+    // with the chip of today's first confirmed reservation.
+    void theCardsTellFreeOccupiedAndReserved() {
+        entrar(kAdmin);
+        abrir();
+        QCOMPARE(nombresEnOrden(), (QStringList{"1", "2", "3", "4", "5", "Barra", "Terraza 1", "Terraza 2"}));
+        QCOMPARE(lee(QStringLiteral("1")), QStringLiteral("1 | Libre | "));
+        QTRY_COMPARE(lee(QStringLiteral("3")), QStringLiteral("3 | Libre | 12:00 · Valentina Ríos"));
+        QCOMPARE(lee(QStringLiteral("5")), QStringLiteral("5 | Libre | 19:30 · Lucía Herrera"));
+        // Seated, no-show and cancelled reservations give no chip.
+        QCOMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
+        QCOMPARE(lee(QStringLiteral("2")), QStringLiteral("2 | Libre | "));
+        QCOMPARE(tarjeta(QStringLiteral("1"))->property("color").value<QColor>(),
+                 AppTheme::light().estados.ok);
+
+        mesas().applyRealtimeEvent(
+            {{"type", "order.created"}, {"order", QJsonObject{{"tableId", "table-centro-2"}}}});
+        mesas().applyRealtimeEvent(
+            {{"type", "order.created"}, {"order", QJsonObject{{"tableId", "table-centro-terraza-1"}}}});
+        QTRY_COMPARE(lee(QStringLiteral("2")), QStringLiteral("2 | Ocupada | "));
+        QCOMPARE(tarjeta(QStringLiteral("2"))->property("color").value<QColor>(),
+                 AppTheme::light().estados.alerta);
+        // Square cells, 12 apart.
+        QQuickItem *uno = tarjeta(QStringLiteral("1")), *dos = tarjeta(QStringLiteral("2"));
+        QCOMPARE(uno->width(), uno->height());
+        QCOMPARE(dos->mapToScene({}).x() - (uno->mapToScene({}).x() + uno->width()), 12.0);
+        QCOMPARE(uno->mapToScene({}).x(), 16.0);
+        capturar(QStringLiteral("plano-de-mesas.png"));
+        mesas().applyRealtimeEvent({{"type", "order.closed"}, {"tableId", "table-centro-2"}});
+        QTRY_COMPARE(lee(QStringLiteral("2")), QStringLiteral("2 | Libre | "));
+    }
+
+    // A tap opens the table's order with its id, name and "DINE_IN"; closing it loads the plan again.
+    void aTapOpensTheTablesOrderAndItsClosingReloads() {
+        entrar(kMesero);
+        abrir();
+        const int antes = b.requests(QStringLiteral("method=GET&path=/tables")).size();
+        v->pulsar(tarjeta(QStringLiteral("Terraza 1")));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QQuickItem *pagina = v->paginaActual();
+        QCOMPARE(pagina->objectName(), QStringLiteral("pedidoDePrueba"));
+        QCOMPARE(pagina->property("tableId").toString(), QStringLiteral("table-centro-terraza-1"));
+        QCOMPARE(pagina->property("tableName").toString(), QStringLiteral("Terraza 1"));
+        QCOMPARE(pagina->property("channel").toString(), QStringLiteral("DINE_IN"));
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/tables")).size(), antes + 1);
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/reservations")).size(), 2);
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/orders")).size(), 2);
+    }
+
+    // Without "tables.manage": no "+", and a long press does nothing. Without "reservations.manage":
+    // no "Reservas". "Mis turnos" is always there.
+    void permissionsDecideWhatIsOffered_data() {
+        QTest::addColumn<QJsonArray>("permisos");
+        QTest::addColumn<bool>("gestiona");
+        QTest::addColumn<bool>("reservas");
+        QTest::newRow("dine in") << QJsonArray{"orders.dine_in"} << false << false;
+        QTest::newRow("dine in, reservations")
+            << QJsonArray{"orders.dine_in", "reservations.manage"} << false << true;
+        QTest::newRow("tables") << QJsonArray{"tables.manage"} << true << false;
+    }
+    void permissionsDecideWhatIsOffered() {
+        QFETCH(QJsonArray, permisos);
+        QFETCH(bool, gestiona);
+        QFETCH(bool, reservas);
+        entrarComo(permisos);
+        abrir();
+        QCOMPARE(v->visible(QStringLiteral("botonNuevaMesa")), gestiona);
+        QCOMPARE(v->visible(QStringLiteral("botonReservas")), reservas);
+        QVERIFY(v->visible(QStringLiteral("botonMisTurnos")));
+        QVERIFY(v->visible(QStringLiteral("syncStatusBadge")));
+        QVERIFY(v->visible(QStringLiteral("botonVolver")));
+        mantener(tarjeta(QStringLiteral("1")));
+        QCOMPARE(dialogo("dialogoEliminarMesa")->property("visible").toBool(), gestiona);
+        QVERIFY(!avisos()->property("abierto").toBool());
+    }
+
+    // "Mis turnos" outside the panel opens its section as a page of its own.
+    void myShiftsOpensAsAPage() {
+        entrar(kMesero);
+        abrir();
+        v->pulsar(QStringLiteral("botonMisTurnos"));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Turnos"));
+    }
+
+    // A long press on an occupied table says it cannot go; on a free one asks, and "Eliminar" removes
+    // it without a reload.
+    void aLongPressDeletesAFreeTableOnly() {
+        entrar(kAdmin);
+        abrir();
+        mesas().applyRealtimeEvent(
+            {{"type", "order.created"}, {"order", QJsonObject{{"tableId", "table-centro-2"}}}});
+        QTRY_COMPARE(lee(QStringLiteral("2")), QStringLiteral("2 | Ocupada | "));
+        mantener(tarjeta(QStringLiteral("2")));
+        QTRY_VERIFY(avisos()->property("abierto").toBool());
+        QCOMPARE(avisos()->property("texto").toString(),
+                 QStringLiteral("No se puede eliminar una mesa ocupada"));
+        QCOMPARE(avisos()->findChild<QObject *>(QStringLiteral("reloj"))->property("interval").toInt(), 4000);
+        QVERIFY(!dialogo("dialogoEliminarMesa")->property("visible").toBool());
+
+        mantener(tarjeta(QStringLiteral("Barra")));
+        QObject *pregunta = dialogo("dialogoEliminarMesa");
+        QTRY_VERIFY(pregunta->property("opened").toBool());
+        QCOMPARE(pregunta->property("titulo").toString(), QStringLiteral("Eliminar mesa"));
+        QCOMPARE(pregunta->property("texto").toString(), QStringLiteral("¿Eliminar la mesa \"Barra\"?"));
+        QCOMPARE(pregunta->property("textoConfirmar").toString(), QStringLiteral("Eliminar"));
+        const int cargas = b.requests(QStringLiteral("method=GET&path=/tables")).size();
+        v->pulsar(VentanaQml::buscarItem(v->window->contentItem(), QStringLiteral("aceptar")));
+        QTRY_VERIFY(!tarjeta(QStringLiteral("Barra")));
+        QCOMPARE(b.requests(QStringLiteral("method=PATCH&path=/tables/table-centro-barra")).size(), 1);
+        QCOMPARE(b.requests(QStringLiteral("method=GET&path=/tables")).size(), cargas);
+    }
+
+    // "+": a blank name creates nothing; a name adds its card at its place; a refusal says why.
+    void newTableDialog() {
+        entrar(kAdmin);
+        abrir();
+        QObject *nueva = dialogo("dialogoNuevaMesa");
+        for (const QString &nombre : {QStringLiteral("   "), QStringLiteral("10"), QStringLiteral("Barra")}) {
+            v->pulsar(v->buscar(QStringLiteral("botonNuevaMesa")));
+            QTRY_VERIFY(nueva->property("opened").toBool());
+            QCOMPARE(nueva->property("title").toString(), QStringLiteral("Nueva mesa"));
+            QQuickItem *campo =
+                VentanaQml::buscarItem(v->window->contentItem(), QStringLiteral("campoNombre"));
+            QCOMPARE(campo->property("placeholderText").toString(), QStringLiteral("Nombre"));
+            QTRY_VERIFY(campo->hasActiveFocus());
+            v->teclear(nombre);
+            QQuickItem *crear = nullptr;
+            for (QQuickItem *i : nueva->findChildren<QQuickItem *>(QStringLiteral("aceptar")))
+                if (i->isVisible()) crear = i;
+            QVERIFY(crear);
+            QCOMPARE(crear->property("text").toString(), QStringLiteral("Crear"));
+            v->pulsar(crear);
+            QTRY_VERIFY(!nueva->property("visible").toBool());
+            QTRY_VERIFY(!root->get<TablesProvider>()->loading());
+            QTest::qWait(200);
+        }
+        const QJsonArray creadas = b.requests(QStringLiteral("method=POST&path=/tables"));
+        QCOMPARE(creadas.size(), 2);
+        QCOMPARE(creadas.at(0).toObject().value("body").toObject().value("name").toString(),
+                 QStringLiteral("10"));
+        QTRY_COMPARE(nombresEnOrden(),
+                     (QStringList{"1", "2", "3", "4", "5", "10", "Barra", "Terraza 1", "Terraza 2"}));
+        QTRY_VERIFY(avisos()->property("abierto").toBool());
+        QCOMPARE(avisos()->property("texto").toString(),
+                 QStringLiteral("Ya existe una mesa llamada \"Barra\""));
+    }
+
+    // The main road of a table, as a cashier who serves tables: a free table, two dishes (one with
+    // options), "Enviar a cocina"; the card turns occupied by the realtime event; another client moves
+    // each line through the kitchen and the screen follows by realtime alone; "Entregar"; the bill is
+    // paid elsewhere and the plan shows the table free again.
+    void theMainRoadOfATable() {
+        entrar(kCajero);
+        RootState &rutas = root->rootState();
+        QTRY_COMPARE(rutas.ruta(), RootState::Panel);
+        QTRY_VERIFY(root->socket().estaConectado());
+        const auto enLaSala = [&] {
+            for (const QJsonValue &socket : b.sockets())
+                if (socket["rooms"].toArray().contains(QStringLiteral("branch:branch-centro"))) return true;
+            return false;
+        };
+        QTRY_VERIFY(enLaSala());
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(QByteArray(kVentana).replace("pantallaDelPedido: ventana.pedido", ""),
+                         QStringLiteral("qrc:/tst_floor_plan_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 1000}, {QStringLiteral("height"), 900}}, true));
+        QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
+
+        v->pulsar(tarjeta(QStringLiteral("4")));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual()->objectName(), QStringLiteral("waiterOrderScreen"));
+        QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("4"));
+        QCOMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Nuevo pedido"));
+        QVERIFY(!v->visible(QStringLiteral("botonCobrar")));
+        QVERIFY(!v->visible(QStringLiteral("barraDelCarrito")));
+
+        const auto agregarPlato = [&](const char *id, QList<const char *> opciones) {
+            QTRY_VERIFY(v->enLaPagina(QStringLiteral("plato_") + QString::fromLatin1(id)));
+            v->pulsar(v->enLaPagina(QStringLiteral("plato_") + QString::fromLatin1(id)));
+            QObject *hoja = nullptr;
+            QTRY_VERIFY((hoja = v->raiz->findChild<QObject *>(QStringLiteral("productPickerSheet"))) &&
+                        hoja->property("opened").toBool());
+            for (const char *opcion : opciones) {
+                QQuickItem *o = VentanaQml::buscarItem(v->window->contentItem(), QString::fromLatin1(opcion));
+                QVERIFY2(o, opcion);
+                QMetaObject::invokeMethod(o, "clicked");
+            }
+            QQuickItem *agregar =
+                VentanaQml::buscarItem(v->window->contentItem(), QStringLiteral("botonAgregar"));
+            QVERIFY(agregar);
+            QTRY_VERIFY(agregar->isEnabled());
+            QMetaObject::invokeMethod(agregar, "clicked");
+            QTRY_VERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("productPickerSheet")));
+        };
+        agregarPlato("prod-ajiaco", {});
+        agregarPlato("prod-churrasco", {"opcion0_0", "opcion1_0"});
+        QTRY_VERIFY(v->visible(QStringLiteral("barraDelCarrito")));
+        QVERIFY2(v->texto(QStringLiteral("textoDelCarrito")).startsWith(QStringLiteral("Carrito: 2 · ")),
+                 qPrintable(v->texto(QStringLiteral("textoDelCarrito"))));
+        QCOMPARE(v->enLaPagina(QStringLiteral("botonEnviar"))->property("texto").toString(),
+                 QStringLiteral("Enviar a cocina"));
+        v->pulsar(QStringLiteral("botonEnviar"));
+        QTRY_VERIFY(v->visible(QStringLiteral("numeroDePedido")));
+        QVERIFY(v->texto(QStringLiteral("numeroDePedido")).startsWith(QStringLiteral("Pedido #")));
+        QTRY_VERIFY(!v->visible(QStringLiteral("barraDelCarrito")));
+        QCOMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Agregar más ítems"));
+        QVERIFY(v->visible(QStringLiteral("botonCobrar")));
+        QVERIFY(v->visible(QStringLiteral("botonRecibo")));
+        // The plan below (out of sight) heard of the new order through the room.
+        const auto estadoDeLaCuatro = [&] {
+            for (const RestaurantTableModel &m : mesas().tables())
+                if (m.id() == QLatin1String("table-centro-4")) return m.status();
+            return QString();
+        };
+        QTRY_COMPARE(estadoDeLaCuatro(), QStringLiteral("OCCUPIED"));
+
+        // The kitchen, on another client, moves the lines.
+        const OrderModel pedido =
+            *root->get<OrdersProvider>()->findOpenOrderForTable(QStringLiteral("table-centro-4"));
+        ApiClient cocina;
+        cocina.setAccessToken(b.token(kAdmin));
+        const auto mover = [&](int i, const char *status) {
+            QVERIFY(esperar(cocina.patch(QStringLiteral("/orders/%1/lines/%2/status")
+                                             .arg(pedido.id(), pedido.lines().at(i).id()),
+                                         QJsonObject{{"status", status}}))
+                        .ok());
+        };
+        mover(0, "PREPARING");
+        mover(1, "PREPARING");
+        QTRY_COMPARE(
+            VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")), QStringLiteral("chipDeEstado"))
+                ->property("text")
+                .toString(),
+            QStringLiteral("En cocina"));
+        mover(0, "READY");
+        // A dish picked for the order already open goes as "Agregar".
+        agregarPlato("prod-limonada", {});
+        QTRY_VERIFY(v->visible(QStringLiteral("barraDelCarrito")));
+        QCOMPARE(v->enLaPagina(QStringLiteral("botonEnviar"))->property("texto").toString(),
+                 QStringLiteral("Agregar"));
+        QTRY_VERIFY(
+            VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")), QStringLiteral("botonEntregar"))
+                ->isVisible());
+        if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
+            AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
+            apariencia.ponerTema(QStringLiteral("oscuro"));
+            apariencia.ponerEscala(1.3);
+            capturar(QStringLiteral("pedido-de-mesa-oscuro-escala-1.3.png"));
+            apariencia.ponerTema(QStringLiteral("claro"));
+            apariencia.ponerEscala(1.0);
+            v->window->resize(420, 820);
+            capturar(QStringLiteral("pedido-de-mesa-angosto.png"));
+            v->window->resize(1000, 900);
+        }
+        // "Recibo" opens the order's receipt as a page of its own.
+        v->pulsar(QStringLiteral("botonRecibo"));
+        QTRY_COMPARE(v->profundidad(), 3);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual()->property("orderId").toString(), pedido.id());
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QQuickItem *entregar = nullptr;
+        QTRY_VERIFY((entregar = VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")),
+                                                       QStringLiteral("botonEntregar"))) &&
+                    entregar->isVisible());
+        v->pulsar(entregar);
+        QTRY_COMPARE(
+            VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("linea0")), QStringLiteral("chipDeEstado"))
+                ->property("text")
+                .toString(),
+            QStringLiteral("Entregado"));
+
+        // Paid in full elsewhere: the order closes, the screen offers a new one and the plan frees the table.
+        QVERIFY(esperar(cocina.post(QStringLiteral("/orders/%1/payments").arg(pedido.id()),
+                                    QJsonObject{{"method", "CASH"},
+                                                {"amount", pedido.total()},
+                                                {"clientRequestId",
+                                                 QUuid::createUuid().toString(QUuid::WithoutBraces)}}))
+                    .ok());
+        QTRY_COMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Nuevo pedido"));
+        QVERIFY(!v->visible(QStringLiteral("botonCobrar")));
+        QTRY_COMPARE(estadoDeLaCuatro(), QStringLiteral("AVAILABLE"));
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
+    }
+
+    // A failed load with no table listed says why and offers "Reintentar".
+    void aFailedLoadOffersARetry() {
+        entrar(kMesero);
+        b.script({{"method", "GET"},
+                  {"path", "/tables"},
+                  {"times", 1},
+                  {"status", 503},
+                  {"body", QJsonObject{{"message", "Servidor en mantenimiento"}}}});
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_floor_plan_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 800}, {QStringLiteral("height"), 600}}, false));
+        QTRY_VERIFY(v->visible(QStringLiteral("errorSinMesas")));
+        QCOMPARE(v->texto(QStringLiteral("errorSinMesas")), QStringLiteral("Servidor en mantenimiento"));
+        v->pulsar(QStringLiteral("botonReintentar"));
+        QTRY_VERIFY(tarjeta(QStringLiteral("1")));
+        QVERIFY(!v->visible(QStringLiteral("errorSinMesas")));
+    }
+};
+
+QTEST_MAIN(TestFloorPlanScreen)
+#include "tst_floor_plan_screen.moc"
