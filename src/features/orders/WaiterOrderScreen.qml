@@ -28,8 +28,11 @@ PaginaBase {
     property ConnectivityProvider connectivityProvider: ConnectivityProvider
     property AuthProvider auth: AuthProvider
     property string branchId: BranchProvider.selectedBranchId
-    // Where "Cobrar" leads; "" while the charge sheet is not part of the program.
-    property string pantallaDeCobro: ""
+    // Opens the charge sheet; it resolves once the sheet (and the invoice choice after it) closed. The
+    // order's new state arrives through the orders provider, so nothing is done then. Tests may put
+    // another in its place.
+    property var abrirHojaDeCobro: (orderId, pendiente, yaPagado) => Cobro.showPaymentSheet(pantalla, orderId,
+                                                                                            pendiente, yaPagado)
     property url pantallaDeRecibo: Qt.resolvedUrl("ReceiptViewScreen.qml")
 
     readonly property alias estado: estado
@@ -73,9 +76,9 @@ PaginaBase {
 
     function cobrar() {
         const datos = estado.datosDelCobro()
-        if (!datos || pantalla.pantallaDeCobro === "")
+        if (!datos)
             return null
-        return pantalla.abrir(pantalla.pantallaDeCobro, datos)
+        return pantalla.abrirHojaDeCobro(datos.orderId, datos.pendiente, datos.yaPagado)
     }
     function verRecibo() {
         const pedido = estado.pedido
