@@ -80,7 +80,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"kitchen.display"})},
         {kOperacion, "caja", {u"Caja", "CashierHomeScreen"}, kFija, delineado("point_of_sale"),
             conPermiso({"cash.manage", "payments.charge"})},
-        {kOperacion, "domicilios", {u"Domicilios", "TakeoutDeliveryScreen"}, kOcultable,
+        {kOperacion, "domicilios", {u"Domicilios", "TakeoutDeliveryScreen", "features/orders/TakeoutDeliveryScreen.qml"}, kOcultable,
             delineado("delivery_dining"), conPermiso({"orders.delivery"})},
         {kOperacion, "reservas", {u"Reservas", "ReservationsScreen"}, kOcultable, delineado("event"),
             conPermiso({"reservations.manage"})},

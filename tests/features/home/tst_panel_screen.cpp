@@ -38,6 +38,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The sections whose screen is built, by title: the object name of that screen.
+QHash<QString, QString> pantallasConstruidas() {
+    return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")}};
+}
+
 // A window like the application's: the stack of pages whose first page holds the panel, and the
 // snack-bar host.
 const char *kVentana = R"(
@@ -222,9 +227,10 @@ private slots:
         root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
     void cleanupTestCase() {
-        // The screens were handed the test's session, the narrow home too: the application's own
-        // must never have been built.
-        QVERIFY(!root->construidos().contains(QStringLiteral("AuthProvider")));
+        // The panel and the narrow home were handed the test's session: the application's own, which
+        // the built section screens' holders stand on, never signed anybody in.
+        if (root->construidos().contains(QStringLiteral("AuthProvider")))
+            QVERIFY(!root->get<AuthProvider>()->signedIn());
         auth.reset();
         root.reset();
     }
@@ -297,7 +303,7 @@ private slots:
         QTRY_VERIFY(v.contenido());
         QCOMPARE(v.mostrada(), titulo);
         QVERIFY(v.navegacion()->property("tituloElegido").isNull());
-        QCOMPARE(v.contenido()->property("titulo").toString(), titulo);
+        QCOMPARE(v.contenido()->property("title").toString(), titulo);
         const QStringList barra = v.barra();
         QCOMPARE(barra.filter(QStringLiteral("*")), QStringList{"*" + titulo});
     }
@@ -480,7 +486,7 @@ private slots:
         QCOMPARE(v.contenido(), auditoria.data());
 
         v.redimensionar(1280);
-        QTRY_COMPARE(v.contenido()->property("titulo").toString(), QStringLiteral("Mostrador"));
+        QTRY_COMPARE(v.contenido()->property("title").toString(), QStringLiteral("Mostrador"));
         QVERIFY(auditoria.isNull());
         QCOMPARE(v.navegacion()->property("tituloElegido").toString(), QStringLiteral("Auditoría"));
         QVERIFY(!v.barra().contains(QStringLiteral("Auditoría")));
@@ -491,8 +497,9 @@ private slots:
         QTRY_VERIFY2(v.barra().contains(QStringLiteral("*Auditoría")), qPrintable(v.barra().join(", ")));
     }
 
-    // No section has its screen yet: inside the panel each shows its title and the line that says so,
-    // without a back arrow; from the narrow home it opens as a page of its own.
+    // A section whose screen is not built yet shows, inside the panel, its title and the line that
+    // says so, without a back arrow; from the narrow home it opens as a page of its own. A built one
+    // shows its screen, without a back arrow either.
     void unaSeccionSinPantallaDiceQueNoEstaDisponible() {
         entrar(kAdmin);
         Ventana v;
@@ -509,6 +516,11 @@ private slots:
             QTRY_COMPARE(v.mostrada(), titulo);
             QQuickItem *pantalla = v.contenido();
             QVERIFY(pantalla);
+            QVERIFY(!buscarVisible(pantalla, QStringLiteral("botonVolver")));
+            if (const QString construida = pantallasConstruidas().value(titulo); !construida.isEmpty()) {
+                QCOMPARE(pantalla->objectName(), construida);
+                continue;
+            }
             QCOMPARE(pantalla->objectName(), QStringLiteral("seccionNoDisponible"));
             QCOMPARE(
                 buscarVisible(pantalla, QStringLiteral("tituloDeLaSeccion"))->property("text").toString(),
