@@ -118,6 +118,15 @@ public:
     // and changed in place where their value did. Of a key repeated in `nuevos` the first row stays.
     void reemplazar(QList<T> nuevos) {
         nuevos = sinRepetidas(std::move(nuevos));
+        // A first fill (a screen opening on a long list) is one insertion, with nothing to merge.
+        if (m_valores.isEmpty()) {
+            if (nuevos.isEmpty()) return;
+            beginInsertRows({}, 0, int(nuevos.size() - 1));
+            m_valores = std::move(nuevos);
+            reindexar();
+            endInsertRows();
+            return;
+        }
         QHash<Clave, qsizetype> enNuevos;
         for (qsizetype i = 0; i < nuevos.size(); ++i)
             enNuevos.insert(claveDeValor(nuevos.at(i)), i);

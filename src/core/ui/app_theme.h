@@ -32,9 +32,9 @@
 //   cerrar(desde, resultado)); a page opened over another starts from PaginaBase (back arrow, title,
 //   `acciones`, cerrar()); BotonAcento (the busy main action), BotonDeTexto, BotonContorneado,
 //   BotonDeIcono (its help text is tooltip and accessible name), CampoDeTexto (named by its placeholder);
-//   Calendario (day helpers), DialogoDeConfirmacion, HojaInferior, SelectorDeFecha/Rango/Hora,
-//   BotonSegmentado, ChipSeleccionable, ChipDeEntrada, AccentCard, NavTile, ColumnasOLista + GrupoDeFilas,
-//   DesplazamientoHorizontal, LogoFogonaro, IsotipoFogonaro. Each control carries its accessible name.
+//   Calendario (day helpers), DialogoDeConfirmacion, HojaInferior (mostrar(alCerrar), cerrarCon(valor)),
+//   SelectorDeFecha/Rango/Hora, BotonSegmentado, ChipSeleccionable, ChipDeEntrada, AccentCard, NavTile,
+//   ColumnasOLista + GrupoDeFilas, DesplazamientoHorizontal, LogoFogonaro, IsotipoFogonaro; each named.
 #include <QColor>
 #include <QFont>
 #include <QObject>

@@ -126,12 +126,20 @@ OrderLineModel OrderLineModel::fromJson(const QJsonObject &json) {
     return OrderLineModel(std::move(c));
 }
 
+double totalDeLinea(int quantity, double unitPrice, double extra, double lineDiscount) {
+    const double bruto = quantity * (unitPrice + extra);
+    return bruto > lineDiscount ? bruto - lineDiscount : 0;
+}
+
+double ahorroDeLinea(int quantity, double unitPrice, double originalUnitPrice, double lineDiscount) {
+    return (originalUnitPrice - unitPrice) * quantity + lineDiscount;
+}
+
 double OrderLineModel::lineTotal() const {
     double deltas = 0;
     for (const OrderLineModifierModel &o : m.modifiers)
         deltas += o.priceDelta();
-    const double bruto = m.quantity * (m.unitPrice + deltas);
-    return bruto > m.lineDiscount ? bruto - m.lineDiscount : 0;
+    return totalDeLinea(m.quantity, m.unitPrice, deltas, m.lineDiscount);
 }
 
 OrderLineModel OrderLineModel::withStatus(QString status) const {
@@ -290,6 +298,42 @@ QList<OrderLineModel> unirLineas(const QList<OrderLineModel> &existing,
 }
 
 // --- cart lines ---
+
+CartLineDraft::CartLineDraft() = default;
+
+namespace {
+QList<CartLineDraft::Opcion> opcionesDe(const QList<ProductModifier> &modifiers) {
+    QList<CartLineDraft::Opcion> out;
+    out.reserve(modifiers.size());
+    for (const ProductModifier &m : modifiers)
+        out << CartLineDraft::Opcion{m.id(), m.name(), m.priceDelta()};
+    return out;
+}
+} // namespace
+
+CartLineDraft::CartLineDraft(const Product &product, int quantity, QString notes,
+                             const QList<ProductModifier> &modifiers, double lineDiscount,
+                             std::optional<double> unitPrice)
+    : CartLineDraft(Producto{product.id(), product.name(), product.station(), product.price()}, quantity,
+                    std::move(notes), opcionesDe(modifiers), lineDiscount, unitPrice) {}
+
+QStringList CartLineDraft::modifierNames() const {
+    QStringList out;
+    for (const Opcion &op : m_modifiers)
+        out << op.name;
+    return out;
+}
+
+double CartLineDraft::total() const {
+    double extra = 0;
+    for (const Opcion &op : m_modifiers)
+        extra += op.priceDelta;
+    return totalDeLinea(m_quantity, m_unitPrice, extra, m_lineDiscount);
+}
+
+double CartLineDraft::ahorro() const {
+    return ahorroDeLinea(m_quantity, m_unitPrice, m_product.price, m_lineDiscount);
+}
 
 CartLineDraft::CartLineDraft(Producto product, int quantity, QString notes, QList<Opcion> modifiers,
                              double lineDiscount, std::optional<double> unitPrice)

@@ -1,9 +1,12 @@
 #pragma once
+#include "features/menu/menu_models.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -263,10 +266,34 @@ private:
 [[nodiscard]] QList<OrderLineModel> unirLineas(const QList<OrderLineModel> &existing,
                                                const QList<OrderLineModel> &incoming);
 
+// The amount of a line: quantity × (unitPrice + extra) − lineDiscount, where extra is the sum of the
+// chosen options' deltas; 0 when the discount is not below the gross, never negative.
+[[nodiscard]] double totalDeLinea(int quantity, double unitPrice, double extra, double lineDiscount);
+// What the promotions save on a picked line: the lowering of the unit price on every unit plus the
+// line's discount. The options are priced in full and do not count.
+[[nodiscard]] double ahorroDeLinea(int quantity, double unitPrice, double originalUnitPrice,
+                                   double lineDiscount);
+
 // A line picked in order taking and not sent yet. The unit price is the one the caller priced it at
 // (the promotional price when a promotion lowers it), so a line taken offline shows and charges what it
 // would online.
 class CartLineDraft {
+    Q_GADGET
+    QML_VALUE_TYPE(cartLineDraft)
+    Q_PROPERTY(QString productId READ productId CONSTANT)
+    Q_PROPERTY(QString productName READ productName CONSTANT)
+    Q_PROPERTY(int quantity READ quantity CONSTANT)
+    Q_PROPERTY(QString notes READ notes CONSTANT)
+    // The chosen options' names, in the order the line lists them.
+    Q_PROPERTY(QStringList modifierNames READ modifierNames CONSTANT)
+    Q_PROPERTY(QString clientRequestId READ clientRequestId CONSTANT)
+    Q_PROPERTY(double lineDiscount READ lineDiscount CONSTANT)
+    Q_PROPERTY(double unitPrice READ unitPrice CONSTANT)
+    Q_PROPERTY(double total READ total CONSTANT)
+    Q_PROPERTY(double ahorro READ ahorro CONSTANT)
+    // False only for the empty value QML starts a property of this type with.
+    Q_PROPERTY(bool valida READ valida CONSTANT)
+
 public:
     // What the line keeps of the catalogue product and of each chosen option.
     struct Producto {
@@ -281,17 +308,30 @@ public:
         double priceDelta = 0;
     };
 
+    // An empty line (no product, quantity 0), for QML's default value; never sent.
+    CartLineDraft();
     // `unitPrice` none: the product's own price.
     CartLineDraft(Producto product, int quantity, QString notes, QList<Opcion> modifiers, double lineDiscount,
                   std::optional<double> unitPrice = std::nullopt);
+    // The same from the catalogue's records, as the product picker builds it.
+    CartLineDraft(const Product &product, int quantity, QString notes,
+                  const QList<ProductModifier> &modifiers, double lineDiscount,
+                  std::optional<double> unitPrice = std::nullopt);
 
     [[nodiscard]] const Producto &product() const { return m_product; }
+    [[nodiscard]] const QString &productId() const { return m_product.id; }
+    [[nodiscard]] const QString &productName() const { return m_product.name; }
     [[nodiscard]] int quantity() const { return m_quantity; }
     [[nodiscard]] const QString &notes() const { return m_notes; }
     [[nodiscard]] const QList<Opcion> &modifiers() const { return m_modifiers; }
+    [[nodiscard]] QStringList modifierNames() const;
     [[nodiscard]] const QString &clientRequestId() const { return m_clientRequestId; }
     [[nodiscard]] double lineDiscount() const { return m_lineDiscount; }
     [[nodiscard]] double unitPrice() const { return m_unitPrice; }
+    [[nodiscard]] bool valida() const { return !m_clientRequestId.isEmpty(); }
+    // totalDeLinea and ahorroDeLinea of this line, against the product's list price.
+    [[nodiscard]] double total() const;
+    [[nodiscard]] double ahorro() const;
 
     // The line as the server receives it: "productId", "quantity", "notes" (when not empty),
     // "modifierIds" (when any), "clientRequestId".
@@ -301,14 +341,15 @@ public:
 
 private:
     Producto m_product;
-    int m_quantity;
+    int m_quantity = 0;
     QString m_notes;
     QList<Opcion> m_modifiers;
     QString m_clientRequestId;
-    double m_lineDiscount;
-    double m_unitPrice;
+    double m_lineDiscount = 0;
+    double m_unitPrice = 0;
 };
 
 Q_DECLARE_METATYPE(OrderLineModifierModel)
 Q_DECLARE_METATYPE(OrderLineModel)
 Q_DECLARE_METATYPE(OrderModel)
+Q_DECLARE_METATYPE(CartLineDraft)

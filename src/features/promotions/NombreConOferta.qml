@@ -21,7 +21,8 @@ RowLayout {
         id: texto
         objectName: "nombre"
         Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
+        // Rounded up: a width a fraction short of the text's own makes its last word wrap.
+        Layout.maximumWidth: Math.ceil(implicitWidth)
         text: fila.nombre
         font: fila.fuente
         color: fila.color

@@ -504,6 +504,63 @@ private slots:
         QVERIFY(o.isPendingSync());
         QCOMPARE(o.lineTotal(), 2 * (unitario + 2000) - 500);
     }
+
+    // The amount and saving of a picked line, shared by the picker, the order screens and the cart.
+    void aPickedLinesAmountAndSaving_data() {
+        QTest::addColumn<int>("cantidad");
+        QTest::addColumn<double>("unitario");
+        QTest::addColumn<double>("original");
+        QTest::addColumn<double>("extra");
+        QTest::addColumn<double>("descuento");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("ahorro");
+        QTest::newRow("list price") << 2 << 9000.0 << 9000.0 << 0.0 << 0.0 << 18000.0 << 0.0;
+        QTest::newRow("a lowered unit price: the options are paid in full and save nothing")
+            << 2 << 8100.0 << 9000.0 << 2500.0 << 0.0 << 21200.0 << 1800.0;
+        QTest::newRow("a line discount") << 3 << 9000.0 << 9000.0 << 1000.0 << 9000.0 << 21000.0 << 9000.0;
+        QTest::newRow("a discount equal to the gross: 0")
+            << 1 << 9000.0 << 9000.0 << 0.0 << 9000.0 << 0.0 << 9000.0;
+        QTest::newRow("a discount above the gross: 0, never below")
+            << 1 << 9000.0 << 9000.0 << 500.0 << 20000.0 << 0.0 << 20000.0;
+    }
+    void aPickedLinesAmountAndSaving() {
+        QFETCH(int, cantidad);
+        QFETCH(double, unitario);
+        QFETCH(double, original);
+        QFETCH(double, extra);
+        QFETCH(double, descuento);
+        QTEST(totalDeLinea(cantidad, unitario, extra, descuento), "total");
+        QTEST(ahorroDeLinea(cantidad, unitario, original, descuento), "ahorro");
+
+        // A cart line of those figures says the same, and so does the order line shown for it.
+        const CartLineDraft l(
+            Product::fromJson(
+                QJsonObject{{"id", "p"}, {"name", "Sopa"}, {"price", original}, {"station", "KITCHEN"}}),
+            cantidad, QString(), {ProductModifier("m", "Extra", extra)}, descuento, unitario);
+        QTEST(l.total(), "total");
+        QTEST(l.ahorro(), "ahorro");
+        QTEST(l.toOptimisticLineModel().lineTotal(), "total");
+    }
+
+    // The picker builds its line from the catalogue's records; what it keeps of them.
+    void aCartLineFromTheCatalogue() {
+        const Product p = Product::fromJson(QJsonObject{{"id", "prod-sopa"},
+                                                        {"categoryId", "cat-sopas"},
+                                                        {"name", "Sopa del día"},
+                                                        {"price", "9000.00"},
+                                                        {"station", "BAR"}});
+        const CartLineDraft l(
+            p, 2, QStringLiteral("sin cilantro"),
+            {ProductModifier("m-arroz", "Arroz", 1500), ProductModifier("m-arepa", "Arepa", 1000)}, 0);
+        QCOMPARE(l.product().id, QStringLiteral("prod-sopa"));
+        QCOMPARE(l.product().name, QStringLiteral("Sopa del día"));
+        QCOMPARE(l.product().station, QStringLiteral("BAR"));
+        QCOMPARE(l.unitPrice(), 9000.0);
+        QCOMPARE(l.modifierNames(), (QStringList{"Arroz", "Arepa"}));
+        QCOMPARE(l.toRequestLine()["modifierIds"].toArray(), (QJsonArray{"m-arroz", "m-arepa"}));
+        QVERIFY(l.valida());
+        QVERIFY(!CartLineDraft().valida());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderModel)
