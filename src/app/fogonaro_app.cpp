@@ -13,6 +13,8 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/customers/customers_provider.h"
+#include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
@@ -94,6 +96,15 @@ void FogonaroApp::registrarTodo() {
     // the tables get the same map.
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
         return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
+    });
+    // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
+    // no answer, so a retry never issues a second document.
+    registrar<InvoiceProvider>("InvoiceProvider",
+                               [](FogonaroApp &app) -> QObject * { return new InvoiceProvider(app.api()); });
+    // The list of the last customer search; every other customer request goes straight back to its
+    // screen.
+    registrar<CustomersProvider>("CustomersProvider", [](FogonaroApp &app) -> QObject * {
+        return new CustomersProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());

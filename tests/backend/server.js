@@ -19,6 +19,8 @@ const { catalogRoutes } = require('./lib/api/catalog');
 const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
 const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
+const { customersRoutes } = require('./lib/api/customers');
+const { invoicingRoutes } = require('./lib/api/invoicing');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -150,6 +152,8 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   catalogRoutes(api, deps);
   promotionsRoutes(api, deps);
   ordersRoutes(api, deps);
+  customersRoutes(api, deps);
+  invoicingRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 

@@ -170,12 +170,24 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
 
 QCoro::Task<QJsonValue> ApiClient::jsonRequest(QByteArray verb, QString path,
                                                std::optional<QJsonObject> body) {
+    QByteArray bytes = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
+    return textRequest(std::move(verb), std::move(path), std::move(bytes));
+}
+
+QCoro::Task<QJsonValue> ApiClient::textRequest(QByteArray verb, QString path, QByteArray body) {
     QNetworkRequest request = peticionPara(path);
     request.setRawHeader("Content-Type", "application/json");
-    const QByteArray bytes = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
-    const RawReply reply = co_await exchange(request, verb, bytes, Limite::Total, m_requestLimit,
+    const RawReply reply = co_await exchange(request, verb, body, Limite::Total, m_requestLimit,
                                              QStringLiteral("Tiempo de espera agotado"));
     co_return ApiReply::decodificar(reply);
+}
+
+QCoro::Task<QJsonValue> ApiClient::postEnOrden(QString path, ObjetoJsonOrdenado body) {
+    return textRequest("POST", std::move(path), body.toJson());
+}
+
+QCoro::Task<QJsonValue> ApiClient::putEnOrden(QString path, ObjetoJsonOrdenado body) {
+    return textRequest("PUT", std::move(path), body.toJson());
 }
 
 QCoro::Task<QJsonValue> ApiClient::get(QString path) {

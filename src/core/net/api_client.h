@@ -1,5 +1,6 @@
 #pragma once
 #include "core/app_exceptions.h"
+#include "core/json_ordenado.h"
 #include "core/net/api_reply.h"
 
 #include <QCoro/QCoroTask>
@@ -29,6 +30,9 @@ public:
     QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
     QCoro::Task<QJsonValue> patch(QString path, QJsonObject body);
     QCoro::Task<QJsonValue> del(QString path);
+    // For a body whose keys travel in a given order (QJsonObject sorts them).
+    QCoro::Task<QJsonValue> postEnOrden(QString path, ObjetoJsonOrdenado body);
+    QCoro::Task<QJsonValue> putEnOrden(QString path, ObjetoJsonOrdenado body);
     QCoro::Task<QByteArray> getBytes(QString path);
     QCoro::Task<QJsonValue> postArchivo(QString path, QByteArray bytes, QString field, QString fileName);
 
@@ -51,6 +55,7 @@ public:
 
 private:
     QCoro::Task<QJsonValue> jsonRequest(QByteArray verb, QString path, std::optional<QJsonObject> body);
+    QCoro::Task<QJsonValue> textRequest(QByteArray verb, QString path, QByteArray body);
     // Sends the request once (never again by Qt's own retry) and reads the reply within the limit.
     QCoro::Task<RawReply> exchange(QNetworkRequest request, QByteArray verb, QByteArray body, Limite limite,
                                    std::chrono::milliseconds limit, QString timeoutMessage);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <qcorotask.h>
 
 class Preferencias;
@@ -12,8 +13,9 @@ class PrinterConfigStore;
 
 // Prints tickets on this computer's kitchen and receipt printers. Each screen that prints holds a
 // service of its own; nothing is cached, so a setting saved on the settings screen applies from the
-// next print on. Every failure a screen shows is a PrinterException; a stored setting that cannot be
-// read fails with a different error (the callers decide how to treat it).
+// next print on. Every printing failure is a PrinterException; a stored setting that cannot be read
+// makes the prints fail with a DecodingException (its message says to save the setting again) and
+// counts as no printer for hayImpresoraDeCocina / hayImpresoraDeRecibos, which never fail.
 class PrinterService {
 public:
     explicit PrinterService(Preferencias &preferencias);

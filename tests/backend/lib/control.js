@@ -87,6 +87,19 @@ function controlRouter({ store, log, scripts, realtime }) {
 
   router.get('/state', (req, res) => res.json(store.data));
 
+  // Adds records to the data as they are given ({orders: [...], lines: [...], ...}), for states the
+  // REST interface cannot reach by itself: a closed sale with a promotion, a document already issued.
+  router.post('/seed', (req, res) => {
+    const b = body(req);
+    const added = {};
+    for (const [key, records] of Object.entries(b)) {
+      if (!Array.isArray(store.data[key]) || !Array.isArray(records)) throw new HttpError(400, `No se puede sembrar "${key}"`);
+      store.data[key].push(...records);
+      added[key] = records.length;
+    }
+    res.json({ added });
+  });
+
   // The update manifest of the web site: PUT serves the given object exactly as it is (so a test can
   // publish a version that is not a text, or no "url"); DELETE makes it absent (404).
   router.get('/version', (req, res) => res.json({ manifiesto: store.sitio.manifiesto }));

@@ -36,7 +36,7 @@ function createStore(fixture) {
 
   store.reset = ({ tokens = false } = {}) => {
     store.data = clone(store.fixture);
-    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'customers', 'orders', 'lines', 'payments']) {
+    for (const key of ['tenants', 'users', 'branches', 'tables', 'categories', 'products', 'promotions', 'customers', 'orders', 'lines', 'payments', 'balanceMovements', 'invoices']) {
       if (!Array.isArray(store.data[key])) store.data[key] = [];
     }
     store.idempotency.clear();

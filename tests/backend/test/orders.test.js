@@ -250,3 +250,37 @@ test('sign-in, sign-up and password reset flows', async () => {
   const login = await t.api('POST', '/auth/login', { body: { email: 'cocina@demo.fogonaro.co', password: 'nueva-clave' } });
   assert.equal(login.status, 200);
 });
+
+test('a SALDO payment takes the linked customer balance, once, and never beyond it', async () => {
+  const cashier = await t.tokenFor('cajero@demo.fogonaro.co');
+  const order = (
+    await t.api('POST', '/orders', {
+      token,
+      body: newOrder('ord-saldo', [{ productId: 'prod-ajiaco', quantity: 2, clientRequestId: 'ls-1' }]),
+    })
+  ).json;
+  const pay = (body) => t.api('POST', `/orders/${order.id}/payments`, { token: cashier, body });
+
+  // Without a linked customer no account moves.
+  assert.equal((await pay({ method: 'SALDO', amount: 1000, clientRequestId: 'ps-0' })).status, 201);
+  assert.equal((await t.control('GET', '/state')).json.balanceMovements.filter((m) => m.reason === 'pago').length, 0);
+
+  assert.equal((await t.api('PATCH', `/orders/${order.id}/customer`, { token: cashier, body: { customerId: 'cust-ana' } })).status, 200);
+  const mas = await pay({ method: 'SALDO', amount: 25000.01, clientRequestId: 'ps-1' });
+  assert.equal(mas.status, 409);
+  assert.equal(mas.json.message, 'El saldo a favor del cliente no alcanza para este pago');
+
+  const body = { method: 'SALDO', amount: 20000, clientRequestId: 'ps-2' };
+  assert.equal((await pay(body)).status, 201);
+  assert.equal((await pay(body)).status, 201); // the same payment again
+  const state = (await t.control('GET', '/state')).json;
+  assert.equal(state.customers.find((c) => c.id === 'cust-ana').balance, 5000);
+  const pagos = state.balanceMovements.filter((m) => m.customerId === 'cust-ana' && m.reason === 'pago');
+  assert.deepEqual(pagos.map((m) => [m.amount, m.orderId]), [[-20000, order.id]]);
+
+  const cuenta = (await t.api('GET', '/customers/cust-ana/saldo', { token: cashier })).json;
+  assert.equal(cuenta.balance, '5000.00');
+  assert.deepEqual(cuenta.movimientos[0].order, { id: order.id, orderNumber: order.orderNumber });
+  assert.equal((await pay({ method: 'SALDO', amount: 5000.01, clientRequestId: 'ps-3' })).status, 409);
+  assert.equal((await pay({ method: 'SALDO', amount: 5000, clientRequestId: 'ps-4' })).status, 201);
+});

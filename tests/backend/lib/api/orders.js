@@ -311,6 +311,15 @@ function ordersRoutes(router, { store, realtime }) {
       }
       if (!optionalText(b.nota)) throw new HttpError(400, '"nota" debe ser un texto');
       if (order.status !== 'OPEN') throw new HttpError(409, 'El pedido ya está cerrado');
+      // A payment with the balance takes at most what the order's customer has. Without a linked
+      // customer it is booked as before, with no account to move.
+      let customer = null;
+      if (b.method === 'SALDO' && order.customerId) {
+        customer = store.data.customers.find((c) => c.id === order.customerId && c.tenantId === order.tenantId) ?? null;
+        if (customer && b.amount > Number(customer.balance ?? 0) + 0.005) {
+          throw new HttpError(409, 'El saldo a favor del cliente no alcanza para este pago');
+        }
+      }
 
       const payment = {
         id: newId('payment'),
@@ -325,6 +334,19 @@ function ordersRoutes(router, { store, realtime }) {
         createdBy: req.user.id,
       };
       store.data.payments.push(payment);
+      if (customer) {
+        customer.balance = Math.round((Number(customer.balance ?? 0) - b.amount) * 100) / 100;
+        store.data.balanceMovements.push({
+          id: newId('mov'),
+          customerId: customer.id,
+          amount: -b.amount,
+          reason: 'pago',
+          notes: null,
+          orderId: order.id,
+          createdBy: req.user.id,
+          createdAt: now(),
+        });
+      }
       const totals = store.orderTotals(order);
       const orderClosed = totals.pagado >= totals.total;
       if (orderClosed) {

@@ -1,0 +1,126 @@
+#include "features/customers/customers_provider.h"
+
+#include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
+#include "core/lectura_json.h"
+#include "core/net/api_client.h"
+#include "core/tareas.h"
+#include "features/auth/auth_provider.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+
+namespace {
+
+// An id the server gave is normally a plain segment; encoded, one holding "/" or "?" still names
+// that one customer instead of another path.
+QString rutaDe(const QString &customerId, QLatin1String resto = {}) {
+    return QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(customerId)) + resto;
+}
+
+CustomerModel cliente(const QJsonValue &reply) {
+    return CustomerModel::fromJson(reply);
+}
+
+} // namespace
+
+CustomersProvider::CustomersProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
+    : QObject(parent), m_api(api) {
+    connect(&auth, &AuthProvider::sesionCerrada, this, &CustomersProvider::limpiar);
+}
+
+CustomersProvider::~CustomersProvider() = default;
+
+CustomersProvider *CustomersProvider::create(QQmlEngine *, QJSEngine *) {
+    return holderParaQml<CustomersProvider>();
+}
+
+void CustomersProvider::limpiar() {
+    ++m_sesion;
+    m_busquedasEnCurso = 0;
+    m_filas.reemplazar({});
+    emit changed();
+}
+
+QCoro::Task<void> CustomersProvider::search(QString text) {
+    QPointer<CustomersProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const quint64 numero = ++m_busquedasPedidas;
+    ++m_busquedasEnCurso;
+    emit changed();
+
+    const QString path = text.isEmpty() ? QStringLiteral("/customers")
+                                        : QStringLiteral("/customers?search=") +
+                                              QString::fromLatin1(QUrl::toPercentEncoding(text));
+    QList<CustomerModel> nuevos;
+    std::exception_ptr fallo;
+    try {
+        const QJsonValue reply = co_await m_api.get(path);
+        nuevos = leerLista<CustomerModel>(reply, QStringLiteral("lista de clientes"), &cliente);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self || sesion != m_sesion) {
+        if (fallo) std::rethrow_exception(fallo);
+        co_return;
+    }
+    --m_busquedasEnCurso;
+    // A reply to an earlier search, typed over by now, must not replace the newer one's list.
+    if (!fallo && numero == m_busquedasPedidas) m_filas.reemplazar(nuevos);
+    emit changed();
+    if (fallo) std::rethrow_exception(fallo);
+}
+
+QCoro::Task<CustomerModel> CustomersProvider::getOne(QString customerId) {
+    const QJsonValue reply = co_await m_api.get(rutaDe(customerId));
+    co_return cliente(reply);
+}
+
+QCoro::Task<QList<CustomerOrderSummary>> CustomersProvider::getOrderHistory(QString customerId) {
+    const QJsonValue reply = co_await m_api.get(rutaDe(customerId, QLatin1String("/orders")));
+    co_return leerLista<CustomerOrderSummary>(reply, QStringLiteral("pedidos del cliente"),
+                                              &CustomerOrderSummary::fromJson);
+}
+
+QCoro::Task<CustomerModel> CustomersProvider::create(ClienteNuevo datos) {
+    QJsonObject body;
+    body.insert(QStringLiteral("name"), datos.name);
+    body.insert(QStringLiteral("phone"), datos.phone);
+    if (!datos.email.isEmpty()) body.insert(QStringLiteral("email"), datos.email);
+    if (!datos.notes.isEmpty()) body.insert(QStringLiteral("notes"), datos.notes);
+    const QJsonValue reply = co_await m_api.post(QStringLiteral("/customers"), body);
+    co_return cliente(reply);
+}
+
+QCoro::Task<HistorialDeSaldo> CustomersProvider::historialDeSaldo(QString customerId) {
+    const QJsonValue reply = co_await m_api.get(rutaDe(customerId, QLatin1String("/saldo")));
+    const LectorJson l(reply, QStringLiteral("saldo del cliente"));
+    HistorialDeSaldo h;
+    h.balance = *leerNumero(l.valor("balance"), 0.0);
+    h.movimientos = leerLista<MovimientoDeSaldo>(
+        l.listaOpcional("movimientos"), QStringLiteral("movimientos de saldo"), &MovimientoDeSaldo::fromJson);
+    co_return h;
+}
+
+QCoro::Task<CustomerModel> CustomersProvider::anotarSaldo(QString customerId, QString notes, double amount) {
+    QJsonObject body;
+    body.insert(QStringLiteral("amount"), amount);
+    body.insert(QStringLiteral("notes"), notes);
+    const QJsonValue reply = co_await m_api.post(rutaDe(customerId, QLatin1String("/saldo")), body);
+    co_return cliente(reply);
+}
+
+QCoro::Task<CustomerModel> CustomersProvider::adjustLoyalty(QString customerId, int points, QString reason) {
+    QJsonObject body;
+    body.insert(QStringLiteral("points"), points);
+    body.insert(QStringLiteral("reason"), reason);
+    const QJsonValue reply =
+        co_await m_api.post(rutaDe(customerId, QLatin1String("/loyalty-adjustment")), body);
+    co_return cliente(reply);
+}
+
+QCoro::QmlTask CustomersProvider::searchDesdeQml(const QString &text) {
+    return comoResultado(search(text));
+}

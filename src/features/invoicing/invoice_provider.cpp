@@ -1,0 +1,95 @@
+#include "features/invoicing/invoice_provider.h"
+
+#include "app/fogonaro_app.h"
+#include "core/app_exceptions.h"
+#include "core/json_ordenado.h"
+#include "core/logging.h"
+#include "core/net/api_client.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+QString claveDe(const QString &orderId, const QString &type) {
+    return type + QLatin1Char('\n') + orderId;
+}
+
+const QString kRutaDeConfiguracion = QStringLiteral("/tenants/invoicing-config");
+} // namespace
+
+InvoiceProvider::InvoiceProvider(ApiClient &api, QObject *parent) : QObject(parent), m_api(api) {}
+
+InvoiceProvider::~InvoiceProvider() = default;
+
+InvoiceProvider *InvoiceProvider::create(QQmlEngine *, QJSEngine *) {
+    return holderParaQml<InvoiceProvider>();
+}
+
+QString InvoiceProvider::clientRequestIdPara(const QString &orderId, const QString &type) const {
+    const QString pendiente = m_sinRespuesta.value(claveDe(orderId, type));
+    return pendiente.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : pendiente;
+}
+
+bool InvoiceProvider::pudoEmitirse(const std::exception_ptr &fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ApiException &e) {
+        // A refusal registers nothing; a server error may have failed after issuing.
+        return e.status() >= 500;
+    } catch (...) {
+        // No answer, or a 2xx answer that could not be read: the document may exist.
+        return true;
+    }
+}
+
+QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString clientRequestId,
+                                                        std::optional<DianCustomerFormValue> customer,
+                                                        QString type) {
+    QPointer<InvoiceProvider> self(this);
+    ObjetoJsonOrdenado body;
+    body.insert(QStringLiteral("type"), type);
+    body.insert(QStringLiteral("clientRequestId"), clientRequestId);
+    if (customer) body.insert(QStringLiteral("customer"), customer->toJson());
+    const QString path = QStringLiteral("/orders/") + QString::fromLatin1(QUrl::toPercentEncoding(orderId)) +
+                         QStringLiteral("/invoice");
+    const QString clave = claveDe(orderId, type);
+
+    std::exception_ptr fallo;
+    std::optional<InvoiceModel> leida;
+    try {
+        const QJsonValue reply = co_await m_api.postEnOrden(path, body);
+        leida = InvoiceModel::fromJson(reply);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (self) {
+        if (fallo && pudoEmitirse(fallo)) {
+            m_sinRespuesta.insert(clave, clientRequestId);
+            qCInfo(lcApi).noquote() << "Factura sin respuesta clara; se reintentará con el mismo id:"
+                                    << mensajeDeError(fallo);
+        } else if (m_sinRespuesta.value(clave) == clientRequestId) {
+            m_sinRespuesta.remove(clave);
+        }
+    }
+    if (fallo) std::rethrow_exception(fallo);
+    co_return *leida;
+}
+
+QCoro::Task<InvoicingConfigModel> InvoiceProvider::getConfig() {
+    const QJsonValue reply = co_await m_api.get(kRutaDeConfiguracion);
+    co_return InvoicingConfigModel::fromJson(reply);
+}
+
+QCoro::Task<InvoicingConfigModel> InvoiceProvider::updateConfig(CambioDeFacturacion cambio) {
+    ObjetoJsonOrdenado body;
+    body.insert(QStringLiteral("sandbox"), cambio.sandbox);
+    if (cambio.factusClientId) body.insert(QStringLiteral("factusClientId"), *cambio.factusClientId);
+    if (cambio.factusClientSecret && !cambio.factusClientSecret->isEmpty())
+        body.insert(QStringLiteral("factusClientSecret"), *cambio.factusClientSecret);
+    if (cambio.factusNumberingRangeId)
+        body.insert(QStringLiteral("factusNumberingRangeId"), *cambio.factusNumberingRangeId);
+    body.insert(QStringLiteral("active"), cambio.active);
+    const QJsonValue reply = co_await m_api.putEnOrden(kRutaDeConfiguracion, body);
+    co_return InvoicingConfigModel::fromJson(reply);
+}

@@ -1,0 +1,644 @@
+#include "features/payments/payment_sheet_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/formas_de_pago.h"
+#include "core/money.h"
+#include "features/auth/auth_provider.h"
+#include "features/customers/customers_provider.h"
+#include "features/orders/orders_provider.h"
+#include "features/orders/recibo_para_imprimir.h"
+#include "features/payments/impresora_de_recibos.h"
+#include "features/settings/tenant_settings_provider.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+#include <QUuid>
+#include <algorithm>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcCobro, "fogonaro.payments")
+
+namespace {
+const QString kEfectivo = QStringLiteral("CASH");
+const QString kTarjeta = QStringLiteral("CARD");
+const QString kTransferencia = QStringLiteral("TRANSFER");
+const QString kOtro = QStringLiteral("OTHER");
+const QString kSaldo = QStringLiteral("SALDO");
+const QString kCortesia = QStringLiteral("CORTESIA");
+const QString kNoPago = QStringLiteral("NO_PAGO");
+const QString kPermisoCortesia = QStringLiteral("payments.courtesy");
+
+// An amount as an amount field holds it: as Money writes it, without the currency symbol.
+QString comoSeEscribe(double monto) {
+    QString texto = Money::format(monto);
+    if (!Money::simbolo().isEmpty()) texto.remove(Money::simbolo());
+    return texto.trimmed();
+}
+
+QString etiquetaEnLaLista(const QString &codigo, double saldo) {
+    if (codigo == kSaldo)
+        return QStringLiteral("Saldo a favor (") + Money::format(saldo) + QStringLiteral(")");
+    if (codigo == kCortesia) return QStringLiteral("Cortesía (la casa invita)");
+    if (codigo == kNoPago) return QStringLiteral("No pagó (se fue sin pagar)");
+    return nombreDeFormaDePago(codigo);
+}
+
+} // namespace
+
+// --- rows ---
+
+FilaDePago::FilaDePago(QString metodo, PaymentSheetState *hoja)
+    : QObject(hoja), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_metodo(std::move(metodo)),
+      m_hoja(hoja) {}
+
+void FilaDePago::setMontoTexto(const QString &texto) {
+    if (texto == m_monto || !habilitada()) return;
+    m_monto = texto;
+    emit textosCambiaron();
+    if (m_hoja) {
+        m_hoja->limpiarError();
+        m_hoja->redibujar();
+    }
+}
+
+void FilaDePago::setRecibidoTexto(const QString &texto) {
+    if (texto == m_recibido || !habilitada()) return;
+    m_recibido = texto;
+    emit textosCambiaron();
+    if (m_hoja) {
+        m_hoja->limpiarError();
+        m_hoja->redibujar();
+    }
+}
+
+void FilaDePago::setNotaTexto(const QString &texto) {
+    const QString recortada = texto.left(kLargoDelMotivo);
+    if (recortada == m_nota || !habilitada()) return;
+    // No rule reads the note: the sheet is not redrawn for it.
+    m_nota = recortada;
+    emit textosCambiaron();
+}
+
+int FilaDePago::posicion() const {
+    return m_hoja ? int(m_hoja->m_filas.indexOf(const_cast<FilaDePago *>(this))) : -1;
+}
+
+int FilaDePago::cuantas() const {
+    return m_hoja ? int(m_hoja->m_filas.size()) : 0;
+}
+
+double FilaDePago::montoAsignado() const {
+    if (!m_hoja) return 0;
+    const int i = posicion();
+    const QList<double> montos = m_hoja->reparto().montos();
+    return i >= 0 && i < montos.size() ? montos[i] : 0;
+}
+
+int FilaDePago::indiceDelMetodo() const {
+    return m_hoja ? int(m_hoja->codigosOfrecidos().indexOf(m_metodo)) : -1;
+}
+
+QString FilaDePago::etiquetaDelMetodo() const {
+    return cuantas() > 1 ? QStringLiteral("Forma de pago") : QStringLiteral("Método de pago");
+}
+
+bool FilaDePago::conResto() const {
+    return cuantas() > 1 && posicion() == 0;
+}
+
+QString FilaDePago::textoDelResto() const {
+    const double monto = montoAsignado();
+    return monto > 0 ? Money::format(monto) : QStringLiteral("—");
+}
+
+bool FilaDePago::conMonto() const {
+    return cuantas() > 1 && posicion() > 0;
+}
+
+bool FilaDePago::quitable() const {
+    return cuantas() > 1;
+}
+
+bool FilaDePago::conRecibido() const {
+    return m_metodo == kEfectivo;
+}
+
+QString FilaDePago::etiquetaDelRecibido() const {
+    return cuantas() > 1 ? QStringLiteral("Recibido en efectivo (opcional)")
+                         : QStringLiteral("Monto recibido");
+}
+
+QString FilaDePago::lineaDeVuelto() const {
+    if (m_metodo != kEfectivo) return {};
+    const std::optional<double> recibido = Money::parse(m_recibido);
+    const double monto = montoAsignado();
+    if (!recibido || *recibido <= monto) return {};
+    return QStringLiteral("Vuelto: ") + Money::format(*recibido - monto);
+}
+
+bool FilaDePago::conMotivo() const {
+    return esSinCobro(m_metodo);
+}
+
+QString FilaDePago::pistaDelMotivo() const {
+    if (m_metodo == kCortesia) return QStringLiteral("Ej.: invitado del dueño");
+    if (m_metodo == kNoPago) return QStringLiteral("Ej.: mesa 4 se fue sin pagar");
+    return {};
+}
+
+bool FilaDePago::habilitada() const {
+    return m_hoja && m_hoja->editable();
+}
+
+ParteDelPago FilaDePago::parte() const {
+    return ParteDelPago::deTextos(m_id, m_metodo, m_monto, m_recibido, m_nota);
+}
+
+QVariantList FilaDePago::metodos() const {
+    return m_hoja ? m_hoja->metodosParaQml() : QVariantList();
+}
+
+void FilaDePago::elegirMetodo(const QString &codigo) {
+    if (m_hoja) m_hoja->cambiarMetodo(this, codigo);
+}
+
+void FilaDePago::quitar() {
+    if (m_hoja) m_hoja->quitarFila(this);
+}
+
+void FilaDePago::focoAtendido() {
+    if (!m_focoPendiente) return;
+    m_focoPendiente = false;
+    emit changed();
+}
+
+// --- the sheet ---
+
+PaymentSheetState::PaymentSheetState(QObject *parent) : QObject(parent) {
+    nuevaFila(kEfectivo);
+}
+
+PaymentSheetState::~PaymentSheetState() = default;
+
+void PaymentSheetState::setOrders(OrdersProvider *orders) {
+    if (m_orders == orders) return;
+    m_orders = orders;
+    emit changed();
+}
+
+void PaymentSheetState::setCustomers(CustomersProvider *customers) {
+    if (m_customers == customers) return;
+    if (m_customers) disconnect(m_customers, nullptr, this, nullptr);
+    m_customers = customers;
+    if (m_customers)
+        connect(m_customers, &CustomersProvider::changed, this, &PaymentSheetState::clientesCambiaron);
+    emit changed();
+    emit clientesCambiaron();
+}
+
+void PaymentSheetState::setSettings(TenantSettingsProvider *settings) {
+    if (m_settings == settings) return;
+    if (m_settings) disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    // The balance is offered by a setting that may change while the sheet is open.
+    if (m_settings)
+        connect(m_settings, &TenantSettingsProvider::changed, this, &PaymentSheetState::redibujar);
+    redibujar();
+}
+
+void PaymentSheetState::setAuth(AuthProvider *auth) {
+    if (m_auth == auth) return;
+    if (m_auth) disconnect(m_auth, nullptr, this, nullptr);
+    m_auth = auth;
+    if (m_auth) connect(m_auth, &AuthProvider::changed, this, &PaymentSheetState::redibujar);
+    redibujar();
+}
+
+void PaymentSheetState::setImpresora(ImpresoraDeRecibos *impresora) {
+    if (m_impresora == impresora) return;
+    m_impresora = impresora;
+    emit changed();
+}
+
+void PaymentSheetState::setOrderId(const QString &orderId) {
+    if (m_orderId == orderId) return;
+    m_orderId = orderId;
+    emit changed();
+}
+
+void PaymentSheetState::setTotal(double total) {
+    if (m_total == total) return;
+    m_total = total;
+    redibujar();
+}
+
+void PaymentSheetState::setYaPagado(double yaPagado) {
+    if (m_yaPagado == yaPagado) return;
+    m_yaPagado = yaPagado;
+    redibujar();
+}
+
+double PaymentSheetState::pendiente() const {
+    double cobrado = 0;
+    for (const Aceptado &a : m_aceptados)
+        cobrado += a.monto;
+    return m_total - cobrado;
+}
+
+QString PaymentSheetState::titulo() const {
+    return QStringLiteral("Cobrar ") + Money::format(pendiente());
+}
+
+QString PaymentSheetState::lineaYaPagado() const {
+    const double pagado = m_yaPagado + (m_total - pendiente());
+    if (!(pagado > 0)) return {};
+    return QStringLiteral("Ya se pagaron ") + Money::format(pagado) + QStringLiteral(" de ") +
+           Money::format(m_yaPagado + m_total) + QStringLiteral(".");
+}
+
+bool PaymentSheetState::saldoOfrecido() const {
+    return m_settings && m_settings->usarSaldoAlCobrar() && m_clienteId && m_saldoDisponible > 0;
+}
+
+QStringList PaymentSheetState::codigosOfrecidos() const {
+    QStringList out{kEfectivo, kTarjeta, kTransferencia, kOtro};
+    if (saldoOfrecido()) out << kSaldo;
+    if (m_auth && m_auth->can(kPermisoCortesia)) out << kCortesia << kNoPago;
+    return out;
+}
+
+QVariantList PaymentSheetState::metodosParaQml() const {
+    QVariantList out;
+    for (const QString &codigo : codigosOfrecidos())
+        out << QVariantMap{{QStringLiteral("codigo"), codigo},
+                           {QStringLiteral("etiqueta"), etiquetaEnLaLista(codigo, m_saldoDisponible)}};
+    return out;
+}
+
+QString PaymentSheetState::textoDelBoton() const {
+    if (hecho()) return QStringLiteral("Continuar");
+    const RepartoDePago r = reparto();
+    if (!r.todoSinCobro()) return QStringLiteral("Confirmar pago");
+    const bool cortesias = std::all_of(m_filas.begin(), m_filas.end(),
+                                       [](const FilaDePago *f) { return f->metodo() == kCortesia; });
+    return cortesias ? QStringLiteral("Cerrar como cortesía") : QStringLiteral("Cerrar sin pago");
+}
+
+RepartoDePago PaymentSheetState::reparto() const {
+    QList<ParteDelPago> partes;
+    partes.reserve(m_filas.size());
+    for (const FilaDePago *f : m_filas)
+        partes << f->parte();
+    return RepartoDePago(pendiente(), std::move(partes), m_saldoDisponible);
+}
+
+QQmlListProperty<FilaDePago> PaymentSheetState::filasParaQml() {
+    return QQmlListProperty<FilaDePago>(
+        this, &m_filas,
+        [](QQmlListProperty<FilaDePago> *p) { return static_cast<QList<FilaDePago *> *>(p->data)->size(); },
+        [](QQmlListProperty<FilaDePago> *p, qsizetype i) {
+            return static_cast<QList<FilaDePago *> *>(p->data)->at(i);
+        });
+}
+
+QStringList PaymentSheetState::aceptadosParaQml() const {
+    QStringList out;
+    for (const Aceptado &a : m_aceptados)
+        out << nombreDeFormaDePago(a.metodo) + QStringLiteral(": ") + Money::format(a.monto);
+    return out;
+}
+
+QString PaymentSheetState::textoDelClienteParaQml() const {
+    return QStringLiteral("Cliente: ") + m_textoDelCliente.value_or(QStringLiteral("ninguno"));
+}
+
+QVariantList PaymentSheetState::clientesParaQml() const {
+    QVariantList out;
+    if (!m_customers) return out;
+    for (const CustomerModel &c : m_customers->customers())
+        out << QVariantMap{{QStringLiteral("id"), c.id()},
+                           {QStringLiteral("nombre"), c.name()},
+                           {QStringLiteral("detalle"), c.phone() + QStringLiteral(" · ") +
+                                                           QString::number(c.loyaltyPoints()) +
+                                                           QStringLiteral(" pts")}};
+    return out;
+}
+
+void PaymentSheetState::redibujar() {
+    sinSaldoNoOfrecido();
+    for (FilaDePago *f : std::as_const(m_filas))
+        emit f->changed();
+    emit changed();
+}
+
+void PaymentSheetState::limpiarError() {
+    m_error.reset();
+}
+
+void PaymentSheetState::sinSaldoNoOfrecido() {
+    if (saldoOfrecido()) return;
+    for (FilaDePago *f : std::as_const(m_filas))
+        if (f->m_metodo == kSaldo) f->m_metodo = kEfectivo;
+}
+
+FilaDePago *PaymentSheetState::nuevaFila(const QString &metodo) {
+    auto *fila = new FilaDePago(metodo, this);
+    m_filas << fila;
+    return fila;
+}
+
+void PaymentSheetState::soltarFila(FilaDePago *fila) {
+    m_filas.removeOne(fila);
+    // Its delegate may still be reading it while the list is redrawn.
+    fila->m_hoja.clear();
+    fila->deleteLater();
+}
+
+void PaymentSheetState::agregarFila() {
+    if (!editable()) return;
+    QSet<QString> usados;
+    for (const FilaDePago *f : std::as_const(m_filas))
+        usados.insert(f->metodo());
+    QString metodo = kTarjeta;
+    for (const QString &c : {kEfectivo, kTransferencia, kTarjeta, kOtro}) {
+        if (usados.contains(c)) continue;
+        metodo = c;
+        break;
+    }
+    nuevaFila(metodo)->m_focoPendiente = true;
+    limpiarError();
+    emit filasCambiaron();
+    redibujar();
+}
+
+void PaymentSheetState::cambiarMetodo(FilaDePago *fila, const QString &codigo) {
+    if (!editable() || !fila || !m_filas.contains(fila) || !codigosOfrecidos().contains(codigo)) return;
+    fila->m_metodo = codigo;
+    limpiarError();
+    bool nuevas = false;
+    if (codigo == kSaldo) {
+        const double pend = pendiente();
+        const int i = fila->posicion();
+        if (i == 0 && m_filas.size() == 1 && m_saldoDisponible < pend) {
+            // The balance pays what it can and cash the rest.
+            nuevaFila(kEfectivo)->m_monto = comoSeEscribe(pend - m_saldoDisponible);
+            nuevas = true;
+        } else if (i > 0 && fila->m_monto.trimmed().isEmpty()) {
+            fila->m_monto = comoSeEscribe(std::min(m_saldoDisponible, pend));
+            emit fila->textosCambiaron();
+        }
+    }
+    if (nuevas) emit filasCambiaron();
+    redibujar();
+}
+
+void PaymentSheetState::quitarFila(FilaDePago *fila) {
+    if (!editable() || !fila || !m_filas.contains(fila) || m_filas.size() < 2) return;
+    soltarFila(fila);
+    limpiarError();
+    emit filasCambiaron();
+    redibujar();
+}
+
+void PaymentSheetState::cerrada() {
+    m_mostrada = false;
+}
+
+// --- operations started from QML ---
+
+namespace {
+// A task nobody awaits must not let an exception escape.
+QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
+    try {
+        co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        qCWarning(lcCobro) << "la hoja de cobro falló:" << mensajeDeError(e);
+    } catch (...) {
+        qCWarning(lcCobro) << "la hoja de cobro falló";
+    }
+}
+} // namespace
+
+void PaymentSheetState::principal() {
+    if (m_enviando) return;
+    if (hecho()) {
+        emit cerrar(m_ofrecerFactura);
+        return;
+    }
+    sinEsperar(pagar());
+}
+
+void PaymentSheetState::vincular() {
+    sinEsperar(abrirVinculo());
+}
+
+void PaymentSheetState::buscarClientes(const QString &texto) {
+    sinEsperar(buscar(texto));
+}
+
+void PaymentSheetState::elegirCliente(const QString &customerId) {
+    sinEsperar(vincularCon(customerId));
+}
+
+void PaymentSheetState::imprimirRecibo() {
+    sinEsperar(imprimir(false));
+}
+
+// --- registering the payments ---
+
+QCoro::Task<void> PaymentSheetState::pagar() {
+    if (!editable()) co_return;
+    const RepartoDePago r = reparto();
+    if (const std::optional<QString> regla = r.error()) {
+        m_error = regla;
+        emit changed();
+        co_return;
+    }
+    QPointer<PaymentSheetState> self(this);
+    m_enviando = true;
+    m_error.reset();
+    redibujar();
+
+    const QList<PagoAEnviar> pagos = r.pagos();
+    const bool sinCobro = r.todoSinCobro();
+    const bool cortesias =
+        std::all_of(pagos.begin(), pagos.end(), [](const PagoAEnviar &p) { return p.method == kCortesia; });
+    const double vuelto = r.vuelto();
+
+    ResultadoDelCobro resultado;
+    std::optional<QString> fallo;
+    try {
+        if (!m_orders) throw AppException(QStringLiteral("No se pudo registrar el pago."));
+        QCoro::Task<ResultadoDelCobro> tarea = m_orders->registrarPagos(m_orderId, pagos);
+        resultado = co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        fallo = mensajeDeError(e);
+    } catch (...) {
+        fallo = QStringLiteral("Error desconocido");
+    }
+    // Closed meanwhile: the registration stands, but nothing more is shown, printed or offered.
+    if (!self || !self->m_mostrada) co_return;
+
+    if (fallo) {
+        // Nothing tells which payments reached the server: every row stays, with its id, so confirming
+        // again sends the same ids and the server registers each once.
+        qCWarning(lcCobro) << "no se pudo registrar el pago:" << *fallo;
+        self->m_error = fallo;
+        self->m_enviando = false;
+        self->redibujar();
+        co_return;
+    }
+
+    if (resultado.error) {
+        for (const PagoAEnviar &p : pagos) {
+            if (!resultado.enviados.contains(p.clientRequestId)) continue;
+            self->m_aceptados << Aceptado{p.method, p.amount};
+            const auto fila = std::find_if(self->m_filas.begin(), self->m_filas.end(),
+                                           [&](const FilaDePago *f) { return f->id() == p.clientRequestId; });
+            if (fila != self->m_filas.end()) self->soltarFila(*fila);
+        }
+        if (self->m_filas.isEmpty()) self->nuevaFila(kEfectivo);
+        self->m_error = resultado.error;
+        self->m_enviando = false;
+        emit self->filasCambiaron();
+        self->redibujar();
+        co_return;
+    }
+
+    const QString cambio = vuelto > 0 ? QStringLiteral(" Vuelto: ") + Money::format(vuelto) : QString();
+    const bool ofrecer = resultado.cerrada && !resultado.enCola && !sinCobro;
+    std::optional<QString> cierre;
+    if (sinCobro)
+        cierre = cortesias ? QStringLiteral("Cuenta cerrada como cortesía de la casa.")
+                           : QStringLiteral("Cuenta cerrada sin pago.");
+    if (resultado.cerrada)
+        self->m_mensajeFinal = cierre ? *cierre : QStringLiteral("Pago registrado.") + cambio;
+    else
+        self->m_mensajeFinal = QStringLiteral("Se registró el pago, pero la cuenta todavía no está completa: "
+                                              "alguien le agregó algo mientras se "
+                                              "cobraba. Vuelve a cobrarla para ver cuánto falta.");
+    self->m_ofrecerFactura = ofrecer;
+    self->redibujar();
+
+    if (ofrecer) {
+        std::optional<QJsonObject> recibo;
+        try {
+            QPointer<OrdersProvider> orders = self->m_orders;
+            if (orders) {
+                QCoro::Task<QJsonObject> tarea = orders->getReceipt(self->m_orderId);
+                recibo = co_await std::move(tarea);
+            }
+        } catch (const std::exception &e) {
+            // The sheet stays done without a receipt or its button.
+            qCInfo(lcCobro) << "no se pudo leer el recibo:" << mensajeDeError(e);
+        }
+        if (!self || !self->m_mostrada) co_return;
+        if (recibo) {
+            self->m_recibo = std::move(recibo);
+            self->redibujar();
+            QCoro::Task<void> impresion = self->imprimir(true);
+            co_await std::move(impresion);
+            if (!self || !self->m_mostrada) co_return;
+        }
+    }
+    self->m_enviando = false;
+    self->redibujar();
+}
+
+// --- the receipt ---
+
+QCoro::Task<void> PaymentSheetState::imprimir(bool automatico) {
+    if (!m_recibo) co_return;
+    QPointer<PaymentSheetState> self(this);
+    QPointer<ImpresoraDeRecibos> impresora = m_impresora;
+    const QJsonObject copia = reciboParaImprimir(*m_recibo);
+    std::optional<QString> fallo;
+    try {
+        if (!impresora) throw PrinterException(QStringLiteral("No hay impresora de recibos configurada"));
+        bool imprimir = true;
+        if (automatico) {
+            QCoro::Task<bool> hay = impresora->hayImpresoraDeRecibos();
+            imprimir = co_await std::move(hay);
+        }
+        if (imprimir && impresora && self && self->m_mostrada) {
+            QCoro::Task<void> tarea = impresora->printReceipt(copia);
+            co_await std::move(tarea);
+        }
+    } catch (const std::exception &e) {
+        fallo = mensajeDeError(e);
+    }
+    if (!fallo || !self || !self->m_mostrada) co_return;
+    qCInfo(lcCobro) << "no se pudo imprimir el recibo:" << *fallo;
+    emit self->aviso((automatico ? QStringLiteral("No se pudo imprimir el recibo: ")
+                                 : QStringLiteral("No se pudo imprimir: ")) +
+                     *fallo);
+}
+
+// --- linking a customer ---
+
+QCoro::Task<void> PaymentSheetState::abrirVinculo() {
+    if (hecho() || m_vinculando) co_return;
+    QPointer<PaymentSheetState> self(this);
+    QPointer<CustomersProvider> customers = m_customers;
+    m_vinculando = true;
+    std::optional<QString> fallo;
+    try {
+        if (!customers) throw AppException(QStringLiteral("No se pueden buscar clientes."));
+        QCoro::Task<void> tarea = customers->search(QString());
+        co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        fallo = mensajeDeError(e);
+    }
+    if (!self) co_return;
+    self->m_vinculando = false;
+    if (!self->m_mostrada) co_return;
+    if (fallo) {
+        emit self->aviso(QStringLiteral("No se pudo vincular: ") + *fallo);
+        co_return;
+    }
+    emit self->abrirDialogoDeClientes();
+}
+
+QCoro::Task<void> PaymentSheetState::buscar(QString texto) {
+    QPointer<PaymentSheetState> self(this);
+    QPointer<CustomersProvider> customers = m_customers;
+    std::optional<QString> fallo;
+    try {
+        if (!customers) throw AppException(QStringLiteral("No se pueden buscar clientes."));
+        QCoro::Task<void> tarea = customers->search(texto);
+        co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        fallo = mensajeDeError(e);
+    }
+    if (fallo && self && self->m_mostrada) emit self->aviso(QStringLiteral("No se pudo vincular: ") + *fallo);
+}
+
+QCoro::Task<void> PaymentSheetState::vincularCon(QString customerId) {
+    if (hecho() || !m_customers) co_return;
+    std::optional<CustomerModel> cliente;
+    for (const CustomerModel &c : m_customers->customers())
+        if (c.id() == customerId) cliente = c;
+    if (!cliente) co_return;
+    QPointer<PaymentSheetState> self(this);
+    QPointer<OrdersProvider> orders = m_orders;
+    std::optional<QString> fallo;
+    try {
+        if (!orders) throw AppException(QStringLiteral("No se pudo vincular el cliente."));
+        QCoro::Task<void> tarea = orders->linkCustomer(m_orderId, customerId);
+        co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        fallo = mensajeDeError(e);
+    }
+    if (!self || !self->m_mostrada) co_return;
+    if (fallo) {
+        emit self->aviso(QStringLiteral("No se pudo vincular: ") + *fallo);
+        co_return;
+    }
+    self->m_clienteId = cliente->id();
+    self->m_saldoDisponible = cliente->balance();
+    QString texto = cliente->name();
+    if (self->m_settings && self->m_settings->puntosActivos())
+        texto += QStringLiteral(" (") + QString::number(cliente->loyaltyPoints()) + QStringLiteral(" pts)");
+    self->m_textoDelCliente = texto;
+    self->redibujar();
+}
