@@ -72,7 +72,7 @@ const std::vector<Fila> &catalogo() {
     using namespace grupo_de_seccion;
     // clang-format off
     static const std::vector<Fila> filas = {
-        {kOperacion, "mostrador", {u"Mostrador", "MostradorScreen"}, kOcultable, delineado("storefront"),
+        {kOperacion, "mostrador", {u"Mostrador", "MostradorScreen", "features/orders/MostradorScreen.qml"}, kOcultable, delineado("storefront"),
             conPermiso({"orders.counter"})},
         {kOperacion, "mesas", {u"Mesas", "FloorPlanScreen"}, kFija, delineado("table_restaurant"),
             conPermiso({"orders.dine_in", "tables.manage"})},

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
+#include "features/orders/orders_provider.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,8 +9,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-
-class OrdersProvider;
 
 // One row of the takeout and delivery list, with every text it draws worked out.
 class FilaDeDomicilio {

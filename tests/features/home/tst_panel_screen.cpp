@@ -40,7 +40,8 @@ namespace {
 
 // The sections whose screen is built, by title: the object name of that screen.
 QHash<QString, QString> pantallasConstruidas() {
-    return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")}};
+    return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
+            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
 }
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the
