@@ -17,7 +17,7 @@ PaginaBase {
     property string branchId: BranchProvider.selectedBranchId
     // Where an open order and a charged one's receipt open; tests may point them elsewhere.
     property url pantallaDelPedido: Qt.resolvedUrl("WaiterOrderScreen.qml")
-    property url pantallaDelRecibo: Qt.resolvedUrl("../invoicing/ReceiptViewScreen.qml")
+    property url pantallaDelRecibo: Qt.resolvedUrl("ReceiptViewScreen.qml")
     // Inside the wide panel nothing is under the screen to go back to.
     property bool enElPanel: false
 
