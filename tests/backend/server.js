@@ -18,6 +18,7 @@ const { tenantRoutes } = require('./lib/api/tenant');
 const { catalogRoutes } = require('./lib/api/catalog');
 const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
+const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
@@ -28,6 +29,7 @@ const DEFAULTS = {
   base: '/api',
   fixture: path.join(__dirname, 'fixture.json'),
   state: process.env.FOGONARO_BACKEND_STATE_FILE || '',
+  demo: false,
 };
 
 function normaliseBase(base) {
@@ -40,6 +42,10 @@ function parseArgs(argv) {
   const opts = { ...DEFAULTS };
   for (let i = 0; i < argv.length; i++) {
     let [flag, value] = argv[i].split(/=(.*)/s, 2);
+    if (flag === '--demo' && value === undefined) {
+      opts.demo = true;
+      continue;
+    }
     if (!['--port', '--host', '--base', '--fixture', '--state'].includes(flag)) throw new Error(`opción desconocida: ${argv[i]}`);
     if (value === undefined) {
       value = argv[++i];
@@ -105,6 +111,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
     saveBeforeReply(req, res, save);
     return next();
   });
+  app.use('/__test', demoRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
@@ -184,6 +191,8 @@ async function startServer(options = {}) {
 
   const store = createStore(fixture);
   if (opts.state) loadState(store, opts.state);
+  // The demo's takeout and delivery orders, unless a saved state already holds its own.
+  if (opts.demo) seedDemoDomicilios(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();
@@ -225,7 +234,7 @@ async function main() {
   try {
     opts = parseArgs(process.argv.slice(2));
   } catch (err) {
-    process.stderr.write(`${err.message}\nuso: node server.js [--port N] [--host H] [--base /api] [--fixture ruta] [--state archivo]\n`);
+    process.stderr.write(`${err.message}\nuso: node server.js [--port N] [--host H] [--base /api] [--fixture ruta] [--state archivo] [--demo]\n`);
     process.exit(2);
   }
   const server = await startServer(opts);

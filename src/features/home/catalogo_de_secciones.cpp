@@ -72,7 +72,7 @@ const std::vector<Fila> &catalogo() {
     using namespace grupo_de_seccion;
     // clang-format off
     static const std::vector<Fila> filas = {
-        {kOperacion, "mostrador", {u"Mostrador", "MostradorScreen"}, kOcultable, delineado("storefront"),
+        {kOperacion, "mostrador", {u"Mostrador", "MostradorScreen", "features/orders/MostradorScreen.qml"}, kOcultable, delineado("storefront"),
             conPermiso({"orders.counter"})},
         {kOperacion, "mesas", {u"Mesas", "FloorPlanScreen", "features/tables/FloorPlanScreen.qml"}, kFija, delineado("table_restaurant"),
             conPermiso({"orders.dine_in", "tables.manage"})},
@@ -80,7 +80,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"kitchen.display"})},
         {kOperacion, "caja", {u"Caja", "CashierHomeScreen"}, kFija, delineado("point_of_sale"),
             conPermiso({"cash.manage", "payments.charge"})},
-        {kOperacion, "domicilios", {u"Domicilios", "TakeoutDeliveryScreen"}, kOcultable,
+        {kOperacion, "domicilios", {u"Domicilios", "TakeoutDeliveryScreen", "features/orders/TakeoutDeliveryScreen.qml"}, kOcultable,
             delineado("delivery_dining"), conPermiso({"orders.delivery"})},
         {kOperacion, "reservas", {u"Reservas", "ReservationsScreen"}, kOcultable, delineado("event"),
             conPermiso({"reservations.manage"})},

@@ -39,6 +39,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The sections whose screen is built, by title: the object name of that screen.
+QHash<QString, QString> pantallasConstruidas() {
+    return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
+            {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
+            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
+}
+
 // A window like the application's: the stack of pages whose first page holds the panel, and the
 // snack-bar host.
 const char *kVentana = R"(
@@ -482,7 +489,7 @@ private slots:
         QCOMPARE(v.contenido(), auditoria.data());
 
         v.redimensionar(1280);
-        QTRY_COMPARE(v.contenido()->property("titulo").toString(), QStringLiteral("Mostrador"));
+        QTRY_COMPARE(v.contenido()->property("title").toString(), QStringLiteral("Mostrador"));
         QVERIFY(auditoria.isNull());
         QCOMPARE(v.navegacion()->property("tituloElegido").toString(), QStringLiteral("Auditoría"));
         QVERIFY(!v.barra().contains(QStringLiteral("Auditoría")));
@@ -509,18 +516,22 @@ private slots:
         QSet<QString> conPantalla;
         for (const Seccion &s : seccionesVisibles(*auth))
             if (s.disponible()) conPantalla.insert(s.titulo());
-        QCOMPARE(conPantalla, QSet<QString>{QStringLiteral("Cocina")});
+        QSet<QString> construidas{QStringLiteral("Cocina")};
+        for (const QString &titulo : pantallasConstruidas().keys())
+            construidas.insert(titulo);
+        QCOMPARE(conPantalla, construidas);
         for (const QString &entrada : std::as_const(entradas)) {
             const QString titulo = v.visible(entrada)->property("text").toString();
-            // A built screen reaches the application's own holders; each is checked with its screen.
-            if (conPantalla.contains(titulo)) continue;
+            // The kitchen display starts printing from the application's own realtime channel; it is
+            // checked in the panel by its own screen test.
+            if (titulo == QLatin1String("Cocina")) continue;
             v.tocar(entrada);
             QTRY_COMPARE(v.mostrada(), titulo);
             QQuickItem *pantalla = v.contenido();
             QVERIFY(pantalla);
             QVERIFY(!buscarVisible(pantalla, QStringLiteral("botonVolver")));
-            if (titulo == QLatin1String("Mesas")) {
-                QCOMPARE(pantalla->objectName(), QStringLiteral("floorPlanScreen"));
+            if (const QString construida = pantallasConstruidas().value(titulo); !construida.isEmpty()) {
+                QCOMPARE(pantalla->objectName(), construida);
                 continue;
             }
             QCOMPARE(pantalla->objectName(), QStringLiteral("seccionNoDisponible"));

@@ -1,0 +1,200 @@
+#include "features/orders/mostrador_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "core/money.h"
+#include "features/orders/orders_provider.h"
+#include "features/promotions/promotions_provider.h"
+
+#include <QCoro/QCoroTask>
+#include <exception>
+
+FilaDelMostrador::FilaDelMostrador(QString id, QString titulo, QString subtitulo, double importe,
+                                   double ahorro)
+    : m_id(std::move(id)), m_titulo(std::move(titulo)), m_subtitulo(std::move(subtitulo)), m_importe(importe),
+      m_ahorro(ahorro) {}
+
+QString FilaDelMostrador::textoImporte() const {
+    return Money::format(m_importe);
+}
+
+// The work of "Cobrar" that outlives the call: it checks the state still lives after its await and
+// lets no exception out (nobody awaits it).
+class TareasDelMostrador {
+public:
+    static QCoro::Task<void> cobrar(QPointer<MostradorState> estado, QPointer<OrdersProvider> orders,
+                                    QString branchId, QList<CartLineDraft> lineas, double totalMostrado) {
+        std::optional<OrderModel> pedido;
+        QString fallo;
+        try {
+            if (!orders) throw AppException(QStringLiteral("No se pudo crear el pedido."));
+            QCoro::Task<OrderModel> tarea = orders->createOrder(branchId, lineas, canales::kMostrador);
+            pedido = co_await std::move(tarea);
+        } catch (...) {
+            fallo = mensajeDeError(std::current_exception());
+        }
+        if (!estado) co_return;
+        if (!pedido) {
+            qCInfo(lcOrders).noquote() << "no se creó la venta de mostrador:" << fallo;
+            estado->m_cobrando = false;
+            estado->m_enCobro.clear();
+            estado->m_error = fallo;
+            emit estado->changed();
+            co_return;
+        }
+        // Offline the provisional order carries the dishes' list prices: what the cart showed is what
+        // is charged.
+        const double monto = pedido->isPendingSync() ? totalMostrado : pedido->total();
+        estado->m_esperandoHoja = true;
+        emit estado->abrirCobro(pedido->id(), monto);
+    }
+};
+
+MostradorState::MostradorState(QObject *parent) : QObject(parent) {}
+MostradorState::~MostradorState() = default;
+
+void MostradorState::setOrders(OrdersProvider *orders) {
+    if (m_orders == orders) return;
+    m_orders = orders;
+    emit serviciosCambiaron();
+}
+
+void MostradorState::setPromociones(PromotionsProvider *promociones) {
+    if (m_promociones == promociones) return;
+    disconnect(m_conPromociones);
+    m_promociones = promociones;
+    if (m_promociones)
+        m_conPromociones =
+            connect(m_promociones, &PromotionsProvider::changed, this, &MostradorState::rehacerFilas);
+    emit serviciosCambiaron();
+    rehacerFilas();
+}
+
+void MostradorState::setBranchId(const QString &branchId) {
+    if (m_branchId == branchId) return;
+    m_branchId = branchId;
+    emit changed();
+}
+
+QString MostradorState::textoVacio() {
+    return QStringLiteral(
+        "Toca los platos de arriba. Se cobra en el momento: sin mesa, sin nombre y sin teléfono.");
+}
+QString MostradorState::textoSinSucursal() {
+    return QStringLiteral("Elige una sucursal antes de vender.");
+}
+
+FilaDelMostrador MostradorState::filaDe(const Linea &linea) const {
+    const CartLineDraft &d = linea.draft;
+    const double precioDeLista = d.product().price;
+    const PrecioDeLinea precio =
+        m_promociones ? m_promociones->lineaDe(d.quantity(), linea.categoryId, d.product().id, precioDeLista)
+                      : PrecioDeLinea(precioDeLista, precioDeLista, 0);
+    double extra = 0;
+    QStringList opciones;
+    for (const CartLineDraft::Opcion &o : d.modifiers()) {
+        extra += o.priceDelta;
+        opciones << o.name;
+    }
+    QStringList partes;
+    if (!opciones.isEmpty()) partes << opciones.join(QStringLiteral(", "));
+    if (!d.notes().isEmpty()) partes << d.notes();
+    if (precio.lineDiscount() > 0)
+        partes << QStringLiteral("Promoción −") + Money::format(precio.lineDiscount());
+    return {
+        d.clientRequestId(), QString::number(d.quantity()) + QStringLiteral("x ") + d.product().name,
+        partes.join(QStringLiteral(" · ")),
+        totalDeLinea(d.quantity(), precio.unitPrice(), extra, precio.lineDiscount()),
+        ahorroDeLinea(d.quantity(), precio.unitPrice(), precio.originalUnitPrice(), precio.lineDiscount())};
+}
+
+void MostradorState::rehacerFilas() {
+    QList<FilaDelMostrador> filas;
+    filas.reserve(m_carrito.size());
+    for (const Linea &l : std::as_const(m_carrito))
+        filas << filaDe(l);
+    m_filas.reemplazar(filas);
+    emit changed();
+}
+
+QList<CartLineDraft> MostradorState::lineas() const {
+    QList<CartLineDraft> out;
+    for (const Linea &l : m_carrito)
+        out << l.draft;
+    return out;
+}
+
+double MostradorState::total() const {
+    double suma = 0;
+    for (const FilaDelMostrador &f : m_filas.valores())
+        suma += f.importe();
+    return suma;
+}
+
+double MostradorState::ahorro() const {
+    double suma = 0;
+    for (const FilaDelMostrador &f : m_filas.valores())
+        suma += f.ahorro();
+    return suma;
+}
+
+QString MostradorState::textoTotal() const {
+    return QStringLiteral("Total: ") + Money::format(total());
+}
+
+QString MostradorState::textoAhorro() const {
+    const double a = ahorro();
+    return a > 0 ? QStringLiteral("  ahorra ") + Money::format(a) : QString();
+}
+
+void MostradorState::agregar(const CartLineDraft &linea, const QString &categoryId) {
+    if (linea.clientRequestId().isEmpty() || linea.quantity() < 1) return;
+    m_carrito << Linea{linea, categoryId.isEmpty() ? std::nullopt : std::optional<QString>(categoryId)};
+    rehacerFilas();
+}
+
+void MostradorState::quitar(const QString &id) {
+    if (m_cobrando) return;
+    for (qsizetype i = 0; i < m_carrito.size(); ++i) {
+        if (m_carrito.at(i).draft.clientRequestId() != id) continue;
+        m_carrito.removeAt(i);
+        rehacerFilas();
+        return;
+    }
+}
+
+void MostradorState::vaciar() {
+    if (m_cobrando || m_carrito.isEmpty()) return;
+    m_carrito.clear();
+    rehacerFilas();
+}
+
+void MostradorState::cobrar() {
+    if (m_carrito.isEmpty() || m_cobrando) return;
+    if (m_branchId.isEmpty()) {
+        m_error = textoSinSucursal();
+        emit changed();
+        return;
+    }
+    m_cobrando = true;
+    m_error.clear();
+    m_enCobro.clear();
+    for (const Linea &l : std::as_const(m_carrito))
+        m_enCobro << l.draft.clientRequestId();
+    const double totalMostrado = total();
+    emit changed();
+    TareasDelMostrador::cobrar(this, m_orders, m_branchId, lineas(), totalMostrado);
+}
+
+void MostradorState::cobroCerrado() {
+    if (!m_esperandoHoja) return;
+    m_esperandoHoja = false;
+    // Charged or not, this sale is over: its lines leave the cart, those picked since stay.
+    QList<Linea> quedan;
+    for (const Linea &l : std::as_const(m_carrito))
+        if (!m_enCobro.contains(l.draft.clientRequestId())) quedan << l;
+    m_carrito = quedan;
+    m_enCobro.clear();
+    m_cobrando = false;
+    rehacerFilas();
+}
