@@ -5,9 +5,9 @@
 #include "core/money.h"
 #include "features/auth/auth_provider.h"
 #include "features/customers/customers_provider.h"
+#include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/orders/recibo_para_imprimir.h"
-#include "features/orders/impresora_de_recibos.h"
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QLoggingCategory>

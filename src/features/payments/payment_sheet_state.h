@@ -1,8 +1,8 @@
 #pragma once
 #include "features/auth/auth_provider.h"
 #include "features/customers/customers_provider.h"
-#include "features/orders/orders_provider.h"
 #include "features/orders/impresora_de_recibos.h"
+#include "features/orders/orders_provider.h"
 #include "features/payments/reparto_de_pago.h"
 #include "features/settings/tenant_settings_provider.h"
 

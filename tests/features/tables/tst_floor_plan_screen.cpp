@@ -4,6 +4,7 @@
 // also saves the plan as a picture there (run under Xvfb for the real look).
 #include "app/fogonaro_app.h"
 #include "app/root_state.h"
+#include "core/money.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
@@ -347,8 +348,8 @@ private slots:
 
     // The main road of a table, as a cashier who serves tables: a free table, two dishes (one with
     // options), "Enviar a cocina"; the card turns occupied by the realtime event; another client moves
-    // each line through the kitchen and the screen follows by realtime alone; "Entregar"; the bill is
-    // paid elsewhere and the plan shows the table free again.
+    // each line through the kitchen and the screen follows by realtime alone; "Entregar"; "Cobrar" in
+    // cash with change, "Continuar", "Recibo simple", "Emitir"; the plan shows the table free again.
     void theMainRoadOfATable() {
         entrar(kCajero);
         RootState &rutas = root->rootState();
@@ -472,13 +473,45 @@ private slots:
                 .toString(),
             QStringLiteral("Entregado"));
 
-        // Paid in full elsewhere: the order closes, the screen offers a new one and the plan frees the table.
-        QVERIFY(esperar(cocina.post(QStringLiteral("/orders/%1/payments").arg(pedido.id()),
-                                    QJsonObject{{"method", "CASH"},
-                                                {"amount", pedido.total()},
-                                                {"clientRequestId",
-                                                 QUuid::createUuid().toString(QUuid::WithoutBraces)}}))
-                    .ok());
+        // "Cobrar" in cash with change: the sheet, "Continuar", then "Recibo simple" and "Emitir".
+        v->pulsar(QStringLiteral("botonCobrar"));
+        QObject *hoja = nullptr;
+        QTRY_VERIFY((hoja = v->raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro"))) &&
+                    hoja->property("opened").toBool());
+        const auto enLaHoja = [&](QObject *h, const char *nombre) {
+            return VentanaQml::buscarItem(h->property("contentItem").value<QQuickItem *>(),
+                                          QString::fromLatin1(nombre));
+        };
+        QCOMPARE(hoja->property("titulo").toString(),
+                 QStringLiteral("Cobrar ") + Money::format(pedido.total()));
+        QQuickItem *recibido = nullptr;
+        QTRY_VERIFY(recibido = enLaHoja(hoja, "recibido"));
+        recibido->forceActiveFocus();
+        QTRY_VERIFY(recibido->hasActiveFocus());
+        const double entregado = pedido.total() + 10000;
+        v->teclear(Money::format(entregado).remove(Money::simbolo()).trimmed());
+        QTRY_COMPARE(enLaHoja(hoja, "vuelto")->property("text").toString(),
+                     QStringLiteral("Vuelto: ") + Money::format(10000));
+        QCOMPARE(enLaHoja(hoja, "botonPrincipal")->property("texto").toString(),
+                 QStringLiteral("Confirmar pago"));
+        v->pulsar(enLaHoja(hoja, "botonPrincipal"));
+        QTRY_COMPARE(enLaHoja(hoja, "botonPrincipal")->property("texto").toString(),
+                     QStringLiteral("Continuar"));
+        QCOMPARE(enLaHoja(hoja, "mensajeFinal")->property("text").toString(),
+                 QStringLiteral("Pago registrado. Vuelto: ") + Money::format(10000));
+        v->pulsar(enLaHoja(hoja, "botonPrincipal"));
+        QObject *factura = nullptr;
+        QTRY_VERIFY((factura = v->raiz->findChild<QObject *>(QStringLiteral("invoiceTypeSheet"))) &&
+                    factura->property("opened").toBool());
+        v->pulsar(enLaHoja(factura, "botonReciboSimple"));
+        v->pulsar(enLaHoja(factura, "botonEmitir"));
+        QTRY_VERIFY(enLaHoja(factura, "resultado") && enLaHoja(factura, "resultado")->isVisible());
+        v->pulsar(enLaHoja(factura, "botonCerrar"));
+        QTRY_VERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("invoiceTypeSheet")));
+        const QJsonArray pagos = b.state()[QStringLiteral("payments")].toArray();
+        QCOMPARE(pagos.size(), 1);
+        QCOMPARE(pagos.at(0)[QStringLiteral("method")].toString(), QStringLiteral("CASH"));
+        QCOMPARE(b.state()[QStringLiteral("invoices")].toArray().size(), 1);
         QTRY_COMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Nuevo pedido"));
         QVERIFY(!v->visible(QStringLiteral("botonCobrar")));
         QTRY_COMPARE(estadoDeLaCuatro(), QStringLiteral("AVAILABLE"));
