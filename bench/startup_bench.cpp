@@ -1,6 +1,6 @@
 // Start-up of the application against a bare Qt Quick window started the same way in the same run,
 // in two figures:
-//  - BM_PrimerCuadro: nobody signed in, process start to the first frame (the sign-in screen);
+//  - BM_PrimerCuadro: nobody signed in, process start to the first frame that shows the sign-in;
 //  - BM_PanelConSesion: a session saved in the protected store, against the fake back end, process
 //    start to the first frame of the home panel.
 // Each program prints the moment its frame was swapped to the screen on the steady clock, which this
@@ -247,7 +247,7 @@ void BM_PrimerCuadro(benchmark::State &state) {
     // Nobody signed in: a store that cannot be reached means the same, so its failure is no reason to
     // stop.
     (void)guardarSesion(std::nullopt);
-    compararConLaVentana(state, "--salir-tras-primer-cuadro");
+    compararConLaVentana(state, "--salir-con-el-ingreso");
 }
 BENCHMARK(BM_PrimerCuadro)->UseManualTime()->Iterations(kIteraciones)->Unit(benchmark::kMillisecond);
 

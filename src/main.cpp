@@ -61,6 +61,11 @@ bool panelALaVista(FogonaroApp &raiz, const QQuickWindow &ventana) {
            aLaVista(panel, QStringLiteral("homeScreen"));
 }
 
+// The sign-in is on show (nobody signed in), with its fields.
+bool ingresoALaVista(const QQuickWindow &ventana) {
+    return aLaVista(ventana.contentItem(), QStringLiteral("campoCorreo")) != nullptr;
+}
+
 // For the start-up benchmark: the moment of the frame on the steady clock, which the benchmark
 // shares, then the end of the run.
 void informarYSalir(qint64 instante) {
@@ -91,6 +96,8 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("espera"), QStringLiteral("Milisegundos antes de la captura."), QStringLiteral("ms"),
          QStringLiteral("1500")},
         {QStringLiteral("salir-tras-primer-cuadro"), QStringLiteral("Termina al pintar el primer cuadro.")},
+        {QStringLiteral("salir-con-el-ingreso"),
+         QStringLiteral("Termina al pintar el primer cuadro de la pantalla de ingreso.")},
         {QStringLiteral("salir-con-el-panel"),
          QStringLiteral("Termina al pintar el primer cuadro del panel de inicio.")},
     });
@@ -132,22 +139,27 @@ int main(int argc, char *argv[]) {
     TrazaDeArranque::marcar(QStringLiteral("primer componente"));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
 
+    // The trace marks the first frame and the panel's; the benchmark ends the run at the first frame
+    // that shows the sign-in, or the panel.
     const bool salirConElPrimero = cli.isSet(QStringLiteral("salir-tras-primer-cuadro"));
+    const bool salirConElIngreso = cli.isSet(QStringLiteral("salir-con-el-ingreso"));
     const bool salirConElPanel = cli.isSet(QStringLiteral("salir-con-el-panel"));
-    if (window && (TrazaDeArranque::activa() || salirConElPrimero || salirConElPanel)) {
-        std::function<bool()> conPanel;
-        if (TrazaDeArranque::activa() || salirConElPanel)
-            conPanel = [&root, window] { return panelALaVista(root, *window); };
-        auto *cuadros = new PrimerosCuadros(*window, std::move(conPanel), &app);
+    if (window && (TrazaDeArranque::activa() || salirConElPrimero || salirConElIngreso || salirConElPanel)) {
+        const QString pantalla = salirConElIngreso ? QStringLiteral("ingreso") : QStringLiteral("panel");
+        std::function<bool()> aLaVista = [&root, window, salirConElIngreso] {
+            return salirConElIngreso ? ingresoALaVista(*window) : panelALaVista(root, *window);
+        };
+        auto *cuadros = new PrimerosCuadros(*window, std::move(aLaVista), &app);
         QObject::connect(cuadros, &PrimerosCuadros::primerCuadro, &app, [salirConElPrimero](qint64 instante) {
             TrazaDeArranque::marcar(QStringLiteral("primer cuadro"), instante);
             if (salirConElPrimero) informarYSalir(instante);
         });
-        QObject::connect(cuadros, &PrimerosCuadros::primerCuadroConContenido, &app,
-                         [salirConElPanel](qint64 instante) {
-                             TrazaDeArranque::marcar(QStringLiteral("primer cuadro del panel"), instante);
-                             if (salirConElPanel) informarYSalir(instante);
-                         });
+        const bool salir = salirConElIngreso || salirConElPanel;
+        QObject::connect(
+            cuadros, &PrimerosCuadros::primerCuadroConContenido, &app, [pantalla, salir](qint64 instante) {
+                TrazaDeArranque::marcar(QStringLiteral("primer cuadro del ") + pantalla, instante);
+                if (salir) informarYSalir(instante);
+            });
     }
     if (window && cli.isSet(QStringLiteral("captura"))) {
         const QString out = cli.value(QStringLiteral("captura"));

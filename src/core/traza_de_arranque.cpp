@@ -7,6 +7,7 @@
 
 #if defined(Q_OS_LINUX)
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <windows.h>
@@ -56,6 +57,26 @@ qint64 ahoraEnNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Reloj::now().time_since_epoch()).count();
 }
 
+// The processor time the whole process has used so far (every thread), in milliseconds: under a
+// loaded machine the wall clock shows the wait for a processor, this the work.
+double tiempoDeProcesador() {
+#if defined(Q_OS_LINUX)
+    rusage uso{};
+    if (getrusage(RUSAGE_SELF, &uso) != 0) return 0;
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(uso.ru_utime) + ms(uso.ru_stime);
+#elif defined(Q_OS_WIN)
+    FILETIME creado, salida, nucleo, usuario;
+    if (!GetProcessTimes(GetCurrentProcess(), &creado, &salida, &nucleo, &usuario)) return 0;
+    const auto ms = [](const FILETIME &f) {
+        return double((quint64(f.dwHighDateTime) << 32) | quint64(f.dwLowDateTime)) / 10000.0;
+    };
+    return ms(nucleo) + ms(usuario);
+#else
+    return 0;
+#endif
+}
+
 struct Origen {
     // The process's creation on the steady clock, in nanoseconds since its epoch.
     qint64 creacion = 0;
@@ -97,8 +118,11 @@ void marcar(const QString &fase, qint64 instante) {
     const double ahora = double(instante - o.creacion) / 1e6;
     const double paso = ahora - o.ultimaMarca;
     o.ultimaMarca = ahora;
-    qCInfo(lcFasesDeArranque).noquote()
-        << QStringLiteral("%1 ms (+%2 ms) %3").arg(ahora, 7, 'f', 1).arg(paso, 6, 'f', 1).arg(fase);
+    qCInfo(lcFasesDeArranque).noquote() << QStringLiteral("%1 ms (+%2 ms, procesador %3 ms) %4")
+                                               .arg(ahora, 7, 'f', 1)
+                                               .arg(paso, 6, 'f', 1)
+                                               .arg(tiempoDeProcesador(), 6, 'f', 1)
+                                               .arg(fase);
 }
 
 } // namespace TrazaDeArranque

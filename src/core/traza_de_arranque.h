@@ -5,8 +5,10 @@
 
 // Where start-up time goes, phase by phase, on its own logging category, silent unless enabled:
 //   QT_LOGGING_RULES="fogonaro.startup.fases=true" fogonaro
-// Each line gives the milliseconds since the process was created and since the previous mark, so
-// a slow phase shows without a profiler. With the category off a mark costs one flag test.
+// Each line gives the milliseconds since the process was created and since the previous mark, and the
+// processor time the process has used so far (on a loaded machine the first two include the wait for
+// a processor), so a slow phase shows without a profiler. With the category off a mark costs one flag
+// test.
 Q_DECLARE_LOGGING_CATEGORY(lcFasesDeArranque)
 
 namespace TrazaDeArranque {
