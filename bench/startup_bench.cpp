@@ -1,69 +1,305 @@
-// Time from process start to the first frame, and peak memory, of the application against a bare
-// Qt Quick window started the same way in the same run. Each iteration starts both, alternating,
-// so machine noise hits both alike. Goal: ratio_vs_bare <= 1.5.
+// Start-up of the application against a bare Qt Quick window started the same way in the same run,
+// in two figures:
+//  - BM_PrimerCuadro: nobody signed in, process start to the first frame that shows the sign-in;
+//  - BM_PanelConSesion: a session saved in the protected store, against the fake back end, process
+//    start to the first frame of the home panel.
+// Each program prints the moment its frame was swapped to the screen on the steady clock, which this
+// process shares, so the time to close a window is not counted; peak memory is the program's largest
+// resident set over its run. Each iteration starts both programs, the order alternating, so machine
+// noise hits both alike. Goals: the sign-in at most 1.5x the bare window, the panel at most 2x, its
+// peak memory at most 2x.
+//
+// The programs run in a temporary profile (home, settings, Documents) of their own. The saved session
+// lives in the real protected store: the benchmark runs itself inside a private D-Bus session with a
+// throw-away keyring (tests/support/con_llavero.sh) when the tools for one are installed.
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "core/platform/almacen_seguro.h"
+#include "features/auth/auth_provider.h"
+#include "support/await_task.h"
+#include "support/test_backend.h"
+
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
 
+using namespace std::chrono_literals;
+
 namespace {
+
+constexpr auto kLimitePorPrograma = 30s;
+constexpr int kIteraciones = 10;
+
 struct Medida {
     double segundos = 0;
     double picoMb = 0;
-    bool ok = false;
+    std::string error;
+    [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
+using Reloj = std::chrono::steady_clock;
+
+// Starts `programa`, reads its "cuadro <ns>" line and waits for it to end. A program that does not
+// report a frame within the limit is killed.
 Medida correr(const char *programa, std::vector<const char *> args) {
     args.insert(args.begin(), programa);
     args.push_back(nullptr);
-    const auto inicio = std::chrono::steady_clock::now();
+    int tubo[2];
+    if (pipe(tubo) != 0) return {.error = "pipe failed"};
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_adddup2(&acciones, tubo[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&acciones, tubo[0]);
+    posix_spawn_file_actions_addclose(&acciones, tubo[1]);
+
+    const auto inicio = Reloj::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, programa, nullptr, nullptr, const_cast<char *const *>(args.data()), environ) != 0)
-        return {};
-    int status = 0;
+    const int lanzado =
+        posix_spawn(&pid, programa, &acciones, nullptr, const_cast<char *const *>(args.data()), environ);
+    posix_spawn_file_actions_destroy(&acciones);
+    close(tubo[1]);
+    if (lanzado != 0) {
+        close(tubo[0]);
+        return {.error = std::string("could not start ") + programa};
+    }
+
+    std::string salida;
+    bool vencido = false;
+    const auto limite = inicio + kLimitePorPrograma;
+    for (;;) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Reloj::now());
+        if (resta <= 0ms) {
+            vencido = true;
+            break;
+        }
+        pollfd p{tubo[0], POLLIN, 0};
+        const int listo = poll(&p, 1, int(resta.count()));
+        if (listo < 0 && errno == EINTR) continue;
+        if (listo <= 0) {
+            vencido = listo == 0;
+            break;
+        }
+        char trozo[512];
+        const ssize_t leidos = read(tubo[0], trozo, sizeof trozo);
+        if (leidos <= 0) break;
+        salida.append(trozo, size_t(leidos));
+    }
+    close(tubo[0]);
+    if (vencido) kill(pid, SIGKILL);
+    int estado = 0;
     rusage uso{};
-    if (wait4(pid, &status, 0, &uso) < 0) return {};
-    const auto fin = std::chrono::steady_clock::now();
+    if (wait4(pid, &estado, 0, &uso) < 0) return {.error = "wait4 failed"};
+
     Medida m;
-    m.segundos = std::chrono::duration<double>(fin - inicio).count();
     m.picoMb = double(uso.ru_maxrss) / 1024.0;
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::string marca = "cuadro ";
+    const size_t donde = salida.find(marca);
+    if (vencido || donde == std::string::npos) {
+        m.error = std::string(programa) + " reported no frame" + (vencido ? " in time" : "");
+        return m;
+    }
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) {
+        m.error = std::string(programa) + " did not end cleanly";
+        return m;
+    }
+    const long long cuadro = std::strtoll(salida.c_str() + donde + marca.size(), nullptr, 10);
+    const long long desde =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(inicio.time_since_epoch()).count();
+    m.segundos = double(cuadro - desde) / 1e9;
+    if (m.segundos <= 0) m.error = std::string(programa) + " reported a frame before it started";
     return m;
 }
 
-void BM_PrimerCuadro(benchmark::State &state) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    double app = 0, bare = 0, appMb = 0, bareMb = 0;
-    int n = 0;
+double mediana(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The fake back end with a restaurant of one branch (so the panel follows the session without a
+// branch to pick), its administrator's token, and the temporary profile the programs run in.
+struct Entorno {
+    QTemporaryDir perfil;
+    TestBackend backend;
+    QString token;
+    QString error;
+
+    bool listo() {
+        if (!token.isEmpty() || !error.isEmpty()) return error.isEmpty();
+        if (!perfil.isValid()) return fallar(QStringLiteral("no temporary folder"));
+        if (!backend.start()) return fallar(backend.error());
+        ServerAddress::set(backend.address());
+        ApiClient api;
+        const auto alta = esperar(api.post(QStringLiteral("/auth/register-tenant"),
+                                           QJsonObject{{"businessName", "Banco de arranque"},
+                                                       {"adminEmail", "arranque@banco.fogonaro.co"},
+                                                       {"adminPassword", "arranque1234"},
+                                                       {"adminFullName", "Banco de arranque"}}));
+        if (!alta.ok()) return fallar(QStringLiteral("sign-up failed: ") + alta.mensaje());
+        const QString emitido = alta.valor->toObject().value(QStringLiteral("accessToken")).toString();
+        api.setAccessToken(emitido);
+        const auto sucursal = esperar(api.post(QStringLiteral("/branches"), QJsonObject{{"name", "Centro"}}));
+        if (!sucursal.ok()) return fallar(QStringLiteral("the branch was refused: ") + sucursal.mensaje());
+        token = emitido;
+        return true;
+    }
+    bool fallar(const QString &por) {
+        error = por;
+        return false;
+    }
+    // What both programs see: the profile's folders, the fake back end as the server.
+    void ponerEntorno() const {
+        const QString casa = perfil.path();
+        for (const char *carpeta : {"Documents", ".config", ".local/share", ".cache"})
+            QDir(casa).mkpath(QString::fromLatin1(carpeta));
+        setenv("HOME", qPrintable(casa), 1);
+        setenv("XDG_CONFIG_HOME", qPrintable(casa + QStringLiteral("/.config")), 1);
+        setenv("XDG_DATA_HOME", qPrintable(casa + QStringLiteral("/.local/share")), 1);
+        setenv("XDG_CACHE_HOME", qPrintable(casa + QStringLiteral("/.cache")), 1);
+        setenv("FOGONARO_API_URL", qPrintable(backend.address()), 1);
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Only warnings between the result rows.
+        if (!std::getenv("QT_LOGGING_RULES"))
+            setenv("QT_LOGGING_RULES", "fogonaro.*.info=false;fogonaro.*.debug=false", 1);
+    }
+};
+Entorno *g_entorno = nullptr;
+
+// Keeps the token where the application looks for a saved session, or takes it away.
+QString guardarSesion(const std::optional<QString> &token) {
+    AlmacenDelSistema almacen;
+    const auto r = token ? esperar(almacen.escribir(AuthProvider::kClaveDelToken, *token))
+                         : esperar(almacen.borrar(AuthProvider::kClaveDelToken));
+    return r.ok() ? QString() : r.mensaje();
+}
+
+// The application with `opcion` against the bare window, alternating which starts first.
+void compararConLaVentana(benchmark::State &state, const char *opcion) {
+    std::vector<double> app, bare;
+    double appMb = 0, bareMb = 0;
+    // A first start of each fills what any later start finds ready (the database file, caches).
+    for (const Medida &m : {correr(BARE_WINDOW_BIN, {}), correr(FOGONARO_BIN, {opcion})}) {
+        if (!m.ok()) {
+            state.SkipWithError(m.error.c_str());
+            return;
+        }
+    }
+    int vuelta = 0;
     for (auto _ : state) {
-        const Medida b = correr(BARE_WINDOW_BIN, {});
-        const Medida a = correr(FOGONARO_BIN, {"--salir-tras-primer-cuadro"});
-        if (!a.ok || !b.ok) {
-            state.SkipWithError("a program did not reach its first frame");
+        Medida a, b;
+        if (vuelta++ % 2 == 0) {
+            b = correr(BARE_WINDOW_BIN, {});
+            a = correr(FOGONARO_BIN, {opcion});
+        } else {
+            a = correr(FOGONARO_BIN, {opcion});
+            b = correr(BARE_WINDOW_BIN, {});
+        }
+        if (!a.ok() || !b.ok()) {
+            state.SkipWithError((a.ok() ? b.error : a.error).c_str());
             return;
         }
         state.SetIterationTime(a.segundos);
-        app += a.segundos;
-        bare += b.segundos;
+        app.push_back(a.segundos);
+        bare.push_back(b.segundos);
         appMb = std::max(appMb, a.picoMb);
         bareMb = std::max(bareMb, b.picoMb);
-        ++n;
     }
-    if (n == 0) return;
-    state.counters["app_ms"] = 1000 * app / n;
-    state.counters["bare_ms"] = 1000 * bare / n;
-    state.counters["ratio_vs_bare"] = app / bare;
+    if (app.empty()) return;
+    double sumaApp = 0, sumaBare = 0;
+    for (size_t i = 0; i < app.size(); ++i) {
+        sumaApp += app[i];
+        sumaBare += bare[i];
+    }
+    state.counters["app_ms"] = 1000 * sumaApp / double(app.size());
+    state.counters["bare_ms"] = 1000 * sumaBare / double(bare.size());
+    state.counters["ratio_vs_bare"] = sumaApp / sumaBare;
+    state.counters["median_ratio"] = mediana(app) / mediana(bare);
     state.counters["app_peak_mb"] = appMb;
     state.counters["bare_peak_mb"] = bareMb;
     state.counters["mem_ratio_vs_bare"] = appMb / bareMb;
 }
-BENCHMARK(BM_PrimerCuadro)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_PrimerCuadro(benchmark::State &state) {
+    if (!g_entorno->listo()) {
+        state.SkipWithError(qPrintable(g_entorno->error));
+        return;
+    }
+    // Nobody signed in: a store that cannot be reached means the same, so its failure is no reason to
+    // stop.
+    (void)guardarSesion(std::nullopt);
+    compararConLaVentana(state, "--salir-con-el-ingreso");
+}
+BENCHMARK(BM_PrimerCuadro)->UseManualTime()->Iterations(kIteraciones)->Unit(benchmark::kMillisecond);
+
+void BM_PanelConSesion(benchmark::State &state) {
+    if (!g_entorno->listo()) {
+        state.SkipWithError(qPrintable(g_entorno->error));
+        return;
+    }
+    const QString fallo = guardarSesion(g_entorno->token);
+    if (!fallo.isEmpty()) {
+        const QString por = QStringLiteral("no protected store for the saved session (it needs "
+                                           "dbus-run-session and gnome-keyring-daemon): ") +
+                            fallo;
+        state.SkipWithError(qPrintable(por));
+        return;
+    }
+    compararConLaVentana(state, "--salir-con-el-panel");
+    (void)guardarSesion(std::nullopt);
+}
+BENCHMARK(BM_PanelConSesion)->UseManualTime()->Iterations(kIteraciones)->Unit(benchmark::kMillisecond);
+
+// Once: into a private D-Bus session with a throw-away keyring, where the saved session can be kept
+// without touching this user's own. The script runs the benchmark as it is when it lacks the tools.
+void entrarEnUnLlavero(int argc, char **argv) {
+    if (std::getenv("FOGONARO_BANCO_EN_LLAVERO")) return;
+    setenv("FOGONARO_BANCO_EN_LLAVERO", "1", 1);
+    char propio[4096];
+    const ssize_t largo = readlink("/proc/self/exe", propio, sizeof propio - 1);
+    if (largo <= 0) return;
+    propio[largo] = '\0';
+    std::vector<char *> args{const_cast<char *>("sh"), const_cast<char *>(CON_LLAVERO_SH), propio};
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv("/bin/sh", args.data());
+    // Still here: the script could not run; the sign-in figure needs no store.
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    entrarEnUnLlavero(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The store's and the network's replies arrive through this thread's event loop.
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("fogonaro.*.info=false"));
+    Entorno entorno;
+    g_entorno = &entorno;
+    if (entorno.listo()) entorno.ponerEntorno();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_entorno = nullptr;
+    return 0;
+}

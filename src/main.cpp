@@ -1,9 +1,12 @@
 #include "app/arranque.h"
 #include "app/candado_del_perfil.h"
 #include "app/fogonaro_app.h"
+#include "app/primeros_cuadros.h"
+#include "app/root_state.h"
 #include "core/logging.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/preferencias.h"
+#include "core/traza_de_arranque.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "data/local_db/app_database.h"
@@ -13,11 +16,13 @@
 #include <QCoro/QCoroQml>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(FogonaroPlugin)
 
@@ -36,11 +41,47 @@ void avisarOtraCopia() {
         QMessageBox::warning(nullptr, QStringLiteral("Fogonaro"), mensaje);
 }
 
+// The first item on show named `nombre` below `desde`, through the visual tree.
+QQuickItem *aLaVista(QQuickItem *desde, const QString &nombre) {
+    for (QQuickItem *hijo : desde->childItems()) {
+        if (!hijo->isVisible()) continue;
+        if (hijo->objectName() == nombre) return hijo;
+        if (QQuickItem *hallado = aLaVista(hijo, nombre)) return hallado;
+    }
+    return nullptr;
+}
+
+// The home panel is on show with what fills it: the route is the panel's, and the panel holds the
+// screen of its section (or, in a narrow window, the narrow home).
+bool panelALaVista(FogonaroApp &raiz, const QQuickWindow &ventana) {
+    if (raiz.rootState().ruta() != RootState::Panel) return false;
+    QQuickItem *panel = aLaVista(ventana.contentItem(), QStringLiteral("panelScreen"));
+    if (!panel) return false;
+    return panel->property("pantallaMostrada").value<QQuickItem *>() ||
+           aLaVista(panel, QStringLiteral("homeScreen"));
+}
+
+// The sign-in is on show (nobody signed in), with its fields.
+bool ingresoALaVista(const QQuickWindow &ventana) {
+    return aLaVista(ventana.contentItem(), QStringLiteral("campoCorreo")) != nullptr;
+}
+
+// For the start-up benchmark: the moment of the frame on the steady clock, which the benchmark
+// shares, then the end of the run.
+void informarYSalir(qint64 instante) {
+    std::printf("cuadro %lld\n", static_cast<long long>(instante));
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Loading the program and its libraries, until here.
+    TrazaDeArranque::marcar(QStringLiteral("bibliotecas cargadas"));
     // Widgets' application object: the charts need it.
     QApplication app(argc, argv);
+    TrazaDeArranque::marcar(QStringLiteral("objeto de aplicación"));
     QApplication::setApplicationName(QStringLiteral("Fogonaro"));
     QApplication::setOrganizationName(QStringLiteral("Fogonaro"));
     QApplication::setApplicationVersion(QStringLiteral(FOGONARO_VERSION));
@@ -55,6 +96,10 @@ int main(int argc, char *argv[]) {
         {QStringLiteral("espera"), QStringLiteral("Milisegundos antes de la captura."), QStringLiteral("ms"),
          QStringLiteral("1500")},
         {QStringLiteral("salir-tras-primer-cuadro"), QStringLiteral("Termina al pintar el primer cuadro.")},
+        {QStringLiteral("salir-con-el-ingreso"),
+         QStringLiteral("Termina al pintar el primer cuadro de la pantalla de ingreso.")},
+        {QStringLiteral("salir-con-el-panel"),
+         QStringLiteral("Termina al pintar el primer cuadro del panel de inicio.")},
     });
     cli.process(app);
 
@@ -66,15 +111,20 @@ int main(int argc, char *argv[]) {
         return kSalidaOtraCopia;
     }
 
+    TrazaDeArranque::marcar(QStringLiteral("candado del perfil"));
     cargarIconos();
     cargarFuentes();
+    TrazaDeArranque::marcar(QStringLiteral("fuentes"));
     ejecutarPasoDeArranque(leerDireccionGuardada);
+    TrazaDeArranque::marcar(QStringLiteral("paso de arranque"));
 
     Plataforma plataforma = Plataforma::delSistema();
     // The very file the lock stands beside.
     plataforma.archivoDeBaseDeDatos = baseDeDatos;
     FogonaroApp root(std::move(plataforma));
+    TrazaDeArranque::marcar(QStringLiteral("servicios"));
     QQmlApplicationEngine engine;
+    TrazaDeArranque::marcar(QStringLiteral("motor QML"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Interface errors: Qt's own console dump stays; one more line goes to our category.
     QObject::connect(&engine, &QQmlEngine::warnings, &app, [](const QList<QQmlError> &errors) {
@@ -86,12 +136,30 @@ int main(int argc, char *argv[]) {
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/app/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
+    TrazaDeArranque::marcar(QStringLiteral("primer componente"));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
 
-    if (window && cli.isSet(QStringLiteral("salir-tras-primer-cuadro"))) {
+    // The trace marks the first frame and the panel's; the benchmark ends the run at the first frame
+    // that shows the sign-in, or the panel.
+    const bool salirConElPrimero = cli.isSet(QStringLiteral("salir-tras-primer-cuadro"));
+    const bool salirConElIngreso = cli.isSet(QStringLiteral("salir-con-el-ingreso"));
+    const bool salirConElPanel = cli.isSet(QStringLiteral("salir-con-el-panel"));
+    if (window && (TrazaDeArranque::activa() || salirConElPrimero || salirConElIngreso || salirConElPanel)) {
+        const QString pantalla = salirConElIngreso ? QStringLiteral("ingreso") : QStringLiteral("panel");
+        std::function<bool()> aLaVista = [&root, window, salirConElIngreso] {
+            return salirConElIngreso ? ingresoALaVista(*window) : panelALaVista(root, *window);
+        };
+        auto *cuadros = new PrimerosCuadros(*window, std::move(aLaVista), &app);
+        QObject::connect(cuadros, &PrimerosCuadros::primerCuadro, &app, [salirConElPrimero](qint64 instante) {
+            TrazaDeArranque::marcar(QStringLiteral("primer cuadro"), instante);
+            if (salirConElPrimero) informarYSalir(instante);
+        });
+        const bool salir = salirConElIngreso || salirConElPanel;
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); },
-            Qt::QueuedConnection);
+            cuadros, &PrimerosCuadros::primerCuadroConContenido, &app, [pantalla, salir](qint64 instante) {
+                TrazaDeArranque::marcar(QStringLiteral("primer cuadro del ") + pantalla, instante);
+                if (salir) informarYSalir(instante);
+            });
     }
     if (window && cli.isSet(QStringLiteral("captura"))) {
         const QString out = cli.value(QStringLiteral("captura"));

@@ -1,7 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Fogonaro
 
 // What a person sees after start-up: one page for each route RootState decides (the sign-in, the
@@ -15,22 +13,24 @@ Page {
     Loader {
         objectName: "paginaDeLaRuta"
         anchors.fill: parent
-        sourceComponent: {
+        // Each page is read from its file when its route comes: the start-up loads no more than the
+        // page it shows.
+        source: {
             switch (RootState.ruta) {
             case RootState.Consola:
-                return consola
+                return "ConsolaDePlataforma.qml"
             case RootState.Cargando:
-                return cargando
+                return "CargandoSucursales.qml"
             case RootState.FalloDeCarga:
-                return falloDeCarga
+                return "FalloDeCargaDeSucursales.qml"
             case RootState.PrimeraSucursal:
-                return primeraSucursal
+                return "../features/branch/CreateFirstBranchScreen.qml"
             case RootState.ElegirSucursal:
-                return elegirSucursal
+                return "../features/branch/BranchPickerScreen.qml"
             case RootState.Panel:
-                return panel
+                return "PanelConAviso.qml"
             default:
-                return ingreso
+                return "../features/auth/LoginScreen.qml"
             }
         }
     }
@@ -40,136 +40,6 @@ Page {
         target: AuthProvider
         function onAvisoDeSesion(aviso) {
             SnackBar.mostrar(aviso, 10)
-        }
-    }
-
-    Component {
-        id: ingreso
-        LoginScreen {}
-    }
-
-    // The platform operator's place; the console itself comes with the administration screens.
-    Component {
-        id: consola
-        PaginaBase {
-            objectName: "consolaDePlataforma"
-            conVolver: false
-            title: "Consola de la plataforma"
-
-            ColumnLayout {
-                anchors.centerIn: parent
-                width: Math.min(420, parent.width - 32)
-                spacing: 12
-
-                Label {
-                    objectName: "noDisponible"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: Secciones.textoNoDisponible
-                    font: AppTheme.bodyLarge
-                    color: AppTheme.text
-                }
-                BotonCerrarSesion {
-                    objectName: "botonCerrarSesion"
-                    Layout.alignment: Qt.AlignHCenter
-                }
-            }
-        }
-    }
-
-    Component {
-        id: cargando
-        PaginaBase {
-            objectName: "cargandoSucursales"
-            conVolver: false
-            title: "Fogonaro"
-
-            BusyIndicator {
-                objectName: "indicadorDeCarga"
-                anchors.centerIn: parent
-                running: true
-                Material.accent: AppTheme.accent
-            }
-        }
-    }
-
-    // No list in hand: never the first-branch form, where a time-out would lead to a second branch.
-    Component {
-        id: falloDeCarga
-        PaginaBase {
-            objectName: "falloDeCargaDeSucursales"
-            conVolver: false
-            title: "Fogonaro"
-
-            ColumnLayout {
-                anchors.centerIn: parent
-                width: Math.min(420, parent.width - 32)
-                spacing: 12
-
-                Icono {
-                    Layout.alignment: Qt.AlignHCenter
-                    nombre: "cloud_off"
-                    tamano: 48
-                    color: AppTheme.icon
-                }
-                Label {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: "No se pudieron cargar las sucursales."
-                    font: AppTheme.titleMedium
-                    color: AppTheme.text
-                }
-                Label {
-                    objectName: "mensajeDelFallo"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: BranchProvider.loadError
-                    font: AppTheme.bodyMedium
-                    color: AppTheme.text
-                    opacity: 0.75
-                }
-                BotonAcento {
-                    objectName: "botonReintentar"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 8
-                    Layout.preferredWidth: 200
-                    Layout.preferredHeight: 48
-                    texto: "Reintentar"
-                    onClicked: RootState.reintentar()
-                }
-                BotonCerrarSesion {
-                    objectName: "botonCerrarSesion"
-                    Layout.alignment: Qt.AlignHCenter
-                }
-            }
-        }
-    }
-
-    Component {
-        id: primeraSucursal
-        CreateFirstBranchScreen {}
-    }
-
-    Component {
-        id: elegirSucursal
-        BranchPickerScreen {}
-    }
-
-    // Made once per sign-in: the notice keeps the panel under it as it is.
-    Component {
-        id: panel
-        ConAvisoDeVersion {
-            PanelScreen {
-                ocultas: TenantSettingsProvider.seccionesOcultas
-                onAyudaPedida: {
-                    const fallo = Ayuda.abrir()
-                    if (fallo.length > 0)
-                        SnackBar.mostrar(fallo, Ayuda.duracionDelAviso / 1000)
-                }
-            }
         }
     }
 }

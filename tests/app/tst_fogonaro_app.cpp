@@ -10,6 +10,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/home/secciones_del_usuario.h"
 #include "features/menu/menu_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
@@ -23,6 +24,7 @@
 
 #include <QCoro/QCoroQml>
 #include <QGuiApplication>
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
@@ -33,6 +35,23 @@ namespace {
 const SelloDeCola kDelCajero{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")};
 const SelloDeCola kDelMesero{QStringLiteral("tenant-demo"), QStringLiteral("user-mesero")};
 const QString kClave = QStringLiteral("demo1234");
+
+// Every QML file the engine reads, in the order it asks for them: what a start-up loads shows here.
+class ArchivosLeidos final : public QQmlAbstractUrlInterceptor {
+public:
+    QStringList archivos;
+    QUrl intercept(const QUrl &url, DataType tipo) override {
+        if (tipo == QmlFile && !archivos.contains(url.toString())) archivos << url.toString();
+        return url;
+    }
+    [[nodiscard]] QStringList deFogonaro() const {
+        QStringList propios;
+        for (const QString &a : archivos)
+            if (a.startsWith(QLatin1String("qrc:/qt/qml/Fogonaro/")))
+                propios << a.mid(int(qstrlen("qrc:/qt/qml/Fogonaro/")));
+        return propios;
+    }
+};
 } // namespace
 
 class TestFogonaroApp : public QObject {
@@ -211,6 +230,76 @@ private slots:
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QTRY_COMPARE_WITH_TIMEOUT(pedidosRecibidos(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(app.database().outboxCount(), 0, 10000);
+    }
+
+    // A start-up reads the screens it shows and nothing more: the sign-in's files, not the other
+    // routes', not the pages the sign-in opens, not the panel's. Nor are the state holders of the
+    // other screens built. Once signed in, the panel reads its own files and the shown section's
+    // screen only.
+    void theStartUpLoadsOnlyWhatItShows() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        QQmlApplicationEngine engine;
+        ArchivosLeidos leidos;
+        engine.addUrlInterceptor(&leidos);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/app/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        QObject *window = engine.rootObjects().constFirst();
+        auto buscar = [window](const char *nombre) { return window->findChild<QQuickItem *>(nombre); };
+        QTRY_VERIFY(buscar("loginScreen"));
+        QTest::qWait(100);
+
+        const QStringList alArrancar = leidos.deFogonaro();
+        QVERIFY2(alArrancar.contains(QStringLiteral("features/auth/LoginScreen.qml")),
+                 qPrintable(alArrancar.join(", ")));
+        const QStringList noMostrados{
+            "app/ConsolaDePlataforma.qml",
+            "app/CargandoSucursales.qml",
+            "app/FalloDeCargaDeSucursales.qml",
+            "app/PanelConAviso.qml",
+            "features/auth/RegisterTenantScreen.qml",
+            "features/auth/ForgotPasswordScreen.qml",
+            "features/branch/BranchPickerScreen.qml",
+            "features/branch/CreateFirstBranchScreen.qml",
+            "features/home/PanelScreen.qml",
+            "features/home/HomeScreen.qml",
+            "features/home/SeccionNoDisponible.qml",
+            "core/ui/ConAvisoDeVersion.qml",
+            "features/sync/SyncStatusBadge.qml",
+            "features/sync/SyncIssuesScreen.qml",
+        };
+        for (const QString &archivo : noMostrados)
+            QVERIFY2(!alArrancar.contains(archivo), qPrintable(archivo + " se leyó al arrancar"));
+        // The theme follows the appearance, the sign-in restores the session: nothing else yet.
+        QCOMPARE(app.construidos(), (QStringList{"AparienciaProvider", "AuthProvider"}));
+
+        AuthProvider *auth = app.get<AuthProvider>();
+        auto r = esperar(auth->login(QStringLiteral("mesero@demo.fogonaro.co"), QStringLiteral("demo1234")));
+        QVERIFY2(r.ok() && *r.valor, qPrintable(auth->error().value_or(QString())));
+        QTRY_VERIFY(buscar("branchPickerScreen"));
+        app.get<BranchProvider>()->selectBranch(QStringLiteral("branch-centro"));
+        QTRY_VERIFY(buscar("panelScreen"));
+        QTRY_VERIFY(buscar("panelScreen")->property("pantallaMostrada").value<QQuickItem *>());
+        const QStringList enElPanel = leidos.deFogonaro();
+        QVERIFY(enElPanel.contains(QStringLiteral("features/home/PanelScreen.qml")));
+        // Of the sections' own screens, the shown one's alone.
+        QObject *navegacion = buscar("navegacionDelPanel");
+        QVERIFY(navegacion);
+        const QString mostrada = navegacion->property("tituloMostrado").toString();
+        SeccionesDelUsuario usuario;
+        usuario.setAuth(auth);
+        for (const Seccion &seccion : usuario.secciones()) {
+            if (!seccion.disponible()) continue;
+            const bool leida = leidos.archivos.contains(seccion.pantalla().toString());
+            QVERIFY2(leida == (seccion.titulo() == mostrada), qPrintable(seccion.pantalla().toString()));
+        }
+        QVERIFY(!enElPanel.contains(QStringLiteral("features/home/HomeScreen.qml")));
+        for (const char *ajeno :
+             {"MenuProvider", "OrdersProvider", "PromotionsProvider", "ConnectivityProvider"})
+            QVERIFY2(!app.construidos().contains(QLatin1String(ajeno)), ajeno);
+        QVERIFY(esperar(auth->logout()).ok());
+        app.socket().disconnect();
     }
 
     // The road a person takes at launch: the sign-in, the branch picker, the chosen branch's page

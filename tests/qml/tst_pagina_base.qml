@@ -146,4 +146,83 @@ TestCase {
         verify(!Navegacion.cerrar(pila.currentItem))
         compare(pila.depth, 1)
     }
+
+    // The home panel around its content area, as PanelScreen lays it out: the section's page is
+    // loaded into it, and the whole stands on the window's stack of pages.
+    Component {
+        id: panelComponent
+        Navegador {
+            width: 500
+            height: 400
+            initialItem: Page {
+                objectName: "inicio"
+                NavegacionDelPanel {
+                    objectName: "navegacionDelPanel"
+                    anchors.fill: parent
+                    Loader {
+                        objectName: "contenido"
+                        anchors.fill: parent
+                    }
+                    // A section screen with a stack of its own, holding its first page.
+                    StackView {
+                        objectName: "pilaPropia"
+                        anchors.fill: parent
+                        visible: false
+                        initialItem: Page { objectName: "primeraPropia" }
+                    }
+                }
+            }
+        }
+    }
+
+    // A section screen shown as the panel's content has nothing under it to go back to: no arrow,
+    // and the title at the bar's margin. Opened over the panel, or on a stack inside the section
+    // screen, a page goes back there and keeps its arrow.
+    function test_theBackArrowInsideThePanel_data() {
+        return [
+            {tag: "the panel's content", lugar: "contenido", flecha: false},
+            {tag: "a page over the panel", lugar: "sobreElPanel", flecha: true},
+            {tag: "a stack inside the section screen", lugar: "pilaPropia", flecha: true},
+            {tag: "no panel at all", lugar: "sinPanel", flecha: true},
+        ]
+    }
+    function test_theBackArrowInsideThePanel(data) {
+        const nav = createTemporaryObject(data.lugar === "sinPanel" ? navegadorComponent : panelComponent, testCase)
+        let pagina
+        if (data.lugar === "contenido") {
+            const contenido = findChild(nav, "contenido")
+            contenido.sourceComponent = sinAccionesComponent
+            pagina = contenido.item
+        } else if (data.lugar === "pilaPropia") {
+            const pila = findChild(nav, "pilaPropia")
+            pila.visible = true
+            pagina = abrirEn(pila, sinAccionesComponent)
+            compare(pila.depth, 2)
+        } else {
+            pagina = abrirEn(nav, sinAccionesComponent)
+            compare(nav.depth, 2)
+        }
+        verify(pagina)
+        compare(pagina.enElPanel, !data.flecha)
+        const volver = findChild(pagina.header, "botonVolver")
+        const titulo = findChild(pagina.header, "tituloDeLaBarra")
+        compare(volver.visible, data.flecha)
+        if (data.flecha)
+            tryVerify(() => titulo.mapToItem(pagina.header, 0, 0).x >= volver.width)
+        else
+            tryVerify(() => titulo.mapToItem(pagina.header, 0, 0).x === 16)
+        compare(titulo.text, "Sin acciones")
+    }
+
+    // The same page moved out of the panel's content onto a stack gets its arrow back.
+    function test_thePageFollowsWhereItIsPlaced() {
+        const nav = createTemporaryObject(panelComponent, testCase)
+        const contenido = findChild(nav, "contenido")
+        contenido.sourceComponent = sinAccionesComponent
+        const pagina = contenido.item
+        verify(pagina.enElPanel)
+        pagina.parent = nav.currentItem
+        verify(!pagina.enElPanel)
+        verify(findChild(pagina.header, "botonVolver").visible)
+    }
 }

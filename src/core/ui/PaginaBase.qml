@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Fogonaro
 
 // The frame of every page: a top bar with the back arrow ("Volver"), the page's title and its own
 // buttons at the end (`acciones`), over the theme's background. The arrow and cerrar() close the page
 // through the navigator; `ocupada` runs a thin bar along the bar's lower edge. A page the root screen
-// shows in place (nothing under it to go back to) sets `conVolver` to false.
+// shows in place (nothing under it to go back to) sets `conVolver` to false; a section screen shown
+// as the home panel's content hides the arrow by itself (`enElPanel`).
 Page {
     id: pagina
 
@@ -15,6 +17,22 @@ Page {
     property alias acciones: zonaDeAcciones.data
     property bool ocupada: false
     property bool conVolver: true
+    // The page is the home panel's content: the panel's navigation holds it before any stack of pages
+    // does, so nothing is under it to go back to. A page pushed over the panel, or on a stack inside a
+    // section screen, keeps its arrow. Kept by the page itself as it is placed.
+    property bool enElPanel: false
+
+    function buscarElPanel() {
+        for (let p = pagina.parent; p; p = p.parent) {
+            if (p as T.StackView)
+                return false
+            if (p as NavegacionDelPanel)
+                return true
+        }
+        return false
+    }
+    onParentChanged: enElPanel = buscarElPanel()
+    Component.onCompleted: enElPanel = buscarElPanel()
 
     // Closes the page on top (this one, once it is shown), handing `resultado` to whoever opened it.
     function cerrar(resultado) {
@@ -37,7 +55,7 @@ Page {
             spacing: 4
             BotonDeIcono {
                 objectName: "botonVolver"
-                visible: pagina.conVolver
+                visible: pagina.conVolver && !pagina.enElPanel
                 icono: "arrow_back"
                 ayuda: "Volver"
                 color: AppTheme.appBarForeground
@@ -46,7 +64,7 @@ Page {
             Label {
                 objectName: "tituloDeLaBarra"
                 Layout.fillWidth: true
-                Layout.leftMargin: pagina.conVolver ? 0 : 16
+                Layout.leftMargin: pagina.conVolver && !pagina.enElPanel ? 0 : 16
                 text: pagina.title
                 font: AppTheme.appBarTitle
                 color: AppTheme.appBarForeground

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Fogonaro
 
 // The sign-in page: what everyone sees while nobody is signed in. Signing up and resetting a
-// password open as pages over it.
+// password open as pages over it, by their files: the start-up does not load what it does not show.
 Page {
     id: pantalla
     objectName: "loginScreen"
@@ -16,15 +16,6 @@ Page {
     LoginState {
         id: estado
         auth: pantalla.auth
-    }
-
-    Component {
-        id: registro
-        RegisterTenantScreen {}
-    }
-    Component {
-        id: recuperar
-        ForgotPasswordScreen {}
     }
 
     background: Rectangle {
@@ -135,7 +126,7 @@ Page {
                         Layout.topMargin: -10
                         text: "Olvidé mi contraseña"
                         font: AppTheme.labelMedium
-                        onClicked: Navegacion.abrir(pantalla, recuperar, {})
+                        onClicked: Navegacion.abrir(pantalla, Qt.resolvedUrl("ForgotPasswordScreen.qml"), {})
                     }
 
                     Rectangle {
@@ -211,7 +202,7 @@ Page {
                         Layout.preferredHeight: 48
                         text: "Crear mi restaurante"
                         icono: "add_business"
-                        onClicked: Navegacion.abrir(pantalla, registro, {auth: pantalla.auth})
+                        onClicked: Navegacion.abrir(pantalla, Qt.resolvedUrl("RegisterTenantScreen.qml"), {auth: pantalla.auth})
                     }
                 }
             }

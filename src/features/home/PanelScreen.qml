@@ -54,7 +54,7 @@ Item {
         if (seccion.disponible)
             contenido.setSource(seccion.pantalla, {})
         else
-            contenido.setSource(Qt.resolvedUrl("SeccionNoDisponible.qml"), {titulo: titulo, enElPanel: true})
+            contenido.setSource(Qt.resolvedUrl("SeccionNoDisponible.qml"), {titulo: titulo})
     }
 
     // The narrow home while narrow, built with the session it shows (so it never reaches for the
@@ -383,7 +383,9 @@ Item {
     Loader {
         id: inicioAngosto
         objectName: "inicioAngosto"
-        readonly property HomeScreen inicio: item as HomeScreen
+        // Typed as a plain item: naming HomeScreen here would read its file with the panel's, also
+        // in a window that never turns narrow.
+        readonly property Item inicio: item as Item
         anchors.fill: parent
     }
     Binding {

@@ -5,13 +5,12 @@ import Fogonaro
 
 // What a section shows while its screen is not built yet: its title and one line saying so. Pushed
 // from the narrow home it is a page of its own (back arrow and title in the bar); inside the wide
-// panel, `enElPanel`, it is plain content with the title at its head.
+// panel (the page's `enElPanel`) it is plain content with the title at its head.
 PaginaBase {
     id: pantalla
     objectName: "seccionNoDisponible"
 
     property string titulo
-    property bool enElPanel: false
 
     title: titulo
 

@@ -81,6 +81,42 @@ ApplicationWindow {
 }
 )";
 
+// The same window with the panel under the new-version notice, as the root screen shows it.
+const char *kVentanaConAviso = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Fogonaro
+
+ApplicationWindow {
+    id: ventana
+    property AuthProvider auth
+    property var ocultas: []
+    visible: true
+    Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
+    Material.foreground: AppTheme.text
+    color: AppTheme.background
+    font: AppTheme.bodyMedium
+
+    Navegador {
+        id: navegador
+        objectName: "navegador"
+        anchors.fill: parent
+        initialItem: Page {
+            objectName: "raiz"
+            ConAvisoDeVersion {
+                anchors.fill: parent
+                PanelScreen {
+                    auth: ventana.auth
+                    ocultas: ventana.ocultas
+                }
+            }
+        }
+    }
+    SnackBarHost {}
+}
+)";
+
 QStringList lista(const char *separadaPorComas) {
     return QString::fromUtf8(separadaPorComas).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
@@ -126,8 +162,8 @@ QColor color(const QQuickItem *item) {
 } // namespace
 
 struct Ventana : VentanaQml {
-    bool abrir(AuthProvider *auth, int ancho, int alto = 800) {
-        return VentanaQml::abrir(kVentana, QStringLiteral("qrc:/tst_panel_screen/Ventana.qml"),
+    bool abrir(AuthProvider *auth, int ancho, int alto = 800, const char *qml = kVentana) {
+        return VentanaQml::abrir(qml, QStringLiteral("qrc:/tst_panel_screen/Ventana.qml"),
                                  {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
                                   {QStringLiteral("width"), ancho},
                                   {QStringLiteral("height"), alto}},
@@ -467,6 +503,56 @@ private slots:
         QCOMPARE(v.contenido(), reportes.data());
         QCOMPARE(v.mostrada(), QStringLiteral("Reportes"));
         QVERIFY(v.barra().contains(QStringLiteral("*Reportes")));
+        QCOMPARE(cambios.count(), 0);
+    }
+
+    // The new-version notice coming and going above the panel moves it down and back without
+    // rebuilding it: the chosen section and its very screen stay, also across a narrow spell while
+    // the notice shows.
+    void elAvisoDeVersionNoReconstruyeElPanel() {
+        entrar(kAdmin);
+        // Late enough to choose a section before the notice shows.
+        b.script({{"method", "GET"},
+                  {"path", "/descargas/version.json"},
+                  {"sitio", true},
+                  {"delay", 1500},
+                  {"body", QJsonObject{{"version", "9.0.0"}, {"url", "https://cdn.fogonaro.co/s.exe"}}}});
+        Ventana v;
+        QVERIFY(v.abrir(auth.get(), 1280, 1600, kVentanaConAviso));
+        QQuickItem *franja = v.buscar(QStringLiteral("franjaDeVersion"));
+        QVERIFY(franja);
+        QTRY_VERIFY(v.contenido());
+        v.tocar(QStringLiteral("entrada:ADMINISTRACIÓN/reportes"));
+        QTRY_COMPARE(v.mostrada(), QStringLiteral("Reportes"));
+        QVERIFY2(!franja->isVisible(), "the notice came before the section was chosen");
+        QPointer<QQuickItem> panel = v.panel();
+        QPointer<QQuickItem> reportes = v.contenido();
+        QSignalSpy cambios(v.navegacion(), SIGNAL(mostradaCambio()));
+        const qreal arriba = panel->mapToScene(QPointF(0, 0)).y();
+
+        QTRY_VERIFY_WITH_TIMEOUT(franja->isVisible(), 5000);
+        QTRY_VERIFY(franja->height() > 0);
+        QTRY_COMPARE(panel->mapToScene(QPointF(0, 0)).y(), arriba + franja->height());
+        QVERIFY(panel && reportes);
+        QCOMPARE(v.panel(), panel.data());
+        QCOMPARE(v.contenido(), reportes.data());
+        QCOMPARE(v.mostrada(), QStringLiteral("Reportes"));
+        QVERIFY(v.barra().contains(QStringLiteral("*Reportes")));
+
+        v.redimensionar(800);
+        QTRY_VERIFY(v.visible(QStringLiteral("homeScreen")));
+        QVERIFY(franja->isVisible());
+        v.redimensionar(1280);
+        QTRY_VERIFY(v.visible(QStringLiteral("panelAncho")));
+        QCOMPARE(v.contenido(), reportes.data());
+
+        v.pulsar(v.buscar(QStringLiteral("ahoraNo")));
+        QTRY_VERIFY(!franja->isVisible());
+        QTRY_COMPARE(panel->mapToScene(QPointF(0, 0)).y(), arriba);
+        QVERIFY(panel && reportes);
+        QCOMPARE(v.panel(), panel.data());
+        QCOMPARE(v.contenido(), reportes.data());
+        QCOMPARE(v.mostrada(), QStringLiteral("Reportes"));
         QCOMPARE(cambios.count(), 0);
     }
 
