@@ -295,9 +295,13 @@ private slots:
             QVERIFY2(leida == (seccion.titulo() == mostrada), qPrintable(seccion.pantalla().toString()));
         }
         QVERIFY(!enElPanel.contains(QStringLiteral("features/home/HomeScreen.qml")));
+        // The waiter's floor plan reads the tables, the open orders and the reservations; the menu and
+        // its offers wait for an order screen.
+        QCOMPARE(mostrada, QStringLiteral("Mesas"));
         for (const char *ajeno :
-             {"MenuProvider", "OrdersProvider", "PromotionsProvider", "ConnectivityProvider"})
-            QVERIFY2(!app.construidos().contains(QLatin1String(ajeno)), ajeno);
+             {"MenuProvider", "PromotionsProvider", "CustomersProvider", "InvoiceProvider"})
+            QVERIFY2(!app.construidos().contains(QLatin1String(ajeno)),
+                     qPrintable(app.construidos().join(", ")));
         QVERIFY(esperar(auth->logout()).ok());
         app.socket().disconnect();
     }
