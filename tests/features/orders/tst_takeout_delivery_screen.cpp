@@ -9,6 +9,8 @@
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/menu/menu_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/orders/takeout_delivery_state.h"
 #include "support/await_task.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QQmlProperty>
 #include <QQuickStyle>
 #include <QStandardPaths>
@@ -465,6 +468,70 @@ private slots:
         v.pulsar(QStringLiteral("botonVolver"));
         QTRY_COMPARE(v.profundidad(), 1);
         QTRY_COMPARE(lecturas(), antes + 2);
+    }
+
+    // The real order screen opened by "Continuar": its first send creates the order with exactly the
+    // dialog's values, the channel's among them.
+    void theFirstSendCreatesTheOrderWithTheDialogsValues() {
+        // The order screen takes the branch the person chose, as the list does in the program.
+        root->get<BranchProvider>()->selectBranch(QStringLiteral("branch-centro"));
+        Ventana v;
+        QVERIFY(v.abrir(QByteArray(kVentana).replace("pantallaDelPedido: ventana.pagina", ""),
+                        QStringLiteral("qrc:/tst_takeout_delivery_screen/Ventana.qml"),
+                        {{QStringLiteral("pagina"), QUrl::fromLocalFile(m_pagina)}}, true));
+        QTRY_VERIFY(!v.estado()->cargando());
+        abrirDialogo(v);
+        elegirCanal(v, 1);
+        escribirEnElDialogo(v, QStringLiteral("campoNombre"), QStringLiteral(" Marta "));
+        escribirEnElDialogo(v, QStringLiteral("campoTelefono"), QStringLiteral("311"));
+        escribirEnElDialogo(v, QStringLiteral("campoDireccion"), QStringLiteral("Cra 9 # 1-2 "));
+        v.pulsar(v.enElDialogo(QStringLiteral("aceptar")));
+        QTRY_COMPARE(v.profundidad(), 2);
+        QTRY_VERIFY(v.quieto());
+        QCOMPARE(v.paginaActual()->objectName(), QStringLiteral("waiterOrderScreen"));
+
+        // The screen loads the menu after its first frame; the dish is tapped once it is drawn.
+        QTRY_VERIFY(!root->get<MenuProvider>()->loading());
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("plato_prod-ajiaco")) &&
+                    v.enLaPagina(QStringLiteral("plato_prod-ajiaco"))->isVisible());
+        QMetaObject::invokeMethod(v.enLaPagina(QStringLiteral("plato_prod-ajiaco")), "clicked");
+        QObject *hoja = nullptr;
+        QTRY_VERIFY((hoja = v.raiz->findChild<QObject *>(QStringLiteral("productPickerSheet"))) &&
+                    hoja->property("opened").toBool());
+        QQuickItem *agregar = VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("botonAgregar"));
+        QVERIFY(agregar);
+        QTRY_VERIFY(agregar->isEnabled());
+        QMetaObject::invokeMethod(agregar, "clicked");
+        QTRY_VERIFY(!v.raiz->findChild<QObject *>(QStringLiteral("productPickerSheet")));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonEnviar")) &&
+                    v.enLaPagina(QStringLiteral("botonEnviar"))->isVisible());
+        v.pulsar(v.enLaPagina(QStringLiteral("botonEnviar")));
+
+        const auto creado = [&] {
+            for (const QJsonValue &o : b.state()[QStringLiteral("orders")].toArray())
+                if (o[QStringLiteral("channel")] == QLatin1String("DELIVERY") &&
+                    o[QStringLiteral("customerName")] == QLatin1String("Marta"))
+                    return o.toObject();
+            return QJsonObject();
+        };
+        QTRY_VERIFY2(
+            !creado().isEmpty(),
+            qPrintable(v.aviso() + " | " +
+                       QString::fromUtf8(
+                           QJsonDocument(b.state()[QStringLiteral("orders")].toArray().last().toObject())
+                               .toJson(QJsonDocument::Compact))));
+        const QJsonObject pedido = creado();
+        QCOMPARE(pedido[QStringLiteral("customerPhone")].toString(), QStringLiteral("311"));
+        QCOMPARE(pedido[QStringLiteral("deliveryAddress")].toString(), QStringLiteral("Cra 9 # 1-2"));
+        QVERIFY(pedido[QStringLiteral("tableId")].isNull() ||
+                pedido[QStringLiteral("tableId")].isUndefined());
+        QVERIFY(pedido[QStringLiteral("platformName")].isNull() ||
+                pedido[QStringLiteral("platformName")].isUndefined());
+
+        // Back on the list, the new delivery is there.
+        v.pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v.profundidad(), 1);
+        QTRY_VERIFY(v.en(QStringLiteral("pedido:") + pedido[QStringLiteral("id")].toString()));
     }
 };
 
