@@ -11,6 +11,8 @@
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
+#include "data/local_db/app_database.h"
+#include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/orders/orders_provider.h"
@@ -515,6 +517,149 @@ private slots:
         QTRY_COMPARE(v->texto(QStringLiteral("encabezado")), QStringLiteral("Nuevo pedido"));
         QVERIFY(!v->visible(QStringLiteral("botonCobrar")));
         QTRY_COMPARE(estadoDeLaCuatro(), QStringLiteral("AVAILABLE"));
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
+    }
+
+    // The same road with the server gone after the plan loaded: two sends and a cash charge go to the
+    // outbox; once the server is back on the same port the drain leaves one closed order for the table
+    // with every line and the payment, the kitchen hears of it once, and the plan shows the table free.
+    void theRoadOfATableWithoutTheServer() {
+        // The server keeps its data, sessions included, in a file across its restarts, as a real one does.
+        const int puerto = b.port();
+        qputenv("FOGONARO_BACKEND_STATE_FILE", carpeta.filePath(QStringLiteral("servidor.json")).toUtf8());
+        b.stop();
+        QVERIFY2(b.start(puerto), qPrintable(b.error()));
+        b.reset();
+        entrar(kCajero);
+        QTRY_VERIFY(root->socket().estaConectado());
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(QByteArray(kVentana).replace("pantallaDelPedido: ventana.pedido", ""),
+                         QStringLiteral("qrc:/tst_floor_plan_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 1000}, {QStringLiteral("height"), 900}}, true));
+        QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
+        b.stop();
+
+        v->pulsar(tarjeta(QStringLiteral("4")));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual()->objectName(), QStringLiteral("waiterOrderScreen"));
+        const auto agregarPlato = [&](const char *id, QList<const char *> opciones) {
+            const QString nombre = QStringLiteral("plato_") + QString::fromLatin1(id);
+            QTRY_VERIFY(v->enLaPagina(nombre));
+            QMetaObject::invokeMethod(v->enLaPagina(nombre), "clicked");
+            QObject *hoja = nullptr;
+            QTRY_VERIFY((hoja = v->raiz->findChild<QObject *>(QStringLiteral("productPickerSheet"))) &&
+                        hoja->property("opened").toBool());
+            for (const char *opcion : opciones) {
+                QQuickItem *o = VentanaQml::buscarItem(v->window->contentItem(), QString::fromLatin1(opcion));
+                QVERIFY2(o, opcion);
+                QMetaObject::invokeMethod(o, "clicked");
+            }
+            QQuickItem *agregar =
+                VentanaQml::buscarItem(v->window->contentItem(), QStringLiteral("botonAgregar"));
+            QVERIFY(agregar);
+            QTRY_VERIFY(agregar->isEnabled());
+            QMetaObject::invokeMethod(agregar, "clicked");
+            QTRY_VERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("productPickerSheet")));
+        };
+        agregarPlato("prod-ajiaco", {});
+        agregarPlato("prod-churrasco", {"opcion0_0", "opcion1_0"});
+        QTRY_VERIFY(v->visible(QStringLiteral("barraDelCarrito")));
+        v->pulsar(QStringLiteral("botonEnviar"));
+        QTRY_VERIFY(v->visible(QStringLiteral("numeroDePedido")));
+        QTRY_VERIFY(!v->visible(QStringLiteral("barraDelCarrito")));
+        agregarPlato("prod-limonada", {});
+        QTRY_VERIFY(v->visible(QStringLiteral("barraDelCarrito")));
+        QCOMPARE(v->enLaPagina(QStringLiteral("botonEnviar"))->property("texto").toString(),
+                 QStringLiteral("Agregar"));
+        v->pulsar(QStringLiteral("botonEnviar"));
+        QTRY_VERIFY(!v->visible(QStringLiteral("barraDelCarrito")));
+
+        const std::optional<OrderModel> local =
+            root->get<OrdersProvider>()->findOpenOrderForTable(QStringLiteral("table-centro-4"));
+        QVERIFY(local);
+        QVERIFY(local->id().startsWith(QStringLiteral("local-")));
+        QCOMPARE(local->lines().size(), 3);
+        v->pulsar(QStringLiteral("botonCobrar"));
+        QObject *hoja = nullptr;
+        QTRY_VERIFY((hoja = v->raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro"))) &&
+                    hoja->property("opened").toBool());
+        const auto enLaHoja = [&](const char *nombre) {
+            return VentanaQml::buscarItem(hoja->property("contentItem").value<QQuickItem *>(),
+                                          QString::fromLatin1(nombre));
+        };
+        QQuickItem *recibido = nullptr;
+        QTRY_VERIFY(recibido = enLaHoja("recibido"));
+        recibido->forceActiveFocus();
+        QTRY_VERIFY(recibido->hasActiveFocus());
+        v->teclear(Money::format(local->total() + 5000).remove(Money::simbolo()).trimmed());
+        v->pulsar(enLaHoja("botonPrincipal"));
+        QTRY_VERIFY(enLaHoja("mensajeFinal") && enLaHoja("mensajeFinal")->isVisible());
+        QVERIFY2(enLaHoja("mensajeFinal")
+                     ->property("text")
+                     .toString()
+                     .startsWith(QStringLiteral("Pago registrado.")),
+                 qPrintable(enLaHoja("mensajeFinal")->property("text").toString()));
+        v->pulsar(enLaHoja("botonPrincipal"));
+        QTRY_VERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro")));
+        // Offline there is no invoice to choose.
+        QTest::qWait(200);
+        QVERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("invoiceTypeSheet")));
+        {
+            auto cola = esperar(root->database().pendingEntriesInOrder());
+            QVERIFY(cola.ok());
+            QStringList tipos;
+            for (const OutboxEntry &e : *cola.valor)
+                tipos << e.kind();
+            QCOMPARE(tipos, (QStringList{"createOrder", "addLines", "addPayment"}));
+        }
+
+        // The server is back, with the kitchen following the branch.
+        QVERIFY2(b.start(puerto), qPrintable(b.error()));
+        SocketClient cocina;
+        QList<QJsonObject> eventos;
+        connect(&cocina, &SocketClient::event, this, [&](const QJsonObject &e) { eventos << e; });
+        cocina.connect(b.token(kAdmin));
+        cocina.joinBranch(QStringLiteral("branch-centro"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(b.sockets().cbegin(), b.sockets().cend(),
+                                             [](const QJsonValue &s) {
+                                                 return s["rooms"].toArray().contains(
+                                                     QStringLiteral("branch:branch-centro"));
+                                             }),
+                                 10000);
+        const auto pendientes = [&] {
+            auto cola = esperar(root->database().pendingEntriesInOrder());
+            return cola.ok() ? cola.valor->size() : -1;
+        };
+        esperar(root->sync().drain());
+        QTRY_VERIFY2_WITH_TIMEOUT(pendientes() == 0, qPrintable(root->sync().lastError()), 20000);
+
+        const QJsonObject estado = b.state();
+        QJsonArray deLaMesa;
+        for (const QJsonValue &o : estado[QStringLiteral("orders")].toArray())
+            if (o[QStringLiteral("tableId")] == QLatin1String("table-centro-4")) deLaMesa << o;
+        QCOMPARE(deLaMesa.size(), 1);
+        const QString id = deLaMesa[0][QStringLiteral("id")].toString();
+        QCOMPARE(deLaMesa[0][QStringLiteral("status")].toString(), QStringLiteral("CLOSED"));
+        int lineas = 0, pagos = 0;
+        for (const QJsonValue &l : estado[QStringLiteral("lines")].toArray())
+            lineas += l[QStringLiteral("orderId")] == id;
+        for (const QJsonValue &p : estado[QStringLiteral("payments")].toArray())
+            pagos += p[QStringLiteral("orderId")] == id;
+        QCOMPARE(lineas, 3);
+        QCOMPARE(pagos, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(eventos.cbegin(), eventos.cend(),
+                        [](const QJsonObject &e) { return e["type"] == "order.closed"; }),
+            10000);
+        QTest::qWait(200);
+        QCOMPARE(std::count_if(eventos.cbegin(), eventos.cend(),
+                               [](const QJsonObject &e) { return e["type"] == "order.created"; }),
+                 1);
+        cocina.disconnect();
+
         v->pulsar(QStringLiteral("botonVolver"));
         QTRY_COMPARE(v->profundidad(), 1);
         QTRY_COMPARE(lee(QStringLiteral("4")), QStringLiteral("4 | Libre | "));
