@@ -10,6 +10,7 @@
 #include "core/printing/windows_printer_transport.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/sin_servidor.h"
 #include "tickets_de_muestra.h"
 
 #include <QFile>
@@ -65,15 +66,6 @@ PrinterConfig red(int puerto, int papel) {
 
 PrinterConfig instalada(const QString &nombre, int papel = 80) {
     return PrinterConfig{PrinterTransportType::windowsUsb, std::nullopt, 9100, nombre, papel};
-}
-
-// A port nobody listens on: one the system just gave us and took back.
-int puertoCerrado() {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost)) qFatal("no se pudo escuchar en 127.0.0.1");
-    const int p = s.serverPort();
-    s.close();
-    return p;
 }
 
 void escribirPrograma(const QString &ruta, const QByteArray &cuerpo) {
@@ -157,7 +149,7 @@ private slots:
     }
 
     void conexionRechazada() {
-        const int puerto = puertoCerrado();
+        const int puerto = puertoSinServidor();
         PreferenciasEnMemoria prefs;
         guardar(prefs, PrinterConfigStore::kClaveRecibos, red(puerto, 80));
         PrinterService service(prefs);

@@ -13,6 +13,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 
 #include <QJsonArray>
@@ -138,11 +139,7 @@ private slots:
                         .valor.value_or(false));
             token = *api.accessToken();
             OrdersProvider orders(api, db, sync, auth);
-            QTcpServer cerrado;
-            cerrado.listen(QHostAddress::LocalHost, 0);
-            const quint16 puerto = cerrado.serverPort();
-            cerrado.close();
-            ServerAddress::set(QStringLiteral("http://127.0.0.1:%1/api").arg(puerto));
+            ServerAddress::set(direccionSinServidor());
             for (int i = 0; i < kPedidos; ++i) {
                 const CartLineDraft g({"prod-gaseosa", "Gaseosa", "BAR", 4500}, 1, {}, {}, 0);
                 const CartLineDraft a({"prod-ajiaco", "Ajiaco", "KITCHEN", 28000}, 1,

@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -47,14 +48,6 @@ CartLineDraft ajiaco() {
 }
 CartLineDraft limonada() {
     return plato(QStringLiteral("prod-limonada"), QStringLiteral("Limonada de coco"), 9000, 1);
-}
-
-int puertoCerrado() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const int puerto = s.serverPort();
-    s.close();
-    return puerto;
 }
 } // namespace
 
@@ -96,7 +89,7 @@ class TestMostradorState : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(b.start(), qPrintable(b.error()));
-        m_cerrado = puertoCerrado();
+        m_cerrado = puertoSinServidor();
     }
     void init() {
         b.reset();

@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -70,14 +71,6 @@ QStringList idsDeLineas(const OrderModel &o) {
 
 QJsonObject objeto(const QByteArray &texto) {
     return QJsonDocument::fromJson(texto).object();
-}
-
-int puertoCerrado() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const int puerto = s.serverPort();
-    s.close();
-    return puerto;
 }
 
 // What the provider wrote to the debug console.
@@ -170,7 +163,7 @@ private slots:
     void initTestCase() {
         g_anterior = qInstallMessageHandler(recoger);
         QVERIFY2(b.start(), qPrintable(b.error()));
-        m_cerrado = puertoCerrado();
+        m_cerrado = puertoSinServidor();
     }
     void init() {
         b.reset();

@@ -15,6 +15,7 @@
 #include "features/orders/receipt_view_state.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
@@ -373,12 +374,7 @@ private slots:
     }
 
     void aPrinterThatIsNotThereIsAPrintingFailure() {
-        int puerto = 0;
-        {
-            QTcpServer cerrado;
-            QVERIFY(cerrado.listen(QHostAddress::LocalHost));
-            puerto = cerrado.serverPort();
-        }
+        const int puerto = puertoSinServidor();
         conImpresora(puerto);
         servir(recibo(kReciboCompleto));
         const auto estado = cargado();

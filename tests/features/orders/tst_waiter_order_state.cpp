@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -110,9 +111,7 @@ class TestWaiterOrderState : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(b.start(), qPrintable(b.error()));
-        QTcpServer cerrado;
-        QVERIFY(cerrado.listen(QHostAddress::LocalHost));
-        m_cerrado = cerrado.serverPort();
+        m_cerrado = puertoSinServidor();
     }
     void init() {
         b.reset();

@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -48,9 +49,7 @@ public:
             qWarning("backend: %s", qPrintable(b.error()));
             return false;
         }
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        puertoCerrado = s.serverPort();
+        puertoCerrado = puertoSinServidor();
         return true;
     }
 

@@ -293,10 +293,7 @@ private slots:
     }
 
     void aPrinterThatDoesNotAnswer() {
-        QTcpServer cerrado;
-        cerrado.listen(QHostAddress::LocalHost, 0);
-        const quint16 puerto = cerrado.serverPort();
-        cerrado.close();
+        const quint16 puerto = puertoSinServidor();
         c.impresoraEn(puerto);
         const OrderModel o = c.pedido(0, 1);
         auto h = c.hoja(o.id(), o.total());
@@ -491,4 +488,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestPaymentSheet)
+#include "support/sin_servidor.h"
 #include "tst_payment_sheet.moc"

@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -282,11 +283,7 @@ private slots:
         QCOMPARE(mesas->tables().size(), 8);
 
         // The server out of reach afterwards: the copy shows, no message.
-        QTcpServer cerrado;
-        QVERIFY(cerrado.listen(QHostAddress::LocalHost));
-        const quint16 puerto = cerrado.serverPort();
-        cerrado.close();
-        ServerAddress::set(QStringLiteral("http://127.0.0.1:%1/api").arg(puerto));
+        ServerAddress::set(direccionSinServidor());
         estado->reintentar();
         QTRY_VERIFY(!mesas->loading());
         QCOMPARE(estado->errorSinMesas(), QString());

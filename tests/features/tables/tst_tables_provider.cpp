@@ -11,6 +11,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -67,13 +68,7 @@ class TestTablesProvider : public QObject {
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
     }
     // An address where nothing answers: every request fails with NetworkException.
-    void sinServidor() {
-        QTcpServer cerrado;
-        QVERIFY(cerrado.listen(QHostAddress::LocalHost));
-        const quint16 puerto = cerrado.serverPort();
-        cerrado.close();
-        ServerAddress::set(QStringLiteral("http://127.0.0.1:%1/api").arg(puerto));
-    }
+    void sinServidor() { ServerAddress::set(direccionSinServidor()); }
 
 private slots:
     void initTestCase() { QVERIFY2(b.start(), qPrintable(b.error())); }
