@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 class VentanaQml {
@@ -96,3 +98,38 @@ public:
         QCOMPARE(i->property("text").toString(), texto);
     }
 };
+
+// Depth-first through the items on show only, so a name used in two forms finds the one in sight.
+inline QQuickItem *buscarVisible(QQuickItem *desde, const QString &nombre) {
+    if (!desde) return nullptr;
+    for (QQuickItem *hijo : desde->childItems()) {
+        if (!hijo->isVisible()) continue;
+        if (hijo->objectName() == nombre) return hijo;
+        if (QQuickItem *encontrado = buscarVisible(hijo, nombre)) return encontrado;
+    }
+    return nullptr;
+}
+
+// How a person reads a screen's items: rows top to bottom (each left to right), or columns left to
+// right (each top to bottom, as a board of columns).
+enum class Lectura { porFilas, porColumnas };
+
+// Every item on show below `desde` whose object name begins with `prefijo`, in reading order.
+inline QList<QQuickItem *> visiblesQueEmpiezan(QQuickItem *desde, const QString &prefijo,
+                                               Lectura lectura = Lectura::porFilas) {
+    QList<QQuickItem *> out;
+    std::function<void(QQuickItem *)> recorrer = [&](QQuickItem *item) {
+        for (QQuickItem *hijo : item->childItems()) {
+            if (!hijo->isVisible()) continue;
+            if (hijo->objectName().startsWith(prefijo)) out << hijo;
+            recorrer(hijo);
+        }
+    };
+    recorrer(desde);
+    std::sort(out.begin(), out.end(), [desde, lectura](QQuickItem *a, QQuickItem *b) {
+        const QPointF pa = a->mapToItem(desde, QPointF()), pb = b->mapToItem(desde, QPointF());
+        if (lectura == Lectura::porColumnas) return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return out;
+}

@@ -121,37 +121,6 @@ QStringList lista(const char *separadaPorComas) {
     return QString::fromUtf8(separadaPorComas).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-// Depth-first through the items on show only, so a name used in both forms finds the one in sight.
-QQuickItem *buscarVisible(QQuickItem *desde, const QString &nombre) {
-    if (!desde) return nullptr;
-    for (QQuickItem *hijo : desde->childItems()) {
-        if (!hijo->isVisible()) continue;
-        if (hijo->objectName() == nombre) return hijo;
-        if (QQuickItem *encontrado = buscarVisible(hijo, nombre)) return encontrado;
-    }
-    return nullptr;
-}
-
-// Every item on show below `desde` whose object name begins with `prefijo`, top to bottom and left to
-// right as a person reads them.
-QList<QQuickItem *> visiblesQueEmpiezan(QQuickItem *desde, const QString &prefijo) {
-    QList<QQuickItem *> out;
-    std::function<void(QQuickItem *)> recorrer = [&](QQuickItem *item) {
-        for (QQuickItem *hijo : item->childItems()) {
-            if (!hijo->isVisible()) continue;
-            if (hijo->objectName().startsWith(prefijo)) out << hijo;
-            recorrer(hijo);
-        }
-    };
-    recorrer(desde);
-    const QQuickItem *raiz = desde;
-    std::sort(out.begin(), out.end(), [raiz](QQuickItem *a, QQuickItem *b) {
-        const QPointF pa = a->mapToItem(raiz, QPointF()), pb = b->mapToItem(raiz, QPointF());
-        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
-    });
-    return out;
-}
-
 QVariant adjunta(QObject *objeto, const QString &nombre) {
     return QQmlProperty(objeto, nombre, qmlContext(objeto)).read();
 }

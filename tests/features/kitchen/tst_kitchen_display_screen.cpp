@@ -63,33 +63,6 @@ ApplicationWindow {
 }
 )";
 
-QQuickItem *buscarVisible(QQuickItem *desde, const QString &nombre) {
-    if (!desde) return nullptr;
-    for (QQuickItem *hijo : desde->childItems()) {
-        if (!hijo->isVisible()) continue;
-        if (hijo->objectName() == nombre) return hijo;
-        if (QQuickItem *encontrado = buscarVisible(hijo, nombre)) return encontrado;
-    }
-    return nullptr;
-}
-
-QList<QQuickItem *> visiblesQueEmpiezan(QQuickItem *desde, const QString &prefijo) {
-    QList<QQuickItem *> out;
-    std::function<void(QQuickItem *)> recorrer = [&](QQuickItem *item) {
-        for (QQuickItem *hijo : item->childItems()) {
-            if (!hijo->isVisible()) continue;
-            if (hijo->objectName().startsWith(prefijo)) out << hijo;
-            recorrer(hijo);
-        }
-    };
-    recorrer(desde);
-    std::sort(out.begin(), out.end(), [desde](QQuickItem *a, QQuickItem *b) {
-        const QPointF pa = a->mapToItem(desde, QPointF()), pb = b->mapToItem(desde, QPointF());
-        return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
-    });
-    return out;
-}
-
 } // namespace
 
 struct Ventana : VentanaQml {
@@ -115,7 +88,8 @@ struct Ventana : VentanaQml {
     // Every card on show, as "title | subtitle", column by column.
     [[nodiscard]] QStringList tarjetas() const {
         QStringList out;
-        for (QQuickItem *t : visiblesQueEmpiezan(window->contentItem(), QStringLiteral("tarjeta:")))
+        for (QQuickItem *t :
+             visiblesQueEmpiezan(window->contentItem(), QStringLiteral("tarjeta:"), Lectura::porColumnas))
             out << textoDe(buscarVisible(t, "titulo")) + " | " + textoDe(buscarItem(t, "subtitulo"));
         return out;
     }
