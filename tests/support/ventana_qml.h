@@ -3,6 +3,7 @@
 // its object name, read its text, press it, type into it.
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -73,7 +74,11 @@ public:
     }
     void pulsar(QQuickItem *i) const {
         QVERIFY(i);
-        QVERIFY2(i->isVisible() && i->isEnabled(), qPrintable(i->objectName()));
+        // A button can show its final text while its work still holds it busy (a receipt read and
+        // printed after a charge, say): a person waits for it to wake, and so does the test.
+        const QPointer<QQuickItem> vivo(i);
+        const QString nombre = i->objectName();
+        QTRY_VERIFY2(vivo && vivo->isVisible() && vivo->isEnabled(), qPrintable(nombre));
         const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
     }
