@@ -42,6 +42,8 @@ namespace {
 // The sections whose screen is built, by title: the object name of that screen.
 QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
+            {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
+            {QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
 }
