@@ -39,6 +39,7 @@ PaginaBase {
             icono: "today"
             ayuda: "Hoy"
             color: AppTheme.appBarForeground
+            visible: pantalla.puedeVer
             enabled: pantalla.puedeVer
             onClicked: if (pantalla.puedeVer) pantalla.auditProvider.hoyDesdeQml()
         },
@@ -47,6 +48,7 @@ PaginaBase {
             icono: "date_range"
             ayuda: "Rango de fechas"
             color: AppTheme.appBarForeground
+            visible: pantalla.puedeVer
             enabled: pantalla.puedeVer
             onClicked: {
                 selector.desde = pantalla.auditProvider.rangeStart

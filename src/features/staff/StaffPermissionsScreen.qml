@@ -29,6 +29,23 @@ PaginaBase {
         onCerrar: pantalla.cerrar()
     }
 
+    // "añadido" or "quitado" beside a permission that differs from the role.
+    component Insignia: Rectangle {
+        property alias texto: textoInsignia.text
+        radius: 6
+        color: Qt.rgba(Estados.aviso.r, Estados.aviso.g, Estados.aviso.b, 0.18)
+        implicitWidth: textoInsignia.implicitWidth + 10
+        implicitHeight: textoInsignia.implicitHeight + 2
+        Label {
+            id: textoInsignia
+            objectName: "textoInsignia"
+            anchors.centerIn: parent
+            font.family: AppTheme.familiaTexto
+            font.pixelSize: AppTheme.fuente(11)
+            color: AppTheme.text
+        }
+    }
+
     acciones: [
         BotonDeTexto {
             objectName: "botonDejarComoElRol"
@@ -160,22 +177,10 @@ PaginaBase {
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
                                     }
-                                    Rectangle {
+                                    Insignia {
                                         objectName: "insignia"
                                         visible: fila.modelData.insignia.length > 0
-                                        radius: 6
-                                        color: Qt.rgba(Estados.aviso.r, Estados.aviso.g, Estados.aviso.b, 0.18)
-                                        implicitWidth: textoInsignia.implicitWidth + 10
-                                        implicitHeight: textoInsignia.implicitHeight + 2
-                                        Label {
-                                            id: textoInsignia
-                                            objectName: "textoInsignia"
-                                            anchors.centerIn: parent
-                                            text: fila.modelData.insignia
-                                            font.family: AppTheme.familiaTexto
-                                            font.pixelSize: AppTheme.fuente(11)
-                                            color: AppTheme.text
-                                        }
+                                        texto: fila.modelData.insignia
                                     }
                                     Item {
                                         Layout.fillWidth: true

@@ -65,6 +65,8 @@ PaginaBase {
             icono: "refresh"
             ayuda: "Actualizar"
             color: AppTheme.appBarForeground
+            // Gone, with the right, at the notice that takes it away.
+            visible: estado.puedeGestionar
             enabled: estado.puedeGestionar
             onClicked: estado.cargar()
         },
@@ -73,6 +75,7 @@ PaginaBase {
             icono: "person_add"
             ayuda: "Nuevo empleado"
             color: AppTheme.appBarForeground
+            visible: estado.puedeGestionar
             enabled: estado.puedeGestionar
             onClicked: pantalla.abrirFormulario(null)
         }
@@ -219,6 +222,36 @@ PaginaBase {
                             enabled: estado.puedeGestionar
                             onClicked: pantalla.abrirFormulario(fila.usuario)
 
+                            // Outside the row's content, which is built later than the row.
+                            Menu {
+                                id: menu
+                                objectName: "menuDeEmpleado"
+                                MenuItem {
+                                    objectName: "menuEditar"
+                                    text: "Editar"
+                                    Accessible.name: text
+                                    onTriggered: pantalla.abrirFormulario(fila.usuario)
+                                }
+                                MenuItem {
+                                    objectName: "menuPermisos"
+                                    text: "Permisos"
+                                    Accessible.name: text
+                                    onTriggered: pantalla.abrirPermisos(fila.usuario)
+                                }
+                                MenuItem {
+                                    objectName: "menuVerLoQueVe"
+                                    text: "Ver lo que ve"
+                                    Accessible.name: text
+                                    onTriggered: pantalla.abrirVistaPrevia(fila.usuario)
+                                }
+                                MenuItem {
+                                    objectName: "menuActivo"
+                                    text: fila.usuario.active ? "Desactivar" : "Reactivar"
+                                    Accessible.name: text
+                                    onTriggered: pantalla.alternarActivo(fila.usuario)
+                                }
+                            }
+
                             contentItem: RowLayout {
                                 spacing: 12
                                 Rectangle {
@@ -250,35 +283,19 @@ PaginaBase {
                                             font: AppTheme.bodyLarge
                                             color: AppTheme.text
                                         }
-                                        Rectangle {
+                                        Chip {
                                             objectName: "chipTu"
                                             visible: fila.modelData.esYo
-                                            radius: 8
-                                            color: AppTheme.chipBackground
-                                            implicitWidth: textoTu.implicitWidth + 12
-                                            implicitHeight: textoTu.implicitHeight + 4
-                                            Label {
-                                                id: textoTu
-                                                anchors.centerIn: parent
-                                                text: "Tú"
-                                                font: AppTheme.labelSmall
-                                                color: AppTheme.text
-                                            }
+                                            texto: "Tú"
+                                            color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.15)
+                                            colorDelTexto: AppTheme.text
                                         }
-                                        Rectangle {
+                                        Chip {
                                             objectName: "chipInactivo"
                                             visible: !fila.usuario.active
-                                            radius: 8
+                                            texto: "Inactivo"
                                             color: "#E4E1DA"
-                                            implicitWidth: textoInactivo.implicitWidth + 12
-                                            implicitHeight: textoInactivo.implicitHeight + 4
-                                            Label {
-                                                id: textoInactivo
-                                                anchors.centerIn: parent
-                                                text: "Inactivo"
-                                                font: AppTheme.labelSmall
-                                                color: "#2B2724"
-                                            }
+                                            colorDelTexto: "#2B2724"
                                         }
                                         Item {
                                             Layout.fillWidth: true
@@ -298,43 +315,29 @@ PaginaBase {
                                     objectName: "botonMenu"
                                     icono: "more_vert"
                                     ayuda: "Más opciones de " + fila.usuario.fullName
+                                    visible: estado.puedeGestionar
                                     enabled: estado.puedeGestionar
                                     onClicked: menu.popup()
-
-                                    Menu {
-                                        id: menu
-                                        objectName: "menuDeEmpleado"
-                                        MenuItem {
-                                            objectName: "menuEditar"
-                                            text: "Editar"
-                                            Accessible.name: text
-                                            onTriggered: pantalla.abrirFormulario(fila.usuario)
-                                        }
-                                        MenuItem {
-                                            objectName: "menuPermisos"
-                                            text: "Permisos"
-                                            Accessible.name: text
-                                            onTriggered: pantalla.abrirPermisos(fila.usuario)
-                                        }
-                                        MenuItem {
-                                            objectName: "menuVerLoQueVe"
-                                            text: "Ver lo que ve"
-                                            Accessible.name: text
-                                            onTriggered: pantalla.abrirVistaPrevia(fila.usuario)
-                                        }
-                                        MenuItem {
-                                            objectName: "menuActivo"
-                                            text: fila.usuario.active ? "Desactivar" : "Reactivar"
-                                            Accessible.name: text
-                                            onTriggered: pantalla.alternarActivo(fila.usuario)
-                                        }
-                                    }
                                 }
                             }
                         }
                     }
                 }
             }
+        }
+    }
+
+    // A compact chip beside a name.
+    component Chip: Rectangle {
+        property alias texto: etiqueta.text
+        property alias colorDelTexto: etiqueta.color
+        radius: 8
+        implicitWidth: etiqueta.implicitWidth + 12
+        implicitHeight: etiqueta.implicitHeight + 4
+        Label {
+            id: etiqueta
+            anchors.centerIn: parent
+            font: AppTheme.labelSmall
         }
     }
 

@@ -162,7 +162,9 @@ PaginaBase {
                                 required property var modelData
                                 objectName: "seccion:" + chip.modelData.clave
                                 radius: AppTheme.radioChip
-                                color: AppTheme.chipBackground
+                                color: AppTheme.surface
+                                border.color: AppTheme.outline
+                                border.width: 1
                                 implicitWidth: filaDelChip.implicitWidth + 20
                                 implicitHeight: filaDelChip.implicitHeight + 12
                                 Accessible.role: Accessible.StaticText

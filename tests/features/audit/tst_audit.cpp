@@ -51,6 +51,8 @@ ApplicationWindow {
     visible: true
     Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
     Material.foreground: AppTheme.text
+    Material.accent: AppTheme.accent
+    Material.primary: AppTheme.appBarBackground
     color: AppTheme.background
     font: AppTheme.bodyMedium
     Navegador {
@@ -289,7 +291,7 @@ private slots:
         audit = std::make_unique<AuditProvider>(api, *auth, [this] { return ahora; });
         const QString hoy = ahora.toUTC().toString(Qt::ISODateWithMs);
         sembrar({entrada("a-1", qPrintable(hoy), "user.permissions_changed",
-                         "Cambió los permisos de Julián Ospina: -reservations.manage"),
+                         "Cambió los permisos de Julián Ospina: sin «Manejar reservas»"),
                  entrada("a-2", qPrintable(hoy), "cash.closed", "Cerró la caja de Centro"),
                  entrada("a-3", qPrintable(hoy), "settings.updated", "Cambió el nombre del negocio")});
         VentanaQml v;

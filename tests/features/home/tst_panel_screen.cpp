@@ -552,7 +552,7 @@ private slots:
         QVERIFY(!v.barra().contains(QStringLiteral("Auditoría")));
 
         v.ponerOcultas({});
-        QTRY_COMPARE(v.contenido()->property("titulo").toString(), QStringLiteral("Auditoría"));
+        QTRY_COMPARE(v.contenido()->property("title").toString(), QStringLiteral("Auditoría"));
         // The row comes back at the list's next layout.
         QTRY_VERIFY2(v.barra().contains(QStringLiteral("*Auditoría")), qPrintable(v.barra().join(", ")));
     }

@@ -8,6 +8,7 @@
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
+#include "features/audit/audit_provider.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/staff/staff_provider.h"
@@ -23,6 +24,7 @@
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -38,6 +40,8 @@ ApplicationWindow {
     visible: true
     Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
     Material.foreground: AppTheme.text
+    Material.accent: AppTheme.accent
+    Material.primary: AppTheme.appBarBackground
     color: AppTheme.background
     font: AppTheme.bodyMedium
     Navegador {
@@ -131,6 +135,9 @@ class TestStaffScreens : public QObject {
 
 private slots:
     void initTestCase() {
+        // The restaurant's zone: the audit log is read by its calendar dates.
+        qputenv("TZ", "America/Bogota");
+        tzset();
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QCoro::Qml::registerTypes();
@@ -510,6 +517,56 @@ private slots:
         }
     }
 
+    // The road of the demo: create a waiter, take one permission away, see the preview change, and
+    // find both changes in the audit log.
+    void createAWaiterTakeAPermissionAndFindBothInTheLog() {
+        entrar(kAdmin);
+        abrir(true, 2000);
+        v->pulsar(QStringLiteral("botonNuevoEmpleado"));
+        enPagina("createStaffScreen");
+        v->escribir(QStringLiteral("campoNombre"), QStringLiteral("Tomás Pardo"));
+        v->escribir(QStringLiteral("campoCorreo"), QStringLiteral("tomas@demo.fogonaro.co"));
+        v->escribir(QStringLiteral("campoClave"), QStringLiteral("tomas1234"));
+        v->pulsar(QStringLiteral("botonGuardar"));
+        enPagina("staffScreen");
+        QTRY_VERIFY(fila(QStringLiteral("tomas@demo.fogonaro.co")));
+
+        menu(QStringLiteral("tomas@demo.fogonaro.co"), "menuVerLoQueVe");
+        enPagina("vistaPreviaScreen");
+        QCOMPARE(v->texto(QStringLiteral("tituloDeSecciones")),
+                 QStringLiteral("SECCIONES QUE LE APARECEN (5)"));
+        v->pulsar(QStringLiteral("botonVolver"));
+        enPagina("staffScreen");
+
+        menu(QStringLiteral("tomas@demo.fogonaro.co"), "menuPermisos");
+        enPagina("staffPermissionsScreen");
+        QTRY_VERIFY(v->visible(QStringLiteral("permiso:reservations.manage")));
+        v->pulsar(QStringLiteral("permiso:reservations.manage"));
+        v->pulsar(QStringLiteral("botonGuardarPermisos"));
+        enPagina("staffScreen");
+
+        menu(QStringLiteral("tomas@demo.fogonaro.co"), "menuVerLoQueVe");
+        enPagina("vistaPreviaScreen");
+        QCOMPARE(v->texto(QStringLiteral("tituloDeSecciones")),
+                 QStringLiteral("SECCIONES QUE LE APARECEN (4)"));
+        QVERIFY(!v->enLaPagina(QStringLiteral("seccion:reservas")) ||
+                !v->enLaPagina(QStringLiteral("seccion:reservas"))->isVisible());
+        QVERIFY(v->texto(QStringLiteral("loQueNoVe")).contains(QStringLiteral("Reservas")));
+
+        AuditProvider &audit = *root->get<AuditProvider>();
+        QVERIFY(esperar(audit.hoy()).ok());
+        QStringList acciones;
+        for (const AuditEntry &e : audit.entries())
+            acciones << e.action() + QLatin1Char(' ') + e.summary();
+        QCOMPARE(
+            acciones,
+            (QStringList{
+                QStringLiteral(
+                    "user.permissions_changed Cambió los permisos de Tomás Pardo: sin «Manejar reservas»"),
+                QStringLiteral(
+                    "user.created Creó la cuenta de Tomás Pardo (tomas@demo.fogonaro.co) como WAITER")}));
+    }
+
     // The controls follow the live session: a notice that removes the role disables them at once.
     void theControlsFollowTheSession() {
         entrar(kGerente);
@@ -522,9 +579,14 @@ private slots:
              {"body",
               json(R"({"id":"user-gerente","userId":"user-gerente","role":"WAITER","permissions":[]})")}});
         QVERIFY(esperar(auth().refreshProfile()).ok());
-        QTRY_VERIFY(!v->enLaPagina(QStringLiteral("botonNuevoEmpleado"))->isEnabled());
-        QVERIFY(!v->enLaPagina(QStringLiteral("botonActualizar"))->isEnabled());
+        QTRY_VERIFY(!v->visible(QStringLiteral("botonNuevoEmpleado")));
+        QVERIFY(!v->visible(QStringLiteral("botonActualizar")));
         QVERIFY(!fila(kMesero)->isEnabled());
+        QVERIFY(!buscarVisible(fila(kMesero), QStringLiteral("botonMenu")));
+        // Opening the form tests the right again, whoever asks.
+        QMetaObject::invokeMethod(v->paginaActual(), "abrirFormulario", Q_ARG(QVariant, QVariant()));
+        QTest::qWait(200);
+        QCOMPARE(v->profundidad(), 1);
     }
 };
 

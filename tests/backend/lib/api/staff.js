@@ -126,8 +126,9 @@ function staffRoutes(router, { store }) {
     if (unknown) throw new HttpError(400, `Permiso desconocido: ${unknown.permission}`);
     normalise(store, user);
     user.permissionOverrides = b.overrides.map((o) => ({ permission: o.permission, granted: o.granted }));
-    const changes = user.permissionOverrides.map((o) => `${o.granted ? '+' : '-'}${o.permission}`).join(', ');
-    audit(store, req, 'user.permissions_changed', `Cambió los permisos de ${user.fullName}: ${changes || 'los del rol'}`);
+    const label = (key) => (PERMISSIONS.find((p) => p.key === key) || { label: key }).label;
+    const changes = user.permissionOverrides.map((o) => `${o.granted ? 'con' : 'sin'} «${label(o.permission)}»`).join(', ');
+    audit(store, req, 'user.permissions_changed', `Cambió los permisos de ${user.fullName}: ${changes || 'los de su rol'}`);
     res.json(staffView(store)(user));
   });
 
