@@ -193,6 +193,15 @@ private slots:
         admin.reset();
     }
 
+    // Both holders sit in the root's registry between the tenant settings and the promotions.
+    void theHoldersJoinTheRootInOrder() {
+        const QStringList orden = root->registrados();
+        const qsizetype ajustesEn = orden.indexOf(QStringLiteral("TenantSettingsProvider"));
+        QVERIFY(ajustesEn >= 0);
+        QCOMPARE(orden.mid(ajustesEn, 4), (QStringList{"TenantSettingsProvider", "StaffProvider",
+                                                       "AuditProvider", "PromotionsProvider"}));
+    }
+
     void thePreviewIsThePanel_data() {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("preparar");
