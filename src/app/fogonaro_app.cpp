@@ -11,6 +11,7 @@
 #include "data/local_db/app_database.h"
 #include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
+#include "features/audit/audit_provider.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/customers/customers_provider.h"
@@ -21,6 +22,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "features/staff/staff_provider.h"
 #include "features/tables/tables_provider.h"
 
 #include <QGuiApplication>
@@ -119,6 +121,14 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The employees and the permission catalogue, then the audit log with its range: both one
+    // restaurant's, cleared when the session ends.
+    registrar<StaffProvider>("StaffProvider", [](FogonaroApp &app) -> QObject * {
+        return new StaffProvider(app.api(), *app.get<AuthProvider>());
+    });
+    registrar<AuditProvider>("AuditProvider", [](FogonaroApp &app) -> QObject * {
+        return new AuditProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<PromotionsProvider>("PromotionsProvider", [](FogonaroApp &app) -> QObject * {
         return new PromotionsProvider(app.api(), *app.get<AuthProvider>());

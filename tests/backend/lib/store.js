@@ -2,6 +2,7 @@
 
 const crypto = require('node:crypto');
 const { demoReservations } = require('./demo_reservations');
+const { effectivePermissions } = require('./permisos');
 
 // Everything the fake back end remembers lives here, so that a reset is a
 // single reassignment and the control API can hand the whole thing out.
@@ -79,7 +80,7 @@ function createStore(fixture) {
       fullName: user.fullName,
       name: user.fullName,
       role: user.role,
-      permissions: [...(user.permissions || [])],
+      permissions: effectivePermissions(store, user),
       seccionesFijadas: [...(user.seccionesFijadas || [])],
       businessName: tenant ? tenant.businessName : 'Fogonaro',
       isPlatformAdmin: user.isPlatformAdmin === true,

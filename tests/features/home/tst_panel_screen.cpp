@@ -42,6 +42,8 @@ namespace {
 // The sections whose screen is built, by title: the object name of that screen.
 QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
+            {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
+            {QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
 }
@@ -550,7 +552,7 @@ private slots:
         QVERIFY(!v.barra().contains(QStringLiteral("Auditoría")));
 
         v.ponerOcultas({});
-        QTRY_COMPARE(v.contenido()->property("titulo").toString(), QStringLiteral("Auditoría"));
+        QTRY_COMPARE(v.contenido()->property("title").toString(), QStringLiteral("Auditoría"));
         // The row comes back at the list's next layout.
         QTRY_VERIFY2(v.barra().contains(QStringLiteral("*Auditoría")), qPrintable(v.barra().join(", ")));
     }

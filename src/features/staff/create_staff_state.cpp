@@ -1,0 +1,173 @@
+#include "features/staff/create_staff_state.h"
+
+#include "core/app_exceptions.h"
+#include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/staff/permisos.h"
+#include "features/staff/staff_provider.h"
+
+#include <functional>
+
+namespace {
+QString sinPrefijo(QString texto) {
+    static const QString kPrefijo = QStringLiteral("Exception: ");
+    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
+    return texto;
+}
+
+constexpr int kClaveMinima = 8;
+} // namespace
+
+CreateStaffState::CreateStaffState(QObject *parent) : QObject(parent) {}
+
+void CreateStaffState::setStaff(StaffProvider *staff) {
+    if (m_staff == staff) return;
+    m_staff = staff;
+    emit changed();
+}
+
+void CreateStaffState::setAuth(AuthProvider *auth) {
+    if (m_auth == auth) return;
+    QObject::disconnect(m_conexionAuth);
+    m_auth = auth;
+    if (m_auth) m_conexionAuth = connect(m_auth, &AuthProvider::changed, this, &CreateStaffState::changed);
+    emit changed();
+}
+
+void CreateStaffState::setSucursales(BranchProvider *sucursales) {
+    if (m_sucursales == sucursales) return;
+    QObject::disconnect(m_conexionSucursales);
+    m_sucursales = sucursales;
+    if (m_sucursales)
+        m_conexionSucursales =
+            connect(m_sucursales, &BranchProvider::changed, this, &CreateStaffState::changed);
+    emit changed();
+}
+
+void CreateStaffState::setExistente(const StaffUser &usuario) {
+    m_existente = usuario;
+    m_fullName = usuario.fullName();
+    m_email = usuario.email();
+    m_password.clear();
+    m_role = usuario.role();
+    m_branchIds.clear();
+    for (const QString &id : usuario.branches())
+        if (!m_branchIds.contains(id)) m_branchIds << id;
+    emit changed();
+}
+
+void CreateStaffState::setFullName(const QString &v) {
+    if (v == m_fullName) return;
+    m_fullName = v;
+    emit changed();
+}
+
+void CreateStaffState::setEmail(const QString &v) {
+    if (v == m_email) return;
+    m_email = v;
+    emit changed();
+}
+
+void CreateStaffState::setPassword(const QString &v) {
+    if (v == m_password) return;
+    m_password = v;
+    emit changed();
+}
+
+void CreateStaffState::setRole(const QString &v) {
+    if (v == m_role || m_guardando) return;
+    m_role = v;
+    emit changed();
+}
+
+bool CreateStaffState::conSucursales() const {
+    return m_sucursales && m_sucursales->branches().size() > 1;
+}
+
+QVariantList CreateStaffState::roles() {
+    QVariantList out;
+    for (const StaffRole &r : StaffRole::todos())
+        out << QVariant::fromValue(r);
+    return out;
+}
+
+QString CreateStaffState::textoDelBoton() const {
+    if (m_guardando) return QStringLiteral("Guardando...");
+    return esEdicion() ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear empleado");
+}
+
+bool CreateStaffState::puedeGestionar() const {
+    return m_auth && rol::manejaEmpleados(m_auth->role().value_or(QString()));
+}
+
+void CreateStaffState::marcarSucursal(const QString &id, bool marcada) {
+    if (m_guardando) return;
+    if (marcada && !m_branchIds.contains(id)) m_branchIds << id;
+    if (!marcada) m_branchIds.removeAll(id);
+    emit changed();
+}
+
+bool CreateStaffState::validar() {
+    m_errorNombre = m_fullName.trimmed().isEmpty() ? QStringLiteral("Escribe el nombre") : QString();
+    m_errorCorreo.clear();
+    if (!esEdicion()) {
+        const QString correo = m_email.trimmed();
+        if (correo.isEmpty())
+            m_errorCorreo = QStringLiteral("Escribe el correo");
+        else if (!correo.contains(QLatin1Char('@')) || !correo.contains(QLatin1Char('.')))
+            m_errorCorreo = QStringLiteral("Correo inválido");
+    }
+    const bool claveOpcional = esEdicion() && m_password.isEmpty();
+    m_errorClave = !claveOpcional && m_password.size() < kClaveMinima ? QStringLiteral("Mínimo 8 caracteres")
+                                                                      : QString();
+    return m_errorNombre.isEmpty() && m_errorCorreo.isEmpty() && m_errorClave.isEmpty();
+}
+
+namespace {
+QCoro::Task<void> enviar(QPointer<CreateStaffState> estado, QCoro::Task<void> cambio,
+                         std::function<void(std::optional<QString>)> alTerminar) {
+    std::optional<QString> fallo;
+    try {
+        co_await std::move(cambio);
+    } catch (const std::exception &e) {
+        fallo = sinPrefijo(mensajeDeError(e));
+    } catch (...) {
+        fallo = QStringLiteral("Error desconocido");
+    }
+    if (estado) alTerminar(fallo);
+}
+} // namespace
+
+void CreateStaffState::guardar() {
+    if (m_guardando || !m_staff) return;
+    const bool valido = validar();
+    emit changed();
+    if (!valido) return;
+    if (!puedeGestionar()) {
+        m_error = QStringLiteral("Ya no tienes permiso para manejar empleados.");
+        emit changed();
+        return;
+    }
+    m_guardando = true;
+    m_error.reset();
+    emit changed();
+
+    QCoro::Task<void> cambio = [&]() -> QCoro::Task<void> {
+        if (!m_existente)
+            return m_staff->createStaff(m_email.trimmed(), m_password, m_fullName.trimmed(), m_role,
+                                        m_branchIds);
+        StaffProvider::Cambios c;
+        c.fullName = m_fullName.trimmed();
+        c.role = m_role;
+        c.branchIds = m_branchIds;
+        if (!m_password.isEmpty()) c.password = m_password;
+        return m_staff->updateStaff(m_existente->id(), c);
+    }();
+    QPointer<CreateStaffState> self(this);
+    enviar(self, std::move(cambio), [self](std::optional<QString> fallo) {
+        self->m_guardando = false;
+        self->m_error = std::move(fallo);
+        emit self->changed();
+        if (!self->m_error) emit self->cerrar();
+    });
+}

@@ -1,0 +1,175 @@
+#include "features/staff/staff_permissions_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "features/auth/auth_provider.h"
+#include "features/staff/permisos.h"
+#include "features/staff/staff_provider.h"
+
+#include <QSet>
+#include <QVariantMap>
+
+namespace {
+QSet<QString> comoConjunto(const QStringList &l) {
+    return QSet<QString>(l.cbegin(), l.cend());
+}
+
+QString sinPrefijo(QString texto) {
+    static const QString kPrefijo = QStringLiteral("Exception: ");
+    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
+    return texto;
+}
+
+const QString kSinPermisoParaEmpleados = QStringLiteral("Ya no tienes permiso para manejar empleados.");
+} // namespace
+
+StaffPermissionsState::StaffPermissionsState(QObject *parent) : QObject(parent) {}
+
+void StaffPermissionsState::setStaff(StaffProvider *staff) {
+    if (m_staff == staff) return;
+    QObject::disconnect(m_conexionStaff);
+    m_staff = staff;
+    if (m_staff)
+        m_conexionStaff = connect(m_staff, &StaffProvider::changed, this, &StaffPermissionsState::changed);
+    emit changed();
+}
+
+void StaffPermissionsState::setAuth(AuthProvider *auth) {
+    if (m_auth == auth) return;
+    QObject::disconnect(m_conexionAuth);
+    m_auth = auth;
+    if (m_auth)
+        m_conexionAuth = connect(m_auth, &AuthProvider::changed, this, &StaffPermissionsState::changed);
+    emit changed();
+}
+
+void StaffPermissionsState::setUsuario(const StaffUser &usuario) {
+    m_usuario = usuario;
+    m_desired.clear();
+    for (const QString &k : usuario.effectivePermissions())
+        if (!m_desired.contains(k)) m_desired << k;
+    m_error.reset();
+    emit changed();
+}
+
+bool StaffPermissionsState::catalogoListo() const {
+    return m_staff && m_staff->catalogoListo();
+}
+
+QString StaffPermissionsState::lineaDeRol() const {
+    const StaffRole r = StaffRole::byValue(m_usuario.role());
+    return r.label() + QStringLiteral(" · ") + r.description();
+}
+
+QStringList StaffPermissionsState::defaults() const {
+    return m_staff ? m_staff->catalog().defaultsFor(m_usuario.role()) : QStringList();
+}
+
+QVariantList StaffPermissionsState::grupos() const {
+    QVariantList out;
+    if (!m_staff) return out;
+    const PermissionCatalog &catalogo = m_staff->catalog();
+    const QSet<QString> porDefecto = comoConjunto(defaults());
+    const QSet<QString> queridos = comoConjunto(m_desired);
+    for (const QString &titulo : catalogo.groups()) {
+        const QList<PermissionDef> permisos = catalogo.byGroup(titulo);
+        if (permisos.isEmpty()) continue;
+        QVariantList filas;
+        for (const PermissionDef &p : permisos) {
+            const bool activo = queridos.contains(p.key());
+            const bool difiere = activo != porDefecto.contains(p.key());
+            filas << QVariantMap{{QStringLiteral("key"), p.key()},
+                                 {QStringLiteral("label"), p.label()},
+                                 {QStringLiteral("description"), p.description()},
+                                 {QStringLiteral("activo"), activo},
+                                 {QStringLiteral("insignia"), !difiere ? QString()
+                                                              : activo ? QStringLiteral("añadido")
+                                                                       : QStringLiteral("quitado")}};
+        }
+        out << QVariantMap{{QStringLiteral("titulo"), titulo}, {QStringLiteral("filas"), filas}};
+    }
+    return out;
+}
+
+int StaffPermissionsState::cambiadas() const {
+    if (!m_staff) return 0;
+    const QSet<QString> porDefecto = comoConjunto(defaults());
+    const QSet<QString> queridos = comoConjunto(m_desired);
+    int n = 0;
+    for (const PermissionDef &p : m_staff->catalog().permissions())
+        if (porDefecto.contains(p.key()) != queridos.contains(p.key())) ++n;
+    return n;
+}
+
+QString StaffPermissionsState::textoDeCambios() const {
+    const int n = cambiadas();
+    if (n == 0) return QStringLiteral("Tiene exactamente lo que trae su rol.");
+    return QString::number(n) + QLatin1Char(' ') +
+           (n == 1 ? QStringLiteral("función cambiada") : QStringLiteral("funciones cambiadas")) +
+           QStringLiteral(" respecto de su rol.");
+}
+
+bool StaffPermissionsState::hayCambios() const {
+    return comoConjunto(m_desired) != comoConjunto(m_usuario.effectivePermissions());
+}
+
+bool StaffPermissionsState::comoElRol() const {
+    return comoConjunto(m_desired) == comoConjunto(defaults());
+}
+
+bool StaffPermissionsState::puedeGestionar() const {
+    return m_auth && rol::manejaEmpleados(m_auth->role().value_or(QString()));
+}
+
+void StaffPermissionsState::poner(const QString &key, bool activo) {
+    if (m_guardando) return;
+    if (activo && !m_desired.contains(key)) m_desired << key;
+    if (!activo) m_desired.removeAll(key);
+    emit changed();
+}
+
+void StaffPermissionsState::dejarComoElRol() {
+    if (m_guardando || comoElRol()) return;
+    m_desired.clear();
+    for (const QString &k : defaults())
+        if (!m_desired.contains(k)) m_desired << k;
+    emit changed();
+}
+
+namespace {
+QCoro::Task<void> guardarPermisos(QPointer<StaffPermissionsState> estado, QPointer<StaffProvider> staff,
+                                  QPointer<AuthProvider> auth, StaffUser usuario, QStringList desired,
+                                  std::function<void(std::optional<QString>)> alTerminar) {
+    std::optional<QString> fallo;
+    try {
+        const bool esYo = auth && auth->userId() == usuario.id();
+        co_await staff->updatePermissions(usuario.id(), desired, usuario.role());
+        // One's own panel and checks change at once; a failed refresh is ignored by refreshProfile.
+        if (esYo && auth) co_await auth->refreshProfile();
+    } catch (const std::exception &e) {
+        fallo = sinPrefijo(mensajeDeError(e));
+    } catch (...) {
+        fallo = QStringLiteral("Error desconocido");
+    }
+    if (estado) alTerminar(fallo);
+}
+} // namespace
+
+void StaffPermissionsState::guardar() {
+    if (m_guardando || !hayCambios() || !m_staff) return;
+    if (!puedeGestionar()) {
+        m_error = kSinPermisoParaEmpleados;
+        emit changed();
+        return;
+    }
+    m_guardando = true;
+    m_error.reset();
+    emit changed();
+    QPointer<StaffPermissionsState> self(this);
+    guardarPermisos(self, m_staff, m_auth, m_usuario, m_desired, [self](std::optional<QString> fallo) {
+        self->m_guardando = false;
+        self->m_error = std::move(fallo);
+        emit self->changed();
+        if (!self->m_error) emit self->cerrar();
+    });
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "features/staff/staff_models.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class ApiClient;
+class AuthProvider;
+class QQmlEngine;
+class QJSEngine;
+
+// The restaurant's employee accounts and the server's permission catalogue, as last loaded. Both
+// belong to one session: a sign-out empties them, and a reply that arrives after it is dropped.
+//
+// A change the server stored stays a success even when the reload after it fails: that failure shows
+// as `error` (the list keeps what it had), so nobody books the same account twice.
+class StaffProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The message of the last failed load, "" when the last one went well (see hayError).
+    Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
+    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
+    // Whether a load ever succeeded in this session.
+    Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
+    Q_PROPERTY(bool catalogoListo READ catalogoListo NOTIFY changed)
+
+public:
+    static inline const QString kRutaDeUsuarios = QStringLiteral("/users");
+    static inline const QString kRutaDelCatalogo = QStringLiteral("/users/permissions/catalog");
+
+    StaffProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
+    ~StaffProvider() override;
+
+    static StaffProvider *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] const QList<StaffUser> &staff() const { return m_staff; }
+    [[nodiscard]] const PermissionCatalog &catalog() const { return m_catalog; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] bool cargado() const { return m_cargado; }
+    [[nodiscard]] bool catalogoListo() const { return !m_catalog.permissions().isEmpty(); }
+    // The account with that id, as last loaded.
+    [[nodiscard]] std::optional<StaffUser> porId(const QString &id) const;
+
+    // GET "/users" and, while the catalogue holds no permission, the catalogue, both at once. A reply
+    // replaces its list only when it reads whole; a user list that arrived before a broken catalogue
+    // stays. A failure sets `error` and reaches the caller.
+    QCoro::Task<void> loadStaff();
+    // POST "/users" {"email", "password", "fullName", "role"[, "branchIds"]}, then a reload whose
+    // failure shows as `error` only. A refusal reaches the caller.
+    QCoro::Task<void> createStaff(QString email, QString password, QString fullName, QString role,
+                                  QStringList branchIds);
+    struct Cambios {
+        std::optional<QString> fullName;
+        std::optional<QString> role;
+        std::optional<bool> active;
+        std::optional<QStringList> branchIds;
+        // Sent only when not empty.
+        std::optional<QString> password;
+    };
+    // PATCH "/users/<id>" with only the values given, in the order of Cambios; then a reload.
+    QCoro::Task<void> updateStaff(QString id, Cambios cambios);
+    // PATCH "/users/<id>/permissions" {"overrides": the difference against the role}; then a reload.
+    // Refused before any request while the catalogue holds no permission: an empty list would wipe
+    // the person's overrides.
+    QCoro::Task<void> updatePermissions(QString userId, QStringList desired, QString role);
+
+signals:
+    void changed();
+
+private:
+    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
+    // The reload after a stored change: its failure is kept in `error`, never thrown.
+    QCoro::Task<void> recargarTrasCambio();
+    void limpiar();
+
+    ApiClient &m_api;
+    QList<StaffUser> m_staff;
+    PermissionCatalog m_catalog;
+    bool m_loading = false;
+    bool m_cargado = false;
+    std::optional<QString> m_error;
+    quint64 m_sesion = 0;
+};
