@@ -22,6 +22,7 @@ const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
+const { platformRoutes, platformControlRouter, seedDemoPlataforma } = require('./lib/api/platform');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -112,6 +113,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
     return next();
   });
   app.use('/__test', demoRouter({ store }));
+  app.use('/__test', platformControlRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
@@ -156,6 +158,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   customersRoutes(api, deps);
   invoicingRoutes(api, deps);
   reservationsRoutes(api, deps);
+  platformRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
@@ -193,6 +196,8 @@ async function startServer(options = {}) {
   if (opts.state) loadState(store, opts.state);
   // The demo's takeout and delivery orders, unless a saved state already holds its own.
   if (opts.demo) seedDemoDomicilios(store);
+  // The second restaurant of the platform console.
+  if (opts.demo) seedDemoPlataforma(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();
