@@ -12,7 +12,7 @@ PaginaBase {
     title: "Copias de seguridad"
 
     // The tests hand the state's saving to a folder of their own.
-    readonly property alias estado: estado
+    readonly property alias estadoDeLaPagina: estado
 
     acciones: [
         BotonDeIcono {
@@ -30,6 +30,14 @@ PaginaBase {
         objectName: "estado"
         api: ApiClient
         onAviso: (mensaje, segundos) => SnackBar.mostrar(mensaje, segundos > 0 ? segundos : undefined)
+    }
+    // Opened over the console: when the session ends (signed out elsewhere, or expired) the page goes
+    // with it instead of staying over the sign-in.
+    Connections {
+        target: AuthProvider
+        function onSesionCerrada() {
+            pantalla.cerrar()
+        }
     }
     // The first load starts after the first frame, which already shows progress.
     Timer {
@@ -223,8 +231,11 @@ PaginaBase {
             Repeater {
                 objectName: "copias"
                 model: estado.copias
+                // Each row asks for its download; the page's state runs it.
+                onItemAdded: (indice, fila) => fila.descargar.connect(estado.descargar)
                 delegate: RowLayout {
                     id: copia
+                    signal descargar(string nombre)
                     required property var modelData
                     required property int index
                     objectName: "filaDeCopia" + index
@@ -258,7 +269,7 @@ PaginaBase {
                         objectName: "botonDescargar"
                         icono: "download"
                         ayuda: "Descargar"
-                        onClicked: estado.descargar(copia.modelData.nombre)
+                        onClicked: copia.descargar(copia.modelData.nombre)
                     }
                 }
             }

@@ -121,14 +121,16 @@ PaginaBase {
                 model: estado.filas
                 ScrollBar.vertical: ScrollBar {}
                 delegate: FilaDeRestaurante {
+                    id: fila
                     required property var modelData
                     required property int index
                     objectName: "restaurante" + index
-                    x: Math.max(16, (lista.width - width) / 2)
-                    width: Math.min(lista.width - 32, 760)
-                    titulo: modelData.titulo
-                    subtitulo: modelData.subtitulo
-                    menuPublicado: modelData.menuPublicado
+                    readonly property real anchoDeLaLista: ListView.view ? ListView.view.width : 0
+                    x: Math.max(16, (fila.anchoDeLaLista - fila.width) / 2)
+                    width: Math.min(fila.anchoDeLaLista - 32, 760)
+                    titulo: fila.modelData.titulo
+                    subtitulo: fila.modelData.subtitulo
+                    menuPublicado: fila.modelData.menuPublicado
                 }
             }
         }

@@ -198,6 +198,19 @@ private slots:
         QVERIFY(!root->get<AuthProvider>()->signedIn());
     }
 
+    // The session ending while the backups show (it expired, say) takes the page along: the sign-in
+    // is what shows, with nothing over it.
+    void theBackupsPageGoesWithTheSession() {
+        entrar();
+        Ventana v;
+        QVERIFY(abrir(v));
+        abrirCopias(v);
+        QVERIFY(esperar(root->get<AuthProvider>()->logout()).ok());
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("loginScreen")));
+        QTRY_VERIFY(v.quieto());
+        QCOMPARE(v.profundidad(), 1);
+    }
+
     // The shield opens the backups: the alert, the summary, the copies and the restore steps; a copy
     // made from its button, and one downloaded from its row.
     void theBackupsPage() {
@@ -245,7 +258,7 @@ private slots:
         // Its download, into a folder of the test's own.
         AbridorFalso abridor;
         const QString descargas = carpeta.filePath(QStringLiteral("Descargas"));
-        auto *estado = v.paginaActual()->property("estado").value<BackupsState *>();
+        auto *estado = v.paginaActual()->property("estadoDeLaPagina").value<BackupsState *>();
         QVERIFY(estado);
         estado->setGuardar([&](QByteArray bytes, QString nombre) {
             return descargas::saveAndOpenFileEn(std::move(bytes), std::move(nombre), descargas, abridor);
