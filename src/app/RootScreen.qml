@@ -18,7 +18,7 @@ Page {
         source: {
             switch (RootState.ruta) {
             case RootState.Consola:
-                return "ConsolaDePlataforma.qml"
+                return "../features/platform/PlatformScreen.qml"
             case RootState.Cargando:
                 return "CargandoSucursales.qml"
             case RootState.FalloDeCarga:

@@ -254,7 +254,8 @@ private slots:
         QVERIFY2(alArrancar.contains(QStringLiteral("features/auth/LoginScreen.qml")),
                  qPrintable(alArrancar.join(", ")));
         const QStringList noMostrados{
-            "app/ConsolaDePlataforma.qml",
+            "features/platform/PlatformScreen.qml",
+            "features/platform/BackupsScreen.qml",
             "app/CargandoSucursales.qml",
             "app/FalloDeCargaDeSucursales.qml",
             "app/PanelConAviso.qml",

@@ -220,6 +220,41 @@ private slots:
         QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Consola}));
     }
 
+    // The console is for the boolean true alone: false, a missing flag, the text "true" or 1 sign a
+    // restaurant's user in to the branches, however the server spelt it.
+    void onlyTheBooleanTrueOpensTheConsole_data() {
+        QTest::addColumn<QJsonValue>("marca");
+        QTest::addColumn<bool>("operador");
+        QTest::newRow("true") << QJsonValue(true) << true;
+        QTest::newRow("false") << QJsonValue(false) << false;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("the text \"true\"") << QJsonValue(QStringLiteral("true")) << false;
+        QTest::newRow("the number 1") << QJsonValue(1) << false;
+    }
+    void onlyTheBooleanTrueOpensTheConsole() {
+        QFETCH(QJsonValue, marca);
+        QFETCH(bool, operador);
+        // A session the server knows, whose sign-in reply carries the flag as the row gives it.
+        const QJsonObject sesion =
+            b.control("POST", QStringLiteral("/__test/token"), QJsonObject{{"email", kCajero}}).toObject();
+        QJsonObject user = sesion["user"].toObject();
+        user.remove(QStringLiteral("isPlatformAdmin"));
+        if (!marca.isUndefined()) user.insert(QStringLiteral("isPlatformAdmin"), marca);
+        b.script({{"method", "POST"},
+                  {"path", "/auth/login"},
+                  {"body", QJsonObject{{"accessToken", sesion["accessToken"]}, {"user", user}}},
+                  {"times", 1}});
+        arrancar();
+        entrar(kCajero);
+        const RootState::Ruta esperada = operador ? RootState::Consola : RootState::ElegirSucursal;
+        QTRY_COMPARE(estado->ruta(), esperada);
+        dejarPasar();
+        QCOMPARE(estado->ruta(), esperada);
+        QCOMPARE(pedidos("GET", "/branches"), operador ? 0 : 1);
+        QCOMPARE(app->construidos().contains(QStringLiteral("BranchProvider")), !operador);
+        QCOMPARE(recorrido.contains(RootState::Consola), operador);
+    }
+
     void theBranchCountDecidesTheRoute_data() {
         QTest::addColumn<QString>("email");
         // The server's list, or null for the demo restaurant's own two branches.
@@ -530,9 +565,9 @@ private slots:
         QTest::addColumn<QString>("pagina");
         QTest::addColumn<QString>("elemento");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("the platform console") << kPlataforma << QJsonObject{} << "consolaDePlataforma"
-                                              << "noDisponible"
-                                              << "Esta sección todavía no está disponible.";
+        QTest::newRow("the platform console") << kPlataforma << QJsonObject{} << "platformScreen"
+                                              << "tituloDeLaBarra"
+                                              << "Restaurantes";
         QTest::newRow("a failed load")
             << kAdmin
             << QJsonObject{{"status", 503}, {"body", QJsonObject{{"message", "Servidor en mantenimiento"}}}}

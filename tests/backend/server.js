@@ -23,6 +23,7 @@ const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
 const { staffRoutes } = require('./lib/api/staff');
+const { platformRoutes, platformControlRouter, seedDemoPlataforma } = require('./lib/api/platform');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -113,6 +114,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
     return next();
   });
   app.use('/__test', demoRouter({ store }));
+  app.use('/__test', platformControlRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
@@ -158,6 +160,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   invoicingRoutes(api, deps);
   reservationsRoutes(api, deps);
   staffRoutes(api, deps);
+  platformRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
@@ -195,6 +198,8 @@ async function startServer(options = {}) {
   if (opts.state) loadState(store, opts.state);
   // The demo's takeout and delivery orders, unless a saved state already holds its own.
   if (opts.demo) seedDemoDomicilios(store);
+  // The second restaurant of the platform console.
+  if (opts.demo) seedDemoPlataforma(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

@@ -129,7 +129,8 @@ private slots:
         QTest::newRow("no branch yet, for a cashier") << "sin-sucursales" << QStringList{"Cerrar sesión"};
         QTest::newRow("branches that failed to load")
             << "fallo-de-carga" << QStringList{"Reintentar", "Cerrar sesión"};
-        QTest::newRow("platform console") << "consola" << QStringList{"Cerrar sesión"};
+        QTest::newRow("platform console")
+            << "consola" << QStringList{"Copias de seguridad", "Cerrar sesión", "Buscar por nombre o NIT"};
         QTest::newRow("the branch's page, with the sync badge")
             << "sesion" << QStringList{"Todo sincronizado", "Cerrar sesión"};
         QTest::newRow("sync issues, with a refused change")
@@ -144,7 +145,7 @@ private slots:
                                                      {"primera-sucursal", "createFirstBranchScreen"},
                                                      {"sin-sucursales", "createFirstBranchScreen"},
                                                      {"fallo-de-carga", "falloDeCargaDeSucursales"},
-                                                     {"consola", "consolaDePlataforma"},
+                                                     {"consola", "platformScreen"},
                                                      {"sesion", "panelScreen"},
                                                      {"sincronizacion", "panelScreen"}};
         if (pagina == QLatin1String("sin-sucursales"))

@@ -1,0 +1,113 @@
+#pragma once
+#include "core/net/api_client.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// "Copias de seguridad": the server's backup status with its alert, a copy made on demand, the stored
+// copies and their download to this computer. Restoring is done on the server, never from here.
+//
+// A reply of another shape (an "estado" that is not an object, "copias" that is not a list, a copy
+// without a text "nombre", a body that does not read) is a failed load like a refusal: what was shown
+// stays, with the reason and "Reintentar", instead of an empty list that would read as "no copies".
+class BackupsState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
+
+    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    Q_PROPERTY(bool creando READ creando NOTIFY changed)
+    // The last load's failure; "" while there is none (see hayError).
+    Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
+    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
+
+    // The status of the last good load; the texts are "" until one arrived.
+    Q_PROPERTY(bool hayEstado READ hayEstado NOTIFY changed)
+    Q_PROPERTY(bool alerta READ alerta NOTIFY changed)
+    Q_PROPERTY(QString motivoDeAlerta READ motivoDeAlerta NOTIFY changed)
+    Q_PROPERTY(QString ultimaCopia READ ultimaCopia NOTIFY changed)
+    Q_PROPERTY(QString copiasGuardadas READ copiasGuardadas NOTIFY changed)
+    Q_PROPERTY(QString carpeta READ carpeta NOTIFY changed)
+    // Maps with "nombre" and "detalle" (date and time · size), in the server's order.
+    Q_PROPERTY(QVariantList copias READ copias NOTIFY changed)
+    // No copy to list and nothing loading: "Todavía no hay ninguna copia.".
+    Q_PROPERTY(bool sinCopias READ sinCopias NOTIFY changed)
+
+public:
+    // Writes a downloaded copy and hands it to the desktop; returns the saved file's full path.
+    using Guardar = std::function<QCoro::Task<QString>(QByteArray bytes, QString nombre)>;
+
+    explicit BackupsState(QObject *parent = nullptr);
+    ~BackupsState() override;
+
+    [[nodiscard]] ApiClient *api() const { return m_api; }
+    void setApi(ApiClient *api);
+    // Tests save into a folder of their own with a fake opener; the product uses saveAndOpenFile.
+    void setGuardar(Guardar guardar) { m_guardar = std::move(guardar); }
+
+    [[nodiscard]] bool cargando() const { return m_cargando; }
+    [[nodiscard]] bool creando() const { return m_creando; }
+    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] bool hayEstado() const { return m_estado.has_value(); }
+    [[nodiscard]] const std::optional<QJsonObject> &estado() const { return m_estado; }
+    [[nodiscard]] bool alerta() const;
+    [[nodiscard]] QString motivoDeAlerta() const;
+    [[nodiscard]] QString ultimaCopia() const;
+    [[nodiscard]] QString copiasGuardadas() const;
+    [[nodiscard]] QString carpeta() const;
+    [[nodiscard]] const QVariantList &copias() const { return m_copias; }
+    [[nodiscard]] bool sinCopias() const { return m_copias.isEmpty() && !m_cargando; }
+
+    // The age of the latest copy from its hours: "hace menos de una hora", "hace 6 hora(s)",
+    // "hace 2 día(s)".
+    [[nodiscard]] static QString antiguedad(double horas);
+    // "05/03/2026 03:00" in local time; a text that is not an instant, as received.
+    [[nodiscard]] static QString fechaHora(const QString &creadaEn);
+    // "1.5 MB": megabytes with one decimal and a point.
+    [[nodiscard]] static QString tamano(double bytes);
+    // The download's path: the name percent-encoded as one path segment, so that "/", "?", "#" or ".."
+    // in it cannot point the authenticated request at another resource.
+    [[nodiscard]] static QString rutaDeDescarga(const QString &nombre);
+
+    // Loads the status and the copies: after the first frame, and from the refresh and retry buttons.
+    Q_INVOKABLE void cargar();
+    // "Crear copia ahora": the copy, the awaited reload, then its notice. Ignored while one is made.
+    Q_INVOKABLE void crear();
+    // "Descargar" on a copy; several may run at once, each with its own notices.
+    Q_INVOKABLE void descargar(const QString &nombre);
+
+    // Awaitable forms of the three, for tests and for each other.
+    QCoro::Task<void> cargarTarea();
+    QCoro::Task<void> crearTarea();
+    QCoro::Task<void> descargarTarea(QString nombre);
+
+signals:
+    void changed();
+    // A notice for the window's snack bar; `segundos` 0 for the host's own duration.
+    void aviso(const QString &mensaje, int segundos);
+
+private:
+    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
+    void aplicar(const QJsonValue &respuesta);
+
+    QPointer<ApiClient> m_api;
+    Guardar m_guardar;
+    // The page loads as soon as it is shown: the first frame already shows progress.
+    bool m_cargando = true;
+    bool m_creando = false;
+    // Bumped by every load; only the latest one applies its reply and ends the loading.
+    quint64 m_carga = 0;
+    std::optional<QString> m_error;
+    std::optional<QJsonObject> m_estado;
+    QVariantList m_copias;
+};
