@@ -345,6 +345,19 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
         if (fallo) std::rethrow_exception(fallo);
         co_return false;
     }
+    // The server keeps an order open until the payments this computer queued for it arrive: listed
+    // again now, it would be charged a second time.
+    QSet<QString> cobradas;
+    if (!sinServidor && !fallo) {
+        try {
+            QCoro::Task<QSet<QString>> lectura = cobradasEnLaCola();
+            cobradas = co_await std::move(lectura);
+        } catch (...) {
+            qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:"
+                                << mensajeDeError(std::current_exception());
+        }
+        if (!self || sesion != m_sesion) co_return false;
+    }
     if (sinServidor) {
         try {
             co_await restorePendingLocalOrders(branchId);
@@ -367,6 +380,16 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
             } else
                 locales << o;
         }
+        if (!cobradas.isEmpty()) {
+            QSet<qsizetype> filasCobradas;
+            for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
+                if (cobradas.contains(kPrefijoLocal + h.key())) filasCobradas.insert(h->fila);
+            QList<OrderModel> abiertas;
+            for (qsizetype i = 0; i < nuevas.size(); ++i)
+                if (!filasCobradas.contains(i) && !cobradas.contains(nuevas.at(i).id()))
+                    abiertas << nuevas.at(i);
+            nuevas = abiertas;
+        }
         m_orders->reemplazar(nuevas + locales);
         delServidor = true;
     }
@@ -374,6 +397,21 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
     emit changed();
     if (fallo) std::rethrow_exception(fallo);
     co_return delServidor;
+}
+
+QCoro::Task<QSet<QString>> OrdersProvider::cobradasEnLaCola() {
+    QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
+    const QVector<OutboxEntry> entradas = co_await std::move(leer);
+    const std::optional<QString> tenant = m_auth.tenantId();
+    const QString kPago = mutationKindName(MutationKind::addPayment);
+    QSet<QString> out;
+    for (const OutboxEntry &e : entradas) {
+        if (e.kind() != kPago || !e.targetId()) continue;
+        if (e.tenantId() && e.tenantId() != tenant) continue;
+        out.insert(*e.targetId());
+        out.insert(m_sync.resolveOrderId(*e.targetId()));
+    }
+    co_return out;
 }
 
 QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {

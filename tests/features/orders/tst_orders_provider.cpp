@@ -1039,6 +1039,54 @@ private slots:
                  QStringLiteral("CLOSED"));
     }
 
+    // A bill charged here while the server was away stays open on the server until its queued payments
+    // arrive; a load of the open orders in that time (a waiter opening the floor plan, or the next run
+    // of the program) must not list it again, or it is charged twice.
+    void aBillChargedOfflineIsNotListedAgainBeforeItsPaymentsGo_data() {
+        QTest::addColumn<bool>("creadoSinRespuesta");
+        QTest::addColumn<bool>("enOtraCorrida");
+        QTest::newRow("made online, same run") << false << false;
+        QTest::newRow("made online, next run") << false << true;
+        QTest::newRow("its creation stored but unanswered, same run") << true << false;
+        QTest::newRow("its creation stored but unanswered, next run") << true << true;
+    }
+    void aBillChargedOfflineIsNotListedAgainBeforeItsPaymentsGo() {
+        QFETCH(bool, creadoSinRespuesta);
+        QFETCH(bool, enOtraCorrida);
+        if (creadoSinRespuesta)
+            b.script({{"method", "POST"},
+                      {"path", "/orders"},
+                      {"passthrough", true},
+                      {"drop", true},
+                      {"times", 1}});
+        const OrderModel o = crearEnLinea({ajiaco()});
+        QCOMPARE(o.id().startsWith(kPrefijoLocal), creadoSinRespuesta);
+        QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
+        const QString idDelServidor = b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString();
+
+        sinServidor();
+        auto cobro = esperar(orders->registrarPagos(o.id(), {pago("CASH", 28000)}));
+        QVERIFY(cobro.ok() && cobro.valor->enCola);
+        conServidor();
+        QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
+                 QStringLiteral("OPEN"));
+
+        std::unique_ptr<OrdersProvider> siguiente = enOtraCorrida ? otraCorrida() : nullptr;
+        OrdersProvider &quien = enOtraCorrida ? *siguiente : *orders;
+        auto carga = esperar(quien.cargarAbiertas(kCentro));
+        QVERIFY(carga.ok() && *carga.valor);
+        QCOMPARE(ids(quien.orders()), QStringList{});
+        QVERIFY(!quien.findOpenOrderForTable(kMesa1));
+
+        siguiente.reset();
+        drenar();
+        QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+        QCOMPARE(ids(orders->orders()), QStringList{});
+        QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
+                 QStringLiteral("CLOSED"));
+        QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 1);
+    }
+
     // The result of an order whose provisional copy is gone for another reason than a charge (its
     // server copy came first, or the entry was sent again after a restart) leaves that copy alone.
     void aResultAppliedAgainKeepsTheServersOrder() {
