@@ -285,8 +285,10 @@ private:
         case Falla::ImpresoraRechaza: {
             const int ms = 1500 + int(m_azar.bounded(2500));
             decir(nombre(f) + QStringLiteral(" (%1 ms)").arg(ms));
+            const QDateTime desde = QDateTime::currentDateTimeUtc();
             m_impresora.rechazar();
             QTest::qWait(ms);
+            m_rechazos << qMakePair(desde, QDateTime::currentDateTimeUtc());
             if (!m_impresora.aceptar()) decir(QStringLiteral("la impresora no volvió a escuchar"));
             break;
         }
@@ -418,6 +420,8 @@ private:
     Impresora m_impresora;
     std::vector<Puesto> m_puestos;
     QMap<QString, int> m_fallas;
+    // When the printer refused, in UTC.
+    QList<QPair<QDateTime, QDateTime>> m_rechazos;
     int m_muertesAMitad = 0;
 };
 
@@ -670,6 +674,18 @@ int Noche::comparar() {
     int lineasSinComanda = 0;
     for (const QJsonValue &v : lineasDelServidor)
         if (!impresas.contains(v[QStringLiteral("clientRequestId")].toString())) {
+            // Its ticket was tried while the printer refused: during the refusal, or, when the kitchen's
+            // channel was down too, at the reload after it (a server restart, a cut channel and a
+            // reconnection's wait come to well under 15 s).
+            const QDateTime creada =
+                QDateTime::fromString(v[QStringLiteral("createdAt")].toString(), Qt::ISODateWithMs);
+            const bool enUnRechazo = std::any_of(m_rechazos.cbegin(), m_rechazos.cend(), [&](const auto &r) {
+                return creada >= r.first.addSecs(-15) && creada <= r.second.addSecs(2);
+            });
+            if (!enUnRechazo)
+                error(QStringLiteral("línea sin comanda lejos de todo rechazo de la impresora: ") +
+                      v[QStringLiteral("notes")].toString() + QLatin1Char(' ') +
+                      v[QStringLiteral("createdAt")].toString());
             ++lineasSinComanda;
             ordenesSinComanda.insert(v[QStringLiteral("orderId")].toString());
             sinComanda << v[QStringLiteral("createdAt")].toString() + QLatin1Char(' ') +
