@@ -1039,6 +1039,52 @@ private slots:
                  QStringLiteral("CLOSED"));
     }
 
+    // Lines that wait in the outbox for an order the server has (their request got no answer) go
+    // before its payment: sent first, the payment would close a bill the server totals without them,
+    // and the lines would then be refused. The queue is given one drain; what the server still does
+    // not take keeps the payment behind it.
+    void aPaymentDoesNotOvertakeTheLinesQueuedForItsOrder_data() {
+        QTest::addColumn<bool>("lasLineasPasan");
+        QTest::newRow("the lines go now") << true;
+        QTest::newRow("the lines are still refused for now") << false;
+    }
+    void aPaymentDoesNotOvertakeTheLinesQueuedForItsOrder() {
+        QFETCH(bool, lasLineasPasan);
+        const OrderModel o = crearEnLinea({gaseosa()});
+        QVERIFY(!o.id().startsWith(kPrefijoLocal));
+        // Its answer never comes: the lines wait in the outbox, the server never saw them.
+        api.setTimeLimits(1500ms, 60s);
+        b.script({{"method", "POST"}, {"path", "/orders/:id/lines"}, {"hang", true}, {"times", 1}});
+        QVERIFY(esperar(orders->addLines(o.id(), {ajiaco()})).ok());
+        api.setTimeLimits(8s, 60s);
+        QCOMPARE(cola().size(), 1);
+        QCOMPARE(orders->buscar(o.id())->total(), 32500.0);
+        if (!lasLineasPasan)
+            b.script({{"method", "POST"}, {"path", "/orders/:id/lines"}, {"status", 503}, {"times", 1}});
+        b.clearRequests();
+
+        auto cobro = esperar(orders->registrarPagos(o.id(), {pago("CASH", 32500)}));
+        QVERIFY(cobro.ok());
+        QVERIFY(!cobro.valor->error);
+        QCOMPARE(cobro.valor->enCola, !lasLineasPasan);
+        QVERIFY(cobro.valor->cerrada);
+        QStringList enviados;
+        for (const QJsonValue &r : pedidos(QStringLiteral("POST")))
+            enviados << r[QStringLiteral("path")].toString().section(QLatin1Char('/'), 3);
+        QCOMPARE(enviados, lasLineasPasan ? (QStringList{"lines", "payments"}) : QStringList{"lines"});
+        QCOMPARE(pedidoDelServidor(o.id())[QStringLiteral("status")].toString(),
+                 lasLineasPasan ? QStringLiteral("CLOSED") : QStringLiteral("OPEN"));
+
+        drenar();
+        QCOMPARE(cola().size(), 0);
+        QCOMPARE(pedidoDelServidor(o.id())[QStringLiteral("status")].toString(), QStringLiteral("CLOSED"));
+        int lineas = 0;
+        for (const QJsonValue &l : b.state()[QStringLiteral("lines")].toArray())
+            if (l[QStringLiteral("orderId")] == o.id()) ++lineas;
+        QCOMPARE(lineas, 2);
+        QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 1);
+    }
+
     // A bill charged here while the server was away stays open on the server until its queued payments
     // arrive; a load of the open orders in that time (a waiter opening the floor plan, or the next run
     // of the program) must not list it again, or it is charged twice.
