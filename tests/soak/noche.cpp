@@ -644,10 +644,17 @@ int Noche::comparar() {
     // Kitchen tickets: every line that reached the server printed once, or its ticket reported failed;
     // a ticket holds the lines of one order.
     QHash<QString, int> impresas;
-    for (const QByteArray &t : std::as_const(m_impresora.tickets)) {
-        const QStringList etiquetas = Impresora::etiquetas(t);
+    // A batch of lines is one request: its lines come out on one ticket (several missed batches of an
+    // order may share one).
+    QHash<QString, int> comandaDelLote;
+    for (int n = 0; n < m_impresora.tickets.size(); ++n) {
+        const QStringList etiquetas = Impresora::etiquetas(m_impresora.tickets[n]);
         QSet<QString> ordenes;
         for (const QString &e : etiquetas) {
+            const QString lote = e.section(QLatin1Char('.'), 0, 1);
+            if (comandaDelLote.contains(lote) && comandaDelLote[lote] != n)
+                error(QStringLiteral("el lote %1 salió en dos comandas").arg(lote));
+            comandaDelLote[lote] = n;
             const QString crid = pedidoPorEtiqueta.value(e);
             if (crid.isEmpty()) {
                 error(QStringLiteral("comanda con una línea desconocida: ") + e);
