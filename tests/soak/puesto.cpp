@@ -463,6 +463,18 @@ private:
         while (!terminar()) {
             QTest::qWait(200);
             vigilarMarca();
+            // The cooks move one dish on the board a step: to the stove, then ready for the waiter.
+            QList<std::pair<QString, OrderLineModel>> enCocina;
+            for (const OrderModel &o : orders().orders())
+                for (const OrderLineModel &l : o.lines())
+                    if (l.status() == QLatin1String("PENDING") || l.status() == QLatin1String("PREPARING"))
+                        enCocina.push_back({o.id(), l});
+            if (!enCocina.isEmpty() && m_azar.bounded(2) == 0) {
+                const auto &[orderId, linea] = enCocina.at(int(m_azar.bounded(int(enCocina.size()))));
+                k.avanzar(orderId, linea.id(),
+                          linea.status() == QLatin1String("PENDING") ? QStringLiteral("PREPARING")
+                                                                     : QStringLiteral("READY"));
+            }
             if (ultimaIda.elapsed() > 1000) {
                 ultimaIda.restart();
                 // One loopback round trip, measured the same way the requests of the tills go.
