@@ -289,7 +289,22 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
         co_return;
     }
     if (!self) co_return;
-    if (delServidor) repasarLineas();
+    if (delServidor) {
+        // A sale made and charged while the channel was down is no longer on the open board: the
+        // day's closed orders are read too, so its ticket still comes out.
+        std::optional<QList<OrderModel>> delDia;
+        if (orders) {
+            try {
+                QCoro::Task<QList<OrderModel>> consulta = orders->pedidosDelDia(branchId, inicio, fin);
+                delDia = co_await std::move(consulta);
+            } catch (...) {
+                qCInfo(lcKitchen).noquote() << "No se leyeron los pedidos cerrados del día:"
+                                            << mensajeDeError(std::current_exception());
+            }
+            if (!self) co_return;
+        }
+        repasarLineas(delDia);
+    }
 
     if (orders) {
         try {
@@ -306,22 +321,34 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
     if (self) emit self->diaCargado();
 }
 
-void KitchenDisplayState::repasarLineas() {
+void KitchenDisplayState::repasarLineas(const std::optional<QList<OrderModel>> &delDia) {
     if (!m_orders) return;
     const bool primera = !m_conLineaBase;
     m_conLineaBase = true;
-    for (const OrderModel &o : m_orders->orders()) {
+    // The closed orders of the day are only learned the first time they are read: until then they
+    // may be sales from before the display opened, whose tickets came out long ago.
+    const bool primerDia = delDia && !m_conDiaCompleto;
+    if (delDia) m_conDiaCompleto = true;
+    const auto repasar = [&](const OrderModel &o, bool imprimir) {
         QList<OrderLineModel> nuevas;
         for (const OrderLineModel &l : o.lines()) {
             // A line of this computer that the server has not taken yet is no dish for the kitchen:
             // its ticket comes with the line the server makes of it.
             if (l.id().startsWith(kPrefijoPendiente) || m_conocidas.contains(l.id())) continue;
             m_conocidas.insert(l.id());
-            if (!primera && !impresas().lineas.contains(l.id())) nuevas << l;
+            if (imprimir && !impresas().lineas.contains(l.id())) nuevas << l;
         }
-        if (nuevas.isEmpty()) continue;
+        if (nuevas.isEmpty()) return;
         despachar({o.id(), nuevas, o.orderNumber(),
                    channelReceiptLabel(o.channel(), o.customerName(), o.platformName(), o.tableName())});
+    };
+    for (const OrderModel &o : m_orders->orders())
+        repasar(o, !primera);
+    if (!delDia) return;
+    for (const OrderModel &o : *delDia) {
+        // Nobody cooks for an order that was cancelled meanwhile.
+        const bool cancelado = o.status() == QLatin1String("CANCELLED");
+        repasar(o, !primera && !primerDia && !cancelado);
     }
 }
 

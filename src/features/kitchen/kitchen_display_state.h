@@ -34,7 +34,8 @@ class TenantSettingsProvider;
 // A ticket is neither lost in a network blip nor printed twice: every line printed (by any display of
 // this run) or seen from the server is remembered by id, and each load of the day that the server
 // answered prints, per order, the lines that appeared without this display hearing of them (a dish
-// ordered while the channel was down). The first load only learns what is already on the board.
+// ordered while the channel was down, also of a sale already charged and closed). The first load only
+// learns what is already on the board and what the day already closed.
 class KitchenDisplayState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_MOC_INCLUDE("app/servicios_qml.h")
@@ -153,8 +154,9 @@ private:
     [[nodiscard]] QDateTime ahora() const;
     [[nodiscard]] std::optional<Comanda> comandaDe(const QJsonObject &evento) const;
     void despachar(const Comanda &comanda);
-    // After a load of the day that the server answered.
-    void repasarLineas();
+    // After a load of the day that the server answered, with the day's orders of every status when
+    // they could be read.
+    void repasarLineas(const std::optional<QList<OrderModel>> &delDia);
     QCoro::Task<void> cargar();
     QCoro::Task<void> consultar(QDate fecha);
     QCoro::Task<void> mover(QString orderId, QString lineId, QString status);
@@ -178,4 +180,6 @@ private:
     QSet<QString> m_conocidas;
     // A load the server answered has shown what was on the board before the display heard anything.
     bool m_conLineaBase = false;
+    // The same for the day's closed orders.
+    bool m_conDiaCompleto = false;
 };

@@ -345,6 +345,19 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
         if (fallo) std::rethrow_exception(fallo);
         co_return false;
     }
+    // The server keeps an order open until the payments this computer queued for it arrive: listed
+    // again now, it would be charged a second time.
+    QSet<QString> cobradas;
+    if (!sinServidor && !fallo) {
+        try {
+            QCoro::Task<QSet<QString>> lectura = cobradasEnLaCola();
+            cobradas = co_await std::move(lectura);
+        } catch (...) {
+            qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:"
+                                << mensajeDeError(std::current_exception());
+        }
+        if (!self || sesion != m_sesion) co_return false;
+    }
     if (sinServidor) {
         try {
             co_await restorePendingLocalOrders(branchId);
@@ -367,6 +380,16 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
             } else
                 locales << o;
         }
+        if (!cobradas.isEmpty()) {
+            QSet<qsizetype> filasCobradas;
+            for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
+                if (cobradas.contains(kPrefijoLocal + h.key())) filasCobradas.insert(h->fila);
+            QList<OrderModel> abiertas;
+            for (qsizetype i = 0; i < nuevas.size(); ++i)
+                if (!filasCobradas.contains(i) && !cobradas.contains(nuevas.at(i).id()))
+                    abiertas << nuevas.at(i);
+            nuevas = abiertas;
+        }
         m_orders->reemplazar(nuevas + locales);
         delServidor = true;
     }
@@ -374,6 +397,50 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
     emit changed();
     if (fallo) std::rethrow_exception(fallo);
     co_return delServidor;
+}
+
+QCoro::Task<bool> OrdersProvider::detrasDeLaCola(QString destino) {
+    QPointer<OrdersProvider> self(this);
+    const auto pendientes = [this, destino]() -> QCoro::Task<bool> {
+        QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
+        const QVector<OutboxEntry> entradas = co_await std::move(leer);
+        const std::optional<QString> tenant = m_auth.tenantId();
+        for (const OutboxEntry &e : entradas) {
+            if (e.tenantId() && e.tenantId() != tenant) continue;
+            if (e.targetId() && m_sync.resolveOrderId(*e.targetId()) == destino) co_return true;
+        }
+        co_return false;
+    };
+    try {
+        QCoro::Task<bool> antes = pendientes();
+        if (!co_await std::move(antes)) co_return false;
+        if (!self) co_return true;
+        // They usually go now; what the server still does not take keeps this change behind it.
+        QCoro::Task<void> envio = m_sync.drain();
+        co_await std::move(envio);
+        if (!self) co_return true;
+        QCoro::Task<bool> despues = pendientes();
+        co_return co_await std::move(despues);
+    } catch (...) {
+        qCWarning(lcOrders) << "no se leyó la cola antes de enviar a" << destino << ":"
+                            << mensajeDeError(std::current_exception());
+        co_return false;
+    }
+}
+
+QCoro::Task<QSet<QString>> OrdersProvider::cobradasEnLaCola() {
+    QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
+    const QVector<OutboxEntry> entradas = co_await std::move(leer);
+    const std::optional<QString> tenant = m_auth.tenantId();
+    const QString kPago = mutationKindName(MutationKind::addPayment);
+    QSet<QString> out;
+    for (const OutboxEntry &e : entradas) {
+        if (e.kind() != kPago || !e.targetId()) continue;
+        if (e.tenantId() && e.tenantId() != tenant) continue;
+        out.insert(*e.targetId());
+        out.insert(m_sync.resolveOrderId(*e.targetId()));
+    }
+    co_return out;
 }
 
 QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {
@@ -650,6 +717,11 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
     const QString destino = m_sync.resolveOrderId(orderId);
     bool aLaCola = destino.startsWith(kPrefijoLocal);
     if (!aLaCola) {
+        QCoro::Task<bool> detras = detrasDeLaCola(destino);
+        aLaCola = co_await std::move(detras);
+        if (!self || sesion != m_sesion) co_return;
+    }
+    if (!aLaCola) {
         QJsonValue reply;
         try {
             reply = co_await m_api.post(
@@ -704,6 +776,13 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     // Payments of an order still provisional wait behind its creation, whatever the connection.
     bool aLaCola = destino.startsWith(kPrefijoLocal);
     const auto vivo = [&] { return self && sesion == m_sesion; };
+    if (!aLaCola) {
+        // Sent ahead of lines still queued for the order, a payment would close a bill the server
+        // totals without them, and the lines would then be refused.
+        QCoro::Task<bool> detras = detrasDeLaCola(destino);
+        aLaCola = co_await std::move(detras);
+        if (!vivo()) co_return r;
+    }
 
     for (const PagoAEnviar &p : std::as_const(enOrden)) {
         const QJsonObject cuerpo = p.cuerpo();

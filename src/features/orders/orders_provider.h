@@ -162,6 +162,11 @@ private:
     void aplicarEvento(const QJsonObject &event);
     void aplicarResultado(const SyncResult &result);
     QCoro::Task<void> restorePendingLocalOrders(QString branchId);
+    // Whether a change for the order (its server id) must wait in the outbox behind earlier changes of
+    // it that are still there after one drain: sent now, it would overtake them.
+    QCoro::Task<bool> detrasDeLaCola(QString destino);
+    // The orders (server or provisional ids) with payments still waiting in the outbox: charged here.
+    QCoro::Task<QSet<QString>> cobradasEnLaCola();
     // Queues one entry stamped with the signed-in person; CambioNoGuardadoException when it cannot.
     QCoro::Task<void> encolar(QString id, QString kind, QJsonObject payload, std::optional<QString> target);
 

@@ -141,12 +141,18 @@ private slots:
         QCOMPARE(estado->diaActual(), std::make_pair(desde, hasta));
         cargar();
         const QJsonArray gets = b.requests(QStringLiteral("method=GET&path=/orders"));
-        QCOMPARE(gets.size(), 2);
+        QCOMPARE(gets.size(), 3);
         const QJsonObject dia = gets[0]["query"].toObject();
         QCOMPARE(dia["status"].toString(), QStringLiteral("OPEN"));
         QCOMPARE(dia["desde"].toString(), alServidor(desde));
         QCOMPARE(dia["hasta"].toString(), alServidor(hasta));
-        const QJsonObject antes = gets[1]["query"].toObject();
+        // The same day whatever the status: what was charged and closed is learned (and, after a
+        // reconnection, printed when it was missed).
+        const QJsonObject todoElDia = gets[1]["query"].toObject();
+        QVERIFY(!todoElDia.contains(QStringLiteral("status")));
+        QCOMPARE(todoElDia["desde"].toString(), alServidor(desde));
+        QCOMPARE(todoElDia["hasta"].toString(), alServidor(hasta));
+        const QJsonObject antes = gets[2]["query"].toObject();
         QCOMPARE(antes["status"].toString(), QStringLiteral("OPEN"));
         QVERIFY(!antes.contains(QStringLiteral("desde")));
         QCOMPARE(antes["hasta"].toString(), antesDe(desde));
@@ -541,6 +547,65 @@ private slots:
         QCOMPARE(patches.size(), 1);
         QCOMPARE(patches[0]["path"].toString(), "/orders/" + orderId + "/lines/" + lineId + "/status");
         QCOMPARE(patches[0]["body"]["status"].toString(), QStringLiteral("PREPARING"));
+    }
+
+    // A sale that was ordered and charged (so closed) while the channel was down is not on the open
+    // board any more when the channel comes back; its ticket must still come out, once. A sale closed
+    // before the display opened is not printed, and neither is an order cancelled meanwhile.
+    void laReconexionImprimeLoCerradoMientrasTanto_data() {
+        QTest::addColumn<bool>("cancelar");
+        QTest::newRow("charged at the counter") << false;
+        QTest::newRow("cancelled meanwhile") << true;
+    }
+    void laReconexionImprimeLoCerradoMientrasTanto() {
+        QFETCH(bool, cancelar);
+        const auto cerrar = [&](const QJsonObject &pedido) {
+            if (cancelar) {
+                b.control("PATCH", QStringLiteral("/__test/orders/") + pedido["id"].toString(),
+                          QJsonObject{{"status", "CANCELLED"}});
+                return;
+            }
+            auto r = esperar(cocina->mesero.post(
+                QStringLiteral("/orders/") + pedido["id"].toString() + QStringLiteral("/payments"),
+                QJsonObject{{"clientRequestId", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                            {"method", "CASH"},
+                            {"amount", pedido["total"].toDouble()}}));
+            QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+            QVERIFY(r.valor->toObject()["orderClosed"].toBool());
+        };
+        const QJsonObject antes =
+            cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-ajiaco", 1)});
+        cerrar(antes);
+        abrir();
+        cargar();
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 0);
+
+        QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
+        b.control("POST", QStringLiteral("/__test/realtime"),
+                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
+        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_VERIFY(!cocina->enLaSala());
+        cargas.clear();
+        const QJsonObject venta =
+            cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-obleas", 2)});
+        QVERIFY(!venta.isEmpty());
+        cerrar(venta);
+
+        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
+        if (!cancelar) QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 1, 20000);
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), cancelar ? 0 : 1);
+        if (!cancelar) QCOMPARE(platos(impresora.tickets[0]), QStringList{"2x Obleas con arequipe"});
+
+        // Another reload prints nothing more.
+        cargas.clear();
+        estado->cargarDia();
+        QVERIFY(cargas.wait(20000));
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), cancelar ? 0 : 1);
     }
 
     // A dish ordered while the channel was down reaches the kitchen once it is back: the reload after

@@ -1039,6 +1039,100 @@ private slots:
                  QStringLiteral("CLOSED"));
     }
 
+    // Lines that wait in the outbox for an order the server has (their request got no answer) go
+    // before its payment: sent first, the payment would close a bill the server totals without them,
+    // and the lines would then be refused. The queue is given one drain; what the server still does
+    // not take keeps the payment behind it.
+    void aPaymentDoesNotOvertakeTheLinesQueuedForItsOrder_data() {
+        QTest::addColumn<bool>("lasLineasPasan");
+        QTest::newRow("the lines go now") << true;
+        QTest::newRow("the lines are still refused for now") << false;
+    }
+    void aPaymentDoesNotOvertakeTheLinesQueuedForItsOrder() {
+        QFETCH(bool, lasLineasPasan);
+        const OrderModel o = crearEnLinea({gaseosa()});
+        QVERIFY(!o.id().startsWith(kPrefijoLocal));
+        // Its answer never comes: the lines wait in the outbox, the server never saw them.
+        api.setTimeLimits(1500ms, 60s);
+        b.script({{"method", "POST"}, {"path", "/orders/:id/lines"}, {"hang", true}, {"times", 1}});
+        QVERIFY(esperar(orders->addLines(o.id(), {ajiaco()})).ok());
+        api.setTimeLimits(8s, 60s);
+        QCOMPARE(cola().size(), 1);
+        QCOMPARE(orders->buscar(o.id())->total(), 32500.0);
+        if (!lasLineasPasan)
+            b.script({{"method", "POST"}, {"path", "/orders/:id/lines"}, {"status", 503}, {"times", 1}});
+        b.clearRequests();
+
+        auto cobro = esperar(orders->registrarPagos(o.id(), {pago("CASH", 32500)}));
+        QVERIFY(cobro.ok());
+        QVERIFY(!cobro.valor->error);
+        QCOMPARE(cobro.valor->enCola, !lasLineasPasan);
+        QVERIFY(cobro.valor->cerrada);
+        QStringList enviados;
+        for (const QJsonValue &r : pedidos(QStringLiteral("POST")))
+            enviados << r[QStringLiteral("path")].toString().section(QLatin1Char('/'), 3);
+        QCOMPARE(enviados, lasLineasPasan ? (QStringList{"lines", "payments"}) : QStringList{"lines"});
+        QCOMPARE(pedidoDelServidor(o.id())[QStringLiteral("status")].toString(),
+                 lasLineasPasan ? QStringLiteral("CLOSED") : QStringLiteral("OPEN"));
+
+        drenar();
+        QCOMPARE(cola().size(), 0);
+        QCOMPARE(pedidoDelServidor(o.id())[QStringLiteral("status")].toString(), QStringLiteral("CLOSED"));
+        int lineas = 0;
+        for (const QJsonValue &l : b.state()[QStringLiteral("lines")].toArray())
+            if (l[QStringLiteral("orderId")] == o.id()) ++lineas;
+        QCOMPARE(lineas, 2);
+        QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 1);
+    }
+
+    // A bill charged here while the server was away stays open on the server until its queued payments
+    // arrive; a load of the open orders in that time (a waiter opening the floor plan, or the next run
+    // of the program) must not list it again, or it is charged twice.
+    void aBillChargedOfflineIsNotListedAgainBeforeItsPaymentsGo_data() {
+        QTest::addColumn<bool>("creadoSinRespuesta");
+        QTest::addColumn<bool>("enOtraCorrida");
+        QTest::newRow("made online, same run") << false << false;
+        QTest::newRow("made online, next run") << false << true;
+        QTest::newRow("its creation stored but unanswered, same run") << true << false;
+        QTest::newRow("its creation stored but unanswered, next run") << true << true;
+    }
+    void aBillChargedOfflineIsNotListedAgainBeforeItsPaymentsGo() {
+        QFETCH(bool, creadoSinRespuesta);
+        QFETCH(bool, enOtraCorrida);
+        if (creadoSinRespuesta)
+            b.script({{"method", "POST"},
+                      {"path", "/orders"},
+                      {"passthrough", true},
+                      {"drop", true},
+                      {"times", 1}});
+        const OrderModel o = crearEnLinea({ajiaco()});
+        QCOMPARE(o.id().startsWith(kPrefijoLocal), creadoSinRespuesta);
+        QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
+        const QString idDelServidor = b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString();
+
+        sinServidor();
+        auto cobro = esperar(orders->registrarPagos(o.id(), {pago("CASH", 28000)}));
+        QVERIFY(cobro.ok() && cobro.valor->enCola);
+        conServidor();
+        QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
+                 QStringLiteral("OPEN"));
+
+        std::unique_ptr<OrdersProvider> siguiente = enOtraCorrida ? otraCorrida() : nullptr;
+        OrdersProvider &quien = enOtraCorrida ? *siguiente : *orders;
+        auto carga = esperar(quien.cargarAbiertas(kCentro));
+        QVERIFY(carga.ok() && *carga.valor);
+        QCOMPARE(ids(quien.orders()), QStringList{});
+        QVERIFY(!quien.findOpenOrderForTable(kMesa1));
+
+        siguiente.reset();
+        drenar();
+        QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+        QCOMPARE(ids(orders->orders()), QStringList{});
+        QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
+                 QStringLiteral("CLOSED"));
+        QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 1);
+    }
+
     // The result of an order whose provisional copy is gone for another reason than a charge (its
     // server copy came first, or the entry was sent again after a restart) leaves that copy alone.
     void aResultAppliedAgainKeepsTheServersOrder() {

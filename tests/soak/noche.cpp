@@ -1,0 +1,781 @@
+// A busy night, compressed: the fake back end, a kitchen display with a loopback printer and several
+// tills (waiters, a counter, deliveries), each a process of its own, while the network, the server, a
+// till and the printer fail at seeded moments. At the end the server's state is compared with what the
+// tills' journals say they were asked to do: every order, line and payment exactly once, every outbox
+// empty, every kitchen ticket printed once or reported.
+//
+//   soak_noche [--semilla N] [--minutos M] [--carpeta DIR]
+// Without --minutos it is the short run (about a minute) that CTest runs. The seed is printed first;
+// giving it back replays the same decisions.
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "soak/diario.h"
+#include "support/await_task.h"
+#include "support/test_backend.h"
+#include "support/usuarios_demo.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <memory>
+
+#ifndef SOAK_PUESTO
+#error "SOAK_PUESTO must name the till program"
+#endif
+
+namespace {
+
+QTextStream &out() {
+    static QTextStream s(stdout);
+    return s;
+}
+void decir(const QString &texto) {
+    out() << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz")) << "  " << texto
+          << Qt::endl;
+}
+
+// The kitchen's network printer. Each connection is one ticket, kept once the client closes it; while
+// refusing, nothing listens on its port, so connections are refused at once.
+class Impresora : public QObject {
+public:
+    QTcpServer servidor;
+    QList<QByteArray> tickets;
+    QList<QDateTime> llegadas;
+    quint16 puerto = 0;
+
+    bool escuchar() {
+        connect(&servidor, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = servidor.nextPendingConnection()) {
+                auto *bytes = new QByteArray;
+                connect(s, &QTcpSocket::readyRead, s, [s, bytes] { bytes->append(s->readAll()); });
+                connect(s, &QTcpSocket::disconnected, this, [this, s, bytes] {
+                    bytes->append(s->readAll());
+                    tickets << *bytes;
+                    llegadas << QDateTime::currentDateTimeUtc();
+                    delete bytes;
+                    s->deleteLater();
+                });
+            }
+        });
+        if (!servidor.listen(QHostAddress::LocalHost, puerto)) return false;
+        puerto = servidor.serverPort();
+        return true;
+    }
+    void rechazar() { servidor.close(); }
+    bool aceptar() { return servidor.isListening() || servidor.listen(QHostAddress::LocalHost, puerto); }
+
+    // The note tags ("[mes1-3.0.2]") of every line of a ticket.
+    static QStringList etiquetas(const QByteArray &ticket) {
+        QStringList out;
+        const QString texto = QString::fromLatin1(ticket);
+        qsizetype desde = 0;
+        while ((desde = texto.indexOf(QLatin1String("Nota: "), desde)) >= 0) {
+            const qsizetype abre = texto.indexOf(QLatin1Char('['), desde);
+            const qsizetype cierra = texto.indexOf(QLatin1Char(']'), abre);
+            if (abre < 0 || cierra < 0) break;
+            out << texto.mid(abre + 1, cierra - abre - 1);
+            desde = cierra;
+        }
+        return out;
+    }
+};
+
+struct Puesto {
+    QString nombre;
+    QString rol;
+    QString perfil;
+    QStringList argumentos;
+    std::unique_ptr<QProcess> proceso;
+    int arranques = 0;
+    int muertes = 0;
+};
+
+class Noche {
+public:
+    Noche(quint64 semilla, int segundos, QString carpeta, bool largo)
+        : m_semilla(semilla), m_segundos(segundos), m_carpeta(std::move(carpeta)), m_largo(largo),
+          m_azar(semilla) {}
+
+    int correr() {
+        decir(QStringLiteral("semilla %1, %2 s de servicio; para repetir: soak_noche --semilla %1%3")
+                  .arg(m_semilla)
+                  .arg(m_segundos)
+                  .arg(m_largo ? QStringLiteral(" --minutos %1").arg(m_segundos / 60) : QString()));
+        qputenv("FOGONARO_BACKEND_STATE_FILE",
+                QDir(m_carpeta).filePath(QStringLiteral("servidor.json")).toUtf8());
+        if (!m_backend.start()) return fallar(QStringLiteral("el servidor no arrancó: ") + m_backend.error());
+        m_puerto = m_backend.port();
+        m_backend.reset();
+        if (!sinPromociones()) return fallar(QStringLiteral("no se pudieron apagar las promociones"));
+        if (!m_impresora.escuchar()) return fallar(QStringLiteral("la impresora no escucha"));
+
+        preparar(QStringLiteral("cocina"), QStringLiteral("cocina"), {});
+        preparar(QStringLiteral("mesero1"), QStringLiteral("mesero"),
+                 {QStringLiteral("table-centro-1:1"), QStringLiteral("table-centro-2:2"),
+                  QStringLiteral("table-centro-3:3")});
+        preparar(QStringLiteral("mesero2"), QStringLiteral("mesero"),
+                 {QStringLiteral("table-centro-4:4"), QStringLiteral("table-centro-5:5"),
+                  QStringLiteral("table-centro-terraza-1:Terraza 1")});
+        preparar(QStringLiteral("mostrador"), QStringLiteral("mostrador"), {});
+        preparar(QStringLiteral("domicilios"), QStringLiteral("domicilios"), {});
+
+        // The kitchen opens first, as in a restaurant, so it hears the first order.
+        arrancar(m_puestos[0]);
+        if (!esperarListo(m_puestos[0])) return fallar(QStringLiteral("la cocina no quedó lista"));
+        for (int i = 1; i < m_puestos.size(); ++i)
+            arrancar(m_puestos[i]);
+
+        servicio();
+        if (!cierre()) return 1;
+        return comparar();
+    }
+
+private:
+    int fallar(const QString &motivo) {
+        decir(QStringLiteral("FALLO: ") + motivo);
+        decir(QStringLiteral("semilla %1 (para repetir: --semilla %1)").arg(m_semilla));
+        return 1;
+    }
+
+    // The fake back end prices every line at the dish's list price, while a till prices an order it
+    // takes offline with the promotions in force: tonight none is, so both sides charge the same.
+    bool sinPromociones() {
+        ServerAddress::set(m_backend.address());
+        ApiClient admin;
+        admin.setAccessToken(m_backend.token(kAdmin));
+        auto lista = esperar(admin.get(QStringLiteral("/promotions")));
+        if (!lista.ok()) return false;
+        for (const QJsonValue &p : lista.valor->toArray())
+            if (!esperar(admin.patch(QStringLiteral("/promotions/") + p[QStringLiteral("id")].toString(),
+                                     QJsonObject{{"active", false}}))
+                     .ok())
+                return false;
+        return true;
+    }
+
+    void preparar(const QString &nombre, const QString &rol, const QStringList &mesas) {
+        Puesto p;
+        p.nombre = nombre;
+        p.rol = rol;
+        p.perfil = QDir(m_carpeta).filePath(nombre);
+        QDir().mkpath(p.perfil);
+        p.argumentos = {QStringLiteral("--servidor"), m_backend.address(),
+                        QStringLiteral("--perfil"),   p.perfil,
+                        QStringLiteral("--rol"),      rol,
+                        QStringLiteral("--semilla"),  QString::number(m_semilla ^ qHash(nombre, 0)),
+                        QStringLiteral("--numero"),   QString::number(m_puestos.size())};
+        if (!mesas.isEmpty()) p.argumentos << QStringLiteral("--mesas") << mesas.join(QLatin1Char(','));
+        if (rol == QLatin1String("cocina"))
+            p.argumentos << QStringLiteral("--impresora") << QString::number(m_impresora.puerto);
+        m_puestos.push_back(std::move(p));
+    }
+
+    void arrancar(Puesto &p) {
+        p.proceso = std::make_unique<QProcess>();
+        p.proceso->setProcessChannelMode(QProcess::ForwardedChannels);
+        p.proceso->start(QStringLiteral(SOAK_PUESTO), p.argumentos);
+        p.proceso->waitForStarted(10000);
+        ++p.arranques;
+    }
+
+    QList<QJsonObject> diario(const Puesto &p) const {
+        return Diario::leer(QDir(p.perfil).filePath(QStringLiteral("diario.jsonl")));
+    }
+    static int cuenta(const QList<QJsonObject> &d, const QString &k) {
+        return int(std::count_if(d.begin(), d.end(),
+                                 [&](const QJsonObject &r) { return r[QStringLiteral("k")] == k; }));
+    }
+    bool esperarListo(const Puesto &p, int ms = 90000) {
+        const int antes = p.arranques;
+        return QTest::qWaitFor([&] { return cuenta(diario(p), QStringLiteral("listo")) >= antes; }, ms);
+    }
+
+    // --- faults ---
+
+    enum class Falla {
+        CorteTrasGuardar,
+        Error500,
+        Cuelgue,
+        CanalCaido,
+        ServidorMuerto,
+        PuestoMuerto,
+        ImpresoraRechaza
+    };
+    static QString nombre(Falla f) {
+        switch (f) {
+        case Falla::CorteTrasGuardar:
+            return QStringLiteral("respuesta perdida tras guardar");
+        case Falla::Error500:
+            return QStringLiteral("error 500");
+        case Falla::Cuelgue:
+            return QStringLiteral("respuesta colgada más de 8 s");
+        case Falla::CanalCaido:
+            return QStringLiteral("canal en vivo cortado");
+        case Falla::ServidorMuerto:
+            return QStringLiteral("servidor muerto y vuelto a arrancar");
+        case Falla::PuestoMuerto:
+            return QStringLiteral("puesto muerto con SIGKILL a mitad de envío");
+        case Falla::ImpresoraRechaza:
+            return QStringLiteral("impresora rechaza conexiones");
+        }
+        return {};
+    }
+    QString rutaAlAzar() {
+        static const QStringList kRutas{QStringLiteral("/orders"), QStringLiteral("/orders/*/lines"),
+                                        QStringLiteral("/orders/*/payments")};
+        return kRutas.at(int(m_azar.bounded(kRutas.size())));
+    }
+
+    void provocar(Falla f) {
+        ++m_fallas[nombre(f)];
+        switch (f) {
+        case Falla::CorteTrasGuardar: {
+            const QString ruta = rutaAlAzar();
+            decir(nombre(f) + QStringLiteral(" en POST ") + ruta);
+            m_backend.script(
+                {{"method", "POST"}, {"path", ruta}, {"passthrough", true}, {"drop", true}, {"times", 1}});
+            break;
+        }
+        case Falla::Error500: {
+            const QString ruta = rutaAlAzar();
+            decir(nombre(f) + QStringLiteral(" en POST ") + ruta);
+            m_backend.script({{"method", "POST"},
+                              {"path", ruta},
+                              {"status", 500},
+                              {"body", QJsonObject{{"message", "Error interno"}}},
+                              {"times", 1}});
+            break;
+        }
+        case Falla::Cuelgue: {
+            const QString ruta = rutaAlAzar();
+            decir(nombre(f) + QStringLiteral(" en POST ") + ruta);
+            m_backend.script({{"method", "POST"}, {"path", ruta}, {"hang", true}, {"times", 1}});
+            break;
+        }
+        case Falla::CanalCaido:
+            decir(nombre(f));
+            m_backend.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+            break;
+        case Falla::ServidorMuerto: {
+            const int ms = 1000 + int(m_azar.bounded(2500));
+            decir(nombre(f) + QStringLiteral(" (%1 ms fuera)").arg(ms));
+            m_backend.kill();
+            QTest::qWait(ms);
+            volverAArrancarElServidor();
+            break;
+        }
+        case Falla::PuestoMuerto:
+            matarAMitadDeEnvio();
+            break;
+        case Falla::ImpresoraRechaza: {
+            const int ms = 1500 + int(m_azar.bounded(2500));
+            decir(nombre(f) + QStringLiteral(" (%1 ms)").arg(ms));
+            const QDateTime desde = QDateTime::currentDateTimeUtc();
+            m_impresora.rechazar();
+            QTest::qWait(ms);
+            m_rechazos << qMakePair(desde, QDateTime::currentDateTimeUtc());
+            if (!m_impresora.aceptar()) decir(QStringLiteral("la impresora no volvió a escuchar"));
+            break;
+        }
+        }
+    }
+
+    void volverAArrancarElServidor() {
+        for (int i = 0; i < 20; ++i) {
+            if (m_backend.start(m_puerto)) return;
+            QTest::qWait(250);
+        }
+        decir(QStringLiteral("el servidor no volvió a arrancar en su puerto: ") + m_backend.error());
+    }
+
+    // The server goes away long enough for the tills to queue, comes back with slow answers, and one
+    // till is killed while its outbox is being sent; it starts again on its own profile.
+    void matarAMitadDeEnvio() {
+        QList<int> candidatos;
+        for (int i = 1; i < m_puestos.size(); ++i)
+            candidatos << i;
+        Puesto &p = m_puestos[candidatos.at(int(m_azar.bounded(candidatos.size())))];
+        decir(nombre(Falla::PuestoMuerto) + QStringLiteral(": ") + p.nombre);
+        m_backend.kill();
+        QTest::qWait(2500 + int(m_azar.bounded(1500)));
+        const int enviosAntes = cuenta(diario(p), QStringLiteral("drenando"));
+        volverAArrancarElServidor();
+        for (const char *ruta : {"/orders", "/orders/*/lines", "/orders/*/payments"})
+            m_backend.script(
+                {{"method", "POST"}, {"path", ruta}, {"passthrough", true}, {"delay", 600}, {"times", 4}});
+        const bool aMitad = QTest::qWaitFor(
+            [&] { return cuenta(diario(p), QStringLiteral("drenando")) > enviosAntes; }, 8000);
+        QTest::qWait(int(m_azar.bounded(500)));
+        ::kill(pid_t(p.proceso->processId()), SIGKILL);
+        p.proceso->waitForFinished(5000);
+        ++p.muertes;
+        if (aMitad) ++m_muertesAMitad;
+        decir(QStringLiteral("%1 muerto %2")
+                  .arg(p.nombre, aMitad ? QStringLiteral("a mitad de un envío")
+                                        : QStringLiteral("(sin envío en curso)")));
+        QTest::qWait(500 + int(m_azar.bounded(1000)));
+        arrancar(p);
+    }
+
+    void servicio() {
+        QList<Falla> todas{Falla::CorteTrasGuardar, Falla::Error500,       Falla::Cuelgue,
+                           Falla::CanalCaido,       Falla::ServidorMuerto, Falla::PuestoMuerto,
+                           Falla::ImpresoraRechaza};
+        // Each fault at least once; the long run repeats the set every two minutes or so.
+        const int rondas = std::max(1, m_segundos / 120);
+        struct Momento {
+            qint64 ms;
+            Falla falla;
+        };
+        QList<Momento> plan;
+        const qint64 desde = 4000, hasta = qint64(m_segundos) * 1000 - 8000;
+        for (int r = 0; r < rondas; ++r)
+            for (Falla f : todas)
+                plan << Momento{desde + qint64(m_azar.bounded(quint64(hasta - desde))), f};
+        std::sort(plan.begin(), plan.end(), [](const Momento &a, const Momento &b) { return a.ms < b.ms; });
+
+        QElapsedTimer reloj;
+        reloj.start();
+        bool marcado = false;
+        for (const Momento &m : std::as_const(plan)) {
+            while (reloj.elapsed() < m.ms) {
+                QTest::qWait(100);
+                marcar(reloj, marcado);
+            }
+            provocar(m.falla);
+        }
+        while (reloj.elapsed() < qint64(m_segundos) * 1000) {
+            QTest::qWait(100);
+            marcar(reloj, marcado);
+        }
+    }
+
+    void marcar(const QElapsedTimer &reloj, bool &marcado) {
+        if (marcado || reloj.elapsed() < qint64(m_segundos) * 200) return;
+        marcado = true;
+        for (const Puesto &p : m_puestos)
+            QFile(QDir(p.perfil).filePath(QStringLiteral("marca"))).open(QIODevice::WriteOnly);
+    }
+
+    // The night ends: the server and the printer are whole again, the tills finish what they hold and
+    // close, then the kitchen.
+    bool cierre() {
+        decir(QStringLiteral("fin del servicio: los puestos terminan lo que tienen"));
+        if (!m_backend.running()) volverAArrancarElServidor();
+        m_backend.control("DELETE", QStringLiteral("/__test/scripts"));
+        m_impresora.aceptar();
+        for (int i = 1; i < m_puestos.size(); ++i)
+            QFile(QDir(m_puestos[i].perfil).filePath(QStringLiteral("fin"))).open(QIODevice::WriteOnly);
+        bool bien = true;
+        for (int i = 1; i < m_puestos.size(); ++i) {
+            Puesto &p = m_puestos[i];
+            if (!p.proceso->waitForFinished(240000)) {
+                decir(p.nombre + QStringLiteral(" no terminó"));
+                p.proceso->kill();
+                bien = false;
+            } else if (p.proceso->exitStatus() != QProcess::NormalExit || p.proceso->exitCode() != 0) {
+                decir(p.nombre + QStringLiteral(" terminó mal (código %1)").arg(p.proceso->exitCode()));
+                bien = false;
+            }
+        }
+        // The last orders' tickets come out before the kitchen closes.
+        QTest::qWait(2000);
+        Puesto &cocina = m_puestos[0];
+        QFile(QDir(cocina.perfil).filePath(QStringLiteral("fin"))).open(QIODevice::WriteOnly);
+        if (!cocina.proceso->waitForFinished(60000) || cocina.proceso->exitCode() != 0) {
+            decir(QStringLiteral("la cocina no terminó bien"));
+            bien = false;
+        }
+        QTest::qWait(300); // the last ticket's connection closes
+        if (!bien) fallar(QStringLiteral("algún puesto no cerró bien"));
+        return bien;
+    }
+
+    // --- the comparison ---
+
+    int comparar();
+
+    quint64 m_semilla;
+    int m_segundos;
+    QString m_carpeta;
+    bool m_largo;
+    QRandomGenerator m_azar;
+    TestBackend m_backend;
+    int m_puerto = 0;
+    Impresora m_impresora;
+    std::vector<Puesto> m_puestos;
+    QMap<QString, int> m_fallas;
+    // When the printer refused, in UTC.
+    QList<QPair<QDateTime, QDateTime>> m_rechazos;
+    int m_muertesAMitad = 0;
+};
+
+double mediana(QList<double> v) {
+    if (v.isEmpty()) return std::nan("");
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int Noche::comparar() {
+    QStringList errores;
+    const auto error = [&](const QString &e) {
+        if (errores.size() < 40) errores << e;
+    };
+    const QJsonObject estado = m_backend.state();
+
+    // What the tills asked for, from their journals.
+    struct LineaPedida {
+        QString pedido;
+        int lote = 0;
+        QJsonObject registro;
+        bool confirmada = false;
+    };
+    struct PagoPedido {
+        QString pedido;
+        QString metodo;
+        double monto = 0;
+        bool confirmado = false;
+    };
+    struct PedidoPedido {
+        QString puesto;
+        QJsonObject registro;
+        bool cobrado = false;
+        bool entregado = false;
+        bool incierto = false; // its till was killed while it was being taken
+    };
+    QHash<QString, LineaPedida> lineas;
+    QHash<QString, PagoPedido> pagos;
+    QHash<QString, PedidoPedido> pedidos;
+    QHash<QString, QString> pedidoPorEtiqueta;
+    QList<double> latencias, idas;
+    QHash<QString, QPair<qint64, qint64>> memoria; // puesto → (quinto, fin)
+    int fallosDeImpresion = 0;
+    for (const Puesto &p : m_puestos) {
+        const QList<QJsonObject> d = diario(p);
+        QSet<QString> loteConfirmado;
+        QString ultimo;
+        for (const QJsonObject &r : d) {
+            const QString k = r[QStringLiteral("k")].toString();
+            const QString pedido = r[QStringLiteral("pedido")].toString();
+            if (k == QLatin1String("arranque") && !ultimo.isEmpty()) {
+                if (!pedidos[ultimo].cobrado) pedidos[ultimo].incierto = true;
+            } else if (k == QLatin1String("pedido")) {
+                pedidos[pedido] = {p.nombre, r};
+                ultimo = pedido;
+            } else if (k == QLatin1String("linea")) {
+                lineas[r[QStringLiteral("crid")].toString()] = {pedido, r[QStringLiteral("lote")].toInt(), r};
+            } else if (k == QLatin1String("enviado")) {
+                loteConfirmado.insert(pedido + QLatin1Char('/') +
+                                      QString::number(r[QStringLiteral("lote")].toInt()));
+            } else if (k == QLatin1String("pago")) {
+                pagos[r[QStringLiteral("crid")].toString()] = {pedido, r[QStringLiteral("metodo")].toString(),
+                                                               r[QStringLiteral("monto")].toDouble()};
+            } else if (k == QLatin1String("pagado")) {
+                pagos[r[QStringLiteral("crid")].toString()].confirmado = true;
+            } else if (k == QLatin1String("cobrado")) {
+                pedidos[pedido].cobrado = true;
+            } else if (k == QLatin1String("entregado")) {
+                pedidos[pedido].entregado = true;
+            } else if (k == QLatin1String("retomado")) {
+                // A bill of an earlier run charged now: its payments belong to the order at that table.
+                pedidos[pedido] = {p.nombre, QJsonObject{{"orderId", r[QStringLiteral("orderId")]}}};
+                pedidos[pedido].incierto = true;
+            } else if (k == QLatin1String("latencia")) {
+                latencias << r[QStringLiteral("ms")].toDouble();
+            } else if (k == QLatin1String("ida")) {
+                idas << r[QStringLiteral("ms")].toDouble();
+            } else if (k == QLatin1String("memoria")) {
+                auto &m = memoria[p.nombre];
+                (r[QStringLiteral("momento")] == QLatin1String("quinto") ? m.first : m.second) =
+                    r[QStringLiteral("kib")].toInteger();
+            } else if (k == QLatin1String("comanda") && !r[QStringLiteral("impresa")].toBool()) {
+                ++fallosDeImpresion;
+            } else if (k == QLatin1String("fin")) {
+                if (r[QStringLiteral("filas")].toInt() != 0)
+                    error(QStringLiteral("%1 cerró con %2 cambios en su outbox (%3 pendientes)")
+                              .arg(p.nombre)
+                              .arg(r[QStringLiteral("filas")].toInt())
+                              .arg(r[QStringLiteral("pendientes")].toInt()) +
+                          QStringLiteral(": ") +
+                          QString::fromUtf8(QJsonDocument(r[QStringLiteral("entradas")].toArray())
+                                                .toJson(QJsonDocument::Compact)));
+            }
+        }
+        if (p.rol != QLatin1String("cocina") && cuenta(d, QStringLiteral("fin")) == 0)
+            error(p.nombre + QStringLiteral(" no anotó su cierre"));
+        for (auto it = lineas.begin(); it != lineas.end(); ++it)
+            if (loteConfirmado.contains(it->pedido + QLatin1Char('/') + QString::number(it->lote)))
+                it->confirmada = true;
+    }
+    for (auto it = lineas.begin(); it != lineas.end(); ++it) {
+        const QString notas = it->registro[QStringLiteral("notas")].toString();
+        const qsizetype a = notas.indexOf(QLatin1Char('['));
+        pedidoPorEtiqueta[notas.mid(a + 1, notas.size() - a - 2)] = it.key();
+    }
+
+    // The server's side.
+    const QJsonArray lineasDelServidor = estado[QStringLiteral("lines")].toArray();
+    const QJsonArray pedidosDelServidor = estado[QStringLiteral("orders")].toArray();
+    const QJsonArray pagosDelServidor = estado[QStringLiteral("payments")].toArray();
+    QHash<QString, QJsonObject> pedidoPorId;
+    for (const QJsonValue &o : pedidosDelServidor)
+        pedidoPorId[o[QStringLiteral("id")].toString()] = o.toObject();
+    QHash<QString, int> vecesPorCrid;
+    QHash<QString, QString> ordenDeLaClave; // journal order key → server order id
+    QHash<QString, QString> claveDeLaOrden;
+    QHash<QString, QJsonObject> lineaPorCrid;
+    for (const QJsonValue &v : lineasDelServidor) {
+        const QString crid = v[QStringLiteral("clientRequestId")].toString();
+        lineaPorCrid[crid] = v.toObject();
+        if (++vecesPorCrid[crid] == 2) error(QStringLiteral("línea doble en el servidor: ") + crid);
+        if (!lineas.contains(crid)) {
+            error(QStringLiteral("línea que nadie pidió: %1 %2")
+                      .arg(crid, v[QStringLiteral("notes")].toString()));
+            continue;
+        }
+        const LineaPedida &l = lineas[crid];
+        const QString orderId = v[QStringLiteral("orderId")].toString();
+        if (ordenDeLaClave.contains(l.pedido) && ordenDeLaClave[l.pedido] != orderId)
+            error(QStringLiteral("las líneas de %1 quedaron en dos pedidos").arg(l.pedido));
+        ordenDeLaClave[l.pedido] = orderId;
+        if (claveDeLaOrden.contains(orderId) && claveDeLaOrden[orderId] != l.pedido &&
+            !claveDeLaOrden[orderId].startsWith(QLatin1String("mesa:")) &&
+            !l.pedido.startsWith(QLatin1String("mesa:")))
+            error(
+                QStringLiteral("%1 y %2 quedaron en un mismo pedido").arg(claveDeLaOrden[orderId], l.pedido));
+        claveDeLaOrden[orderId] = l.pedido;
+        const QJsonObject &pedida = l.registro;
+        QStringList opciones;
+        for (const QJsonValue &m : v[QStringLiteral("modifiers")].toArray())
+            opciones << m[QStringLiteral("name")].toString();
+        if (v[QStringLiteral("productId")] != pedida[QStringLiteral("producto")] ||
+            v[QStringLiteral("quantity")].toInt() != pedida[QStringLiteral("cantidad")].toInt() ||
+            v[QStringLiteral("notes")].toString() != pedida[QStringLiteral("notas")].toString() ||
+            opciones != pedida[QStringLiteral("opciones")].toVariant().toStringList())
+            error(QStringLiteral("la línea %1 llegó distinta de como se pidió")
+                      .arg(pedida[QStringLiteral("notas")].toString()));
+    }
+    int lineasConfirmadas = 0;
+    for (auto it = lineas.begin(); it != lineas.end(); ++it) {
+        if (!it->confirmada) continue;
+        ++lineasConfirmadas;
+        if (!vecesPorCrid.contains(it.key()))
+            error(QStringLiteral("línea confirmada que no llegó: ") +
+                  it->registro[QStringLiteral("notas")].toString());
+    }
+
+    // Orders: each one the tills made is on the server once, on its channel and table.
+    int pedidosComparados = 0;
+    for (auto it = pedidos.begin(); it != pedidos.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("mesa:"))) continue;
+        const QString id = ordenDeLaClave.value(it.key());
+        if (id.isEmpty()) continue; // none of its lines arrived: checked line by line above
+        ++pedidosComparados;
+        const QJsonObject o = pedidoPorId.value(id);
+        if (o[QStringLiteral("channel")] != it->registro[QStringLiteral("canal")])
+            error(QStringLiteral("%1 llegó por el canal %2")
+                      .arg(it.key(), o[QStringLiteral("channel")].toString()));
+        if (it->registro.contains(QStringLiteral("mesa")) &&
+            o[QStringLiteral("tableId")] != it->registro[QStringLiteral("mesa")])
+            error(QStringLiteral("%1 llegó a otra mesa").arg(it.key()));
+        if (it->entregado && o[QStringLiteral("deliveredAt")].isNull())
+            error(QStringLiteral("%1 se entregó y el servidor no lo sabe").arg(it.key()));
+    }
+    for (const QJsonValue &o : pedidosDelServidor)
+        if (!claveDeLaOrden.contains(o[QStringLiteral("id")].toString()) &&
+            o[QStringLiteral("branchId")] == QLatin1String("branch-centro"))
+            error(QStringLiteral("pedido que nadie hizo: #%1").arg(o[QStringLiteral("orderNumber")].toInt()));
+
+    // Payments: each confirmed one once, with its method and amount; none that nobody asked for; a bill
+    // that was charged is paid in full.
+    QHash<QString, double> pagadoPorOrden;
+    QSet<QString> pagosVistos;
+    for (const QJsonValue &v : pagosDelServidor) {
+        const QString crid = v[QStringLiteral("clientRequestId")].toString();
+        if (pagosVistos.contains(crid)) error(QStringLiteral("pago doble: ") + crid);
+        pagosVistos.insert(crid);
+        pagadoPorOrden[v[QStringLiteral("orderId")].toString()] += v[QStringLiteral("amount")].toDouble();
+        if (!pagos.contains(crid)) {
+            error(QStringLiteral("pago que nadie hizo: ") + crid);
+            continue;
+        }
+        const PagoPedido &p = pagos[crid];
+        if (v[QStringLiteral("method")].toString() != p.metodo ||
+            std::abs(v[QStringLiteral("amount")].toDouble() - p.monto) > 0.005)
+            error(QStringLiteral("el pago %1 llegó distinto").arg(crid));
+    }
+    int pagosConfirmados = 0;
+    for (auto it = pagos.begin(); it != pagos.end(); ++it) {
+        if (!it->confirmado) continue;
+        ++pagosConfirmados;
+        if (!pagosVistos.contains(it.key()))
+            error(QStringLiteral("pago confirmado que no llegó: ") + it.key());
+    }
+    for (auto it = pedidos.begin(); it != pedidos.end(); ++it) {
+        if (!it->cobrado) continue;
+        QString id = ordenDeLaClave.value(it.key());
+        if (id.isEmpty()) id = it->registro[QStringLiteral("orderId")].toString();
+        const QJsonObject o = pedidoPorId.value(id);
+        if (o.isEmpty()) {
+            error(QStringLiteral("%1 se cobró y no está en el servidor").arg(it.key()));
+            continue;
+        }
+        if (o[QStringLiteral("status")] != QLatin1String("CLOSED"))
+            error(QStringLiteral("%1 se cobró y quedó %2 (pagado %3)")
+                      .arg(it.key(), o[QStringLiteral("status")].toString())
+                      .arg(pagadoPorOrden.value(id)));
+    }
+
+    // Kitchen tickets: every line that reached the server printed once, or its ticket reported failed;
+    // a ticket holds the lines of one order.
+    QHash<QString, int> impresas;
+    // A batch of lines is one request: its lines come out on one ticket (several missed batches of an
+    // order may share one).
+    QHash<QString, int> comandaDelLote;
+    for (int n = 0; n < m_impresora.tickets.size(); ++n) {
+        const QStringList etiquetas = Impresora::etiquetas(m_impresora.tickets[n]);
+        QSet<QString> ordenes;
+        for (const QString &e : etiquetas) {
+            const QString lote = e.section(QLatin1Char('.'), 0, 1);
+            if (comandaDelLote.contains(lote) && comandaDelLote[lote] != n)
+                error(QStringLiteral("el lote %1 salió en dos comandas").arg(lote));
+            comandaDelLote[lote] = n;
+            const QString crid = pedidoPorEtiqueta.value(e);
+            if (crid.isEmpty()) {
+                error(QStringLiteral("comanda con una línea desconocida: ") + e);
+                continue;
+            }
+            ++impresas[crid];
+            if (impresas[crid] == 2) error(QStringLiteral("línea impresa dos veces: ") + e);
+            ordenes.insert(lineaPorCrid.value(crid)[QStringLiteral("orderId")].toString());
+        }
+        if (ordenes.size() > 1) error(QStringLiteral("una comanda mezcla %1 pedidos").arg(ordenes.size()));
+    }
+    {
+        // What came out of the printer, for a person reading a failed night.
+        QFile f(QDir(m_carpeta).filePath(QStringLiteral("comandas.txt")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text))
+            for (int i = 0; i < m_impresora.tickets.size(); ++i)
+                f.write((m_impresora.llegadas.value(i).toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
+                         Impresora::etiquetas(m_impresora.tickets[i]).join(QLatin1Char(' ')) +
+                         QLatin1Char('\n'))
+                            .toUtf8());
+    }
+    QSet<QString> ordenesSinComanda;
+    QStringList sinComanda;
+    int lineasSinComanda = 0;
+    for (const QJsonValue &v : lineasDelServidor)
+        if (!impresas.contains(v[QStringLiteral("clientRequestId")].toString())) {
+            // Its ticket was tried while the printer refused: during the refusal, or, when the kitchen's
+            // channel was down too, at the reload after it (a server restart, a cut channel and a
+            // reconnection's wait come to well under 15 s).
+            const QDateTime creada =
+                QDateTime::fromString(v[QStringLiteral("createdAt")].toString(), Qt::ISODateWithMs);
+            const bool enUnRechazo = std::any_of(m_rechazos.cbegin(), m_rechazos.cend(), [&](const auto &r) {
+                return creada >= r.first.addSecs(-15) && creada <= r.second.addSecs(2);
+            });
+            if (!enUnRechazo)
+                error(QStringLiteral("línea sin comanda lejos de todo rechazo de la impresora: ") +
+                      v[QStringLiteral("notes")].toString() + QLatin1Char(' ') +
+                      v[QStringLiteral("createdAt")].toString());
+            ++lineasSinComanda;
+            ordenesSinComanda.insert(v[QStringLiteral("orderId")].toString());
+            sinComanda << v[QStringLiteral("createdAt")].toString() + QLatin1Char(' ') +
+                              v[QStringLiteral("notes")].toString();
+        }
+    std::sort(sinComanda.begin(), sinComanda.end());
+    if (lineasSinComanda > 0 && fallosDeImpresion < int(ordenesSinComanda.size()))
+        error(QStringLiteral("%1 líneas de %2 pedidos no se imprimieron y la cocina avisó %3 fallos")
+                  .arg(lineasSinComanda)
+                  .arg(ordenesSinComanda.size())
+                  .arg(fallosDeImpresion) +
+              QStringLiteral(": ") + sinComanda.mid(0, 12).join(QStringLiteral(", ")));
+
+    // --- the report ---
+    decir(QStringLiteral("fallas provocadas:"));
+    for (auto it = m_fallas.begin(); it != m_fallas.end(); ++it)
+        decir(QStringLiteral("  %1 × %2").arg(it.value()).arg(it.key()));
+    decir(QStringLiteral("  puestos muertos a mitad de un envío: %1").arg(m_muertesAMitad));
+    decir(
+        QStringLiteral("comparado: %1 pedidos, %2 líneas (%3 confirmadas), %4 pagos (%5 confirmados); en el "
+                       "servidor %6 pedidos, %7 líneas, %8 pagos")
+            .arg(pedidosComparados)
+            .arg(lineas.size())
+            .arg(lineasConfirmadas)
+            .arg(pagos.size())
+            .arg(pagosConfirmados)
+            .arg(pedidosDelServidor.size())
+            .arg(lineasDelServidor.size())
+            .arg(pagosDelServidor.size()));
+    decir(QStringLiteral("comandas: %1 impresas, %2 fallos avisados, %3 líneas sin comanda")
+              .arg(m_impresora.tickets.size())
+              .arg(fallosDeImpresion)
+              .arg(lineasSinComanda));
+    const double lat = mediana(latencias), ida = mediana(idas);
+    decir(QStringLiteral("evento → otro puesto: mediana %1 ms; ida y vuelta: mediana %2 ms; razón %3")
+              .arg(lat, 0, 'f', 1)
+              .arg(ida, 0, 'f', 1)
+              .arg(lat / ida, 0, 'f', 2));
+    for (auto it = memoria.begin(); it != memoria.end(); ++it)
+        if (it->first > 0)
+            decir(QStringLiteral("memoria de %1: pico %2 KiB al quinto, %3 KiB al final, razón %4")
+                      .arg(it.key())
+                      .arg(it->first)
+                      .arg(it->second)
+                      .arg(double(it->second) / double(it->first), 0, 'f', 3));
+    if (m_largo)
+        for (auto it = memoria.begin(); it != memoria.end(); ++it)
+            if (it->first > 0 && double(it->second) / double(it->first) > 1.1)
+                error(QStringLiteral("la memoria de %1 creció más de 1,1 veces").arg(it.key()));
+    if (lineasConfirmadas == 0 || pagosConfirmados == 0) error(QStringLiteral("la noche no tuvo servicio"));
+
+    if (!errores.isEmpty()) {
+        for (const QString &e : std::as_const(errores))
+            decir(QStringLiteral("  ✗ ") + e);
+        return fallar(QStringLiteral("%1 diferencias").arg(errores.size()));
+    }
+    decir(QStringLiteral("BIEN: nada perdido, nada doble, cada comanda una vez (semilla %1)").arg(m_semilla));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser cl;
+    cl.addOptions({{"semilla", "seed", "n"},
+                   {"minutos", "long run, minutes", "m"},
+                   {"carpeta", "keep files here", "dir"}});
+    cl.process(app);
+    const quint64 semilla = cl.isSet("semilla") ? cl.value("semilla").toULongLong()
+                                                : QRandomGenerator::system()->bounded(1u, 1000000u);
+    const bool largo = cl.isSet("minutos");
+    const int segundos = largo ? cl.value("minutos").toInt() * 60 : 40;
+    QTemporaryDir temporal;
+    QString carpeta = cl.value("carpeta");
+    if (carpeta.isEmpty()) carpeta = temporal.path();
+    QDir(carpeta).removeRecursively();
+    QDir().mkpath(carpeta);
+    Noche noche(semilla, segundos, carpeta, largo);
+    const int r = noche.correr();
+    if (r != 0 && cl.value("carpeta").isEmpty()) {
+        temporal.setAutoRemove(false);
+        decir(QStringLiteral("los diarios quedan en ") + carpeta);
+    }
+    return r;
+}
