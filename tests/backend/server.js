@@ -22,6 +22,7 @@ const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
+const { menuPublicoRoutes, menuPublicoSitio } = require('./lib/api/menu_publico');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -115,6 +116,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
+  app.use(menuPublicoSitio({ store, log, scripts, timers }));
 
   const relativeTo = (url) => {
     const { pathname, search } = splitUrl(url);
@@ -156,6 +158,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   customersRoutes(api, deps);
   invoicingRoutes(api, deps);
   reservationsRoutes(api, deps);
+  menuPublicoRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
