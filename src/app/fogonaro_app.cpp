@@ -16,6 +16,7 @@
 #include "features/customers/customers_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
+#include "features/menu_publico/menu_publico_provider.h"
 #include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
@@ -62,6 +63,7 @@ FogonaroApp::FogonaroApp(Plataforma plataforma, QObject *parent)
       m_canalEnVivo(std::make_unique<CanalDelSocket>(*m_socket)) {
     Q_ASSERT_X(!s_instance, "FogonaroApp", "only one root at a time");
     if (!m_plataforma.navegadorWeb) m_plataforma.navegadorWeb = std::make_unique<NavegadorDelSistema>();
+    if (!m_plataforma.portapapeles) m_plataforma.portapapeles = std::make_unique<PortapapelesDelSistema>();
     s_instance = this;
 
     // Every connection and reconnection of the realtime channel sends the outbox; drain() reports its
@@ -122,6 +124,10 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<PromotionsProvider>("PromotionsProvider", [](FogonaroApp &app) -> QObject * {
         return new PromotionsProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The public menu's configuration; a sign-out puts back the start one.
+    registrar<MenuPublicoProvider>("MenuPublicoProvider", [](FogonaroApp &app) -> QObject * {
+        return new MenuPublicoProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
         auto *apariencia = new AparienciaProvider(app.preferencias());

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/platform/navegador_web.h"
+#include "core/platform/portapapeles.h"
 
 #include <QJSEngine>
 #include <QObject>
@@ -31,6 +32,8 @@ struct Plataforma {
     std::function<std::unique_ptr<Conectividad>()> conectividad;
     // Empty: the system's browser.
     std::unique_ptr<NavegadorWeb> navegadorWeb;
+    // Empty: the system's clipboard.
+    std::unique_ptr<Portapapeles> portapapeles;
     // Empty: "fogonaro_db.sqlite" in the Documents folder.
     QString archivoDeBaseDeDatos;
 
@@ -56,6 +59,7 @@ public:
     [[nodiscard]] AlmacenSeguro &almacenSeguro() const { return *m_plataforma.almacenSeguro; }
     [[nodiscard]] Preferencias &preferencias() const { return *m_plataforma.preferencias; }
     [[nodiscard]] NavegadorWeb &navegadorWeb() const { return *m_plataforma.navegadorWeb; }
+    [[nodiscard]] Portapapeles &portapapeles() const { return *m_plataforma.portapapeles; }
     [[nodiscard]] CanalEnVivo &canalEnVivo() const { return *m_canalEnVivo; }
 
     template <class T> T *get() { return static_cast<T *>(holder(std::type_index(typeid(T)))); }

@@ -28,6 +28,10 @@ NavegadorWeb *NavegadorWebEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->navegadorWeb());
 }
 
+Portapapeles *PortapapelesEnQml::create(QQmlEngine *, QJSEngine *) {
+    return paraQml(&FogonaroApp::instance()->portapapeles());
+}
+
 AyudaEnQml *AyudaEnQml::create(QQmlEngine *, QJSEngine *) {
     // Keeps nothing of its own: each engine gets one, which the engine owns.
     return new AyudaEnQml(FogonaroApp::instance()->navegadorWeb());

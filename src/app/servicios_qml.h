@@ -2,6 +2,7 @@
 #include "core/net/api_client.h"
 #include "core/net/socket_client.h"
 #include "core/platform/navegador_web.h"
+#include "core/platform/portapapeles.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 
@@ -99,4 +100,13 @@ public:
 
 private:
     NavegadorWeb &m_navegador;
+};
+
+struct PortapapelesEnQml {
+    Q_GADGET
+    QML_FOREIGN(Portapapeles)
+    QML_NAMED_ELEMENT(Portapapeles)
+    QML_SINGLETON
+public:
+    static Portapapeles *create(QQmlEngine *, QJSEngine *);
 };

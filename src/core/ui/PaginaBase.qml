@@ -16,6 +16,8 @@ Page {
     // The page's buttons at the end of the bar, usually BotonDeIcono with the bar's foreground.
     property alias acciones: zonaDeAcciones.data
     property bool ocupada: false
+    // The busy bar's thickness; 0 keeps the style's.
+    property real grosorDelProgreso: 0
     property bool conVolver: true
     // The page is the home panel's content: the panel's navigation holds it before any stack of pages
     // does, so nothing is under it to go back to. A page pushed over the panel, or on a stack inside a
@@ -82,6 +84,7 @@ Page {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             visible: pagina.ocupada
+            height: pagina.grosorDelProgreso > 0 ? pagina.grosorDelProgreso : implicitHeight
             indeterminate: true
             Material.accent: AppTheme.accent
         }

@@ -84,7 +84,7 @@ const std::vector<Fila> &catalogo() {
             delineado("delivery_dining"), conPermiso({"orders.delivery"})},
         {kOperacion, "reservas", {u"Reservas", "ReservationsScreen"}, kOcultable, delineado("event"),
             conPermiso({"reservations.manage"})},
-        {kCatalogo, "menu-digital", {u"Menú digital", "MenuPublicoScreen"}, kOcultable, relleno("qr_code_2"),
+        {kCatalogo, "menu-digital", {u"Menú digital", "MenuPublicoScreen", "features/menu_publico/MenuPublicoScreen.qml"}, kOcultable, relleno("qr_code_2"),
             conRol({"ADMIN"})},
         {kCatalogo, "menu", {u"Menú", "MenuScreen"}, kFija, relleno("restaurant_menu"),
             conPermiso({"menu.manage"})},

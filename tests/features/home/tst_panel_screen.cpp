@@ -43,6 +43,7 @@ namespace {
 QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
+            {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
 }
 
