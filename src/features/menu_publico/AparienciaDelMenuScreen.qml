@@ -172,6 +172,8 @@ PaginaBase {
                     objectName: "letra:" + modelData.valor
                     Layout.fillWidth: true
                     ButtonGroup.group: grupoDeLetras
+                    // Drawn by contentItem; the text also puts the indicator at the row's end.
+                    text: modelData.etiqueta
                     checked: modelData.valor === estado.tipografia
                     enabled: !estado.ocupado
                     Accessible.name: modelData.etiqueta
@@ -189,7 +191,7 @@ PaginaBase {
                             Layout.fillWidth: true
                             text: letra.modelData.etiqueta
                             // Its own family first, then the fallbacks the system may have.
-                            font.family: [letra.modelData.familia].concat(letra.modelData.respaldos).join(",")
+                            font.family: letra.modelData.familiaEnUso
                             font.pixelSize: AppTheme.fuente(17)
                             color: AppTheme.text
                         }
@@ -209,6 +211,7 @@ PaginaBase {
             SwitchDelegate {
                 id: fotos
                 objectName: "interruptorDeFotos"
+                text: "Mostrar las fotos de los platos"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 checked: estado.mostrarFotos

@@ -46,10 +46,20 @@ PaginaBase {
             id: entrada
             objectName: "campo"
             Layout.fillWidth: true
-            placeholderText: campo.ejemplo
             maximumLength: campo.maximo > 0 ? campo.maximo : 32767
             enabled: !estado.guardando
             Accessible.name: campo.etiqueta
+            // The example, shown while the field is empty; the field is named by its label above.
+            Label {
+                objectName: "ejemplo"
+                x: entrada.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                visible: entrada.length === 0 && !entrada.preeditText
+                text: campo.ejemplo
+                font: entrada.font
+                color: AppTheme.text
+                opacity: 0.45
+            }
         }
         RowLayout {
             Layout.fillWidth: true

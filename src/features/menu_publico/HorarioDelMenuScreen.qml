@@ -208,11 +208,23 @@ PaginaBase {
                 id: campoDeNota
                 objectName: "campoDeNota"
                 Layout.fillWidth: true
-                placeholderText: "Cerrado los festivos · La cocina cierra media hora antes"
                 font: AppTheme.bodyLarge
                 wrapMode: TextEdit.Wrap
                 enabled: !estado.guardando
                 Accessible.name: "Nota (opcional)"
+                // The example, shown while the note is empty; the field is named by its label above.
+                Label {
+                    objectName: "ejemploDeNota"
+                    x: campoDeNota.leftPadding
+                    y: campoDeNota.topPadding
+                    width: campoDeNota.width - campoDeNota.leftPadding - campoDeNota.rightPadding
+                    visible: campoDeNota.length === 0
+                    text: "Cerrado los festivos · La cocina cierra media hora antes"
+                    font: campoDeNota.font
+                    color: AppTheme.text
+                    opacity: 0.45
+                    wrapMode: Text.Wrap
+                }
                 // At most 120 characters: what is typed past them is dropped.
                 onTextChanged: {
                     if (length > 120) {

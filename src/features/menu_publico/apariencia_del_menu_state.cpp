@@ -3,7 +3,26 @@
 #include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/operacion_del_menu.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+
 namespace {
+// The first of the families this computer has, the generic "serif" and "sans-serif" resolved to the
+// system's own; the label of each typeface choice is drawn in it.
+QString familiaEnUso(const QStringList &familias) {
+    for (const QString &familia : familias) {
+        if (familia == QLatin1String("serif") || familia == QLatin1String("sans-serif")) {
+            QFont generica;
+            generica.setStyleHint(familia == QLatin1String("serif") ? QFont::Serif : QFont::SansSerif);
+            generica.setFamily(familia);
+            return QFontInfo(generica).family();
+        }
+        if (QFontDatabase::hasFamily(familia)) return familia;
+    }
+    return QString();
+}
+
 const QStringList kTemas{QStringLiteral("auto"), QStringLiteral("claro"), QStringLiteral("oscuro")};
 // Drawn for the default colour, which the server stores as none.
 const QString kColorPorDefecto = QStringLiteral("#FB4C13");
@@ -89,7 +108,9 @@ QVariantList AparienciaDelMenuState::letras() {
                            {QStringLiteral("etiqueta"), etiqueta},
                            {QStringLiteral("descripcion"), descripcion},
                            {QStringLiteral("familia"), QString::fromLatin1(familia)},
-                           {QStringLiteral("respaldos"), respaldos}};
+                           {QStringLiteral("respaldos"), respaldos},
+                           {QStringLiteral("familiaEnUso"),
+                            familiaEnUso(QStringList{QString::fromLatin1(familia)} + respaldos)}};
     };
     return {letra("moderna", QStringLiteral("Moderna"),
                   QStringLiteral("Palo seco. La más neutra y la que mejor se lee en pantalla."), "Segoe UI",

@@ -30,7 +30,8 @@ class AparienciaDelMenuState : public QObject {
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // {valor ("" for the default), color, nombre (its accessible name)}, in their order.
     Q_PROPERTY(QVariantList muestras READ muestras CONSTANT)
-    // {valor, etiqueta, descripcion, familia, respaldos}, in their order.
+    // {valor, etiqueta, descripcion, familia, respaldos, familiaEnUso (the first of them this
+    // computer has)}, in their order.
     Q_PROPERTY(QVariantList letras READ letras CONSTANT)
 
 public:
