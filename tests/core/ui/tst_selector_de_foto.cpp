@@ -543,6 +543,8 @@ private slots:
         QCOMPARE(ops.subidas.first().first, bytes);
         QCOMPARE(ops.subidas.first().second, nombre);
         QTRY_COMPARE(v->profundidad(), 1);
+        // The upload ends (the fake answers an address) before the fake goes.
+        QTRY_COMPARE(enLaVentana(*v, "botonElegirFoto")->property("text").toString(), QString("Cambiar"));
         QObject *avisos = v->raiz->findChild<QObject *>("snackBarHost");
         QVERIFY(avisos);
         QTRY_COMPARE(avisos->property("texto").toString(),
