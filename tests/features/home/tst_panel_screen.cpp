@@ -43,7 +43,8 @@ namespace {
 QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
-            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
+            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
+            {QStringLiteral("Clientes"), QStringLiteral("customersScreen")}};
 }
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the
