@@ -19,6 +19,7 @@ const { catalogRoutes } = require('./lib/api/catalog');
 const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
 const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
+const { seedDemoClientes } = require('./lib/demo_clientes');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
@@ -196,6 +197,8 @@ async function startServer(options = {}) {
   if (opts.state) loadState(store, opts.state);
   // The demo's takeout and delivery orders, unless a saved state already holds its own.
   if (opts.demo) seedDemoDomicilios(store);
+  // The demo's customers with a long account and closed orders.
+  if (opts.demo) seedDemoClientes(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

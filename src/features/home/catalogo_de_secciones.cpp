@@ -98,7 +98,7 @@ const std::vector<Fila> &catalogo() {
             delineado("fact_check"), conPermiso({"inventory.adjust"})},
         {kAdministracion, "historial", {u"Historial", "SaleHistoryScreen"}, kOcultable, relleno("history"),
             conPermiso({"payments.charge"})},
-        {kAdministracion, "clientes", {u"Clientes", "CustomersScreen"}, kOcultable, relleno("people_outline"),
+        {kAdministracion, "clientes", {u"Clientes", "CustomersScreen", "features/customers/CustomersScreen.qml"}, kOcultable, relleno("people_outline"),
             conPermiso({"customers.manage"})},
         {kAdministracion, "gastos", {u"Gastos", "ExpensesScreen"}, kOcultable, delineado("receipt_long"),
             conPermiso({"expenses.manage"})},

@@ -44,7 +44,8 @@ QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
-            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
+            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
+            {QStringLiteral("Clientes"), QStringLiteral("customersScreen")}};
 }
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the
