@@ -99,9 +99,32 @@ PaginaBase {
             Seccion {
                 text: "Imágenes"
             }
+            SelectorDeFoto {
+                id: portada
+                objectName: "fotoDePortada"
+                Layout.fillWidth: true
+                urlActual: estado.portada
+                operaciones: estado.operacionesDePortada
+                titulo: "Portada — la foto grande de arriba"
+                circular: false
+                proporcion: 2.5
+                comoPortada: true
+            }
             Nota {
                 objectName: "notaDePortada"
                 text: "Una foto del salón o de un plato bien servido. Al elegirla vas a poder acomodarla para decidir qué parte se ve."
+            }
+            SelectorDeFoto {
+                id: logo
+                objectName: "fotoDeLogo"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                urlActual: estado.logo
+                operaciones: estado.operacionesDeLogo
+                titulo: "Logo del restaurante"
+                circular: true
+                proporcion: 1
+                comoPortada: false
             }
             Nota {
                 objectName: "notaDeLogo"

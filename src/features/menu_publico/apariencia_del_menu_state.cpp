@@ -1,5 +1,6 @@
 #include "features/menu_publico/apariencia_del_menu_state.h"
 
+#include "core/app_exceptions.h"
 #include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/operacion_del_menu.h"
 
@@ -28,7 +29,34 @@ const QStringList kTemas{QStringLiteral("auto"), QStringLiteral("claro"), QStrin
 const QString kColorPorDefecto = QStringLiteral("#FB4C13");
 } // namespace
 
-AparienciaDelMenuState::AparienciaDelMenuState(QObject *parent) : QObject(parent) {}
+namespace {
+QCoro::Task<std::optional<QString>> sinDueno() {
+    throw AppException(QStringLiteral("El menú digital no está listo."));
+    co_return std::nullopt;
+}
+} // namespace
+
+AparienciaDelMenuState::AparienciaDelMenuState(QObject *parent) : QObject(parent) {
+    // The operations reach the holder set at the time of the tap; the fields outlive no page.
+    const QPointer<AparienciaDelMenuState> self(this);
+    m_portada = new OperacionesDeFotoConFunciones(
+        [self](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!self || !self->m_menu) return sinDueno();
+            return self->m_menu->subirPortada(std::move(bytes), std::move(nombre));
+        },
+        {},
+        [self]() -> QCoro::Task<void> {
+            if (!self || !self->m_menu) throw AppException(QStringLiteral("El menú digital no está listo."));
+            return self->m_menu->quitarPortada();
+        },
+        this);
+    m_logo = new OperacionesDeFotoConFunciones(
+        [self](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!self || !self->m_menu) return sinDueno();
+            return self->m_menu->subirLogo(std::move(bytes), std::move(nombre));
+        },
+        {}, {}, this);
+}
 
 void AparienciaDelMenuState::setMenu(MenuPublicoProvider *menu) {
     if (menu == m_menu) return;

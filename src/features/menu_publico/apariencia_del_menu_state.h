@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/ui/operaciones_de_foto.h"
 #include "features/menu_publico/menu_publico_provider.h"
 
 // The appearance page's logic. It keeps no copy: every value it gives is the holder's current
@@ -28,6 +29,10 @@ class AparienciaDelMenuState : public QObject {
     Q_PROPERTY(QString portada READ portada NOTIFY changed)
     Q_PROPERTY(QString logo READ logo NOTIFY changed)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // What the two picture fields may do: the cover is uploaded and removed, the logo only uploaded
+    // (it is the receipt's logo too). Each works by itself, with its own busy state.
+    Q_PROPERTY(OperacionesDeFoto *operacionesDePortada READ operacionesDePortada CONSTANT)
+    Q_PROPERTY(OperacionesDeFoto *operacionesDeLogo READ operacionesDeLogo CONSTANT)
     // {valor ("" for the default), color, nombre (its accessible name)}, in their order.
     Q_PROPERTY(QVariantList muestras READ muestras CONSTANT)
     // {valor, etiqueta, descripcion, familia, respaldos, familiaEnUso (the first of them this
@@ -50,6 +55,8 @@ public:
     [[nodiscard]] QString portada() const;
     [[nodiscard]] QString logo() const;
     [[nodiscard]] bool ocupado() const { return m_ocupado; }
+    [[nodiscard]] OperacionesDeFoto *operacionesDePortada() const { return m_portada; }
+    [[nodiscard]] OperacionesDeFoto *operacionesDeLogo() const { return m_logo; }
     [[nodiscard]] static QVariantList muestras();
     [[nodiscard]] static QVariantList letras();
     // The colours offered, the default first as "".
@@ -72,4 +79,6 @@ private:
     QPointer<MenuPublicoProvider> m_menu;
     QMetaObject::Connection m_alCambiar;
     bool m_ocupado = false;
+    OperacionesDeFoto *m_portada;
+    OperacionesDeFoto *m_logo;
 };

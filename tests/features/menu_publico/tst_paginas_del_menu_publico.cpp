@@ -155,6 +155,12 @@ class TestPaginasDelMenuPublico : public QObject {
         QVERIFY(esperar(menu().cargar()).ok());
         b.clearRequests();
     }
+    // The notice covers the foot of the page; a person waits for it to go before tapping there.
+    void sinAviso(Ventana &v) {
+        auto *host = v.raiz->findChild<QQuickItem *>(QStringLiteral("snackBarHost"));
+        QMetaObject::invokeMethod(host, "cerrar");
+        QTRY_VERIFY(!host->findChild<QObject *>(QStringLiteral("aviso"))->property("visible").toBool());
+    }
     void capturar(Ventana &v, const QString &nombre) {
         const QString dir = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (dir.isEmpty()) return;
@@ -324,9 +330,7 @@ private slots:
             QCOMPARE(v.horaDe(d, 1, "botonAbre"), QStringLiteral("6 pm"));
         }
         // Saving sends exactly that week (once the notice, which covers the foot of the page, is gone).
-        auto *host = v.raiz->findChild<QQuickItem *>(QStringLiteral("snackBarHost"));
-        QMetaObject::invokeMethod(host, "cerrar");
-        QTRY_VERIFY(!host->findChild<QObject *>(QStringLiteral("aviso"))->property("visible").toBool());
+        sinAviso(v);
         v.pulsarEnLaVista(v.en(QStringLiteral("botonGuardar")));
         QTRY_COMPARE(v.profundidad(), 1);
         const QJsonArray dias = pedidos("PUT", "/menu-publico").first()["body"]["horario"].toArray();
@@ -622,10 +626,12 @@ private slots:
                   {"body", QJsonObject{{"message", "No"}}},
                   {"times", 2}});
         QQuickItem *fotos = v.en(QStringLiteral("interruptorDeFotos"));
+        sinAviso(v);
         v.pulsarEnLaVista(fotos);
         QTRY_COMPARE(v.aviso(), QStringLiteral("No"));
         QTRY_VERIFY(fotos->isEnabled());
         QVERIFY(fotos->property("checked").toBool());
+        sinAviso(v);
         v.pulsarEnLaVista(v.en(QStringLiteral("letra:redonda")));
         QTRY_VERIFY(v.en(QStringLiteral("letra:redonda"))->isEnabled());
         QVERIFY(!v.en(QStringLiteral("letra:redonda"))->property("checked").toBool());
@@ -641,9 +647,57 @@ private slots:
         v.pulsarEnLaVista(v.en(QStringLiteral("letra:clasica")));
         QTRY_COMPARE(menu().config().apariencia.tipografia, QStringLiteral("clasica"));
         QTRY_VERIFY(v.en(QStringLiteral("letra:clasica"))->property("checked").toBool());
+        sinAviso(v);
         v.pulsarEnLaVista(fotos);
         QTRY_VERIFY(!menu().config().apariencia.mostrarFotos);
         QTRY_VERIFY(!fotos->property("checked").toBool());
+    }
+
+    // The logo is the receipt's too: its field offers no "Quitar"; the cover's does once it exists.
+    void theLogoHasNoRemovalAndAStoredCoverHasOne() {
+        cargarCon({{"negocio",
+                    QJsonObject{{"logo", "/uploads/logos/l.png"}, {"portada", "/uploads/portadas/p.jpg"}}}});
+        Ventana v;
+        QVERIFY(abrir(v));
+        v.abrirPagina(QStringLiteral("apariencia"));
+        QQuickItem *logo = v.en(QStringLiteral("fotoDeLogo"));
+        QQuickItem *portada = v.en(QStringLiteral("fotoDePortada"));
+        QTRY_VERIFY(buscarVisible(portada, QStringLiteral("botonQuitarFoto")));
+        QVERIFY(!buscarVisible(logo, QStringLiteral("botonQuitarFoto")));
+        QVERIFY(buscarVisible(logo, QStringLiteral("botonElegirFoto")));
+        QCOMPARE(logo->property("circular").toBool(), true);
+        QCOMPARE(portada->property("proporcion").toReal(), 2.5);
+        QCOMPARE(portada->property("titulo").toString(),
+                 QStringLiteral("Portada — la foto grande de arriba"));
+
+        // Without a cover there is nothing to remove.
+        cargarCon(QJsonObject{});
+        Ventana otra;
+        QVERIFY(abrir(otra));
+        otra.abrirPagina(QStringLiteral("apariencia"));
+        QVERIFY(!buscarVisible(otra.en(QStringLiteral("fotoDePortada")), QStringLiteral("botonQuitarFoto")));
+    }
+
+    // The fields' operations go to the holder: upload and reload, remove and reload.
+    void thePictureOperationsReachTheHolder() {
+        AparienciaDelMenuState estado;
+        estado.setMenu(&menu());
+        QVERIFY(estado.operacionesDePortada()->puedeSubir());
+        QVERIFY(estado.operacionesDePortada()->puedeQuitar());
+        QVERIFY(estado.operacionesDeLogo()->puedeSubir());
+        QVERIFY(!estado.operacionesDeLogo()->puedeQuitar());
+        QVERIFY(!estado.operacionesDeLogo()->puedeElegir());
+        const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n-- datos");
+        auto subida = esperar(estado.operacionesDePortada()->subir(png, QStringLiteral("salon.png")));
+        QVERIFY2(subida.ok(), qPrintable(subida.mensaje()));
+        QCOMPARE(estado.portada(), subida.valor->value_or(QString()));
+        QVERIFY(estado.portada().startsWith(QLatin1String("/uploads/portadas/")));
+        auto logo = esperar(estado.operacionesDeLogo()->subir(png, QStringLiteral("logo.png")));
+        QVERIFY2(logo.ok(), qPrintable(logo.mensaje()));
+        QCOMPARE(estado.logo(), logo.valor->value_or(QString()));
+        QVERIFY(esperar(estado.operacionesDePortada()->quitar()).ok());
+        QCOMPARE(estado.portada(), QString());
+        QCOMPARE(pedidos("GET", "/menu-publico").size(), 3);
     }
 
     void theTypefacesDrawTheirLabelsInTheirOwnFamilies_data() {
