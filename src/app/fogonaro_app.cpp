@@ -5,8 +5,10 @@
 #include "core/net/socket_client.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/conectividad.h"
+#include "core/platform/descarga_sin_sesion.h"
 #include "core/platform/navegador_web.h"
 #include "core/platform/preferencias.h"
+#include "core/platform/selector_de_archivos.h"
 #include "core/ui/apariencia.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/connectivity_provider.h"
@@ -17,6 +19,7 @@
 #include "features/customers/customers_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
+#include "features/menu_publico/menu_publico_provider.h"
 #include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
@@ -49,6 +52,7 @@ Plataforma Plataforma::delSistema() {
     p.preferencias = std::make_unique<PreferenciasDelSistema>();
     p.conectividad = [] { return std::make_unique<ConectividadDelSistema>(); };
     p.navegadorWeb = std::make_unique<NavegadorDelSistema>();
+    p.selectorDeArchivos = std::make_unique<SelectorDeArchivosDelSistema>();
     return p;
 }
 
@@ -64,6 +68,10 @@ FogonaroApp::FogonaroApp(Plataforma plataforma, QObject *parent)
       m_canalEnVivo(std::make_unique<CanalDelSocket>(*m_socket)) {
     Q_ASSERT_X(!s_instance, "FogonaroApp", "only one root at a time");
     if (!m_plataforma.navegadorWeb) m_plataforma.navegadorWeb = std::make_unique<NavegadorDelSistema>();
+    if (!m_plataforma.portapapeles) m_plataforma.portapapeles = std::make_unique<PortapapelesDelSistema>();
+    if (!m_plataforma.selectorDeArchivos)
+        m_plataforma.selectorDeArchivos = std::make_unique<SelectorDeArchivosDelSistema>();
+    m_descargaSinSesion = std::make_unique<DescargaSinSesion>();
     s_instance = this;
 
     // Every connection and reconnection of the realtime channel sends the outbox; drain() reports its
@@ -132,6 +140,10 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<PromotionsProvider>("PromotionsProvider", [](FogonaroApp &app) -> QObject * {
         return new PromotionsProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The public menu's configuration; a sign-out puts back the start one.
+    registrar<MenuPublicoProvider>("MenuPublicoProvider", [](FogonaroApp &app) -> QObject * {
+        return new MenuPublicoProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
         auto *apariencia = new AparienciaProvider(app.preferencias());

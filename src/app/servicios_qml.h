@@ -1,7 +1,10 @@
 #pragma once
 #include "core/net/api_client.h"
 #include "core/net/socket_client.h"
+#include "core/platform/descarga_sin_sesion.h"
 #include "core/platform/navegador_web.h"
+#include "core/platform/portapapeles.h"
+#include "core/platform/selector_de_archivos.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 
@@ -78,6 +81,26 @@ public:
     static NavegadorWeb *create(QQmlEngine *, QJSEngine *);
 };
 
+// The open-file dialog and the plain download of stored pictures, for the photo field:
+// `SelectorDeFotoState { selector: SelectorDeArchivos; descarga: DescargaSinSesion }`.
+struct SelectorDeArchivosEnQml {
+    Q_GADGET
+    QML_FOREIGN(SelectorDeArchivos)
+    QML_NAMED_ELEMENT(SelectorDeArchivos)
+    QML_SINGLETON
+public:
+    static SelectorDeArchivos *create(QQmlEngine *, QJSEngine *);
+};
+
+struct DescargaSinSesionEnQml {
+    Q_GADGET
+    QML_FOREIGN(DescargaSinSesion)
+    QML_NAMED_ELEMENT(DescargaSinSesion)
+    QML_SINGLETON
+public:
+    static DescargaSinSesion *create(QQmlEngine *, QJSEngine *);
+};
+
 // The help page, for the panel's side bar and the narrow home:
 // `const aviso = Ayuda.abrir(); if (aviso) SnackBar.mostrar(aviso, Ayuda.duracionDelAviso / 1000)`.
 class AyudaEnQml : public QObject {
@@ -99,4 +122,13 @@ public:
 
 private:
     NavegadorWeb &m_navegador;
+};
+
+struct PortapapelesEnQml {
+    Q_GADGET
+    QML_FOREIGN(Portapapeles)
+    QML_NAMED_ELEMENT(Portapapeles)
+    QML_SINGLETON
+public:
+    static Portapapeles *create(QQmlEngine *, QJSEngine *);
 };

@@ -101,7 +101,8 @@ private slots:
         const QStringList enOrden{"ConnectivityProvider",   "AuthProvider",         "BranchProvider",
                                   "MenuProvider",           "TablesProvider",       "OrdersProvider",
                                   "InvoiceProvider",        "ReservationsProvider", "CustomersProvider",
-                                  "TenantSettingsProvider", "PromotionsProvider",   "AparienciaProvider"};
+                                  "TenantSettingsProvider", "PromotionsProvider",   "MenuPublicoProvider",
+                                  "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),

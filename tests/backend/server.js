@@ -19,11 +19,13 @@ const { catalogRoutes } = require('./lib/api/catalog');
 const { promotionsRoutes } = require('./lib/api/promotions');
 const { ordersRoutes } = require('./lib/api/orders');
 const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
+const { seedDemoClientes } = require('./lib/demo_clientes');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
 const { staffRoutes } = require('./lib/api/staff');
 const { platformRoutes, platformControlRouter, seedDemoPlataforma } = require('./lib/api/platform');
+const { menuPublicoRoutes, menuPublicoSitio } = require('./lib/api/menu_publico');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -118,6 +120,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
+  app.use(menuPublicoSitio({ store, log, scripts, timers }));
 
   const relativeTo = (url) => {
     const { pathname, search } = splitUrl(url);
@@ -161,6 +164,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   reservationsRoutes(api, deps);
   staffRoutes(api, deps);
   platformRoutes(api, deps);
+  menuPublicoRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
@@ -200,6 +204,8 @@ async function startServer(options = {}) {
   if (opts.demo) seedDemoDomicilios(store);
   // The second restaurant of the platform console.
   if (opts.demo) seedDemoPlataforma(store);
+  // The demo's customers with a long account and closed orders.
+  if (opts.demo) seedDemoClientes(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

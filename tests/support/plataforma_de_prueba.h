@@ -6,6 +6,7 @@
 #include "core/platform/preferencias.h"
 #include "support/almacen_en_memoria.h"
 #include "support/navegador_falso.h"
+#include "support/portapapeles_falso.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ inline Plataforma plataformaDePrueba(const QTemporaryDir &carpeta) {
     p.preferencias = std::make_unique<PreferenciasEnMemoria>();
     p.conectividad = [] { return std::make_unique<ConectividadFalsa>(true); };
     p.navegadorWeb = std::make_unique<NavegadorFalso>();
+    p.portapapeles = std::make_unique<PortapapelesFalso>();
     p.archivoDeBaseDeDatos = carpeta.filePath(QStringLiteral("fogonaro_db.sqlite"));
     return p;
 }

@@ -3,11 +3,13 @@ import QtQuick.Controls
 import Fogonaro
 
 // One choice among a few texts shown side by side in a pill; the chosen one is filled and checked.
-// A tap chooses (seleccion) and reports it through elegido.
+// A tap chooses (seleccion) and reports it through elegido. With `iconos` (Material icon names, one
+// per option) each segment not chosen shows its icon where the chosen one shows the check.
 Rectangle {
     id: boton
     property var opciones: []
     property int seleccion: -1
+    property var iconos: []
 
     signal elegido(int indice)
 
@@ -22,7 +24,9 @@ Rectangle {
     readonly property var segmentos: {
         const lista = opciones || []
         const ancho = lista.length > 0 ? width / lista.length : 0
-        return lista.map((texto, i) => ({texto: String(texto), ancho: ancho, primero: i === 0}))
+        const iconos = boton.iconos || []
+        return lista.map((texto, i) => ({texto: String(texto), ancho: ancho, primero: i === 0,
+                                         icono: i < iconos.length ? String(iconos[i]) : ""}))
     }
 
     implicitWidth: Math.max(fila.implicitWidth, 96 * (opciones || []).length)
@@ -71,9 +75,9 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: 6
                         Icono {
-                            visible: segmento.checked
+                            visible: segmento.checked || segmento.modelData.icono.length > 0
                             anchors.verticalCenter: parent.verticalCenter
-                            nombre: "check"
+                            nombre: segmento.checked ? "check" : segmento.modelData.icono
                             tamano: 18
                             color: AppTheme.text
                         }

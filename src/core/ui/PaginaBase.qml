@@ -16,7 +16,12 @@ Page {
     // The page's buttons at the end of the bar, usually BotonDeIcono with the bar's foreground.
     property alias acciones: zonaDeAcciones.data
     property bool ocupada: false
+    // The busy bar's thickness; 0 keeps the style's.
+    property real grosorDelProgreso: 0
     property bool conVolver: true
+    // A full-screen dialog page closes with a cross instead of going back.
+    property string iconoDeVolver: "arrow_back"
+    property string ayudaDeVolver: "Volver"
     // The page is the home panel's content: the panel's navigation holds it before any stack of pages
     // does, so nothing is under it to go back to. A page pushed over the panel, or on a stack inside a
     // section screen, keeps its arrow. Kept by the page itself as it is placed.
@@ -56,8 +61,8 @@ Page {
             BotonDeIcono {
                 objectName: "botonVolver"
                 visible: pagina.conVolver && !pagina.enElPanel
-                icono: "arrow_back"
-                ayuda: "Volver"
+                icono: pagina.iconoDeVolver
+                ayuda: pagina.ayudaDeVolver
                 color: AppTheme.appBarForeground
                 onClicked: pagina.cerrar()
             }
@@ -82,6 +87,7 @@ Page {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             visible: pagina.ocupada
+            height: pagina.grosorDelProgreso > 0 ? pagina.grosorDelProgreso : implicitHeight
             indeterminate: true
             Material.accent: AppTheme.accent
         }

@@ -45,7 +45,9 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
             {QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
-            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
+            {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
+            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
+            {QStringLiteral("Clientes"), QStringLiteral("customersScreen")}};
 }
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the

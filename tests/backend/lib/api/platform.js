@@ -93,7 +93,8 @@ function filasDeRestaurantes(store) {
       sucursales: d.branches.filter((b) => b.tenantId === t.id && b.active !== false).length,
       pedidos: pedidos.length,
       ultimoPedido: ultimo === null ? null : new Date(Date.parse(ultimo)).toISOString(),
-      menuDigital: t.menuDigital ? { publicado: t.menuDigital.publicado === true, slug: t.menuDigital.slug ?? null } : null,
+      // The public menu's own routes keep its configuration on the tenant as `menuPublico`.
+      menuDigital: t.menuPublico ? { publicado: t.menuPublico.publicado === true, slug: t.menuPublico.slug ?? null } : null,
     };
   });
 }
@@ -154,7 +155,7 @@ function seedDemoPlataforma(store, now = Date.now()) {
     denominations: [],
     puntosActivos: false,
     usarSaldoAlCobrar: false,
-    menuDigital: { publicado: true, slug: 'la-brasa' },
+    menuPublico: { publicado: true, slug: 'la-brasa' },
   });
   for (const [id, email, fullName, role] of [
     ['user-brasa-admin', 'admin@labrasa.co', 'Rosa Beltrán', 'ADMIN'],

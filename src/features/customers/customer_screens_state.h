@@ -1,0 +1,184 @@
+#pragma once
+#include "features/customers/customer_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AuthProvider;
+class CustomersProvider;
+class TenantSettingsProvider;
+Q_MOC_INCLUDE("features/auth/auth_provider.h")
+Q_MOC_INCLUDE("features/customers/customers_provider.h")
+Q_MOC_INCLUDE("features/settings/tenant_settings_provider.h")
+
+// The customer list's own part of the screen: the search it asks for and a failed search's message
+// with "Reintentar" (the list itself is the provider's). A failure is never shown as "Sin clientes".
+class CustomersState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CustomersProvider *customers READ customers WRITE setCustomers NOTIFY changed REQUIRED)
+    // The last search's failure; "" while there is none.
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
+
+public:
+    explicit CustomersState(QObject *parent = nullptr);
+    explicit CustomersState(CustomersProvider &customers, QObject *parent = nullptr);
+
+    [[nodiscard]] CustomersProvider *customers() const { return m_customers; }
+    void setCustomers(CustomersProvider *customers);
+    [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] bool hayError() const { return !m_error.isEmpty(); }
+
+    // The text as it is given (the field's Enter sends it as typed; the return from the new-customer
+    // page trims it first).
+    Q_INVOKABLE void buscar(const QString &texto);
+    Q_INVOKABLE void reintentar();
+
+signals:
+    void changed();
+
+private:
+    friend class CustomersTareas;
+    QPointer<CustomersProvider> m_customers;
+    QString m_error;
+    QString m_ultimo;
+    quint64 m_pedidas = 0;
+};
+
+// One customer's page: the customer and purchases (one load, with "Reintentar" when it fails), the
+// account (balance and the first movements), and the two dialogs that write to it. What the server
+// stored stays reported as stored: a reload that fails after a write shows its own message.
+class CustomerDetailState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CustomersProvider *customers READ customers WRITE setCustomers NOTIFY changed REQUIRED)
+    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(TenantSettingsProvider *ajustes READ ajustes WRITE setAjustes NOTIFY changed)
+    Q_PROPERTY(QString customerId READ customerId WRITE setCustomerId NOTIFY changed REQUIRED)
+
+    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    Q_PROPERTY(bool hayCliente READ hayCliente NOTIFY changed)
+    Q_PROPERTY(CustomerModel cliente READ clienteParaQml NOTIFY changed)
+    Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
+    // The load's failure, shown with "Reintentar"; "" while there is none.
+    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    Q_PROPERTY(bool conPuntos READ conPuntos NOTIFY changed)
+    Q_PROPERTY(bool conLealtad READ conLealtad NOTIFY changed)
+    Q_PROPERTY(QString textoDePuntos READ textoDePuntos NOTIFY changed)
+    // "Sin saldo pendiente", "<amount> a favor" or "Debe <amount>", and its colour's role: "normal",
+    // "ok" or "alerta".
+    Q_PROPERTY(QString textoDelSaldo READ textoDelSaldo NOTIFY changed)
+    Q_PROPERTY(QString tonoDelSaldo READ tonoDelSaldo NOTIFY changed)
+    // The account's failure, said in its card; "" while there is none.
+    Q_PROPERTY(QString errorDeCuenta READ errorDeCuenta NOTIFY changed)
+    // Maps with "descripcion", "detalle", "monto" and "positivo", the first 8 in the order received.
+    Q_PROPERTY(QVariantList movimientos READ movimientos NOTIFY changed)
+    // Maps with "titulo" and "cierre".
+    Q_PROPERTY(QVariantList compras READ compras NOTIFY changed)
+    Q_PROPERTY(bool escribiendo READ escribiendo NOTIFY changed)
+
+public:
+    static constexpr int kMovimientosVisibles = 8;
+
+    explicit CustomerDetailState(QObject *parent = nullptr);
+    CustomerDetailState(CustomersProvider &customers, AuthProvider *auth, TenantSettingsProvider *ajustes,
+                        QString customerId, QObject *parent = nullptr);
+    ~CustomerDetailState() override;
+
+    [[nodiscard]] CustomersProvider *customers() const { return m_customers; }
+    void setCustomers(CustomersProvider *customers);
+    [[nodiscard]] AuthProvider *auth() const { return m_auth; }
+    void setAuth(AuthProvider *auth);
+    [[nodiscard]] TenantSettingsProvider *ajustes() const { return m_ajustes; }
+    void setAjustes(TenantSettingsProvider *ajustes);
+    [[nodiscard]] const QString &customerId() const { return m_customerId; }
+    void setCustomerId(const QString &id);
+
+    [[nodiscard]] bool cargando() const { return m_cargando; }
+    [[nodiscard]] bool hayCliente() const { return m_cliente.has_value(); }
+    [[nodiscard]] const std::optional<CustomerModel> &cliente() const { return m_cliente; }
+    [[nodiscard]] QString titulo() const { return m_cliente ? m_cliente->name() : QStringLiteral("Cliente"); }
+    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+    [[nodiscard]] bool conPuntos() const;
+    [[nodiscard]] bool conLealtad() const;
+    [[nodiscard]] QString textoDePuntos() const;
+    [[nodiscard]] double balance() const { return m_balance; }
+    [[nodiscard]] QString textoDelSaldo() const;
+    [[nodiscard]] QString tonoDelSaldo() const;
+    [[nodiscard]] const QString &errorDeCuenta() const { return m_errorDeCuenta; }
+    [[nodiscard]] const QList<MovimientoDeSaldo> &todosLosMovimientos() const { return m_movimientos; }
+    [[nodiscard]] QVariantList movimientos() const;
+    [[nodiscard]] QVariantList compras() const;
+    [[nodiscard]] bool escribiendo() const { return m_escribiendo; }
+
+    // The load, then the account load. Also "Reintentar".
+    Q_INVOKABLE void cargar();
+    Q_INVOKABLE void cargarCuenta();
+    // "Anotar": `debe` for "Queda debiendo", else "Le queda a favor".
+    Q_INVOKABLE void anotar(bool debe, const QString &monto, const QString &deQueEs);
+    // "Aplicar" of "Ajustar puntos".
+    Q_INVOKABLE void ajustarPuntos(const QString &puntos, const QString &motivo);
+
+    // The typed amount of "Monto" (Money::parse), when it is one above zero.
+    [[nodiscard]] static std::optional<double> montoEscrito(const QString &texto);
+    // The typed points, when they are a whole number other than zero.
+    [[nodiscard]] static std::optional<int> puntosEscritos(const QString &texto);
+
+signals:
+    void changed();
+    void aviso(const QString &texto);
+
+private:
+    friend class CustomerDetailTareas;
+    [[nodiscard]] CustomerModel clienteParaQml() const { return m_cliente.value_or(CustomerModel()); }
+
+    QPointer<CustomersProvider> m_customers;
+    QPointer<AuthProvider> m_auth;
+    QPointer<TenantSettingsProvider> m_ajustes;
+    QString m_customerId;
+    bool m_cargando = true;
+    bool m_enCurso = false;
+    bool m_escribiendo = false;
+    std::optional<CustomerModel> m_cliente;
+    QList<CustomerOrderSummary> m_compras;
+    QString m_errorDeCarga;
+    bool m_cuentaLeida = false;
+    double m_balance = 0;
+    QList<MovimientoDeSaldo> m_movimientos;
+    QString m_errorDeCuenta;
+};
+
+// The new-customer form: checks, one save at a time, and the created customer handed back.
+class CreateCustomerState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(CustomersProvider *customers READ customers WRITE setCustomers NOTIFY changed REQUIRED)
+    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+
+public:
+    explicit CreateCustomerState(QObject *parent = nullptr);
+    explicit CreateCustomerState(CustomersProvider &customers, QObject *parent = nullptr);
+
+    [[nodiscard]] CustomersProvider *customers() const { return m_customers; }
+    void setCustomers(CustomersProvider *customers);
+    [[nodiscard]] bool guardando() const { return m_guardando; }
+
+    Q_INVOKABLE void guardar(const QString &nombre, const QString &telefono, const QString &correo,
+                             const QString &notas);
+
+signals:
+    void changed();
+    void aviso(const QString &texto);
+    void creado(const CustomerModel &cliente);
+
+private:
+    friend class CreateCustomerTareas;
+    QPointer<CustomersProvider> m_customers;
+    bool m_guardando = false;
+};

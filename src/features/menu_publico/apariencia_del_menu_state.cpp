@@ -1,0 +1,182 @@
+#include "features/menu_publico/apariencia_del_menu_state.h"
+
+#include "core/app_exceptions.h"
+#include "features/menu_publico/menu_publico_provider.h"
+#include "features/menu_publico/operacion_del_menu.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+namespace {
+// The first of the families this computer has, the generic "serif" and "sans-serif" resolved to the
+// system's own; the label of each typeface choice is drawn in it.
+QString familiaEnUso(const QStringList &familias) {
+    for (const QString &familia : familias) {
+        if (familia == QLatin1String("serif") || familia == QLatin1String("sans-serif")) {
+            QFont generica;
+            generica.setStyleHint(familia == QLatin1String("serif") ? QFont::Serif : QFont::SansSerif);
+            generica.setFamily(familia);
+            return QFontInfo(generica).family();
+        }
+        if (QFontDatabase::hasFamily(familia)) return familia;
+    }
+    return QString();
+}
+
+const QStringList kTemas{QStringLiteral("auto"), QStringLiteral("claro"), QStringLiteral("oscuro")};
+// Drawn for the default colour, which the server stores as none.
+const QString kColorPorDefecto = QStringLiteral("#FB4C13");
+} // namespace
+
+namespace {
+QCoro::Task<std::optional<QString>> sinDueno() {
+    throw AppException(QStringLiteral("El menú digital no está listo."));
+    co_return std::nullopt;
+}
+} // namespace
+
+AparienciaDelMenuState::AparienciaDelMenuState(QObject *parent) : QObject(parent) {
+    // The operations reach the holder set at the time of the tap; the fields outlive no page.
+    const QPointer<AparienciaDelMenuState> self(this);
+    m_portada = new OperacionesDeFotoConFunciones(
+        [self](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!self || !self->m_menu) return sinDueno();
+            return self->m_menu->subirPortada(std::move(bytes), std::move(nombre));
+        },
+        {},
+        [self]() -> QCoro::Task<void> {
+            if (!self || !self->m_menu) throw AppException(QStringLiteral("El menú digital no está listo."));
+            return self->m_menu->quitarPortada();
+        },
+        this);
+    m_logo = new OperacionesDeFotoConFunciones(
+        [self](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!self || !self->m_menu) return sinDueno();
+            return self->m_menu->subirLogo(std::move(bytes), std::move(nombre));
+        },
+        {}, {}, this);
+}
+
+void AparienciaDelMenuState::setMenu(MenuPublicoProvider *menu) {
+    if (menu == m_menu) return;
+    disconnect(m_alCambiar);
+    m_menu = menu;
+    if (m_menu)
+        m_alCambiar = connect(m_menu, &MenuPublicoProvider::changed, this, &AparienciaDelMenuState::changed);
+    emit changed();
+}
+
+QString AparienciaDelMenuState::tema() const {
+    return m_menu ? m_menu->config().apariencia.tema : QStringLiteral("auto");
+}
+
+int AparienciaDelMenuState::indiceDeTema() const {
+    return std::max<qsizetype>(0, kTemas.indexOf(tema()));
+}
+
+QString AparienciaDelMenuState::textoDelTema() const {
+    return tema() == QLatin1String("auto")
+               ? QStringLiteral(
+                     "Automático sigue al celular de cada comensal: blanco de día, negro si tiene el "
+                     "modo oscuro puesto.")
+               : QStringLiteral(
+                     "Tu menú se va a ver siempre así, sin importar cómo tenga el celular quien lo abra.");
+}
+
+QString AparienciaDelMenuState::color() const {
+    return m_menu ? m_menu->config().apariencia.color.value_or(QString()) : QString();
+}
+
+int AparienciaDelMenuState::muestraElegida() const {
+    return int(valoresDeColor().indexOf(color()));
+}
+
+QString AparienciaDelMenuState::tipografia() const {
+    return m_menu ? m_menu->config().apariencia.tipografia : QStringLiteral("moderna");
+}
+
+bool AparienciaDelMenuState::mostrarFotos() const {
+    return m_menu ? m_menu->config().apariencia.mostrarFotos : true;
+}
+
+QString AparienciaDelMenuState::portada() const {
+    return m_menu ? m_menu->config().negocio.portada.value_or(QString()) : QString();
+}
+
+QString AparienciaDelMenuState::logo() const {
+    return m_menu ? m_menu->config().negocio.logo.value_or(QString()) : QString();
+}
+
+QStringList AparienciaDelMenuState::valoresDeColor() {
+    return {QString(),
+            QStringLiteral("#C0392B"),
+            QStringLiteral("#B7791F"),
+            QStringLiteral("#2F7D55"),
+            QStringLiteral("#1F6F8B"),
+            QStringLiteral("#6B4E9B"),
+            QStringLiteral("#B5527E"),
+            QStringLiteral("#3E3A36")};
+}
+
+QVariantList AparienciaDelMenuState::muestras() {
+    QVariantList out;
+    for (const QString &valor : valoresDeColor())
+        out << QVariantMap{{QStringLiteral("valor"), valor},
+                           {QStringLiteral("color"), valor.isEmpty() ? kColorPorDefecto : valor},
+                           {QStringLiteral("nombre"), valor.isEmpty() ? QStringLiteral("Color por defecto")
+                                                                      : QStringLiteral("Color ") + valor}};
+    return out;
+}
+
+QVariantList AparienciaDelMenuState::letras() {
+    const auto letra = [](const char *valor, const QString &etiqueta, const QString &descripcion,
+                          const char *familia, QStringList respaldos) {
+        return QVariantMap{{QStringLiteral("valor"), QString::fromLatin1(valor)},
+                           {QStringLiteral("etiqueta"), etiqueta},
+                           {QStringLiteral("descripcion"), descripcion},
+                           {QStringLiteral("familia"), QString::fromLatin1(familia)},
+                           {QStringLiteral("respaldos"), respaldos},
+                           {QStringLiteral("familiaEnUso"),
+                            familiaEnUso(QStringList{QString::fromLatin1(familia)} + respaldos)}};
+    };
+    return {letra("moderna", QStringLiteral("Moderna"),
+                  QStringLiteral("Palo seco. La más neutra y la que mejor se lee en pantalla."), "Segoe UI",
+                  {QStringLiteral("Roboto"), QStringLiteral("sans-serif")}),
+            letra("clasica", QStringLiteral("Clásica"),
+                  QStringLiteral("Con serifas, como una carta impresa. Para lugares de mantel."), "Georgia",
+                  {QStringLiteral("Times New Roman"), QStringLiteral("serif")}),
+            letra("redonda", QStringLiteral("Redonda"),
+                  QStringLiteral("Amable y de trazo suave. Para lugares informales."), "Trebuchet MS",
+                  {QStringLiteral("Verdana"), QStringLiteral("sans-serif")})};
+}
+
+void AparienciaDelMenuState::cambiar(CambiosDelMenu cambios, const QString &que) {
+    if (m_ocupado || !m_menu) return;
+    m_ocupado = true;
+    emit changed();
+    QPointer<AparienciaDelMenuState> self(this);
+    correrOperacion(m_menu->guardar(std::move(cambios)), que, [self](FinDeOperacion fin) {
+        if (!self) return;
+        self->m_ocupado = false;
+        // Also after a refusal: the control the person moved goes back to the stored value.
+        emit self->changed();
+        if (fin.rechazo) emit self->aviso(*fin.rechazo);
+    });
+}
+
+void AparienciaDelMenuState::ponerTema(const QString &tema) {
+    cambiar({.tema = tema}, QStringLiteral("cambiar el fondo"));
+}
+
+void AparienciaDelMenuState::ponerColor(const QString &color) {
+    cambiar({.color = color}, QStringLiteral("cambiar el color"));
+}
+
+void AparienciaDelMenuState::ponerTipografia(const QString &tipografia) {
+    cambiar({.tipografia = tipografia}, QStringLiteral("cambiar la tipografía"));
+}
+
+void AparienciaDelMenuState::ponerMostrarFotos(bool mostrar) {
+    cambiar({.mostrarFotos = mostrar}, QStringLiteral("cambiar las fotos de los platos"));
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class MenuPublicoProvider;
+
+// The contact data page's logic: the six texts as the configuration held them when the page opened
+// (a missing value as ""), and the save, which always sends all six, trimmed. The client does not
+// reshape the social links or the phone numbers: the server does.
+class DatosDelMenuState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MenuPublicoProvider *menu READ menu WRITE setMenu NOTIFY menuChanged REQUIRED)
+    Q_PROPERTY(QString direccion MEMBER m_direccion NOTIFY menuChanged)
+    Q_PROPERTY(QString telefono MEMBER m_telefono NOTIFY menuChanged)
+    Q_PROPERTY(QString bienvenida MEMBER m_bienvenida NOTIFY menuChanged)
+    Q_PROPERTY(QString whatsapp MEMBER m_whatsapp NOTIFY menuChanged)
+    Q_PROPERTY(QString instagram MEMBER m_instagram NOTIFY menuChanged)
+    Q_PROPERTY(QString facebook MEMBER m_facebook NOTIFY menuChanged)
+    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // The server's refusal of the last save; "" when there is none.
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(int maximoDeBienvenida READ maximoDeBienvenida CONSTANT)
+
+public:
+    explicit DatosDelMenuState(QObject *parent = nullptr);
+
+    [[nodiscard]] MenuPublicoProvider *menu() const { return m_menu; }
+    void setMenu(MenuPublicoProvider *menu);
+    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] static int maximoDeBienvenida() { return 140; }
+
+    // The six fields' texts as typed; guardado() on success.
+    Q_INVOKABLE void guardar(const QString &direccion, const QString &telefono, const QString &bienvenida,
+                             const QString &whatsapp, const QString &instagram, const QString &facebook);
+
+signals:
+    void menuChanged();
+    void changed();
+    void guardado();
+
+private:
+    QPointer<MenuPublicoProvider> m_menu;
+    QString m_direccion, m_telefono, m_bienvenida, m_whatsapp, m_instagram, m_facebook;
+    bool m_guardando = false;
+    QString m_error;
+};

@@ -1,0 +1,348 @@
+// The customer screens' states over a signed-in root and the fake back end: what "Anotar en la
+// cuenta" and "Ajustar puntos" post (a table of typed amounts and points, with the currency's
+// decimals), what the detail page says of a balance, a failed load or account, the first eight of
+// twelve movements, what stays reported as stored when only a reload fails, and the new-customer form.
+#include "app/fogonaro_app.h"
+#include "core/money.h"
+#include "core/net/api_client.h"
+#include "core/net/server_address.h"
+#include "features/auth/auth_provider.h"
+#include "features/customers/customer_screens_state.h"
+#include "features/customers/customers_provider.h"
+#include "features/settings/tenant_settings_provider.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
+#include "support/test_backend.h"
+#include "support/usuarios_demo.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class TestCustomerScreens : public QObject {
+    Q_OBJECT
+    TestBackend b;
+    QTemporaryDir carpeta;
+    std::unique_ptr<FogonaroApp> root;
+
+    CustomersProvider &customers() { return *root->get<CustomersProvider>(); }
+    std::unique_ptr<CustomerDetailState> detalle(const QString &id) {
+        auto e = std::make_unique<CustomerDetailState>(customers(), root->get<AuthProvider>(),
+                                                       root->get<TenantSettingsProvider>(), id);
+        e->cargar();
+        return e;
+    }
+    QJsonArray posts(const QString &path) { return b.requests("method=POST&path=" + path); }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY2(b.start(), qPrintable(b.error()));
+        ServerAddress::set(b.address());
+        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
+        QVERIFY(esperar(root->get<AuthProvider>()->login(kCajero, kClaveDemo)).valor.value_or(false));
+    }
+    void cleanupTestCase() { root.reset(); }
+    void init() {
+        b.reset();
+        b.clearRequests();
+        Money::restablecer();
+    }
+    void cleanup() { Money::restablecer(); }
+
+    void anotar_data() {
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<bool>("debe");
+        QTest::addColumn<QString>("monto");
+        QTest::addColumn<QString>("deQueEs");
+        QTest::addColumn<double>("enviado"); // 0: nothing is sent and the message shows
+        QTest::newRow("queda debiendo 20000") << 0 << true << "20000"
+                                              << "Almuerzo" << -20000.0;
+        QTest::newRow("a favor 5000,50 con 2 decimales") << 2 << false << "5000,50"
+                                                         << "Abono" << 5000.5;
+        // Grouped as people type it here: fifteen thousand, not fifteen.
+        QTest::newRow("15.000 sin decimales") << 0 << false << "15.000"
+                                              << "Abono" << 15000.0;
+        QTest::newRow("con blancos y simbolo") << 0 << true << "  $ 12.500 "
+                                               << " Cena  " << -12500.0;
+        QTest::newRow("cero") << 0 << false << "0"
+                              << "Abono" << 0.0;
+        QTest::newRow("no es un monto") << 0 << false << "abc"
+                                        << "Abono" << 0.0;
+        QTest::newRow("vacio") << 0 << false << ""
+                               << "Abono" << 0.0;
+        QTest::newRow("sin de que es") << 0 << true << "5000"
+                                       << "   " << 0.0;
+    }
+    void anotar() {
+        QFETCH(int, decimales);
+        QFETCH(bool, debe);
+        QFETCH(QString, monto);
+        QFETCH(QString, deQueEs);
+        QFETCH(double, enviado);
+        Money::setDecimales(decimales);
+        auto e = detalle("cust-ana");
+        QTRY_VERIFY(e->hayCliente());
+        QSignalSpy avisos(e.get(), &CustomerDetailState::aviso);
+        e->anotar(debe, monto, deQueEs);
+        if (enviado == 0) {
+            QCOMPARE(avisos.count(), 1);
+            QCOMPARE(avisos.at(0).at(0).toString(), QString("Escribe un monto mayor que cero y de qué es"));
+            QTest::qWait(100);
+            QCOMPARE(posts("/customers/cust-ana/saldo").size(), 0);
+            return;
+        }
+        QTRY_COMPARE(posts("/customers/cust-ana/saldo").size(), 1);
+        const QJsonObject body =
+            posts("/customers/cust-ana/saldo").first().toObject().value("body").toObject();
+        QCOMPARE(body.value("amount").toDouble(), enviado);
+        QCOMPARE(body.value("notes").toString(), deQueEs.trimmed());
+        // Then the page loads again, account included, with the new balance.
+        QTRY_VERIFY(!e->escribiendo() && !e->cargando());
+        QTRY_COMPARE(e->balance(), 25000 + enviado);
+        QCOMPARE(avisos.count(), 0);
+    }
+
+    void ajustarPuntos_data() {
+        QTest::addColumn<QString>("puntos");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<int>("enviados"); // 0: the message and no request
+        QTest::newRow("-50") << "-50"
+                             << "Canje" << -50;
+        QTest::newRow("+30 con blancos") << " 30 "
+                                         << " Cumpleaños " << 30;
+        QTest::newRow("cero") << "0"
+                              << "Canje" << 0;
+        QTest::newRow("sin motivo") << "10"
+                                    << "  " << 0;
+        QTest::newRow("no es entero") << "1.5"
+                                      << "Canje" << 0;
+        QTest::newRow("vacio") << ""
+                               << "Canje" << 0;
+    }
+    void ajustarPuntos() {
+        QFETCH(QString, puntos);
+        QFETCH(QString, motivo);
+        QFETCH(int, enviados);
+        auto e = detalle("cust-ana");
+        QTRY_VERIFY(e->hayCliente());
+        QSignalSpy avisos(e.get(), &CustomerDetailState::aviso);
+        e->ajustarPuntos(puntos, motivo);
+        const QString path = "/customers/cust-ana/loyalty-adjustment";
+        if (enviados == 0) {
+            QCOMPARE(avisos.count(), 1);
+            QCOMPARE(avisos.at(0).at(0).toString(),
+                     QString("Ingresa un número de puntos distinto de cero y un motivo"));
+            QTest::qWait(100);
+            QCOMPARE(posts(path).size(), 0);
+            return;
+        }
+        QTRY_COMPARE(posts(path).size(), 1);
+        const QJsonObject body = posts(path).first().toObject().value("body").toObject();
+        QCOMPARE(body.value("points").toInt(), enviados);
+        QCOMPARE(body.value("reason").toString(), motivo.trimmed());
+        QTRY_COMPARE(e->textoDePuntos(), QString::number(120 + enviados) + " puntos");
+    }
+
+    // A refused write says so; a write that was stored and whose reload failed shows the reload's own
+    // failure with "Reintentar", never "No se pudo anotar", so nobody books it twice.
+    void loGuardadoQuedaGuardado() {
+        auto e = detalle("cust-ana");
+        QTRY_VERIFY(e->hayCliente());
+        QSignalSpy avisos(e.get(), &CustomerDetailState::aviso);
+        b.script(QJsonObject{{"method", "GET"},
+                             {"path", "/customers/cust-ana"},
+                             {"status", 500},
+                             {"body", QJsonObject{{"message", "Servidor caído"}}},
+                             {"times", 1}});
+        e->anotar(true, "8000", "Almuerzo");
+        QTRY_VERIFY(!e->cargando() && !e->escribiendo() && !e->errorDeCarga().isEmpty());
+        QCOMPARE(e->errorDeCarga(), QString("Servidor caído"));
+        QCOMPARE(avisos.count(), 0);
+        QCOMPARE(posts("/customers/cust-ana/saldo").size(), 1);
+        e->cargar(); // "Reintentar"
+        QTRY_VERIFY(e->hayCliente() && e->errorDeCarga().isEmpty() && !e->cargando());
+        QTRY_COMPARE(e->textoDelSaldo(), Money::format(17000) + " a favor");
+        QCOMPARE(posts("/customers/cust-ana/saldo").size(), 1);
+
+        b.script(QJsonObject{{"method", "POST"},
+                             {"path", "/customers/cust-ana/saldo"},
+                             {"status", 400},
+                             {"body", QJsonObject{{"message", "Cuenta bloqueada"}}},
+                             {"times", 1}});
+        e->anotar(false, "1000", "Abono");
+        QTRY_COMPARE(avisos.count(), 1);
+        QCOMPARE(avisos.at(0).at(0).toString(), QString("No se pudo anotar: Cuenta bloqueada"));
+    }
+
+    // A debtor's page says "Debe" in the alert colour as soon as it has loaded; a failed account
+    // load says so in its card and still never reads "Sin saldo pendiente".
+    void saldoYFallos_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("cuentaFalla");
+        QTest::addColumn<QString>("saldo");
+        QTest::addColumn<QString>("tono");
+        QTest::newRow("debe") << "cust-luis" << false << "Debe " + Money::format(15000.5) << "alerta";
+        QTest::newRow("debe sin cuenta")
+            << "cust-luis" << true << "Debe " + Money::format(15000.5) << "alerta";
+        QTest::newRow("a favor") << "cust-ana" << false << Money::format(25000) + " a favor"
+                                 << "ok";
+    }
+    void saldoYFallos() {
+        QFETCH(QString, id);
+        QFETCH(bool, cuentaFalla);
+        QFETCH(QString, saldo);
+        QFETCH(QString, tono);
+        if (cuentaFalla)
+            b.script(QJsonObject{{"method", "GET"},
+                                 {"path", "/customers/" + id + "/saldo"},
+                                 {"status", 503},
+                                 {"body", QJsonObject{{"message", "Cuentas en mantenimiento"}}}});
+        auto e = detalle(id);
+        QTRY_VERIFY(e->hayCliente() && !e->cargando());
+        QCOMPARE(e->textoDelSaldo(), saldo);
+        QCOMPARE(e->tonoDelSaldo(), tono);
+        if (cuentaFalla) {
+            QTRY_COMPARE(e->errorDeCuenta(),
+                         QString("No se pudo cargar la cuenta: Cuentas en mantenimiento"));
+            QVERIFY(e->movimientos().isEmpty());
+        } else {
+            QTRY_COMPARE(e->movimientos().size(), 1);
+            QVERIFY(e->errorDeCuenta().isEmpty());
+        }
+    }
+
+    void cargaFallida() {
+        b.script(QJsonObject{{"method", "GET"},
+                             {"path", "/customers/cust-ana/orders"},
+                             {"status", 500},
+                             {"body", QJsonObject{{"message", "Sin historial"}}},
+                             {"times", 1}});
+        auto e = detalle("cust-ana");
+        QTRY_VERIFY(!e->cargando());
+        QCOMPARE(e->errorDeCarga(), QString("Sin historial"));
+        QVERIFY(!e->hayCliente());
+        QCOMPARE(e->titulo(), QString("Cliente"));
+        e->cargar();
+        QTRY_VERIFY(e->hayCliente());
+        QCOMPARE(e->titulo(), QString("Ana Rojas"));
+        QCOMPARE(e->compras(), QVariantList());
+    }
+
+    // Twelve movements show the first eight, as received; an amount of 0 reads "−" in the alert colour.
+    void movimientos() {
+        QJsonArray movs;
+        for (int i = 0; i < 12; ++i)
+            movs.append(QJsonObject{
+                {"id", QString("mov-x-%1").arg(i)},
+                {"customerId", "cust-luis"},
+                {"amount", i == 0 ? 0 : (i % 2 ? -1000 * i : 500 * i)},
+                {"reason", "manual"},
+                {"notes", QString("Mov %1").arg(i)},
+                {"orderId", QJsonValue::Null},
+                {"createdBy", "user-cajero"},
+                {"createdAt", QString("2025-03-%1T15:00:00.000Z").arg(20 - i, 2, 10, QChar('0'))}});
+        b.control("POST", "/__test/seed", QJsonObject{{"balanceMovements", movs}});
+        auto e = detalle("cust-luis");
+        QTRY_COMPARE(e->todosLosMovimientos().size(), 13);
+        const QVariantList filas = e->movimientos();
+        QCOMPARE(filas.size(), 8);
+        const QVariantMap primera = filas.first().toMap();
+        QCOMPARE(primera.value("descripcion").toString(), QString("Mov 0"));
+        QCOMPARE(primera.value("monto").toString(), QString("\u2212") + Money::format(0));
+        QCOMPARE(primera.value("positivo").toBool(), false);
+        const QDate dia =
+            QDateTime::fromString("2025-03-20T15:00:00.000Z", Qt::ISODateWithMs).toLocalTime().date();
+        QCOMPARE(primera.value("detalle").toString(),
+                 QString("%1/%2/%3 · ").arg(dia.day()).arg(dia.month()).arg(dia.year()) +
+                     "Luisa Fernanda Mora");
+        QCOMPARE(filas.at(2).toMap().value("monto").toString(), "+" + Money::format(1000));
+    }
+
+    void nuevoCliente_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("telefono");
+        QTest::addColumn<QString>("correo");
+        QTest::addColumn<QString>("notas");
+        QTest::addColumn<QStringList>("claves"); // empty: the message and no request
+        QTest::newRow("solo nombre y telefono") << " Rosa "
+                                                << " 300 1 "
+                                                << "  "
+                                                << "" << QStringList{"name", "phone"};
+        QTest::newRow("todo") << "Rosa"
+                              << "300"
+                              << "r@c.co"
+                              << "Mesa 4" << QStringList{"email", "name", "notes", "phone"};
+        QTest::newRow("sin telefono") << "Rosa"
+                                      << "  "
+                                      << ""
+                                      << "" << QStringList();
+        QTest::newRow("sin nombre") << ""
+                                    << "300"
+                                    << ""
+                                    << "" << QStringList();
+    }
+    void nuevoCliente() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, telefono);
+        QFETCH(QString, correo);
+        QFETCH(QString, notas);
+        QFETCH(QStringList, claves);
+        CreateCustomerState e(customers());
+        QSignalSpy avisos(&e, &CreateCustomerState::aviso);
+        QSignalSpy creados(&e, &CreateCustomerState::creado);
+        e.guardar(nombre, telefono, correo, notas);
+        if (claves.isEmpty()) {
+            QCOMPARE(avisos.count(), 1);
+            QCOMPARE(avisos.at(0).at(0).toString(), QString("Completa nombre y teléfono"));
+            QCOMPARE(posts("/customers").size(), 0);
+            return;
+        }
+        QTRY_COMPARE(creados.count(), 1);
+        const QJsonObject body = posts("/customers").first().toObject().value("body").toObject();
+        QCOMPARE(body.keys(), claves);
+        QCOMPARE(body.value("name").toString(), nombre.trimmed());
+        QCOMPARE(creados.at(0).at(0).value<CustomerModel>().name(), nombre.trimmed());
+    }
+
+    // A refused save says why and leaves the form ready for another try.
+    void nuevoClienteRechazado() {
+        b.script(QJsonObject{{"method", "POST"},
+                             {"path", "/customers"},
+                             {"status", 409},
+                             {"body", QJsonObject{{"message", "Ya existe un cliente con ese teléfono"}}}});
+        CreateCustomerState e(customers());
+        QSignalSpy avisos(&e, &CreateCustomerState::aviso);
+        e.guardar("Rosa", "300", "", "");
+        QVERIFY(e.guardando());
+        QTRY_COMPARE(avisos.count(), 1);
+        QCOMPARE(avisos.at(0).at(0).toString(),
+                 QString("No se pudo guardar el cliente: Ya existe un cliente con ese teléfono"));
+        QVERIFY(!e.guardando());
+    }
+
+    // A failed search is not "Sin clientes": it says why, and "Reintentar" asks again.
+    void busquedaFallida() {
+        CustomersState e(customers());
+        b.script(QJsonObject{{"method", "GET"},
+                             {"path", "/customers"},
+                             {"status", 500},
+                             {"body", QJsonObject{{"message", "Búsqueda caída"}}},
+                             {"times", 1}});
+        e.buscar("ana maria");
+        QTRY_COMPARE(e.error(), QString("Búsqueda caída"));
+        QVERIFY(!customers().loading());
+        e.reintentar();
+        QTRY_VERIFY(!e.hayError() && !customers().loading());
+        const QJsonArray pedidos = b.requests("method=GET&path=/customers");
+        QCOMPARE(pedidos.size(), 2);
+        QCOMPARE(pedidos.last().toObject().value("query").toObject().value("search").toString(),
+                 QString("ana maria"));
+    }
+};
+
+QTEST_MAIN(TestCustomerScreens)
+#include "tst_customer_screens.moc"
