@@ -1,9 +1,9 @@
 #pragma once
 // A window made from inline QML for screen tests, and the ways a person touches it: find an item by
 // its object name, read its text, press it, type into it.
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
