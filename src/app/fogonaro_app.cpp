@@ -5,8 +5,10 @@
 #include "core/net/socket_client.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/conectividad.h"
+#include "core/platform/descarga_sin_sesion.h"
 #include "core/platform/navegador_web.h"
 #include "core/platform/preferencias.h"
+#include "core/platform/selector_de_archivos.h"
 #include "core/ui/apariencia.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/connectivity_provider.h"
@@ -47,6 +49,7 @@ Plataforma Plataforma::delSistema() {
     p.preferencias = std::make_unique<PreferenciasDelSistema>();
     p.conectividad = [] { return std::make_unique<ConectividadDelSistema>(); };
     p.navegadorWeb = std::make_unique<NavegadorDelSistema>();
+    p.selectorDeArchivos = std::make_unique<SelectorDeArchivosDelSistema>();
     return p;
 }
 
@@ -62,6 +65,9 @@ FogonaroApp::FogonaroApp(Plataforma plataforma, QObject *parent)
       m_canalEnVivo(std::make_unique<CanalDelSocket>(*m_socket)) {
     Q_ASSERT_X(!s_instance, "FogonaroApp", "only one root at a time");
     if (!m_plataforma.navegadorWeb) m_plataforma.navegadorWeb = std::make_unique<NavegadorDelSistema>();
+    if (!m_plataforma.selectorDeArchivos)
+        m_plataforma.selectorDeArchivos = std::make_unique<SelectorDeArchivosDelSistema>();
+    m_descargaSinSesion = std::make_unique<DescargaSinSesion>();
     s_instance = this;
 
     // Every connection and reconnection of the realtime channel sends the outbox; drain() reports its

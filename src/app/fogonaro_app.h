@@ -1,5 +1,6 @@
 #pragma once
 #include "core/platform/navegador_web.h"
+#include "core/platform/selector_de_archivos.h"
 
 #include <QJSEngine>
 #include <QObject>
@@ -21,6 +22,7 @@ class SocketClient;
 class AuthProvider;
 class SyncEngine;
 class ImpresoraDeRecibos;
+class DescargaSinSesion;
 struct CanalEnVivo;
 
 // What the root takes from the machine. The product uses delSistema(); tests pass fakes (the product
@@ -31,6 +33,8 @@ struct Plataforma {
     std::function<std::unique_ptr<Conectividad>()> conectividad;
     // Empty: the system's browser.
     std::unique_ptr<NavegadorWeb> navegadorWeb;
+    // Empty: the system's open-file dialog.
+    std::unique_ptr<SelectorDeArchivos> selectorDeArchivos;
     // Empty: "fogonaro_db.sqlite" in the Documents folder.
     QString archivoDeBaseDeDatos;
 
@@ -57,6 +61,9 @@ public:
     [[nodiscard]] Preferencias &preferencias() const { return *m_plataforma.preferencias; }
     [[nodiscard]] NavegadorWeb &navegadorWeb() const { return *m_plataforma.navegadorWeb; }
     [[nodiscard]] CanalEnVivo &canalEnVivo() const { return *m_canalEnVivo; }
+    [[nodiscard]] SelectorDeArchivos &selectorDeArchivos() const { return *m_plataforma.selectorDeArchivos; }
+    // Stored pictures read by their address, without the session (the photo field's re-crop).
+    [[nodiscard]] DescargaSinSesion &descargaSinSesion() const { return *m_descargaSinSesion; }
 
     template <class T> T *get() { return static_cast<T *>(holder(std::type_index(typeid(T)))); }
 
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<CanalEnVivo> m_canalEnVivo;
     std::unique_ptr<ImpresoraDeRecibos> m_impresoraDeRecibos;
+    std::unique_ptr<DescargaSinSesion> m_descargaSinSesion;
     // Goes before the holders it watches.
     std::unique_ptr<RootState> m_rootState;
 

@@ -28,6 +28,14 @@ NavegadorWeb *NavegadorWebEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->navegadorWeb());
 }
 
+SelectorDeArchivos *SelectorDeArchivosEnQml::create(QQmlEngine *, QJSEngine *) {
+    return paraQml(&FogonaroApp::instance()->selectorDeArchivos());
+}
+
+DescargaSinSesion *DescargaSinSesionEnQml::create(QQmlEngine *, QJSEngine *) {
+    return paraQml(&FogonaroApp::instance()->descargaSinSesion());
+}
+
 AyudaEnQml *AyudaEnQml::create(QQmlEngine *, QJSEngine *) {
     // Keeps nothing of its own: each engine gets one, which the engine owns.
     return new AyudaEnQml(FogonaroApp::instance()->navegadorWeb());

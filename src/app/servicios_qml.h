@@ -1,7 +1,9 @@
 #pragma once
 #include "core/net/api_client.h"
 #include "core/net/socket_client.h"
+#include "core/platform/descarga_sin_sesion.h"
 #include "core/platform/navegador_web.h"
+#include "core/platform/selector_de_archivos.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 
@@ -76,6 +78,26 @@ struct NavegadorWebEnQml {
     QML_SINGLETON
 public:
     static NavegadorWeb *create(QQmlEngine *, QJSEngine *);
+};
+
+// The open-file dialog and the plain download of stored pictures, for the photo field:
+// `SelectorDeFotoState { selector: SelectorDeArchivos; descarga: DescargaSinSesion }`.
+struct SelectorDeArchivosEnQml {
+    Q_GADGET
+    QML_FOREIGN(SelectorDeArchivos)
+    QML_NAMED_ELEMENT(SelectorDeArchivos)
+    QML_SINGLETON
+public:
+    static SelectorDeArchivos *create(QQmlEngine *, QJSEngine *);
+};
+
+struct DescargaSinSesionEnQml {
+    Q_GADGET
+    QML_FOREIGN(DescargaSinSesion)
+    QML_NAMED_ELEMENT(DescargaSinSesion)
+    QML_SINGLETON
+public:
+    static DescargaSinSesion *create(QQmlEngine *, QJSEngine *);
 };
 
 // The help page, for the panel's side bar and the narrow home:

@@ -17,6 +17,9 @@ Page {
     property alias acciones: zonaDeAcciones.data
     property bool ocupada: false
     property bool conVolver: true
+    // A full-screen dialog page closes with a cross instead of going back.
+    property string iconoDeVolver: "arrow_back"
+    property string ayudaDeVolver: "Volver"
     // The page is the home panel's content: the panel's navigation holds it before any stack of pages
     // does, so nothing is under it to go back to. A page pushed over the panel, or on a stack inside a
     // section screen, keeps its arrow. Kept by the page itself as it is placed.
@@ -56,8 +59,8 @@ Page {
             BotonDeIcono {
                 objectName: "botonVolver"
                 visible: pagina.conVolver && !pagina.enElPanel
-                icono: "arrow_back"
-                ayuda: "Volver"
+                icono: pagina.iconoDeVolver
+                ayuda: pagina.ayudaDeVolver
                 color: AppTheme.appBarForeground
                 onClicked: pagina.cerrar()
             }
