@@ -3,6 +3,7 @@
 // its dialog (dark), the customer options with points on at text scale 1.3, and the electronic
 // invoicing with stored credentials. Run under Xvfb with QT_QPA_PLATFORM=xcb.
 #include "app/fogonaro_app.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"

@@ -34,11 +34,15 @@ PaginaBase {
             width: Math.min(desplazable.width - 32, 640)
             spacing: 12
 
-            Item {
-                id: ranuraDelLogo
-                objectName: "ranuraDelLogo"
+            SelectorDeFoto {
+                objectName: "logo"
                 Layout.fillWidth: true
-                implicitHeight: childrenRect.height
+                urlActual: TenantSettingsProvider.logoUrl
+                operaciones: estado.operacionesDelLogo
+                titulo: "Logo del negocio, para el menú digital"
+                circular: true
+                proporcion: 1
+                comoPortada: false
             }
 
             Pane {

@@ -2,18 +2,41 @@
 
 #include "core/app_exceptions.h"
 #include "core/logging.h"
+#include "core/ui/operaciones_de_foto.h"
 #include "features/auth/auth_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
 
-BusinessSettingsState::BusinessSettingsState(QObject *parent) : QObject(parent) {}
+namespace {
+
+QCoro::Task<std::optional<QString>> subirLogo(QPointer<TenantSettingsProvider> settings, QByteArray bytes,
+                                              QString nombre) {
+    if (!settings) throw AppException(QStringLiteral("La configuración no está disponible."));
+    co_return co_await settings->subirLogo(std::move(bytes), std::move(nombre));
+}
+
+} // namespace
+
+BusinessSettingsState::BusinessSettingsState(QObject *parent) : QObject(parent) {
+    crearOperacionesDelLogo();
+}
 
 BusinessSettingsState::BusinessSettingsState(TenantSettingsProvider &settings, AuthProvider &auth,
                                              QObject *parent)
     : QObject(parent), m_settings(&settings), m_auth(&auth) {
+    crearOperacionesDelLogo();
     llenar();
+}
+
+// Only an upload: the settings store the new address and notify, and the field shows it.
+void BusinessSettingsState::crearOperacionesDelLogo() {
+    m_logo = new OperacionesDeFotoConFunciones(
+        [this](QByteArray bytes, QString nombre) {
+            return subirLogo(m_settings, std::move(bytes), std::move(nombre));
+        },
+        {}, {}, this);
 }
 
 BusinessSettingsState::~BusinessSettingsState() = default;

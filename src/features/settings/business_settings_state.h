@@ -8,6 +8,7 @@
 #include <optional>
 
 class AuthProvider;
+class OperacionesDeFoto;
 class TenantSettingsProvider;
 
 // "Datos del restaurante": the name, NIT, address and phone that the receipts print, and the hour at
@@ -32,6 +33,9 @@ class BusinessSettingsState : public QObject {
     Q_PROPERTY(QVariantList horas READ horas CONSTANT)
     // The drop-down's index for `hora`; -1 (nothing selected) outside 0..23.
     Q_PROPERTY(int indiceDeHora READ indiceDeHora NOTIFY changed)
+
+    // The logo field uploads at once through the settings, apart from "Guardar"; it offers no removal.
+    Q_PROPERTY(OperacionesDeFoto *operacionesDelLogo READ operacionesDelLogo CONSTANT)
 
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
     Q_PROPERTY(bool guardado READ guardado NOTIFY changed)
@@ -65,6 +69,8 @@ public:
     // "Medianoche (12:00 a.m.)", "1:00 a.m." ... "Mediodía (12:00 p.m.)", "1:00 p.m." ... "11:00 p.m.".
     [[nodiscard]] static QString etiquetaDeHora(int hora);
 
+    [[nodiscard]] OperacionesDeFoto *operacionesDelLogo() const { return m_logo; }
+
     [[nodiscard]] bool guardando() const { return m_guardando; }
     [[nodiscard]] bool guardado() const { return m_guardado; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
@@ -80,10 +86,12 @@ signals:
 private:
     friend class BusinessSettingsTareas;
     void llenar();
+    void crearOperacionesDelLogo();
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
 
     QPointer<TenantSettingsProvider> m_settings;
     QPointer<AuthProvider> m_auth;
+    OperacionesDeFoto *m_logo = nullptr;
     bool m_lleno = false;
     QString m_nombre;
     QString m_nit;

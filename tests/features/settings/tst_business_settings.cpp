@@ -8,6 +8,7 @@
 #include "core/net/server_address.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
+#include "core/ui/operaciones_de_foto.h"
 #include "features/auth/auth_provider.h"
 #include "features/settings/business_settings_state.h"
 #include "features/settings/currency_settings_state.h"
@@ -19,7 +20,9 @@
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroQml>
+#include <QImage>
 #include <QJsonArray>
 #include <QQuickStyle>
 #include <QSignalSpy>
@@ -39,8 +42,9 @@ import Fogonaro
 ApplicationWindow {
     id: ventana
     property string pagina
+    // Tall enough for the whole business form, so "Guardar" is in sight without scrolling.
     width: 900
-    height: 760
+    height: 1200
     visible: true
 
     Navegador {
@@ -302,6 +306,29 @@ private slots:
         QVERIFY(cambios.size() >= 1);
     }
 
+    void theLogoIsUploadedAtOnceAndCannotBeRemoved() {
+        BusinessSettingsState estado(ajustes(), auth());
+        OperacionesDeFoto *logo = estado.operacionesDelLogo();
+        QVERIFY(logo);
+        QVERIFY(logo->puedeSubir());
+        QVERIFY(!logo->puedeQuitar());
+        QVERIFY(!logo->puedeElegir());
+        QImage imagen(8, 8, QImage::Format_RGB32);
+        imagen.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && imagen.save(&buffer, "PNG"));
+        QSignalSpy cambios(&ajustes(), &TenantSettingsProvider::changed);
+        const auto r = esperar(logo->subir(png, QStringLiteral("logo.png")));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QVERIFY(r.valor->has_value());
+        QCOMPARE(ajustes().logoUrl(), *r.valor);
+        QVERIFY(cambios.size() >= 1);
+        QCOMPARE(pedidos("POST", "/tenants/logo").size(), 1);
+        // Apart from "Guardar": nothing else was sent.
+        QCOMPARE(pedidos("PUT", "/tenants/settings").size(), 0);
+    }
+
     // --- Currency ---
 
     void onlyAnotherCurrencyAsksFirst() {
@@ -361,6 +388,9 @@ private slots:
         QVERIFY(v.abrir(kVentana, "qrc:/tst_business_settings.qml", {{"pagina", "negocio"}}, true));
         QTRY_VERIFY(v.paginaActual());
         QCOMPARE(v.texto("textoNombre"), QStringLiteral("Fogonaro Demo"));
+        QTRY_VERIFY(v.visible("botonElegirFoto"));
+        QVERIFY(!v.visible("botonQuitarFoto"));
+        QCOMPARE(v.texto("tituloDeLaFoto"), QStringLiteral("Logo del negocio, para el menú digital"));
         QQuickItem *hora = v.enLaPagina("horaDeInicio");
         QVERIFY(hora);
         QCOMPARE(hora->property("currentIndex").toInt(), 5);
@@ -445,6 +475,7 @@ private slots:
         QTRY_COMPARE(v.texto("monedaActual"), QStringLiteral("USD · ejemplo: US$1.234.567,00"));
         QTRY_VERIFY(v.enLaPagina("monedaUSD")->property("checked").toBool());
         QVERIFY(!v.enLaPagina("monedaCOP")->property("checked").toBool());
+        QTRY_VERIFY(!dialogo->property("visible").toBool());
         v.pulsar("monedaCOP");
         QTRY_VERIFY(dialogo->property("opened").toBool());
         QVERIFY(QMetaObject::invokeMethod(dialogo, "accept"));
