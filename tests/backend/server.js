@@ -26,6 +26,7 @@ const { reservationsRoutes } = require('./lib/api/reservations');
 const { staffRoutes } = require('./lib/api/staff');
 const { platformRoutes, platformControlRouter, seedDemoPlataforma } = require('./lib/api/platform');
 const { menuPublicoRoutes, menuPublicoSitio } = require('./lib/api/menu_publico');
+const { loyaltyRoutes } = require('./lib/api/loyalty');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -165,6 +166,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   staffRoutes(api, deps);
   platformRoutes(api, deps);
   menuPublicoRoutes(api, deps);
+  loyaltyRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 

@@ -3,6 +3,7 @@
 #include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
+#include "core/json_ordenado.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -30,6 +31,7 @@ struct Lectura {
     TenantSettingsProvider::Ajustes ajustes;
     QString simbolo;
     int decimales = 0;
+    std::optional<int> horaRecibida;
 };
 
 // Reads every key before anything is stored, so that a reply is taken whole or not at all.
@@ -56,6 +58,7 @@ Lectura leer(const QJsonValue &reply, const TenantSettingsProvider::Ajustes &act
     a.kitchenDayStartHour = actuales.kitchenDayStartHour;
     if (const std::optional<double> hora = leerNumero(valor("kitchenDayStartHour"))) {
         const double entera = std::trunc(*hora);
+        if (std::abs(entera) <= 1e9) l.horaRecibida = int(entera);
         if (entera >= 0 && entera <= 23)
             a.kitchenDayStartHour = int(entera);
         else
@@ -145,6 +148,7 @@ QVariantList TenantSettingsProvider::supportedCurrenciesParaQml() const {
 void TenantSettingsProvider::aplicar(const QJsonValue &reply) {
     Lectura lectura = leer(reply, m_ajustes);
     m_ajustes = std::move(lectura.ajustes);
+    m_horaRecibida = lectura.horaRecibida;
     m_loaded = true;
     m_loadError.reset();
     Money::setSimbolo(lectura.simbolo);
@@ -187,6 +191,14 @@ QCoro::Task<void> TenantSettingsProvider::guardar(QJsonObject body) {
     aplicar(reply);
 }
 
+QCoro::Task<void> TenantSettingsProvider::guardarEnOrden(ObjetoJsonOrdenado body) {
+    QPointer<TenantSettingsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QJsonValue reply = co_await m_api.putEnOrden(QStringLiteral("/tenants/settings"), body);
+    if (!self || sesion != m_sesion) co_return;
+    aplicar(reply);
+}
+
 QCoro::Task<void> TenantSettingsProvider::setCurrency(QString currencyCode) {
     QJsonObject body;
     body.insert(QStringLiteral("currencyCode"), currencyCode);
@@ -195,13 +207,14 @@ QCoro::Task<void> TenantSettingsProvider::setCurrency(QString currencyCode) {
 
 QCoro::Task<void> TenantSettingsProvider::updateBusiness(QString businessName, QString nit, QString address,
                                                          QString phone, int kitchenDayStartHour) {
-    QJsonObject body;
+    // The server reads these keys in this order, which a QJsonObject would sort away.
+    ObjetoJsonOrdenado body;
     body.insert(QStringLiteral("businessName"), businessName);
     body.insert(QStringLiteral("nit"), nit);
     body.insert(QStringLiteral("address"), address);
     body.insert(QStringLiteral("phone"), phone);
     body.insert(QStringLiteral("kitchenDayStartHour"), kitchenDayStartHour);
-    return guardar(std::move(body));
+    return guardarEnOrden(std::move(body));
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardarSecciones(QStringList claves) {
@@ -247,6 +260,7 @@ QCoro::QmlTask TenantSettingsProvider::subirLogoDesdeQml(const QByteArray &bytes
 void TenantSettingsProvider::limpiar() {
     ++m_sesion;
     m_ajustes = Ajustes{};
+    m_horaRecibida.reset();
     m_loaded = false;
     m_loadError.reset();
     m_cargasEnCurso = 0;

@@ -13,6 +13,7 @@
 #include <optional>
 
 class ApiClient;
+class ObjetoJsonOrdenado;
 class AuthProvider;
 class QQmlEngine;
 class QJSEngine;
@@ -113,6 +114,10 @@ public:
     [[nodiscard]] const QList<SupportedCurrency> &supportedCurrencies() const {
         return m_ajustes.supportedCurrencies;
     }
+    // The whole hour the last applied reply carried as "kitchenDayStartHour", also one outside 0..23
+    // that kitchenDayStartHour did not take; none when it had none. The business form shows and
+    // sends back what the server holds rather than an hour it never stored.
+    [[nodiscard]] const std::optional<int> &horaDeInicioRecibida() const { return m_horaRecibida; }
     [[nodiscard]] bool isLoading() const { return m_cargasEnCurso > 0; }
     [[nodiscard]] bool loaded() const { return m_loaded; }
     [[nodiscard]] const std::optional<QString> &loadError() const { return m_loadError; }
@@ -122,7 +127,7 @@ public:
     // the caller and changes nothing.
     QCoro::Task<void> load();
     QCoro::Task<void> setCurrency(QString currencyCode);
-    // Every key is sent, the texts as given (possibly empty).
+    // Every key is sent, in the order of the parameters, the texts as given (possibly empty).
     QCoro::Task<void> updateBusiness(QString businessName, QString nit, QString address, QString phone,
                                      int kitchenDayStartHour);
     QCoro::Task<void> guardarSecciones(QStringList claves);
@@ -149,6 +154,8 @@ signals:
 private:
     // PUT "/tenants/settings" with `body` and apply the answer.
     QCoro::Task<void> guardar(QJsonObject body);
+    // The same for a body whose key order the server relies on.
+    QCoro::Task<void> guardarEnOrden(ObjetoJsonOrdenado body);
     void limpiar();
     [[nodiscard]] QString logoUrlParaQml() const { return m_ajustes.logoUrl.value_or(QString()); }
     [[nodiscard]] QString nitParaQml() const { return m_ajustes.nit.value_or(QString()); }
@@ -160,6 +167,7 @@ private:
     ApiClient &m_api;
     Ajustes m_ajustes;
     bool m_loaded = false;
+    std::optional<int> m_horaRecibida;
     std::optional<QString> m_loadError;
     int m_cargasEnCurso = 0;
     // Bumped at every sign-out: a reply of an earlier session is not applied.

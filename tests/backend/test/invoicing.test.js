@@ -31,7 +31,8 @@ const activate = () =>
   });
 
 test('the settings start inactive, in the sandbox, without credentials, and never return the secret', async () => {
-  const start = await t.api('GET', '/tenants/invoicing-config', { token: cajero });
+  assert.equal((await t.api('GET', '/tenants/invoicing-config', { token: cajero })).status, 403);
+  const start = await t.api('GET', '/tenants/invoicing-config', { token: admin });
   assert.deepEqual(start.json, { provider: 'FACTUS', sandbox: true, active: false, hasCredentials: false, factusClientId: null, factusNumberingRangeId: null });
   const put = await activate();
   assert.equal(put.status, 200);

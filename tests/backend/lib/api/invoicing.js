@@ -34,7 +34,9 @@ function invoicingRoutes(router, { store }) {
   });
 
   router.get('/tenants/invoicing-config', (req, res) => {
-    res.json(configView(configOf(requireTenant(req, store))));
+    const tenant = requireTenant(req, store);
+    requireRole(req, ['ADMIN'], 'Solo un administrador puede ver la facturación electrónica');
+    res.json(configView(configOf(tenant)));
   });
 
   router.put('/tenants/invoicing-config', (req, res) => {
