@@ -22,6 +22,7 @@ const { seedDemoDomicilios, demoRouter } = require('./lib/demo_domicilios');
 const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
+const { shiftsRoutes } = require('./lib/api/shifts');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -156,6 +157,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   customersRoutes(api, deps);
   invoicingRoutes(api, deps);
   reservationsRoutes(api, deps);
+  shiftsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
