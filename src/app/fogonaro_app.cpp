@@ -21,6 +21,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "features/shifts/shifts_provider.h"
 #include "features/tables/tables_provider.h"
 
 #include <QGuiApplication>
@@ -116,6 +117,10 @@ void FogonaroApp::registrarTodo() {
     // screen.
     registrar<CustomersProvider>("CustomersProvider", [](FogonaroApp &app) -> QObject * {
         return new CustomersProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The shifts of the list last loaded and the branch's employees for the shift form.
+    registrar<ShiftsProvider>("ShiftsProvider", [](FogonaroApp &app) -> QObject * {
+        return new ShiftsProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());

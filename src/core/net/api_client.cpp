@@ -190,6 +190,10 @@ QCoro::Task<QJsonValue> ApiClient::putEnOrden(QString path, ObjetoJsonOrdenado b
     return textRequest("PUT", std::move(path), body.toJson());
 }
 
+QCoro::Task<QJsonValue> ApiClient::patchEnOrden(QString path, ObjetoJsonOrdenado body) {
+    return textRequest("PATCH", std::move(path), body.toJson());
+}
+
 QCoro::Task<QJsonValue> ApiClient::get(QString path) {
     return jsonRequest("GET", std::move(path), std::nullopt);
 }

@@ -33,6 +33,7 @@ public:
     // For a body whose keys travel in a given order (QJsonObject sorts them).
     QCoro::Task<QJsonValue> postEnOrden(QString path, ObjetoJsonOrdenado body);
     QCoro::Task<QJsonValue> putEnOrden(QString path, ObjetoJsonOrdenado body);
+    QCoro::Task<QJsonValue> patchEnOrden(QString path, ObjetoJsonOrdenado body);
     QCoro::Task<QByteArray> getBytes(QString path);
     QCoro::Task<QJsonValue> postArchivo(QString path, QByteArray bytes, QString field, QString fileName);
 
