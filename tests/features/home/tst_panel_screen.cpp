@@ -43,7 +43,9 @@ namespace {
 QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
-            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")}};
+            {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
+            {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
+            {QStringLiteral("Turnos"), QStringLiteral("shiftsScreen")}};
 }
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the
