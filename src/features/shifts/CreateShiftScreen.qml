@@ -87,8 +87,8 @@ PaginaBase {
                 model: estado.empleados
                 textRole: "texto"
                 valueRole: "id"
-                currentIndex: -1
-                displayText: currentIndex < 0 ? "Empleado" : currentText
+                currentIndex: estado.indiceDeEmpleado
+                displayText: currentIndex < 0 ? "Elige a quién" : currentText
                 font: AppTheme.bodyLarge
                 Accessible.name: "Empleado"
                 onActivated: indice => estado.userId = estado.empleados[indice].id

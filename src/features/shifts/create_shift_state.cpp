@@ -74,6 +74,14 @@ QVariantList CreateShiftState::empleados() const {
     return out;
 }
 
+int CreateShiftState::indiceDeEmpleado() const {
+    if (!m_shifts || m_userId.isEmpty()) return -1;
+    const QList<EmployeeOption> &todos = m_shifts->employees();
+    for (qsizetype i = 0; i < todos.size(); ++i)
+        if (todos.at(i).id == m_userId) return static_cast<int>(i);
+    return -1;
+}
+
 void CreateShiftState::setUserId(const QString &valor) {
     if (m_userId == valor) return;
     m_userId = valor;

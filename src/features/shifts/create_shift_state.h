@@ -20,6 +20,9 @@ class CreateShiftState : public QObject {
     // {id, texto: "Ana (WAITER)"}, the branch's employees in the server's order.
     Q_PROPERTY(QVariantList empleados READ empleados NOTIFY changed)
     Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY changed)
+    // The chosen employee's row in `empleados`; -1 while nobody is chosen, so the drop-down never
+    // shows a person the save would not send.
+    Q_PROPERTY(int indiceDeEmpleado READ indiceDeEmpleado NOTIFY changed)
     Q_PROPERTY(QDateTime inicio READ inicio NOTIFY changed)
     Q_PROPERTY(QDateTime fin READ fin NOTIFY changed)
     Q_PROPERTY(QString textoInicio READ textoInicio NOTIFY changed)
@@ -42,6 +45,7 @@ public:
     [[nodiscard]] QVariantList empleados() const;
     [[nodiscard]] const QString &userId() const { return m_userId; }
     void setUserId(const QString &valor);
+    [[nodiscard]] int indiceDeEmpleado() const;
     [[nodiscard]] const QDateTime &inicio() const { return m_inicio; }
     [[nodiscard]] const QDateTime &fin() const { return m_fin; }
     [[nodiscard]] QString textoInicio() const;

@@ -185,6 +185,11 @@ private slots:
         QCOMPARE(final("shift-mesero-hoy"), QStringLiteral("Marcar entrada"));
         QCOMPARE(final("shift-mesero-manana"), QStringLiteral("Cancelado"));
         QVERIFY(!v->visible(QStringLiteral("botonNuevoTurno")));
+        if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
+            v->window->resize(400, 720);
+            capturar(QStringLiteral("mis-turnos-angosto.png"));
+            v->window->resize(900, 700);
+        }
         mantener(fila("shift-mesero-hoy"));
         QVERIFY(!hoja()->property("visible").toBool());
         QVERIFY(b.requests(QStringLiteral("method=GET&path=/shifts"))
@@ -235,10 +240,6 @@ private slots:
         mantener(fila("shift-cajero-hoy"));
         QTest::qWait(200);
         QVERIFY(!hoja()->property("visible").toBool());
-        if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
-            v->window->resize(400, 720);
-            capturar(QStringLiteral("mis-turnos-angosto.png"));
-        }
     }
 
     // "Marcar entrada" then "Marcar salida": one request each however fast the taps, each keeping the
@@ -395,13 +396,17 @@ private slots:
         v->pulsar(QStringLiteral("botonGuardar"));
         QTRY_VERIFY(avisos()->property("abierto").toBool());
         QCOMPARE(aviso(), QStringLiteral("Selecciona un empleado"));
+        // Every demo account lists no branch, so each works in Centro; labelled with the role's code.
         QStringList textos;
         for (const QVariant &e : formulario()->empleados())
             textos << e.toMap().value("texto").toString();
-        QVERIFY2(textos.contains(QStringLiteral("Mesero Demo (WAITER)")) ||
-                     textos.join(",").contains("(WAITER)"),
-                 qPrintable(textos.join(",")));
+        QVERIFY2(textos.contains(QStringLiteral("Julián Ospina (WAITER)")), qPrintable(textos.join(",")));
+        QVERIFY(!textos.join(",").contains(QStringLiteral("plataforma")));
+        // Nobody chosen shows nobody.
+        QQuickItem *empleado = v->enLaPagina(QStringLiteral("selectorDeEmpleado"));
+        QCOMPARE(empleado->property("currentIndex").toInt(), -1);
         formulario()->setUserId(QStringLiteral("user-mesero"));
+        QTRY_COMPARE(empleado->property("currentText").toString(), QStringLiteral("Julián Ospina (WAITER)"));
         // Chips: Vie, Lun, Mié; the button and "Hasta" follow.
         v->pulsar(QStringLiteral("dia:Vie"));
         v->pulsar(QStringLiteral("dia:Lun"));
@@ -411,6 +416,7 @@ private slots:
         QVERIFY(v->visible(QStringLiteral("botonHasta")));
         QCOMPARE(v->texto(QStringLiteral("botonHasta")), QStringLiteral("Hasta cuándo se repite"));
         if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
+            QMetaObject::invokeMethod(avisos(), "cerrar");
             AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
             apariencia.ponerEscala(1.3);
             capturar(QStringLiteral("nuevo-turno-escala-1.3.png"));
