@@ -13,7 +13,9 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/cash_session/cash_session_provider.h"
 #include "features/customers/customers_provider.h"
+#include "features/history/sale_history_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/orders/impresora_de_recibos.h"
@@ -105,6 +107,10 @@ void FogonaroApp::registrarTodo() {
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
         return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
     });
+    // The drawer of the branch loaded last; a sign-out forgets it.
+    registrar<CashSessionProvider>("CashSessionProvider", [](FogonaroApp &app) -> QObject * {
+        return new CashSessionProvider(app.api(), *app.get<AuthProvider>());
+    });
     // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
     // no answer, so a retry never issues a second document.
     registrar<InvoiceProvider>("InvoiceProvider",
@@ -127,6 +133,10 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<PromotionsProvider>("PromotionsProvider", [](FogonaroApp &app) -> QObject * {
         return new PromotionsProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The closed sales of the last search, kept for the run.
+    registrar<SaleHistoryProvider>("SaleHistoryProvider", [](FogonaroApp &app) -> QObject * {
+        return new SaleHistoryProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
         auto *apariencia = new AparienciaProvider(app.preferencias());

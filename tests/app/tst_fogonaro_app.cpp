@@ -100,9 +100,9 @@ private slots:
         const QStringList orden = app.registrados();
         const QStringList enOrden{"ConnectivityProvider", "AuthProvider",           "BranchProvider",
                                   "MenuProvider",         "TablesProvider",         "OrdersProvider",
-                                  "InvoiceProvider",      "ReservationsProvider",   "CustomersProvider",
-                                  "ShiftsProvider",       "TenantSettingsProvider", "PromotionsProvider",
-                                  "AparienciaProvider"};
+                                  "CashSessionProvider",  "InvoiceProvider",        "ReservationsProvider",
+                                  "CustomersProvider",    "ShiftsProvider",         "TenantSettingsProvider",
+                                  "PromotionsProvider",   "SaleHistoryProvider",    "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),

@@ -23,6 +23,8 @@ const { customersRoutes } = require('./lib/api/customers');
 const { invoicingRoutes } = require('./lib/api/invoicing');
 const { reservationsRoutes } = require('./lib/api/reservations');
 const { shiftsRoutes } = require('./lib/api/shifts');
+const { cashRoutes } = require('./lib/api/cash');
+const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -113,6 +115,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
     return next();
   });
   app.use('/__test', demoRouter({ store }));
+  app.use('/__test', ventasRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
@@ -153,6 +156,8 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   tenantRoutes(api, deps);
   catalogRoutes(api, deps);
   promotionsRoutes(api, deps);
+  // Before the orders: "/orders/historial" is not an order id.
+  cashRoutes(api, deps);
   ordersRoutes(api, deps);
   customersRoutes(api, deps);
   invoicingRoutes(api, deps);
@@ -195,6 +200,7 @@ async function startServer(options = {}) {
   if (opts.state) loadState(store, opts.state);
   // The demo's takeout and delivery orders, unless a saved state already holds its own.
   if (opts.demo) seedDemoDomicilios(store);
+  if (opts.demo) seedDemoVentas(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

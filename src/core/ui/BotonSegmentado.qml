@@ -3,10 +3,13 @@ import QtQuick.Controls
 import Fogonaro
 
 // One choice among a few texts shown side by side in a pill; the chosen one is filled and checked.
-// A tap chooses (seleccion) and reports it through elegido.
+// A tap chooses (seleccion) and reports it through elegido. With `iconos` (one Material icon name per
+// segment) each segment shows its own icon and, when `conMarca` is false, the chosen one no check.
 Rectangle {
     id: boton
     property var opciones: []
+    property var iconos: []
+    property bool conMarca: true
     property int seleccion: -1
 
     signal elegido(int indice)
@@ -22,7 +25,9 @@ Rectangle {
     readonly property var segmentos: {
         const lista = opciones || []
         const ancho = lista.length > 0 ? width / lista.length : 0
-        return lista.map((texto, i) => ({texto: String(texto), ancho: ancho, primero: i === 0}))
+        const iconos = boton.iconos || []
+        return lista.map((texto, i) => ({texto: String(texto), ancho: ancho, primero: i === 0,
+                                         icono: i < iconos.length ? String(iconos[i]) : ""}))
     }
 
     implicitWidth: Math.max(fila.implicitWidth, 96 * (opciones || []).length)
@@ -71,9 +76,10 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: 6
                         Icono {
-                            visible: segmento.checked
+                            objectName: "icono"
+                            visible: segmento.modelData.icono.length > 0 || (segmento.checked && vista.conMarca)
                             anchors.verticalCenter: parent.verticalCenter
-                            nombre: "check"
+                            nombre: segmento.checked && vista.conMarca ? "check" : segmento.modelData.icono
                             tamano: 18
                             color: AppTheme.text
                         }

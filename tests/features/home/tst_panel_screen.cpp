@@ -41,7 +41,9 @@ namespace {
 
 // The sections whose screen is built, by title: the object name of that screen.
 QHash<QString, QString> pantallasConstruidas() {
-    return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
+    return {{QStringLiteral("Caja"), QStringLiteral("cashierHomeScreen")},
+            {QStringLiteral("Historial"), QStringLiteral("saleHistoryScreen")},
+            {QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
             {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
@@ -313,7 +315,9 @@ private slots:
         QTRY_VERIFY(v.contenido());
         QCOMPARE(v.mostrada(), titulo);
         QVERIFY(v.navegacion()->property("tituloElegido").isNull());
-        QCOMPARE(v.contenido()->property("title").toString(), titulo);
+        // The cashier's section is titled by its place in the day: "Inicio".
+        QCOMPARE(v.contenido()->property("title").toString(),
+                 titulo == QLatin1String("Caja") ? QStringLiteral("Inicio") : titulo);
         const QStringList barra = v.barra();
         QCOMPARE(barra.filter(QStringLiteral("*")), QStringList{"*" + titulo});
     }
