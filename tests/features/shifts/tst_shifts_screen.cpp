@@ -56,6 +56,27 @@ ApplicationWindow {
 }
 )";
 
+// The cashier home as a page of its own, whose tiles open their sections over it.
+const char *kCaja = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Fogonaro
+
+ApplicationWindow {
+    visible: true
+    color: AppTheme.background
+    Navegador {
+        objectName: "navegador"
+        anchors.fill: parent
+        initialItem: CashierHomeScreen {}
+    }
+    SnackBarHost {
+        objectName: "snackBarHost"
+    }
+}
+)";
+
 void zona(const char *tz) {
     qputenv("TZ", tz);
     tzset();
@@ -455,6 +476,7 @@ private slots:
         // the "+" button, as it would for a person.)
         QMetaObject::invokeMethod(avisos(), "cerrar");
         QTRY_VERIFY(!avisos()->property("abierto").toBool());
+        QTRY_VERIFY(v->quieto());
         abrirFormulario();
         formulario()->setUserId(QStringLiteral("user-mesero"));
         b.script({{"method", "POST"},
@@ -520,6 +542,27 @@ private slots:
         QFETCH(QList<QDateTime>, omitidos);
         QFETCH(QString, mensaje);
         QCOMPARE(CreateShiftState::mensajeDeSerie({creados, omitidos}), mensaje);
+    }
+
+    // The cashier home's "Mis turnos" and "Reservas" tiles open the shift list and the agenda.
+    void theCashierHomesTilesOpenTheirScreens() {
+        entrar(kCajero);
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(kCaja, QStringLiteral("qrc:/tst_shifts_screen/Caja.qml"),
+                         {{QStringLiteral("width"), 900}, {QStringLiteral("height"), 700}}, true));
+        const QList<std::pair<const char *, const char *>> casos{{"tileTurnos", "shiftsScreen"},
+                                                                 {"tileReservas", "reservationsScreen"}};
+        for (const auto &[tile, pantalla] : casos) {
+            QQuickItem *boton = nullptr;
+            QTRY_VERIFY((boton = v->buscar(QString::fromLatin1(tile))) && boton->isVisible());
+            v->pulsar(boton);
+            QTRY_COMPARE(v->profundidad(), 2);
+            QTRY_VERIFY(v->quieto());
+            QCOMPARE(v->paginaActual()->objectName(), QString::fromLatin1(pantalla));
+            v->pulsar(QStringLiteral("botonVolver"));
+            QTRY_COMPARE(v->profundidad(), 1);
+            QTRY_VERIFY(v->quieto());
+        }
     }
 };
 
