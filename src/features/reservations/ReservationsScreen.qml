@@ -57,6 +57,13 @@ PaginaBase {
         default: return AppTheme.text
         }
     }
+    // One status menu for every row, opened under the row's button.
+    function menuDeEstadoPara(reservationId, boton) {
+        menuDeEstado.reservationId = reservationId
+        menuDeEstado.parent = boton
+        menuDeEstado.y = boton.height
+        menuDeEstado.open()
+    }
     function pedirEliminar(fila) {
         dialogoEliminar.reservationId = fila.id
         dialogoEliminar.texto = estado.textoDeEliminar(fila.customerName)
@@ -142,6 +149,7 @@ PaginaBase {
                     required property var modelData
                     readonly property var datos: modelData
                     readonly property bool esDia: modelData.tipo === "dia"
+                    readonly property color tono: esDia ? AppTheme.text : pantalla.colorDe(modelData.status)
                     width: ListView.view ? ListView.view.width : 0
                     implicitHeight: esDia ? banda.implicitHeight : renglon.implicitHeight
 
@@ -212,22 +220,21 @@ PaginaBase {
                                     opacity: 0.8
                                 }
                             }
-                            Rectangle {
+                            Label {
                                 objectName: "chipDeEstado"
                                 visible: !celda.esDia && !celda.datos.confirmada
-                                readonly property color tono: pantalla.colorDe(celda.datos.status)
-                                implicitWidth: textoDelChip.implicitWidth + 20
-                                implicitHeight: 28
-                                radius: 14
-                                color: Qt.rgba(tono.r, tono.g, tono.b, tono.a * 0.15)
-                                border.color: Qt.rgba(tono.r, tono.g, tono.b, tono.a * 0.5)
-                                Label {
-                                    id: textoDelChip
-                                    objectName: "textoDelChip"
-                                    anchors.centerIn: parent
-                                    text: celda.esDia ? "" : celda.datos.rotuloEstado
-                                    font: AppTheme.labelMedium
-                                    color: parent.tono
+                                text: celda.esDia ? "" : celda.datos.rotuloEstado
+                                leftPadding: 10
+                                rightPadding: 10
+                                topPadding: 5
+                                bottomPadding: 5
+                                font: AppTheme.labelMedium
+                                color: celda.tono
+                                // The status colour at 15 % behind and at 50 % around.
+                                background: Rectangle {
+                                    radius: 14
+                                    color: Qt.rgba(celda.tono.r, celda.tono.g, celda.tono.b, celda.tono.a * 0.15)
+                                    border.color: Qt.rgba(celda.tono.r, celda.tono.g, celda.tono.b, celda.tono.a * 0.5)
                                 }
                             }
                             BotonDeIcono {
@@ -245,32 +252,11 @@ PaginaBase {
                                 onClicked: pantalla.pedirEliminar(celda.datos)
                             }
                             BotonDeIcono {
-                                id: botonEstado
                                 objectName: "botonCambiarEstado"
                                 visible: !celda.esDia && celda.datos.confirmada
                                 icono: "more_vert"
                                 ayuda: "Cambiar estado"
-                                onClicked: menuDeEstado.open()
-                                Menu {
-                                    id: menuDeEstado
-                                    objectName: "menuDeEstado"
-                                    y: botonEstado.height
-                                    MenuItem {
-                                        objectName: "marcarSentado"
-                                        text: "Marcar sentado"
-                                        onTriggered: estado.cambiarEstado(celda.datos.id, "SEATED")
-                                    }
-                                    MenuItem {
-                                        objectName: "marcarCancelada"
-                                        text: "Cancelar"
-                                        onTriggered: estado.cambiarEstado(celda.datos.id, "CANCELLED")
-                                    }
-                                    MenuItem {
-                                        objectName: "marcarNoVino"
-                                        text: "No se presentó"
-                                        onTriggered: estado.cambiarEstado(celda.datos.id, "NO_SHOW")
-                                    }
-                                }
+                                onClicked: pantalla.menuDeEstadoPara(celda.datos.id, this)
                             }
                         }
                     }
@@ -293,6 +279,27 @@ PaginaBase {
         contentItem: Icono {
             nombre: "add"
             color: AppTheme.onPrimary
+        }
+    }
+
+    Menu {
+        id: menuDeEstado
+        objectName: "menuDeEstado"
+        property string reservationId
+        MenuItem {
+            objectName: "marcarSentado"
+            text: "Marcar sentado"
+            onTriggered: estado.cambiarEstado(menuDeEstado.reservationId, "SEATED")
+        }
+        MenuItem {
+            objectName: "marcarCancelada"
+            text: "Cancelar"
+            onTriggered: estado.cambiarEstado(menuDeEstado.reservationId, "CANCELLED")
+        }
+        MenuItem {
+            objectName: "marcarNoVino"
+            text: "No se presentó"
+            onTriggered: estado.cambiarEstado(menuDeEstado.reservationId, "NO_SHOW")
         }
     }
 

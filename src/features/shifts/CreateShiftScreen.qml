@@ -127,7 +127,7 @@ PaginaBase {
                         required property var modelData
                         objectName: "dia:" + modelData[0]
                         text: modelData[0]
-                        checked: estado.dias.indexOf(modelData[1]) >= 0
+                        checked: estado.diaElegido(modelData[1], estado.dias)
                         onClicked: estado.alternarDia(modelData[1])
                     }
                 }

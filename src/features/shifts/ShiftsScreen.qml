@@ -146,21 +146,20 @@ PaginaBase {
                                 opacity: 0.8
                             }
                         }
-                        Rectangle {
+                        Label {
                             objectName: "chipDeEstado"
                             visible: fila.datos.chip.length > 0
-                            implicitWidth: textoDelChip.implicitWidth + 20
-                            implicitHeight: 28
-                            radius: 14
-                            color: AppTheme.chipBackground
-                            border.color: AppTheme.outline
-                            Label {
-                                id: textoDelChip
-                                objectName: "textoDelChip"
-                                anchors.centerIn: parent
-                                text: fila.datos.chip
-                                font: AppTheme.labelMedium
-                                color: AppTheme.text
+                            text: fila.datos.chip
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 5
+                            bottomPadding: 5
+                            font: AppTheme.labelMedium
+                            color: AppTheme.text
+                            background: Rectangle {
+                                radius: 14
+                                color: AppTheme.chipBackground
+                                border.color: AppTheme.outline
                             }
                         }
                         BotonAcento {

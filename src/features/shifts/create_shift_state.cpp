@@ -124,6 +124,10 @@ void CreateShiftState::cargarEmpleados() {
     Q_UNUSED(enCurso);
 }
 
+bool CreateShiftState::diaElegido(int dia, const QVariantList &) const {
+    return m_dias.contains(dia);
+}
+
 void CreateShiftState::alternarDia(int dia) {
     if (dia < 1 || dia > 7) return;
     if (m_dias.contains(dia))

@@ -60,6 +60,8 @@ public:
 
     Q_INVOKABLE void cargarEmpleados();
     Q_INVOKABLE void alternarDia(int dia);
+    // Whether `dia` is chosen; `dias` is passed only so that a binding re-reads it when they change.
+    Q_INVOKABLE bool diaElegido(int dia, const QVariantList &dias) const;
     // Start or end: that local day at that hour and minute, seconds zero; the other stays.
     Q_INVOKABLE void elegirInicio(const QDateTime &dia, int hora, int minuto);
     Q_INVOKABLE void elegirFin(const QDateTime &dia, int hora, int minuto);

@@ -607,13 +607,13 @@ private slots:
         QCOMPARE(v.profundidad(), 1);
 
         v.redimensionar(800);
-        QTRY_VERIFY(v.visible(QStringLiteral("tile:reservas")));
-        v.tocar(QStringLiteral("tile:reservas"));
+        QTRY_VERIFY(v.visible(QStringLiteral("tile:clientes")));
+        v.tocar(QStringLiteral("tile:clientes"));
         QTRY_COMPARE(v.profundidad(), 2);
         QTRY_VERIFY(v.quieto());
         QQuickItem *pagina = v.paginaActual();
         QCOMPARE(pagina->objectName(), QStringLiteral("seccionNoDisponible"));
-        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Reservas"));
+        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Clientes"));
         QVERIFY(!v.visible(QStringLiteral("tituloDeLaSeccion")));
         QCOMPARE(v.texto(QStringLiteral("textoNoDisponible")),
                  QStringLiteral("Esta sección todavía no está disponible."));
@@ -623,7 +623,7 @@ private slots:
         v.pulsar(QStringLiteral("botonVolver"));
         QTRY_COMPARE(v.profundidad(), 1);
         QTRY_VERIFY(v.quieto());
-        QVERIFY(v.visible(QStringLiteral("tile:reservas")));
+        QVERIFY(v.visible(QStringLiteral("tile:clientes")));
     }
 
     // "Cerrar sesión" in the side bar and in the narrow home ends the session.

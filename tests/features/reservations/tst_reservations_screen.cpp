@@ -110,7 +110,7 @@ class TestReservationsScreen : public QObject {
         for (const char *b : {"botonEditar", "botonEliminar", "botonCambiarEstado"})
             if (seVe(f, b)) botones << QString::fromLatin1(b).mid(5);
         return textoEn(f, "hora") + " | " + textoEn(f, "titulo") + " | " + textoEn(f, "subtitulo") + " | " +
-               textoEn(f, "textoDelChip") + " | " + botones.join(',');
+               textoEn(f, "chipDeEstado") + " | " + botones.join(',');
     }
     // The day bands top to bottom: "HOY 7 reservas".
     QStringList bandas() const {

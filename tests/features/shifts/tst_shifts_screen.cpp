@@ -127,7 +127,7 @@ class TestShiftsScreen : public QObject {
         if (!f || !f->isVisible()) return QStringLiteral("<no está>");
         if (seVe(f, "botonEntrada")) return QStringLiteral("Marcar entrada");
         if (seVe(f, "botonSalida")) return QStringLiteral("Marcar salida");
-        return textoEn(f, "textoDelChip");
+        return textoEn(f, "chipDeEstado");
     }
     QStringList visibles() const {
         QStringList out;
