@@ -16,7 +16,9 @@
 #include "features/audit/audit_provider.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
+#include "features/cash_session/cash_session_provider.h"
 #include "features/customers/customers_provider.h"
+#include "features/history/sale_history_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/menu_publico/menu_publico_provider.h"
@@ -26,6 +28,7 @@
 #include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "features/staff/staff_provider.h"
+#include "features/shifts/shifts_provider.h"
 #include "features/tables/tables_provider.h"
 
 #include <QGuiApplication>
@@ -114,6 +117,10 @@ void FogonaroApp::registrarTodo() {
     registrar<OrdersProvider>("OrdersProvider", [](FogonaroApp &app) -> QObject * {
         return new OrdersProvider(app.api(), app.database(), app.sync(), *app.get<AuthProvider>());
     });
+    // The drawer of the branch loaded last; a sign-out forgets it.
+    registrar<CashSessionProvider>("CashSessionProvider", [](FogonaroApp &app) -> QObject * {
+        return new CashSessionProvider(app.api(), *app.get<AuthProvider>());
+    });
     // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
     // no answer, so a retry never issues a second document.
     registrar<InvoiceProvider>("InvoiceProvider",
@@ -126,6 +133,10 @@ void FogonaroApp::registrarTodo() {
     // screen.
     registrar<CustomersProvider>("CustomersProvider", [](FogonaroApp &app) -> QObject * {
         return new CustomersProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The shifts of the list last loaded and the branch's employees for the shift form.
+    registrar<ShiftsProvider>("ShiftsProvider", [](FogonaroApp &app) -> QObject * {
+        return new ShiftsProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<TenantSettingsProvider>("TenantSettingsProvider", [](FogonaroApp &app) -> QObject * {
         return new TenantSettingsProvider(app.api(), *app.get<AuthProvider>());
@@ -144,6 +155,10 @@ void FogonaroApp::registrarTodo() {
     // The public menu's configuration; a sign-out puts back the start one.
     registrar<MenuPublicoProvider>("MenuPublicoProvider", [](FogonaroApp &app) -> QObject * {
         return new MenuPublicoProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The closed sales of the last search, kept for the run.
+    registrar<SaleHistoryProvider>("SaleHistoryProvider", [](FogonaroApp &app) -> QObject * {
+        return new SaleHistoryProvider(app.api(), *app.get<AuthProvider>());
     });
     registrar<AparienciaProvider>("AparienciaProvider", [](FogonaroApp &app) -> QObject * {
         auto *apariencia = new AparienciaProvider(app.preferencias());

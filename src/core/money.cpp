@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -127,6 +129,33 @@ std::optional<double> Money::parse(const QString &text) {
     }
     if (!decimalPlano().match(t).hasMatch()) return std::nullopt;
     return finito(t);
+}
+
+qint64 Money::aUnidadesMenores(double amount) {
+    if (!std::isfinite(amount)) return 0;
+    const std::string fijo = digitosRedondeados(std::fabs(amount), g_decimales);
+    std::string digitos;
+    digitos.reserve(fijo.size());
+    for (char c : fijo)
+        if (c != '.') digitos += c;
+    qint64 unidades = 0;
+    const auto res = std::from_chars(digitos.data(), digitos.data() + digitos.size(), unidades);
+    if (res.ec == std::errc::result_out_of_range) unidades = std::numeric_limits<qint64>::max();
+    return amount < 0 ? -unidades : unidades;
+}
+
+double Money::deUnidadesMenores(qint64 unidades) {
+    // Divided by an exact power of ten, so 5 with 2 decimals is the double nearest 0.05.
+    double escala = 1.0;
+    for (int i = 0; i < g_decimales; ++i)
+        escala *= 10.0;
+    return double(unidades) / escala;
+}
+
+QString Money::textoParaCampo(double amount) {
+    QString texto = format(amount);
+    if (!g_simbolo.isEmpty()) texto.remove(texto.indexOf(g_simbolo), g_simbolo.size());
+    return texto.trimmed();
 }
 
 const QString &Money::simbolo() {

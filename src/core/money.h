@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // Amounts as people read and type them here: "-", the currency symbol, the integer part grouped by
@@ -14,6 +15,15 @@ public:
     [[nodiscard]] static QString format(double amount);
     // A typed amount, or nullopt when the text holds no amount.
     [[nodiscard]] static std::optional<double> parse(const QString &text);
+
+    // The amount in whole minor units of the current decimals, rounded as format() rounds, so that
+    // totals are summed in integers and never drift (1000 coins of 0.05 are exactly 5000 cents).
+    // Saturates at the ends of qint64; a non-finite amount gives 0, as format() shows it.
+    [[nodiscard]] static qint64 aUnidadesMenores(double amount);
+    [[nodiscard]] static double deUnidadesMenores(qint64 unidades);
+    // The text a form pre-fills an amount field with: format() without the symbol, trimmed, which
+    // parse() reads back as the same amount.
+    [[nodiscard]] static QString textoParaCampo(double amount);
 
     [[nodiscard]] static const QString &simbolo();
     static void setSimbolo(const QString &simbolo);

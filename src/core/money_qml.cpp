@@ -41,6 +41,10 @@ QString MoneyQml::format(double amount) const {
     return Money::format(amount);
 }
 
+QString MoneyQml::textoParaCampo(double amount) const {
+    return Money::textoParaCampo(amount);
+}
+
 QVariant MoneyQml::parse(const QString &text) const {
     const std::optional<double> v = Money::parse(text);
     return v ? QVariant(*v) : QVariant::fromValue(nullptr);

@@ -28,6 +28,8 @@ public:
     Q_INVOKABLE QString format(double amount) const;
     // The amount, or null when the text holds none.
     Q_INVOKABLE QVariant parse(const QString &text) const;
+    // format() without the symbol, for a field that parse() reads back.
+    Q_INVOKABLE QString textoParaCampo(double amount) const;
 
 signals:
     void cambio();

@@ -27,6 +27,9 @@ const { staffRoutes } = require('./lib/api/staff');
 const { platformRoutes, platformControlRouter, seedDemoPlataforma } = require('./lib/api/platform');
 const { menuPublicoRoutes, menuPublicoSitio } = require('./lib/api/menu_publico');
 const { loyaltyRoutes } = require('./lib/api/loyalty');
+const { shiftsRoutes } = require('./lib/api/shifts');
+const { cashRoutes } = require('./lib/api/cash');
+const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -118,6 +121,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   });
   app.use('/__test', demoRouter({ store }));
   app.use('/__test', platformControlRouter({ store }));
+  app.use('/__test', ventasRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
@@ -159,6 +163,8 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   tenantRoutes(api, deps);
   catalogRoutes(api, deps);
   promotionsRoutes(api, deps);
+  // Before the orders: "/orders/historial" is not an order id.
+  cashRoutes(api, deps);
   ordersRoutes(api, deps);
   customersRoutes(api, deps);
   invoicingRoutes(api, deps);
@@ -167,6 +173,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   platformRoutes(api, deps);
   menuPublicoRoutes(api, deps);
   loyaltyRoutes(api, deps);
+  shiftsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
@@ -208,6 +215,7 @@ async function startServer(options = {}) {
   if (opts.demo) seedDemoPlataforma(store);
   // The demo's customers with a long account and closed orders.
   if (opts.demo) seedDemoClientes(store);
+  if (opts.demo) seedDemoVentas(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

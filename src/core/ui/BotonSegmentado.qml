@@ -3,13 +3,14 @@ import QtQuick.Controls
 import Fogonaro
 
 // One choice among a few texts shown side by side in a pill; the chosen one is filled and checked.
-// A tap chooses (seleccion) and reports it through elegido. With `iconos` (Material icon names, one
-// per option) each segment not chosen shows its icon where the chosen one shows the check.
+// A tap chooses (seleccion) and reports it through elegido. With `iconos` (one Material icon name per
+// segment) each segment shows its own icon and, when `conMarca` is false, the chosen one no check.
 Rectangle {
     id: boton
     property var opciones: []
-    property int seleccion: -1
     property var iconos: []
+    property bool conMarca: true
+    property int seleccion: -1
 
     signal elegido(int indice)
 
@@ -75,9 +76,10 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: 6
                         Icono {
-                            visible: segmento.checked || segmento.modelData.icono.length > 0
+                            objectName: "icono"
+                            visible: segmento.modelData.icono.length > 0 || (segmento.checked && vista.conMarca)
                             anchors.verticalCenter: parent.verticalCenter
-                            nombre: segmento.checked ? "check" : segmento.modelData.icono
+                            nombre: segmento.checked && vista.conMarca ? "check" : segmento.modelData.icono
                             tamano: 18
                             color: AppTheme.text
                         }

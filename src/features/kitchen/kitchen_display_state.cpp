@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/net/socket_client.h"
 #include "core/printing/printer_service.h"
+#include "core/reloj.h"
 #include "data/sync/connectivity_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/kitchen/linea_de_cocina.h"
@@ -182,7 +183,7 @@ void KitchenDisplayState::arrancar() {
 }
 
 QDateTime KitchenDisplayState::ahora() const {
-    return m_reloj ? m_reloj() : QDateTime::currentDateTime();
+    return m_reloj ? m_reloj() : reloj::ahora();
 }
 
 bool KitchenDisplayState::enLinea() const {

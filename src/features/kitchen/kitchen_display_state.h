@@ -89,7 +89,7 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // The clock the working day is taken from (the system's local time unless a test sets one).
+    // The clock the working day is taken from (the shared one, core/reloj.h, unless a test sets one).
     void ponerReloj(Reloj reloj) { m_reloj = std::move(reloj); }
 
     [[nodiscard]] bool enLinea() const;

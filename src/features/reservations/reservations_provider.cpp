@@ -3,6 +3,7 @@
 #include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
+#include "core/json_ordenado.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -60,16 +61,115 @@ QCoro::Task<void> ReservationsProvider::loadForBranch(QString branchId, std::opt
     }
     --m_cargasEnCurso;
     if (fallo) {
-        qCInfo(lcApi).noquote() << "No se pudieron cargar las reservas:" << mensajeDeError(fallo);
+        m_errorDeCarga = mensajeDeError(fallo);
+        qCInfo(lcApi).noquote() << "No se pudieron cargar las reservas:" << m_errorDeCarga;
     } else {
+        m_errorDeCarga.clear();
         m_filas.reemplazar(std::move(nuevas));
     }
     emit changed();
     if (fallo) std::rethrow_exception(fallo);
 }
 
+QCoro::Task<void> ReservationsProvider::recargar(QString branchId, std::optional<QDateTime> from,
+                                                 std::optional<QDateTime> to) {
+    try {
+        co_await loadForBranch(std::move(branchId), std::move(from), std::move(to));
+    } catch (...) {
+        // Already kept in errorDeCarga and logged by the load.
+    }
+}
+
+ObjetoJsonOrdenado ReservationsProvider::cuerpoDeCreacion(const QString &branchId,
+                                                          const QString &customerName,
+                                                          const QString &customerPhone, const QString &notes,
+                                                          int partySize, const QDateTime &reservedFor,
+                                                          const std::optional<QString> &tableId) {
+    ObjetoJsonOrdenado cuerpo;
+    cuerpo.insert(QStringLiteral("branchId"), branchId);
+    if (tableId) cuerpo.insert(QStringLiteral("tableId"), *tableId);
+    cuerpo.insert(QStringLiteral("customerName"), customerName);
+    cuerpo.insert(QStringLiteral("customerPhone"), customerPhone);
+    cuerpo.insert(QStringLiteral("partySize"), partySize);
+    cuerpo.insert(QStringLiteral("reservedFor"), instanteParaElServidor(reservedFor));
+    if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
+    return cuerpo;
+}
+
+ObjetoJsonOrdenado ReservationsProvider::cuerpoDeEdicion(const QString &customerName,
+                                                         const QString &customerPhone, const QString &notes,
+                                                         int partySize, const QDateTime &reservedFor,
+                                                         const std::optional<QString> &tableId) {
+    ObjetoJsonOrdenado cuerpo;
+    cuerpo.insert(QStringLiteral("tableId"), tableId ? QJsonValue(*tableId) : QJsonValue(QJsonValue::Null));
+    cuerpo.insert(QStringLiteral("customerName"), customerName);
+    cuerpo.insert(QStringLiteral("customerPhone"), customerPhone);
+    cuerpo.insert(QStringLiteral("partySize"), partySize);
+    cuerpo.insert(QStringLiteral("reservedFor"), instanteParaElServidor(reservedFor));
+    cuerpo.insert(QStringLiteral("notes"), notes);
+    return cuerpo;
+}
+
+namespace {
+// An id as one path segment: a "/" or "?" inside it must not reach another resource.
+QString segmento(const QString &id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+} // namespace
+
+QCoro::Task<void> ReservationsProvider::create(QString branchId, QString customerName, QString customerPhone,
+                                               QString notes, int partySize, QDateTime reservedFor,
+                                               std::optional<QString> tableId) {
+    QPointer<ReservationsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    ObjetoJsonOrdenado cuerpo =
+        cuerpoDeCreacion(branchId, customerName, customerPhone, notes, partySize, reservedFor, tableId);
+    const QString ruta = QStringLiteral("/reservations");
+    (void)co_await m_api.postEnOrden(ruta, std::move(cuerpo));
+    if (!self || sesion != self->m_sesion) co_return;
+    co_await self->recargar(branchId, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<void> ReservationsProvider::editar(QString branchId, QString reservationId, QString customerName,
+                                               QString customerPhone, QDateTime desde, QDateTime hasta,
+                                               QString notes, int partySize, QDateTime reservedFor,
+                                               std::optional<QString> tableId) {
+    QPointer<ReservationsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    ObjetoJsonOrdenado cuerpo =
+        cuerpoDeEdicion(customerName, customerPhone, notes, partySize, reservedFor, tableId);
+    const QString ruta = QStringLiteral("/reservations/") + segmento(reservationId);
+    (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
+    if (!self || sesion != self->m_sesion) co_return;
+    co_await self->recargar(branchId, desde, hasta);
+}
+
+QCoro::Task<void> ReservationsProvider::eliminar(QString reservationId, QString branchId, QDateTime desde,
+                                                 QDateTime hasta) {
+    QPointer<ReservationsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QString ruta = QStringLiteral("/reservations/") + segmento(reservationId);
+    (void)co_await m_api.del(ruta);
+    if (!self || sesion != self->m_sesion) co_return;
+    co_await self->recargar(branchId, desde, hasta);
+}
+
+QCoro::Task<void> ReservationsProvider::updateStatus(QString reservationId, QString status, QString branchId,
+                                                     QDateTime desde, QDateTime hasta) {
+    QPointer<ReservationsProvider> self(this);
+    const quint64 sesion = m_sesion;
+    const QString ruta =
+        QStringLiteral("/reservations/") + segmento(reservationId) + QStringLiteral("/status");
+    QJsonObject cuerpo;
+    cuerpo.insert(QStringLiteral("status"), status);
+    (void)co_await m_api.patch(ruta, std::move(cuerpo));
+    if (!self || sesion != self->m_sesion) co_return;
+    co_await self->recargar(branchId, desde, hasta);
+}
+
 void ReservationsProvider::limpiar() {
     ++m_sesion;
+    m_errorDeCarga.clear();
     m_filas.reemplazar({});
     m_cargasEnCurso = 0;
     emit changed();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/json_ordenado.h"
 #include "core/modelo_de_lista.h"
 #include "features/reservations/reservation_models.h"
 
@@ -26,6 +27,8 @@ class ReservationsProvider : public QObject {
     // ReservationModel values keyed by id, in the reply's order.
     Q_PROPERTY(ModeloDeListaBase *reservations READ modeloDeReservas CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    // Why the last load that ended failed; "" once one succeeds.
+    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
 
 public:
     using Reservas = ModeloDeLista<ReservationModel, &ReservationModel::id>;
@@ -45,6 +48,38 @@ public:
     QCoro::Task<void> loadForBranch(QString branchId, std::optional<QDateTime> from = std::nullopt,
                                     std::optional<QDateTime> to = std::nullopt);
 
+    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+
+    // The four changes. Each sends its request and, once it is stored, reloads: create without a
+    // window, the others with the window given. A refused or unanswered change reaches the caller and
+    // reloads nothing. A reload that fails after a stored change does not fail the change (it is
+    // booked: reporting it as failed would invite booking it twice); its reason stays in
+    // errorDeCarga for the list to show.
+
+    // POST "/reservations": "branchId", then "tableId" only with a table, "customerName",
+    // "customerPhone", "partySize", "reservedFor" and "notes" only when not empty, in this order.
+    QCoro::Task<void> create(QString branchId, QString customerName, QString customerPhone, QString notes,
+                             int partySize, QDateTime reservedFor, std::optional<QString> tableId);
+    // PATCH "/reservations/{id}" with exactly "tableId" (null without a table: it takes the table
+    // away), "customerName", "customerPhone", "partySize", "reservedFor" and "notes" (always).
+    QCoro::Task<void> editar(QString branchId, QString reservationId, QString customerName,
+                             QString customerPhone, QDateTime desde, QDateTime hasta, QString notes,
+                             int partySize, QDateTime reservedFor, std::optional<QString> tableId);
+    // DELETE "/reservations/{id}".
+    QCoro::Task<void> eliminar(QString reservationId, QString branchId, QDateTime desde, QDateTime hasta);
+    // PATCH "/reservations/{id}/status" with {"status"}.
+    QCoro::Task<void> updateStatus(QString reservationId, QString status, QString branchId, QDateTime desde,
+                                   QDateTime hasta);
+
+    // The bodies create and editar send, keys in their order.
+    [[nodiscard]] static ObjetoJsonOrdenado
+    cuerpoDeCreacion(const QString &branchId, const QString &customerName, const QString &customerPhone,
+                     const QString &notes, int partySize, const QDateTime &reservedFor,
+                     const std::optional<QString> &tableId);
+    [[nodiscard]] static ObjetoJsonOrdenado
+    cuerpoDeEdicion(const QString &customerName, const QString &customerPhone, const QString &notes,
+                    int partySize, const QDateTime &reservedFor, const std::optional<QString> &tableId);
+
     // The path loadForBranch asks for.
     [[nodiscard]] static QString rutaDeCarga(const QString &branchId, const std::optional<QDateTime> &from,
                                              const std::optional<QDateTime> &to);
@@ -54,10 +89,13 @@ signals:
 
 private:
     void limpiar();
+    // After a stored change: the reload, whose failure stays in errorDeCarga only.
+    QCoro::Task<void> recargar(QString branchId, std::optional<QDateTime> from, std::optional<QDateTime> to);
     [[nodiscard]] ModeloDeListaBase *modeloDeReservas() { return &m_filas; }
 
     ApiClient &m_api;
     Reservas m_filas;
     int m_cargasEnCurso = 0;
     quint64 m_sesion = 0;
+    QString m_errorDeCarga;
 };

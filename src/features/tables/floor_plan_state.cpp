@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/logging.h"
+#include "core/reloj.h"
 #include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 #include "features/orders/orders_provider.h"
@@ -20,8 +21,7 @@ void soltar(QCoro::Task<void> tarea) {
 }
 } // namespace
 
-FloorPlanState::FloorPlanState(QObject *parent)
-    : QObject(parent), m_reloj([] { return QDateTime::currentDateTime(); }) {}
+FloorPlanState::FloorPlanState(QObject *parent) : QObject(parent), m_reloj([] { return reloj::ahora(); }) {}
 
 FloorPlanState::~FloorPlanState() = default;
 

@@ -106,6 +106,19 @@ function controlRouter({ store, log, scripts, realtime }) {
     res.json(store.orderView(order));
   });
 
+  // Gives an account other permissions, as an administrator would in the staff screens:
+  // {permissions: [...]}. The account's sessions keep working and see the change at once.
+  router.patch('/users/:id', (req, res) => {
+    const user = store.data.users.find((u) => u.id === req.params.id);
+    if (!user) throw new HttpError(404, 'Usuario no encontrado');
+    const b = body(req);
+    if (!Array.isArray(b.permissions) || !b.permissions.every((p) => typeof p === 'string')) {
+      throw new HttpError(400, '"permissions" debe ser una lista de textos');
+    }
+    user.permissions = [...b.permissions];
+    res.json(store.userView(user));
+  });
+
   // Adds records to the data as they are given ({orders: [...], lines: [...], ...}), for states the
   // REST interface cannot reach by itself: a closed sale with a promotion, a document already issued.
   router.post('/seed', (req, res) => {

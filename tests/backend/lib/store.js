@@ -3,6 +3,7 @@
 const crypto = require('node:crypto');
 const { demoReservations } = require('./demo_reservations');
 const { effectivePermissions } = require('./permisos');
+const { demoShifts } = require('./demo_shifts');
 
 // Everything the fake back end remembers lives here, so that a reset is a
 // single reassignment and the control API can hand the whole thing out.
@@ -43,6 +44,8 @@ function createStore(fixture) {
     }
     // Reservations are dated: a fixture without them gets the demo ones of the day of the reset.
     if (!Array.isArray(store.data.reservations)) store.data.reservations = demoReservations();
+    // Shifts too: the demo ones around the day of the reset.
+    if (!Array.isArray(store.data.shifts)) store.data.shifts = demoShifts();
     store.idempotency.clear();
     store.resetCodes.clear();
     store.files.clear();

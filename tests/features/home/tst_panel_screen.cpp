@@ -41,13 +41,17 @@ namespace {
 
 // The sections whose screen is built, by title: the object name of that screen.
 QHash<QString, QString> pantallasConstruidas() {
-    return {{QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
+    return {{QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
+            {QStringLiteral("Caja"), QStringLiteral("cashierHomeScreen")},
+            {QStringLiteral("Clientes"), QStringLiteral("customersScreen")},
+            {QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
-            {QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
-            {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
+            {QStringLiteral("Historial"), QStringLiteral("saleHistoryScreen")},
             {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
+            {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
-            {QStringLiteral("Clientes"), QStringLiteral("customersScreen")}};
+            {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
+            {QStringLiteral("Turnos"), QStringLiteral("shiftsScreen")}};
 }
 
 // A window like the application's: the stack of pages whose first page holds the panel, and the
@@ -315,7 +319,9 @@ private slots:
         QTRY_VERIFY(v.contenido());
         QCOMPARE(v.mostrada(), titulo);
         QVERIFY(v.navegacion()->property("tituloElegido").isNull());
-        QCOMPARE(v.contenido()->property("title").toString(), titulo);
+        // The cashier's section is titled by its place in the day: "Inicio".
+        QCOMPARE(v.contenido()->property("title").toString(),
+                 titulo == QLatin1String("Caja") ? QStringLiteral("Inicio") : titulo);
         const QStringList barra = v.barra();
         QCOMPARE(barra.filter(QStringLiteral("*")), QStringList{"*" + titulo});
     }
@@ -605,13 +611,13 @@ private slots:
         QCOMPARE(v.profundidad(), 1);
 
         v.redimensionar(800);
-        QTRY_VERIFY(v.visible(QStringLiteral("tile:reservas")));
-        v.tocar(QStringLiteral("tile:reservas"));
+        QTRY_VERIFY(v.visible(QStringLiteral("tile:clientes")));
+        v.tocar(QStringLiteral("tile:clientes"));
         QTRY_COMPARE(v.profundidad(), 2);
         QTRY_VERIFY(v.quieto());
         QQuickItem *pagina = v.paginaActual();
         QCOMPARE(pagina->objectName(), QStringLiteral("seccionNoDisponible"));
-        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Reservas"));
+        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Clientes"));
         QVERIFY(!v.visible(QStringLiteral("tituloDeLaSeccion")));
         QCOMPARE(v.texto(QStringLiteral("textoNoDisponible")),
                  QStringLiteral("Esta sección todavía no está disponible."));
@@ -621,7 +627,7 @@ private slots:
         v.pulsar(QStringLiteral("botonVolver"));
         QTRY_COMPARE(v.profundidad(), 1);
         QTRY_VERIFY(v.quieto());
-        QVERIFY(v.visible(QStringLiteral("tile:reservas")));
+        QVERIFY(v.visible(QStringLiteral("tile:clientes")));
     }
 
     // "Cerrar sesión" in the side bar and in the narrow home ends the session.

@@ -352,7 +352,9 @@ private slots:
             v.pulsar(v.aLaVista("botonMisTurnos"));
             QTRY_COMPARE(v.profundidad(), 2);
             QTRY_VERIFY(v.quieto());
-            QCOMPARE(v.texto("tituloDeLaBarra"), QStringLiteral("Turnos"));
+            // The section's own screen, titled for a cook, who reads only their own shifts.
+            QCOMPARE(v.paginaActual()->objectName(), QStringLiteral("shiftsScreen"));
+            QCOMPARE(v.texto("tituloDeLaBarra"), QStringLiteral("Mis turnos"));
         }
     }
 

@@ -1,5 +1,6 @@
 // The reservations state against the fake back end: the load's query with and without a window, the
-// strict reading of each element, a failed load keeping the list, and the sign-out.
+// strict reading of each element, a failed load keeping the list, and the sign-out; the four changes
+// with their bodies in order, their reloads, and a stored change whose reload fails.
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/net/api_client.h"
@@ -181,6 +182,178 @@ private slots:
         const auto r = esperar(reservas->loadForBranch(QStringLiteral("branch-centro")));
         QVERIFY(r.lanzo<ApiException>() || r.lanzo<NetworkException>());
         QCOMPARE(reservas->reservations().size(), 7);
+    }
+
+    // The bodies in their order: no "tableId" without a table and no "notes" when empty on creation;
+    // an edit always carries both, a null taking the table away.
+    void theChangesSendTheirKeysInOrder_data() {
+        QTest::addColumn<bool>("editar");
+        QTest::addColumn<QString>("mesa");
+        QTest::addColumn<QString>("notas");
+        QTest::addColumn<QString>("cuerpo");
+        const QString at = QStringLiteral("\"reservedFor\":\"2024-05-13T00:30:00.000Z\"");
+        QTest::newRow("create, table, notes")
+            << false << "table-centro-2"
+            << "Ventana"
+            << "{\"branchId\":\"branch-centro\",\"tableId\":\"table-centro-2\",\"customerName\":\"Sara\","
+               "\"customerPhone\":\"300\",\"partySize\":3," +
+                   at + ",\"notes\":\"Ventana\"}";
+        QTest::newRow("create, bare")
+            << false << ""
+            << ""
+            << "{\"branchId\":\"branch-centro\",\"customerName\":\"Sara\",\"customerPhone\":\"300\","
+               "\"partySize\":3," +
+                   at + "}";
+        QTest::newRow("edit, table")
+            << true << "table-centro-2"
+            << "Ventana"
+            << "{\"tableId\":\"table-centro-2\",\"customerName\":\"Sara\",\"customerPhone\":\"300\","
+               "\"partySize\":3," +
+                   at + ",\"notes\":\"Ventana\"}";
+        QTest::newRow("edit, no table, no notes")
+            << true << ""
+            << ""
+            << "{\"tableId\":null,\"customerName\":\"Sara\",\"customerPhone\":\"300\",\"partySize\":3," + at +
+                   ",\"notes\":\"\"}";
+    }
+    void theChangesSendTheirKeysInOrder() {
+        QFETCH(bool, editar);
+        QFETCH(QString, mesa);
+        QFETCH(QString, notas);
+        QFETCH(QString, cuerpo);
+        const QTimeZone bogota(QByteArrayLiteral("America/Bogota"));
+        const QDateTime cuando(QDate(2024, 5, 12), QTime(19, 30), bogota);
+        const std::optional<QString> tabla = mesa.isEmpty() ? std::nullopt : std::optional<QString>(mesa);
+        const QDateTime desde(QDate(2024, 5, 12), QTime(0, 0), bogota);
+        const QDateTime hasta(QDate(2024, 6, 11), QTime(23, 59, 59), bogota);
+        if (editar) {
+            QVERIFY(esperar(reservas->editar("branch-centro", "res-centro-3-cena", "Sara", "300", desde,
+                                             hasta, notas, 3, cuando, tabla))
+                        .ok());
+            const QJsonArray pedidos =
+                b.requests(QStringLiteral("method=PATCH&path=/reservations/res-centro-3-cena"));
+            QCOMPARE(pedidos.size(), 1);
+            QCOMPARE(pedidos.at(0).toObject().value("rawBody").toString(), cuerpo);
+            // The reload asks for the agenda's window.
+            QCOMPARE(
+                this->pedidos().last().toObject().value("url").toString(),
+                QStringLiteral("/api/reservations?branchId=branch-centro&from=2024-05-12T05%3A00%3A00.000Z"
+                               "&to=2024-06-12T04%3A59%3A59.000Z"));
+        } else {
+            QVERIFY(esperar(reservas->create("branch-centro", "Sara", "300", notas, 3, cuando, tabla)).ok());
+            const QJsonArray pedidos = b.requests(QStringLiteral("method=POST&path=/reservations"));
+            QCOMPARE(pedidos.size(), 1);
+            QCOMPARE(pedidos.at(0).toObject().value("rawBody").toString(), cuerpo);
+            // Reloaded without a window: the new one is in the list.
+            QCOMPARE(this->pedidos().last().toObject().value("url").toString(),
+                     QStringLiteral("/api/reservations?branchId=branch-centro"));
+            QVERIFY(std::any_of(reservas->reservations().cbegin(), reservas->reservations().cend(),
+                                [](const ReservationModel &r) { return r.customerName() == "Sara"; }));
+        }
+    }
+
+    // Status and deletion reload the window they were given and the list shows the change.
+    void statusAndDeletionReloadTheirWindow() {
+        const QDateTime desde = QDateTime(QDate::currentDate(), QTime(0, 0));
+        const QDateTime hasta = QDateTime(QDate::currentDate(), QTime(23, 59, 59)).addDays(30);
+        QVERIFY(esperar(reservas->updateStatus("res-centro-3-cena", "SEATED", "branch-centro", desde, hasta))
+                    .ok());
+        QCOMPARE(b.requests(QStringLiteral("method=PATCH&path=/reservations/res-centro-3-cena/status"))
+                     .at(0)
+                     .toObject()
+                     .value("rawBody")
+                     .toString(),
+                 QStringLiteral("{\"status\":\"SEATED\"}"));
+        const auto sentada =
+            std::find_if(reservas->reservations().cbegin(), reservas->reservations().cend(),
+                         [](const ReservationModel &r) { return r.id() == "res-centro-3-cena"; });
+        QVERIFY(sentada != reservas->reservations().cend());
+        QCOMPARE(sentada->status(), QStringLiteral("SEATED"));
+        QCOMPARE(pedidos().last().toObject().value("url").toString(),
+                 QStringLiteral("/api") + ReservationsProvider::rutaDeCarga("branch-centro", desde, hasta));
+
+        // Deleting needs "reservations.delete": the waiter's refusal reloads nothing.
+        const int cargas = pedidos().size();
+        const auto negada =
+            esperar(reservas->eliminar("res-centro-4-cancelada", "branch-centro", desde, hasta));
+        QVERIFY(negada.lanzo<ApiException>());
+        QCOMPARE(pedidos().size(), cargas);
+        QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
+        QVERIFY(esperar(reservas->eliminar("res-centro-4-cancelada", "branch-centro", desde, hasta)).ok());
+        QVERIFY(std::none_of(reservas->reservations().cbegin(), reservas->reservations().cend(),
+                             [](const ReservationModel &r) { return r.id() == "res-centro-4-cancelada"; }));
+    }
+
+    // A stored change whose reload fails is not a failed change (a retry would book it twice): the
+    // caller sees success, the list keeps what it had and the reload's reason waits in errorDeCarga,
+    // until a load succeeds.
+    void aStoredChangeWhoseReloadFailsStaysStored_data() {
+        QTest::addColumn<QString>("cambio");
+        QTest::newRow("create") << "create";
+        QTest::newRow("edit") << "editar";
+        QTest::newRow("status") << "estado";
+        QTest::newRow("delete") << "eliminar";
+    }
+    void aStoredChangeWhoseReloadFailsStaysStored() {
+        QFETCH(QString, cambio);
+        QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
+        QVERIFY(esperar(reservas->loadForBranch(QStringLiteral("branch-centro"))).ok());
+        const QList<ReservationModel> antes = reservas->reservations();
+        b.script({{"method", "GET"},
+                  {"path", "/reservations"},
+                  {"times", 1},
+                  {"status", 503},
+                  {"body", QJsonObject{{"message", "Servidor ocupado"}}}});
+        const QDateTime desde = QDateTime(QDate::currentDate(), QTime(0, 0));
+        const QDateTime hasta = desde.addDays(31);
+        std::optional<QCoro::Task<void>> tarea;
+        if (cambio == "create")
+            tarea = reservas->create("branch-centro", "Sara", "300", "", 2, desde.addSecs(20 * 3600),
+                                     std::nullopt);
+        else if (cambio == "editar")
+            tarea = reservas->editar("branch-centro", "res-centro-3-cena", "Andrés", "300", desde, hasta, "",
+                                     2, desde.addSecs(21 * 3600), std::nullopt);
+        else if (cambio == "estado")
+            tarea = reservas->updateStatus("res-centro-3-cena", "NO_SHOW", "branch-centro", desde, hasta);
+        else
+            tarea = reservas->eliminar("res-centro-3-cena", "branch-centro", desde, hasta);
+        QVERIFY(esperar(std::move(*tarea)).ok());
+        QCOMPARE(reservas->reservations(), antes);
+        QCOMPARE(reservas->errorDeCarga(), QStringLiteral("Servidor ocupado"));
+        QVERIFY(!reservas->isLoading());
+        QVERIFY(esperar(reservas->loadForBranch(QStringLiteral("branch-centro"))).ok());
+        QCOMPARE(reservas->errorDeCarga(), QString());
+        QVERIFY(reservas->reservations() != antes);
+    }
+
+    // A refused or unanswered change reaches the caller and sends no reload.
+    void aFailedChangeReachesTheCallerWithoutReload_data() {
+        QTest::addColumn<QJsonObject>("respuesta");
+        QTest::newRow("refused") << QJsonObject{{"status", 409}, {"body", QJsonObject{{"message", "Ya no"}}}};
+        QTest::newRow("dropped") << QJsonObject{{"drop", true}};
+    }
+    void aFailedChangeReachesTheCallerWithoutReload() {
+        QFETCH(QJsonObject, respuesta);
+        respuesta.insert("method", "PATCH");
+        respuesta.insert("path", "/reservations/res-centro-3-cena/status");
+        b.script(respuesta);
+        const QDateTime desde = QDateTime(QDate::currentDate(), QTime(0, 0));
+        const auto r = esperar(
+            reservas->updateStatus("res-centro-3-cena", "SEATED", "branch-centro", desde, desde.addDays(31)));
+        QVERIFY(r.lanzo<ApiException>() || r.lanzo<NetworkException>());
+        QVERIFY(pedidos().isEmpty());
+    }
+
+    // An id is one path segment: a "/" inside it cannot reach another resource.
+    void anIdStaysOnePathSegment() {
+        const QDateTime desde = QDateTime(QDate::currentDate(), QTime(0, 0));
+        const auto r =
+            esperar(reservas->updateStatus("x/../../tables", "SEATED", "branch-centro", desde, desde));
+        QVERIFY(r.lanzo<ApiException>());
+        const QJsonArray todos = b.requests(QStringLiteral("method=PATCH"));
+        QCOMPARE(todos.size(), 1);
+        QCOMPARE(todos.at(0).toObject().value("url").toString(),
+                 QStringLiteral("/api/reservations/x%2F..%2F..%2Ftables/status"));
     }
 
     void signOutEmptiesTheListAndDropsALateReply() {

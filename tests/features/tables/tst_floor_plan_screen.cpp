@@ -282,7 +282,9 @@ private slots:
         v->pulsar(QStringLiteral("botonMisTurnos"));
         QTRY_COMPARE(v->profundidad(), 2);
         QTRY_VERIFY(v->quieto());
-        QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Turnos"));
+        // The section's own screen, titled for a waiter, who reads only their own shifts.
+        QCOMPARE(v->paginaActual()->objectName(), QStringLiteral("shiftsScreen"));
+        QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Mis turnos"));
     }
 
     // A long press on an occupied table says it cannot go; on a free one asks, and "Eliminar" removes

@@ -1,0 +1,195 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// The cashier's start page ("Inicio"): whether the selected branch's drawer is open, opening or
+// closing it, the way to the tables, and the sections a cashier uses most. It reloads the drawer
+// every time it is shown; opening and closing update it through the shared holder.
+PaginaBase {
+    id: pantalla
+    objectName: "cashierHomeScreen"
+    title: "Inicio"
+
+    property CashSessionProvider cajas: CashSessionProvider
+    property AuthProvider auth: AuthProvider
+    property BranchProvider branches: BranchProvider
+    readonly property alias estado: estado
+
+    header.visible: !estado.cargando
+
+    CashierHomeState {
+        id: estado
+        objectName: "estado"
+        cajas: pantalla.cajas
+        auth: pantalla.auth
+        branches: pantalla.branches
+    }
+
+    // After the first frame, so the page shows before the request leaves.
+    Timer {
+        id: primeraCarga
+        interval: 0
+        onTriggered: estado.cargar()
+    }
+    Component.onCompleted: primeraCarga.start()
+
+    // A section of the catalogue as a page of its own: its screen, or the page that says it is not
+    // built yet.
+    function abrirComoPagina(titulo) {
+        const quien = Secciones.quienMira(pantalla.auth.role, pantalla.auth.permissions)
+        const secciones = Secciones.seccionesPara(quien)
+        for (let i = 0; i < secciones.length; ++i) {
+            if (secciones[i].titulo === titulo && secciones[i].disponible)
+                return pantalla.abrir(secciones[i].pantalla, {})
+        }
+        return pantalla.abrir(Qt.resolvedUrl("../home/SeccionNoDisponible.qml"), {titulo: titulo})
+    }
+    function abrirSeccion(titulo) {
+        if (Navegacion.ocupado(pantalla))
+            return
+        Secciones.abrirSeccion(pantalla, titulo, () => pantalla.abrirComoPagina(titulo))
+    }
+    function abrirPagina(archivo) {
+        if (Navegacion.ocupado(pantalla))
+            return null
+        return pantalla.abrir(Qt.resolvedUrl(archivo), {})
+    }
+
+    BusyIndicator {
+        objectName: "cargandoCaja"
+        anchors.centerIn: parent
+        visible: estado.cargando
+        running: visible
+        Material.accent: AppTheme.accent
+    }
+
+    ColumnLayout {
+        objectName: "falloDeLaCaja"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        visible: !estado.cargando && estado.errorDeCarga.length > 0
+        spacing: 12
+        Label {
+            objectName: "textoDelFallo"
+            Layout.fillWidth: true
+            text: estado.errorDeCarga
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font: AppTheme.bodyLarge
+            color: AppTheme.text
+        }
+        BotonContorneado {
+            objectName: "botonReintentar"
+            Layout.alignment: Qt.AlignHCenter
+            text: "Reintentar"
+            icono: "refresh"
+            onClicked: estado.cargar()
+        }
+    }
+
+    Flickable {
+        id: desplazable
+        objectName: "inicioDeCaja"
+        anchors.fill: parent
+        visible: !estado.cargando && estado.errorDeCarga.length === 0
+        contentHeight: columna.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: columna
+            x: Math.max(16, (desplazable.width - width) / 2)
+            y: 24
+            width: Math.min(desplazable.width - 32, 640)
+            spacing: 12
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Caja"
+                font: AppTheme.titleLarge
+                color: AppTheme.text
+            }
+
+            AccentCard {
+                objectName: "tarjetaDeLaCaja"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                Layout.maximumWidth: 420
+                color: estado.abierta ? AppTheme.estados.ok : AppTheme.estados.aviso
+
+                ColumnLayout {
+                    spacing: 12
+                    Label {
+                        objectName: "lineaDeLaCaja"
+                        Layout.fillWidth: true
+                        text: estado.lineaDeLaCaja
+                        font: AppTheme.titleMedium
+                        color: AppTheme.text
+                        wrapMode: Text.Wrap
+                    }
+                    BotonAcento {
+                        objectName: "botonVerMesas"
+                        Layout.fillWidth: true
+                        visible: estado.abierta
+                        texto: "Ver mesas / Cobrar"
+                        onClicked: pantalla.abrirSeccion("Mesas")
+                    }
+                    BotonContorneado {
+                        objectName: "botonCerrarCaja"
+                        Layout.fillWidth: true
+                        visible: estado.abierta
+                        text: "Cerrar caja"
+                        onClicked: pantalla.abrirPagina("CloseCashSessionScreen.qml")
+                    }
+                    BotonAcento {
+                        objectName: "botonAbrirCaja"
+                        Layout.fillWidth: true
+                        visible: !estado.abierta
+                        texto: "Abrir caja"
+                        onClicked: pantalla.abrirPagina("OpenCashSessionScreen.qml")
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 12
+                implicitWidth: 64
+                implicitHeight: AppTheme.grosorDivisor
+                color: AppTheme.divider
+                visible: estado.tiles.length > 0
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                visible: estado.tiles.length > 0
+                text: "Otras secciones"
+                font: AppTheme.titleSmall
+                color: AppTheme.text
+                opacity: 0.8
+            }
+            Flow {
+                id: tiles
+                objectName: "otrasSecciones"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Math.min(columna.width, implicitAncho)
+                spacing: 12
+                readonly property real anchoDeTile: 132
+                readonly property real implicitAncho: estado.tiles.length * (anchoDeTile + spacing) - spacing
+                Repeater {
+                    model: estado.tiles
+                    delegate: NavTile {
+                        required property var modelData
+                        objectName: "tile" + modelData.seccion
+                        text: modelData.etiqueta
+                        icono: modelData.icono
+                        onClicked: pantalla.abrirSeccion(modelData.seccion)
+                    }
+                }
+            }
+        }
+    }
+}

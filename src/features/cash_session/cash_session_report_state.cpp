@@ -1,0 +1,235 @@
+#include "features/cash_session/cash_session_report_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/file_saver_io.h"
+#include "core/formas_de_pago.h"
+#include "core/json_numeros.h"
+#include "core/logging.h"
+#include "core/money.h"
+#include "core/net/api_client.h"
+#include "core/platform/abridor_de_archivos.h"
+#include "core/tipos_de_movimiento.h"
+#include "features/cash_session/cash_session_provider.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString kRaya = QStringLiteral("—");
+
+// The part `clave` of `o` when it is an object, else an empty one.
+QJsonObject parte(const QJsonObject &o, const char *clave) {
+    return o.value(QLatin1String(clave)).toObject();
+}
+// The list `clave` of `o` when it is one, else an empty one.
+QJsonArray lista(const QJsonObject &o, const char *clave) {
+    return o.value(QLatin1String(clave)).toArray();
+}
+std::optional<double> monto(const QJsonValue &v) {
+    return leerNumero(v);
+}
+QString textoDeMonto(const QJsonValue &v) {
+    const std::optional<double> m = monto(v);
+    return m ? Money::format(*m) : kRaya;
+}
+// Text values as they are; numbers and words in their JSON text; "" for none.
+QString texto(const QJsonValue &v) {
+    if (v.isNull() || v.isUndefined()) return {};
+    return textoDeJson(v);
+}
+QString cuenta(const QJsonValue &v) {
+    const std::optional<double> n = leerNumero(v);
+    return n ? QString::number(qint64(std::llround(*n))) : kRaya;
+}
+
+QVariantList desglose(const QJsonArray &filas) {
+    QVariantList out;
+    for (const QJsonValue &f : filas) {
+        const QJsonObject o = f.toObject();
+        const std::optional<double> d = monto(o.value(QLatin1String("denomination")));
+        const std::optional<double> n = leerNumero(o.value(QLatin1String("count")));
+        const qint64 veces = n ? std::llround(*n) : 0;
+        QString linea = kRaya;
+        if (d && n) linea = Money::format(Money::deUnidadesMenores(Money::aUnidadesMenores(*d) * veces));
+        out.push_back(QVariantMap{
+            {QStringLiteral("denominacion"), d ? Money::format(*d) : kRaya},
+            {QStringLiteral("cuenta"), QStringLiteral("× ") + cuenta(o.value(QLatin1String("count")))},
+            {QStringLiteral("monto"), linea}});
+    }
+    return out;
+}
+
+QVariantMap fila(const QString &etiqueta, const QString &montoEscrito) {
+    return {{QStringLiteral("etiqueta"), etiqueta}, {QStringLiteral("monto"), montoEscrito}};
+}
+
+} // namespace
+
+class CashSessionReportTareas {
+public:
+    static QCoro::Task<void> cargar(QPointer<CashSessionReportState> estado,
+                                    QPointer<CashSessionProvider> cajas, QString id) {
+        std::optional<QJsonObject> informe;
+        QString error;
+        try {
+            informe = co_await cajas->getReport(std::move(id));
+        } catch (...) {
+            error = mensajeDeError(std::current_exception());
+            qCInfo(lcApi).noquote() << "No se pudo leer el informe de caja:" << error;
+        }
+        if (!estado) co_return;
+        estado->m_cargando = false;
+        if (informe)
+            estado->mostrar(*informe);
+        else
+            estado->m_error = error;
+        emit estado->changed();
+    }
+
+    static QCoro::Task<void> exportar(QPointer<CashSessionReportState> estado, QPointer<ApiClient> api,
+                                      QString id, QString carpeta, AbridorDeArchivos *abridor) {
+        QString aviso;
+        try {
+            QByteArray bytes = co_await api->getBytes(CashSessionProvider::rutaDeExportacion(id));
+            const QString nombre = QStringLiteral("cierre_de_caja.xlsx");
+            AbridorDeArchivos &quien = abridor ? *abridor : AbridorDeArchivos::delSistema();
+            QString ruta;
+            if (carpeta.isEmpty())
+                ruta = co_await saveAndOpenFile(std::move(bytes), nombre, quien);
+            else
+                ruta = co_await descargas::saveAndOpenFileEn(std::move(bytes), nombre, carpeta, quien);
+            aviso = QStringLiteral("Exportado: ") + ruta;
+        } catch (...) {
+            aviso = QStringLiteral("No se pudo exportar: ") + mensajeDeError(std::current_exception());
+            qCInfo(lcApi).noquote() << aviso;
+        }
+        if (estado) emit estado->aviso(aviso);
+    }
+};
+
+CashSessionReportState::CashSessionReportState(QObject *parent) : QObject(parent) {}
+CashSessionReportState::~CashSessionReportState() = default;
+
+void CashSessionReportState::setCajas(CashSessionProvider *cajas) {
+    if (m_cajas == cajas) return;
+    m_cajas = cajas;
+    emit changed();
+}
+
+void CashSessionReportState::setApi(ApiClient *api) {
+    if (m_api == api) return;
+    m_api = api;
+    emit changed();
+}
+
+void CashSessionReportState::setSessionId(const QString &sessionId) {
+    if (m_sessionId == sessionId) return;
+    m_sessionId = sessionId;
+    emit changed();
+}
+
+void CashSessionReportState::setDescargas(QString carpeta, AbridorDeArchivos *abridor) {
+    m_carpeta = std::move(carpeta);
+    m_abridor = abridor;
+}
+
+QString CashSessionReportState::fechaDelInforme(const QString &iso) {
+    const QDateTime instante = QDateTime::fromString(iso.trimmed(), Qt::ISODateWithMs);
+    if (!instante.isValid()) return kRaya;
+    return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+bool CashSessionReportState::estaDescuadrada(std::optional<double> diferencia) {
+    return diferencia && std::fabs(*diferencia) >= 0.01;
+}
+
+void CashSessionReportState::cargar() {
+    if (m_cargando || m_informe || !m_cajas || m_sessionId.isEmpty()) return;
+    m_cargando = true;
+    m_error.reset();
+    emit changed();
+    CashSessionReportTareas::cargar(this, m_cajas, m_sessionId);
+}
+
+void CashSessionReportState::exportar() {
+    if (!m_informe || !m_api) return;
+    CashSessionReportTareas::exportar(this, m_api, m_sessionId, m_carpeta, m_abridor);
+}
+
+void CashSessionReportState::mostrar(const QJsonObject &informe) {
+    m_informe = informe;
+    const QJsonObject sesion = parte(informe, "session");
+    m_sucursal = texto(sesion.value(QLatin1String("branchName")));
+    m_lineaDeApertura = QStringLiteral("Abierta ") +
+                        fechaDelInforme(sesion.value(QLatin1String("openedAt")).toString()) +
+                        QStringLiteral(" por ") + texto(sesion.value(QLatin1String("openedByName")));
+    const QJsonValue cerrada = sesion.value(QLatin1String("closedAt"));
+    m_lineaDeCierre = cerrada.isNull() || cerrada.isUndefined()
+                          ? QStringLiteral("Caja todavía abierta")
+                          : QStringLiteral("Cerrada ") + fechaDelInforme(cerrada.toString()) +
+                                QStringLiteral(" por ") + texto(sesion.value(QLatin1String("closedByName")));
+
+    const QJsonObject apertura = parte(informe, "opening");
+    m_montoDeApertura = textoDeMonto(apertura.value(QLatin1String("amount")));
+    m_desgloseDeApertura = desglose(lista(apertura, "breakdown"));
+
+    const QJsonObject entradas = parte(informe, "cashIn");
+    m_entradas.clear();
+    for (const QJsonValue &v : lista(entradas, "byMethod")) {
+        const QJsonObject m = v.toObject();
+        m_entradas.push_back(fila(nombreDeFormaDePago(m.value(QLatin1String("method")).toVariant()) +
+                                      QStringLiteral(" (") + cuenta(m.value(QLatin1String("count"))) +
+                                      QLatin1Char(')'),
+                                  textoDeMonto(m.value(QLatin1String("amount")))));
+    }
+    m_totalVentas = textoDeMonto(entradas.value(QLatin1String("total")));
+    m_sinCobro.clear();
+    for (const QJsonValue &v : lista(entradas, "sinCobro")) {
+        const QJsonObject m = v.toObject();
+        m_sinCobro.push_back(fila(nombreDeFormaDePago(m.value(QLatin1String("method")).toVariant()) +
+                                      QStringLiteral(" (") + cuenta(m.value(QLatin1String("count"))) +
+                                      QStringLiteral(") · no es venta"),
+                                  textoDeMonto(m.value(QLatin1String("amount")))));
+    }
+
+    const QJsonObject salidas = parte(informe, "cashOut");
+    m_gastos.clear();
+    for (const QJsonValue &v : lista(salidas, "expenses")) {
+        const QJsonObject g = v.toObject();
+        QStringList detalle{texto(g.value(QLatin1String("categoryName")))};
+        const QString proveedor = texto(g.value(QLatin1String("supplierName")));
+        if (!proveedor.isEmpty()) detalle << proveedor;
+        detalle << texto(g.value(QLatin1String("createdByName")));
+        m_gastos.push_back(
+            QVariantMap{{QStringLiteral("descripcion"), texto(g.value(QLatin1String("description")))},
+                        {QStringLiteral("detalle"), detalle.join(QStringLiteral(" · "))},
+                        {QStringLiteral("monto"), textoDeMonto(g.value(QLatin1String("amount")))}});
+    }
+    m_totalGastos = textoDeMonto(salidas.value(QLatin1String("total")));
+
+    const QJsonObject cierre = parte(informe, "closing");
+    m_esperado = textoDeMonto(informe.value(QLatin1String("expectedCash")));
+    m_contado = textoDeMonto(cierre.value(QLatin1String("countedAmount")));
+    m_diferencia = textoDeMonto(cierre.value(QLatin1String("difference")));
+    m_descuadre = estaDescuadrada(monto(cierre.value(QLatin1String("difference"))));
+    m_desgloseDeCierre = desglose(lista(cierre, "breakdown"));
+
+    m_movimientos.clear();
+    for (const QJsonValue &v : lista(parte(informe, "inventory"), "movements")) {
+        const QJsonObject m = v.toObject();
+        const QString primera = texto(m.value(QLatin1String("ingredientName"))) + QStringLiteral(" · ") +
+                                texto(m.value(QLatin1String("quantity"))) + QLatin1Char(' ') +
+                                texto(m.value(QLatin1String("unit")));
+        QString segunda = nombreDeTipoDeMovimiento(texto(m.value(QLatin1String("type")))) +
+                          QStringLiteral(" · ") +
+                          fechaDelInforme(m.value(QLatin1String("createdAt")).toString());
+        const QString motivo = texto(m.value(QLatin1String("reason")));
+        if (!motivo.isEmpty()) segunda += QStringLiteral(" · ") + motivo;
+        m_movimientos.push_back(
+            QVariantMap{{QStringLiteral("primera"), primera}, {QStringLiteral("segunda"), segunda}});
+    }
+}

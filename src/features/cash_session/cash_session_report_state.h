@@ -1,0 +1,123 @@
+#pragma once
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class AbridorDeArchivos;
+class ApiClient;
+class CashSessionProvider;
+
+// "Informe de caja": the server's account of one session, read once, laid out as the page shows it,
+// and its spreadsheet downloaded. The document is read tolerantly: a part that is missing or of
+// another kind shows as empty, and an amount that does not read shows "—"; the page never fails as
+// a whole once the document arrived.
+class CashSessionReportState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("features/cash_session/cash_session_provider.h")
+    Q_MOC_INCLUDE("core/net/api_client.h")
+    Q_MOC_INCLUDE("app/servicios_qml.h")
+    Q_PROPERTY(CashSessionProvider *cajas READ cajas WRITE setCajas NOTIFY changed REQUIRED)
+    Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
+    Q_PROPERTY(QString sessionId READ sessionId WRITE setSessionId NOTIFY changed REQUIRED)
+
+    Q_PROPERTY(bool tieneInforme READ tieneInforme NOTIFY changed)
+    Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
+    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
+    // The page's texts, already written; "" until the report is held.
+    Q_PROPERTY(QString sucursal READ sucursal NOTIFY changed)
+    Q_PROPERTY(QString lineaDeApertura READ lineaDeApertura NOTIFY changed)
+    Q_PROPERTY(QString lineaDeCierre READ lineaDeCierre NOTIFY changed)
+    Q_PROPERTY(QString montoDeApertura READ montoDeApertura NOTIFY changed)
+    // Rows of a breakdown table: maps with "denominacion", "cuenta" ("× 3") and "monto".
+    Q_PROPERTY(QVariantList desgloseDeApertura READ desgloseDeApertura NOTIFY changed)
+    // Maps with "etiqueta" and "monto".
+    Q_PROPERTY(QVariantList entradas READ entradas NOTIFY changed)
+    Q_PROPERTY(QString totalVentas READ totalVentas NOTIFY changed)
+    Q_PROPERTY(QVariantList sinCobro READ sinCobro NOTIFY changed)
+    // Maps with "descripcion", "detalle" and "monto".
+    Q_PROPERTY(QVariantList gastos READ gastos NOTIFY changed)
+    Q_PROPERTY(QString totalGastos READ totalGastos NOTIFY changed)
+    Q_PROPERTY(QString esperado READ esperado NOTIFY changed)
+    Q_PROPERTY(QString contado READ contado NOTIFY changed)
+    Q_PROPERTY(QString diferencia READ diferencia NOTIFY changed)
+    // The difference is off: not null and at least 0.01 either way.
+    Q_PROPERTY(bool descuadre READ descuadre NOTIFY changed)
+    Q_PROPERTY(QVariantList desgloseDeCierre READ desgloseDeCierre NOTIFY changed)
+    // Maps with "primera" and "segunda".
+    Q_PROPERTY(QVariantList movimientos READ movimientos NOTIFY changed)
+    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
+
+public:
+    explicit CashSessionReportState(QObject *parent = nullptr);
+    ~CashSessionReportState() override;
+
+    [[nodiscard]] CashSessionProvider *cajas() const { return m_cajas; }
+    void setCajas(CashSessionProvider *cajas);
+    [[nodiscard]] ApiClient *api() const { return m_api; }
+    void setApi(ApiClient *api);
+    [[nodiscard]] const QString &sessionId() const { return m_sessionId; }
+    void setSessionId(const QString &sessionId);
+    // Where the export goes and what opens it; the user's Downloads folder and the desktop's opener
+    // unless a test says otherwise.
+    void setDescargas(QString carpeta, AbridorDeArchivos *abridor);
+
+    [[nodiscard]] bool tieneInforme() const { return m_informe.has_value(); }
+    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] const QString &sucursal() const { return m_sucursal; }
+    [[nodiscard]] const QString &lineaDeApertura() const { return m_lineaDeApertura; }
+    [[nodiscard]] const QString &lineaDeCierre() const { return m_lineaDeCierre; }
+    [[nodiscard]] const QString &montoDeApertura() const { return m_montoDeApertura; }
+    [[nodiscard]] const QVariantList &desgloseDeApertura() const { return m_desgloseDeApertura; }
+    [[nodiscard]] const QVariantList &entradas() const { return m_entradas; }
+    [[nodiscard]] const QString &totalVentas() const { return m_totalVentas; }
+    [[nodiscard]] const QVariantList &sinCobro() const { return m_sinCobro; }
+    [[nodiscard]] const QVariantList &gastos() const { return m_gastos; }
+    [[nodiscard]] const QString &totalGastos() const { return m_totalGastos; }
+    [[nodiscard]] const QString &esperado() const { return m_esperado; }
+    [[nodiscard]] const QString &contado() const { return m_contado; }
+    [[nodiscard]] const QString &diferencia() const { return m_diferencia; }
+    [[nodiscard]] bool descuadre() const { return m_descuadre; }
+    [[nodiscard]] const QVariantList &desgloseDeCierre() const { return m_desgloseDeCierre; }
+    [[nodiscard]] const QVariantList &movimientos() const { return m_movimientos; }
+    [[nodiscard]] static int duracionDelAviso() { return 4000; }
+
+    // The report's instants: local "YYYY-MM-DD HH:MM"; "—" when the text is not an instant.
+    [[nodiscard]] static QString fechaDelInforme(const QString &iso);
+    // Whether a difference is off.
+    [[nodiscard]] static bool estaDescuadrada(std::optional<double> diferencia);
+
+    // After the first frame; once.
+    Q_INVOKABLE void cargar();
+    // "Exportar a Excel": the server's spreadsheet saved unchanged as "cierre_de_caja.xlsx" and opened.
+    // Stays available while one runs; each call downloads again.
+    Q_INVOKABLE void exportar();
+
+signals:
+    void changed();
+    // A notice for the window's snack bar.
+    void aviso(const QString &mensaje);
+
+private:
+    friend class CashSessionReportTareas;
+    void mostrar(const QJsonObject &informe);
+    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
+
+    QPointer<CashSessionProvider> m_cajas;
+    QPointer<ApiClient> m_api;
+    QString m_sessionId;
+    QString m_carpeta;
+    AbridorDeArchivos *m_abridor = nullptr;
+    bool m_cargando = false;
+    std::optional<QString> m_error;
+    std::optional<QJsonObject> m_informe;
+    QString m_sucursal, m_lineaDeApertura, m_lineaDeCierre, m_montoDeApertura, m_totalVentas, m_totalGastos;
+    QString m_esperado, m_contado, m_diferencia;
+    bool m_descuadre = false;
+    QVariantList m_desgloseDeApertura, m_entradas, m_sinCobro, m_gastos, m_desgloseDeCierre, m_movimientos;
+};

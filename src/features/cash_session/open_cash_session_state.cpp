@@ -1,0 +1,83 @@
+#include "features/cash_session/open_cash_session_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "features/branch/branch_provider.h"
+#include "features/cash_session/cash_session_provider.h"
+#include "features/cash_session/conteo_de_caja.h"
+
+#include <QCoro/QCoroTask>
+
+class OpenCashSessionTareas {
+public:
+    static QCoro::Task<void> abrir(QPointer<OpenCashSessionState> estado, QPointer<CashSessionProvider> cajas,
+                                   QString branchId, std::optional<DesgloseDeCaja> breakdown,
+                                   std::optional<double> amount) {
+        QString error;
+        try {
+            co_await cajas->open(std::move(branchId), std::move(breakdown), amount);
+        } catch (...) {
+            error = mensajeDeError(std::current_exception());
+            qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << error;
+        }
+        if (!estado) co_return;
+        estado->m_ocupado = false;
+        estado->m_error = error;
+        emit estado->changed();
+        if (error.isEmpty()) emit estado->abierta();
+    }
+};
+
+OpenCashSessionState::OpenCashSessionState(QObject *parent) : QObject(parent) {}
+OpenCashSessionState::~OpenCashSessionState() = default;
+
+QString OpenCashSessionState::textoSinMonto() {
+    return QStringLiteral("Escribe cuánto hay en la caja, o cuenta los billetes.");
+}
+
+void OpenCashSessionState::setCajas(CashSessionProvider *cajas) {
+    if (m_cajas == cajas) return;
+    m_cajas = cajas;
+    emit changed();
+}
+
+void OpenCashSessionState::setBranches(BranchProvider *branches) {
+    if (m_branches == branches) return;
+    m_branches = branches;
+    emit changed();
+}
+
+void OpenCashSessionState::setConteo(ConteoDeCajaState *conteo) {
+    if (m_conteo == conteo) return;
+    m_conteo = conteo;
+    emit changed();
+}
+
+void OpenCashSessionState::abrir() {
+    if (m_ocupado || !m_cajas || !m_conteo) return;
+    if (!m_branches || !m_branches->selectedBranchId()) {
+        m_error = QStringLiteral("Elige una sucursal antes de abrir la caja.");
+        emit changed();
+        return;
+    }
+    const MontoDeCaja monto = m_conteo->monto();
+    std::optional<DesgloseDeCaja> breakdown;
+    std::optional<double> amount;
+    if (monto.breakdown()) {
+        breakdown = monto.breakdown();
+    } else {
+        const bool escribioAlgo =
+            m_conteo->modo() == ModoDeConteo::Escribir && !m_conteo->textoDelTotal().trimmed().isEmpty();
+        if (!monto.total() && escribioAlgo) {
+            m_error = textoSinMonto();
+            emit changed();
+            return;
+        }
+        amount = monto.total().value_or(0.0);
+    }
+    m_ocupado = true;
+    m_error.clear();
+    emit changed();
+    OpenCashSessionTareas::abrir(this, m_cajas, *m_branches->selectedBranchId(), std::move(breakdown),
+                                 amount);
+}

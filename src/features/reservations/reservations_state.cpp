@@ -1,0 +1,201 @@
+#include "features/reservations/reservations_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/etiqueta_de_mesa.h"
+#include "core/reloj.h"
+#include "core/tareas.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+void soltar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+constexpr qint64 kDia = 24 * 3600;
+
+QDateTime medianocheDeHoy() {
+    return QDateTime(reloj::ahora().date(), QTime(0, 0));
+}
+
+QCoro::Task<void> conAviso(QPointer<ReservationsState> estado, QCoro::Task<void> tarea, QString prefijo) {
+    try {
+        co_await std::move(tarea);
+    } catch (...) {
+        const QString mensaje = mensajeDeError(std::current_exception());
+        if (estado) emit estado->aviso(prefijo + mensaje);
+    }
+}
+} // namespace
+
+ReservationsState::ReservationsState(QObject *parent) : QObject(parent) {}
+
+ReservationsState::~ReservationsState() = default;
+
+void ReservationsState::reconectar() {
+    for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
+        disconnect(c);
+    m_conexiones.clear();
+    if (m_reservations)
+        m_conexiones << connect(m_reservations, &ReservationsProvider::changed, this,
+                                &ReservationsState::changed);
+    // A permission taken away by a refreshed profile takes its buttons away at once.
+    if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &ReservationsState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void ReservationsState::setReservations(ReservationsProvider *valor) {
+    if (m_reservations == valor) return;
+    m_reservations = valor;
+    reconectar();
+}
+
+void ReservationsState::setAuth(AuthProvider *valor) {
+    if (m_auth == valor) return;
+    m_auth = valor;
+    reconectar();
+}
+
+void ReservationsState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+QDateTime ReservationsState::desde() const {
+    const QDateTime hoy = medianocheDeHoy();
+    return m_mostrarPasadas ? hoy.addSecs(-30 * kDia) : hoy;
+}
+
+QDateTime ReservationsState::hasta() const {
+    return QDateTime(reloj::ahora().date(), QTime(23, 59, 59)).addSecs(30 * kDia);
+}
+
+bool ReservationsState::puedeEliminar() const {
+    return m_auth && m_auth->can(QStringLiteral("reservations.delete"));
+}
+
+bool ReservationsState::cargando() const {
+    return m_reservations && m_reservations->isLoading();
+}
+
+QString ReservationsState::errorDeCarga() const {
+    return m_reservations ? m_reservations->errorDeCarga() : QString();
+}
+
+QString ReservationsState::textoVacio() const {
+    return m_mostrarPasadas ? QStringLiteral("Sin reservas en este período")
+                            : QStringLiteral("Sin reservas próximas");
+}
+
+QString ReservationsState::rotuloDelDia(QDate dia, QDate hoy) {
+    const qint64 dias = hoy.daysTo(dia);
+    if (dias == 0) return QStringLiteral("Hoy");
+    if (dias == 1) return QStringLiteral("Mañana");
+    if (dias == -1) return QStringLiteral("Ayer");
+    static const QStringList semana{QStringLiteral("lunes"),     QStringLiteral("martes"),
+                                    QStringLiteral("miércoles"), QStringLiteral("jueves"),
+                                    QStringLiteral("viernes"),   QStringLiteral("sábado"),
+                                    QStringLiteral("domingo")};
+    static const QStringList meses{
+        QStringLiteral("enero"),   QStringLiteral("febrero"),   QStringLiteral("marzo"),
+        QStringLiteral("abril"),   QStringLiteral("mayo"),      QStringLiteral("junio"),
+        QStringLiteral("julio"),   QStringLiteral("agosto"),    QStringLiteral("septiembre"),
+        QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
+    return semana.at(dia.dayOfWeek() - 1) + QLatin1Char(' ') + QString::number(dia.day()) +
+           QStringLiteral(" de ") + meses.at(dia.month() - 1);
+}
+
+QString ReservationsState::hora(const QDateTime &instante) {
+    const QTime t = instante.toLocalTime().time();
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QString::number(h12) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0')) +
+           (t.hour() < 12 ? QStringLiteral(" a. m.") : QStringLiteral(" p. m."));
+}
+
+QString ReservationsState::rotuloEstado(const QString &status) {
+    if (status == estados_de_reserva::kConfirmada) return QStringLiteral("Confirmada");
+    if (status == estados_de_reserva::kSentada) return QStringLiteral("Se sentó");
+    if (status == estados_de_reserva::kCancelada) return QStringLiteral("Cancelada");
+    if (status == estados_de_reserva::kNoVino) return QStringLiteral("No se presentó");
+    return status;
+}
+
+QString ReservationsState::textoDeEliminar(const QString &customerName) {
+    return QStringLiteral("Se saca de la agenda la reserva de ") + customerName +
+           QStringLiteral(
+               ".\n\nSi el cliente avisó que no viene, es mejor cancelarla: así queda registrado.");
+}
+
+QVariantList ReservationsState::filas() const {
+    QVariantList out;
+    if (!m_reservations) return out;
+    // Grouped by local day, days ascending, each day in the server's order.
+    QMap<QDate, QList<const ReservationModel *>> porDia;
+    for (const ReservationModel &r : m_reservations->reservations())
+        porDia[r.reservedFor().toLocalTime().date()].push_back(&r);
+    const QDate hoy = reloj::ahora().date();
+    for (auto it = porDia.cbegin(); it != porDia.cend(); ++it) {
+        const int n = static_cast<int>(it.value().size());
+        out << QVariantMap{
+            {QStringLiteral("tipo"), QStringLiteral("dia")},
+            {QStringLiteral("rotulo"), rotuloDelDia(it.key(), hoy).toUpper()},
+            {QStringLiteral("conteo"),
+             n == 1 ? QStringLiteral("1 reserva") : QString::number(n) + QStringLiteral(" reservas")},
+            {QStringLiteral("esHoy"), it.key() == hoy},
+        };
+        for (const ReservationModel *r : it.value()) {
+            QStringList subtitulo{r->tableName() ? etiquetaDeMesa(r->tableName())
+                                                 : QStringLiteral("Sin mesa asignada"),
+                                  r->customerPhone()};
+            if (r->notes() && !r->notes()->isEmpty()) subtitulo << *r->notes();
+            out << QVariantMap{
+                {QStringLiteral("tipo"), QStringLiteral("reserva")},
+                {QStringLiteral("id"), r->id()},
+                {QStringLiteral("hora"), hora(r->reservedFor())},
+                {QStringLiteral("titulo"), r->customerName() + QStringLiteral(" · ") +
+                                               QString::number(r->partySize()) + QStringLiteral(" personas")},
+                {QStringLiteral("subtitulo"), subtitulo.join(QStringLiteral(" · "))},
+                {QStringLiteral("customerName"), r->customerName()},
+                {QStringLiteral("status"), r->status()},
+                {QStringLiteral("rotuloEstado"), rotuloEstado(r->status())},
+                {QStringLiteral("confirmada"), r->status() == estados_de_reserva::kConfirmada},
+                {QStringLiteral("reserva"), QVariant::fromValue(*r)},
+            };
+        }
+    }
+    return out;
+}
+
+void ReservationsState::cargar() {
+    if (m_branchId.isEmpty() || !m_reservations) return;
+    soltar(m_reservations->loadForBranch(m_branchId, desde(), hasta()));
+}
+
+void ReservationsState::alternarPasadas() {
+    m_mostrarPasadas = !m_mostrarPasadas;
+    emit changed();
+    cargar();
+}
+
+void ReservationsState::cambiar(QCoro::Task<void> tarea, QString prefijo) {
+    auto enCurso = conAviso(QPointer<ReservationsState>(this), std::move(tarea), std::move(prefijo));
+    Q_UNUSED(enCurso);
+}
+
+void ReservationsState::cambiarEstado(const QString &reservationId, const QString &status) {
+    if (m_branchId.isEmpty() || !m_reservations) return;
+    cambiar(m_reservations->updateStatus(reservationId, status, m_branchId, desde(), hasta()),
+            QStringLiteral("No se pudo cambiar el estado: "));
+}
+
+void ReservationsState::eliminar(const QString &reservationId) {
+    if (m_branchId.isEmpty() || !m_reservations) return;
+    cambiar(m_reservations->eliminar(reservationId, m_branchId, desde(), hasta()),
+            QStringLiteral("No se pudo eliminar la reserva: "));
+}

@@ -1,0 +1,235 @@
+#include "features/shifts/create_shift_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/reloj.h"
+#include "core/tareas.h"
+
+#include <QStringList>
+#include <QVariantMap>
+#include <algorithm>
+
+namespace {
+constexpr qint64 kDia = 24 * 3600;
+
+QDateTime mediodia(QDate dia) {
+    // A bare date reaches QML as a UTC midnight, the day before west of Greenwich: hand it a noon.
+    return QDateTime(dia, QTime(12, 0));
+}
+
+QCoro::Task<void> guardarUno(QPointer<CreateShiftState> estado, QCoro::Task<void> tarea,
+                             std::function<void(std::optional<QString>)> fin) {
+    std::optional<QString> fallo;
+    try {
+        co_await std::move(tarea);
+    } catch (...) {
+        fallo = mensajeDeError(std::current_exception());
+    }
+    if (estado) fin(std::move(fallo));
+}
+
+QCoro::Task<void> guardarSerie(QPointer<CreateShiftState> estado, QCoro::Task<ResultadoDeSerie> tarea,
+                               std::function<void(std::optional<QString>, QString)> fin) {
+    std::optional<QString> fallo;
+    QString mensaje;
+    try {
+        const ResultadoDeSerie resultado = co_await std::move(tarea);
+        mensaje = CreateShiftState::mensajeDeSerie(resultado);
+    } catch (...) {
+        fallo = mensajeDeError(std::current_exception());
+    }
+    if (estado) fin(std::move(fallo), std::move(mensaje));
+}
+} // namespace
+
+CreateShiftState::CreateShiftState(QObject *parent) : QObject(parent) {
+    const QDateTime ahora = reloj::ahora();
+    m_inicio = ahora.addSecs(3600);
+    m_fin = ahora.addSecs(5 * 3600);
+}
+
+CreateShiftState::~CreateShiftState() = default;
+
+void CreateShiftState::setShifts(ShiftsProvider *valor) {
+    if (m_shifts == valor) return;
+    disconnect(m_conShifts);
+    m_shifts = valor;
+    if (m_shifts) m_conShifts = connect(m_shifts, &ShiftsProvider::changed, this, &CreateShiftState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void CreateShiftState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+QVariantList CreateShiftState::empleados() const {
+    QVariantList out;
+    if (!m_shifts) return out;
+    for (const EmployeeOption &e : m_shifts->employees())
+        out << QVariantMap{
+            {QStringLiteral("id"), e.id},
+            {QStringLiteral("texto"), e.fullName + QStringLiteral(" (") + e.role + QLatin1Char(')')}};
+    return out;
+}
+
+int CreateShiftState::indiceDeEmpleado() const {
+    if (!m_shifts || m_userId.isEmpty()) return -1;
+    const QList<EmployeeOption> &todos = m_shifts->employees();
+    for (qsizetype i = 0; i < todos.size(); ++i)
+        if (todos.at(i).id == m_userId) return static_cast<int>(i);
+    return -1;
+}
+
+void CreateShiftState::setUserId(const QString &valor) {
+    if (m_userId == valor) return;
+    m_userId = valor;
+    emit changed();
+}
+
+QString CreateShiftState::fechaYHora(const QDateTime &instante) {
+    const QDateTime t = instante.toLocalTime();
+    return QString::number(t.date().day()) + QLatin1Char('/') + QString::number(t.date().month()) +
+           QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm"));
+}
+
+QString CreateShiftState::textoInicio() const {
+    return QStringLiteral("Inicio: ") + fechaYHora(m_inicio);
+}
+QString CreateShiftState::textoFin() const {
+    return QStringLiteral("Fin: ") + fechaYHora(m_fin);
+}
+
+QVariantList CreateShiftState::diasParaQml() const {
+    QVariantList out;
+    for (int d : m_dias)
+        out << d;
+    return out;
+}
+
+QString CreateShiftState::textoHasta() const {
+    if (!m_hasta.isValid()) return QStringLiteral("Hasta cuándo se repite");
+    return QStringLiteral("Hasta el ") + QString::number(m_hasta.day()) + QLatin1Char('/') +
+           QString::number(m_hasta.month()) + QLatin1Char('/') + QString::number(m_hasta.year());
+}
+
+QString CreateShiftState::textoDelBoton() const {
+    return m_dias.isEmpty() ? QStringLiteral("Guardar turno") : QStringLiteral("Crear los turnos");
+}
+
+void CreateShiftState::cargarEmpleados() {
+    if (m_branchId.isEmpty() || !m_shifts) return;
+    auto enCurso = comoResultado(m_shifts->loadEmployeesForBranch(m_branchId));
+    Q_UNUSED(enCurso);
+}
+
+bool CreateShiftState::diaElegido(int dia, const QVariantList &) const {
+    return m_dias.contains(dia);
+}
+
+void CreateShiftState::alternarDia(int dia) {
+    if (dia < 1 || dia > 7) return;
+    if (m_dias.contains(dia))
+        m_dias.removeAll(dia);
+    else
+        m_dias << dia;
+    emit changed();
+}
+
+void CreateShiftState::elegirInicio(const QDateTime &dia, int hora, int minuto) {
+    const QDate fecha = dia.toLocalTime().date();
+    if (!fecha.isValid() || hora < 0 || hora > 23 || minuto < 0 || minuto > 59) return;
+    m_inicio = QDateTime(fecha, QTime(hora, minuto));
+    emit changed();
+}
+
+void CreateShiftState::elegirFin(const QDateTime &dia, int hora, int minuto) {
+    const QDate fecha = dia.toLocalTime().date();
+    if (!fecha.isValid() || hora < 0 || hora > 23 || minuto < 0 || minuto > 59) return;
+    m_fin = QDateTime(fecha, QTime(hora, minuto));
+    emit changed();
+}
+
+void CreateShiftState::elegirHasta(const QDateTime &dia) {
+    ponerHasta(dia.toLocalTime().date());
+}
+
+void CreateShiftState::ponerHasta(QDate dia) {
+    if (!dia.isValid()) return;
+    m_hasta = dia;
+    emit changed();
+}
+
+QDateTime CreateShiftState::primerDia() const {
+    return mediodia(reloj::ahora().addSecs(-kDia).date());
+}
+QDateTime CreateShiftState::ultimoDia() const {
+    return mediodia(reloj::ahora().addSecs(365 * kDia).date());
+}
+QDateTime CreateShiftState::primerDiaDeHasta() const {
+    return mediodia(m_inicio.toLocalTime().date());
+}
+QDateTime CreateShiftState::ultimoDiaDeHasta() const {
+    return mediodia(m_inicio.toLocalTime().addSecs(366 * kDia).date());
+}
+QDateTime CreateShiftState::diaInicialDeHasta() const {
+    return mediodia(m_hasta.isValid() ? m_hasta : m_inicio.toLocalTime().addSecs(28 * kDia).date());
+}
+
+QString CreateShiftState::mensajeDeSerie(const ResultadoDeSerie &resultado) {
+    QString texto =
+        QStringLiteral("Se crearon ") + QString::number(resultado.creados) + QStringLiteral(" turnos.");
+    if (resultado.omitidos.isEmpty()) return texto;
+    QStringList dias;
+    for (const QDateTime &t : resultado.omitidos) {
+        const QDate d = t.toLocalTime().date();
+        dias << QString::number(d.day()) + QLatin1Char('/') + QString::number(d.month());
+    }
+    return texto + QLatin1Char(' ') + QString::number(resultado.omitidos.size()) +
+           QStringLiteral(" se omitieron porque ya había otro turno: ") + dias.join(QStringLiteral(", ")) +
+           QLatin1Char('.');
+}
+
+void CreateShiftState::guardar(const QString &notas) {
+    if (m_guardando || !m_shifts) return;
+    if (m_userId.isEmpty()) {
+        emit aviso(QStringLiteral("Selecciona un empleado"), 4);
+        return;
+    }
+    if (!m_dias.isEmpty() && !m_hasta.isValid()) {
+        emit aviso(QStringLiteral("Elige hasta cuándo se repite"), 4);
+        return;
+    }
+    if (m_branchId.isEmpty()) return;
+    m_guardando = true;
+    emit changed();
+    QPointer<CreateShiftState> self(this);
+    if (m_dias.isEmpty()) {
+        auto enCurso = guardarUno(
+            self, m_shifts->create(m_branchId, m_inicio, m_fin, notas.trimmed(), m_userId),
+            [self](std::optional<QString> fallo) {
+                self->terminar(std::move(fallo), QStringLiteral("No se pudo crear el turno: "), QString());
+            });
+        Q_UNUSED(enCurso);
+        return;
+    }
+    QList<int> dias = m_dias;
+    std::sort(dias.begin(), dias.end());
+    auto enCurso = guardarSerie(
+        self, m_shifts->crearSerie(m_branchId, dias, m_inicio, m_fin, m_hasta, notas.trimmed(), m_userId),
+        [self](std::optional<QString> fallo, QString mensaje) {
+            self->terminar(std::move(fallo), QStringLiteral("No se pudo crear la repetición: "),
+                           std::move(mensaje));
+        });
+    Q_UNUSED(enCurso);
+}
+
+void CreateShiftState::terminar(std::optional<QString> fallo, QString prefijo, QString mensaje) {
+    m_guardando = false;
+    emit changed();
+    if (fallo)
+        emit aviso(prefijo + *fallo, 4);
+    else
+        emit guardado(mensaje);
+}
