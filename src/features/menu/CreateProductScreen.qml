@@ -246,21 +246,41 @@ PaginaBase {
                             }
                             RowLayout {
                                 Layout.fillWidth: true
-                                CampoDeTexto {
-                                    objectName: "campoMinimo"
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    placeholderText: "Mínimo"
-                                    text: tarjeta.modelData.minimo
-                                    inputMethodHints: Qt.ImhDigitsOnly
-                                    onTextEdited: estado.ponerDelGrupo(tarjeta.index, "minimo", text)
+                                    spacing: 0
+                                    Label {
+                                        text: "Mínimo"
+                                        font: AppTheme.bodySmall
+                                        color: AppTheme.text
+                                        opacity: 0.7
+                                    }
+                                    CampoDeTexto {
+                                        objectName: "campoMinimo"
+                                        Layout.fillWidth: true
+                                        placeholderText: "Mínimo"
+                                        text: tarjeta.modelData.minimo
+                                        inputMethodHints: Qt.ImhDigitsOnly
+                                        onTextEdited: estado.ponerDelGrupo(tarjeta.index, "minimo", text)
+                                    }
                                 }
-                                CampoDeTexto {
-                                    objectName: "campoMaximo"
+                                ColumnLayout {
                                     Layout.fillWidth: true
-                                    placeholderText: "Máximo"
-                                    text: tarjeta.modelData.maximo
-                                    inputMethodHints: Qt.ImhDigitsOnly
-                                    onTextEdited: estado.ponerDelGrupo(tarjeta.index, "maximo", text)
+                                    spacing: 0
+                                    Label {
+                                        text: "Máximo"
+                                        font: AppTheme.bodySmall
+                                        color: AppTheme.text
+                                        opacity: 0.7
+                                    }
+                                    CampoDeTexto {
+                                        objectName: "campoMaximo"
+                                        Layout.fillWidth: true
+                                        placeholderText: "Máximo"
+                                        text: tarjeta.modelData.maximo
+                                        inputMethodHints: Qt.ImhDigitsOnly
+                                        onTextEdited: estado.ponerDelGrupo(tarjeta.index, "maximo", text)
+                                    }
                                 }
                             }
                             Repeater {

@@ -392,7 +392,13 @@ private slots:
         if (!destino.isEmpty()) {
             AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
             apariencia.ponerEscala(1.3);
-            QTest::qWait(400);
+            QTest::qWait(200);
+            // Both group cards in sight.
+            QQuickItem *lista = v.enLaPagina("desplazable");
+            const QPointF arriba =
+                v.enLaPagina("grupo0")->mapToItem(lista->childItems().first(), QPointF(0, 0));
+            lista->setProperty("contentY", std::max(0.0, arriba.y() - 120));
+            QTest::qWait(300);
             QVERIFY(v.window->grabWindow().save(
                 QDir(destino).filePath("editor-de-producto-dos-grupos-escala-1.3.png")));
             apariencia.ponerEscala(1.0);
