@@ -34,7 +34,7 @@ function seedDemoClientes(store, now = Date.now()) {
     const order = {
       id, tenantId, branchId: 'branch-centro', orderNumber: number, tableId: null, channel: 'COUNTER',
       customerId: 'cust-ana', customerName: 'Ana Rojas', customerPhone: null, deliveryAddress: null, platformName: null,
-      status: 'CLOSED', clientRequestId: null, createdAt: at(d.horas + 1), deliveredAt: null, closedAt: at(d.horas),
+      status: 'CLOSED', clientRequestId: null, createdAt: at(d.horas + 1), deliveredAt: at(d.horas), closedAt: at(d.horas),
       createdBy: 'user-cajero',
     };
     store.data.orders.push(order);

@@ -6,6 +6,8 @@
 #include "core/money.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
 #include "features/customers/customer_screens_state.h"
 #include "features/customers/customers_provider.h"
@@ -14,6 +16,11 @@
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
+#include "support/ventana_qml.h"
+
+#include <QCoro/QCoroQml>
+#include <QDir>
+#include <QQuickStyle>
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -21,6 +28,37 @@
 #include <QtTest>
 
 using namespace std::chrono_literals;
+
+namespace {
+const char *kVentana = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Fogonaro
+
+ApplicationWindow {
+    id: ventana
+    property string customerId
+    width: 900
+    height: 900
+    visible: true
+    Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
+    Material.foreground: AppTheme.text
+    color: AppTheme.background
+    font: AppTheme.bodyMedium
+    Navegador {
+        objectName: "navegador"
+        anchors.fill: parent
+        initialItem: Component {
+            CustomersScreen {}
+        }
+    }
+    SnackBarHost {
+        objectName: "snackBarHost"
+    }
+}
+)";
+} // namespace
 
 class TestCustomerScreens : public QObject {
     Q_OBJECT
@@ -36,10 +74,17 @@ class TestCustomerScreens : public QObject {
         return e;
     }
     QJsonArray posts(const QString &path) { return b.requests("method=POST&path=" + path); }
+    QJsonObject cuerpo0(const QString &path) {
+        return posts(path).first().toObject().value("body").toObject();
+    }
 
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        cargarIconos();
+        cargarFuentes();
         QVERIFY2(b.start(), qPrintable(b.error()));
         ServerAddress::set(b.address());
         root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
@@ -322,6 +367,50 @@ private slots:
         QCOMPARE(avisos.at(0).at(0).toString(),
                  QString("No se pudo guardar el cliente: Ya existe un cliente con ese teléfono"));
         QVERIFY(!e.guardando());
+    }
+
+    // The screens themselves, as a cashier uses them: the list, a debtor's page, a debt noted on it.
+    void enPantalla() {
+        VentanaQml v;
+        QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/prueba/clientes.qml"), {}, false));
+        QTRY_VERIFY(VentanaQml::buscarItem(v.paginaActual(), "cliente1"));
+        QQuickItem *luis = nullptr;
+        for (const QString n : {"cliente0", "cliente1"}) {
+            QQuickItem *f = VentanaQml::buscarItem(v.paginaActual(), n);
+            if (VentanaQml::buscarItem(f, "nombre")->property("text").toString() == "Luis Pérez") luis = f;
+        }
+        QVERIFY(luis);
+        QCOMPARE(VentanaQml::buscarItem(luis, "puntos")->property("text").toString(), QString("0 pts"));
+        v.pulsar(luis);
+        QTRY_COMPARE(v.profundidad(), 2);
+        QTRY_VERIFY(v.quieto());
+        QTRY_VERIFY(v.visible("paginaDelCliente"));
+        QTRY_COMPARE(v.texto("saldoDelCliente"), "Debe " + Money::format(15000.5));
+        QCOMPARE(v.enLaPagina("saldoDelCliente")->property("color").value<QColor>(),
+                 AppTheme::light().estados.alerta);
+        QTRY_VERIFY(v.visible("movimiento0"));
+        const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
+        if (!destino.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(v.window->grabWindow().save(QDir(destino).filePath("detalle-de-cliente-claro.png")));
+        }
+        v.pulsar("botonAnotar");
+        QObject *dialogo = v.paginaActual()->findChild<QObject *>("dialogoDeCuenta");
+        QVERIFY(dialogo);
+        QTRY_VERIFY(dialogo->property("opened").toBool());
+        QQuickItem *monto = VentanaQml::buscarItem(v.window->contentItem(), "campoMonto");
+        QVERIFY(monto && monto->isVisible());
+        monto->forceActiveFocus();
+        v.teclear("7000");
+        QQuickItem *deQue = VentanaQml::buscarItem(v.window->contentItem(), "campoDeQueEs");
+        deQue->forceActiveFocus();
+        v.teclear("Almuerzo");
+        QQuickItem *debe = VentanaQml::buscarItem(v.window->contentItem(), "selectorDeTipo");
+        debe->setProperty("seleccion", 0);
+        QQuickItem *pie = VentanaQml::buscarItem(v.window->contentItem(), "pieDeCuenta");
+        v.pulsar(VentanaQml::buscarItem(pie, "aceptar"));
+        QTRY_COMPARE(v.texto("saldoDelCliente"), "Debe " + Money::format(22000.5));
+        QCOMPARE(cuerpo0("/customers/cust-luis/saldo").value("amount").toDouble(), -7000.0);
     }
 
     // A failed search is not "Sin clientes": it says why, and "Reintentar" asks again.
