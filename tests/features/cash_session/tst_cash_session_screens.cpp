@@ -531,7 +531,13 @@ private slots:
         QTRY_VERIFY(v->visible(QStringLiteral("venta0")));
         QTRY_VERIFY(!root->get<SaleHistoryProvider>()->cargando());
         QCOMPARE(root->get<SaleHistoryProvider>()->ventas().size(), 3);
-        QTRY_COMPARE(textoDe("cierreDeLaLista"), QStringLiteral("3 de 3 ventas"));
+        QQuickItem *lista = v->enLaPagina(QStringLiteral("listaDeVentas"));
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->property("footerItem").value<QQuickItem *>());
+        QQuickItem *cierre = VentanaQml::buscarItem(lista->property("footerItem").value<QQuickItem *>(),
+                                                    QStringLiteral("cierreDeLaLista"));
+        QVERIFY(cierre);
+        QTRY_COMPARE(cierre->property("text").toString(), QStringLiteral("3 de 3 ventas"));
         capturar(QStringLiteral("historial-angosto.png"));
         QTRY_VERIFY(v->quieto());
         v->pulsar(QStringLiteral("venta0"));
