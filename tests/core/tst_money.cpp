@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtTest>
+#include <cmath>
 
 #include <cfloat>
 #include <memory>
@@ -51,6 +52,35 @@ private slots:
     void initialValuesAreTheDemoTenants() {
         QCOMPARE(Money::simbolo(), QStringLiteral("$"));
         QCOMPARE(Money::decimales(), 0);
+    }
+
+    // Whole minor units round as format() does and come back to the nearest amount; the field's text
+    // is format() without the symbol, and parse() reads it back unchanged.
+    void minorUnitsAndTheFieldText_data() {
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<double>("monto");
+        QTest::addColumn<qint64>("unidades");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("pesos") << 0 << 150000.0 << qint64(150000) << "150.000";
+        QTest::newRow("pesos, half up") << 0 << 2.5 << qint64(3) << "3";
+        QTest::newRow("cents") << 2 << 1234567.5 << qint64(123456750) << "1.234.567,50";
+        QTest::newRow("a coin") << 2 << 0.05 << qint64(5) << "0,05";
+        QTest::newRow("stored below the half") << 2 << 1.005 << qint64(100) << "1,00";
+        QTest::newRow("negative") << 2 << -12.3 << qint64(-1230) << "-12,30";
+        QTest::newRow("not finite") << 2 << qInf() << qint64(0) << "0,00";
+    }
+    void minorUnitsAndTheFieldText() {
+        QFETCH(int, decimales);
+        QFETCH(double, monto);
+        QFETCH(qint64, unidades);
+        QFETCH(QString, texto);
+        Moneda moneda(QStringLiteral("US$"), decimales);
+        QCOMPARE(Money::aUnidadesMenores(monto), unidades);
+        QCOMPARE(Money::textoParaCampo(monto), texto);
+        if (monto >= 0 && std::isfinite(monto)) {
+            QCOMPARE(Money::parse(texto), OptDouble(Money::deUnidadesMenores(unidades)));
+            QCOMPARE(Money::aUnidadesMenores(Money::deUnidadesMenores(unidades)), unidades);
+        }
     }
 
     void format_data() {

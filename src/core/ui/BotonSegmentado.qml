@@ -77,9 +77,9 @@ Rectangle {
                         spacing: 6
                         Icono {
                             objectName: "icono"
-                            visible: segmento.modelData.icono.length > 0 || (segmento.checked && vista.conMarca)
+                            visible: segmento.modelData.icono.length > 0 || (segmento.checked && segmento.vista.conMarca)
                             anchors.verticalCenter: parent.verticalCenter
-                            nombre: segmento.checked && vista.conMarca ? "check" : segmento.modelData.icono
+                            nombre: segmento.checked && segmento.vista.conMarca ? "check" : segmento.modelData.icono
                             tamano: 18
                             color: AppTheme.text
                         }

@@ -78,24 +78,33 @@ PaginaBase {
             color: AppTheme.text
         }
     }
-    component FilaDeMonto: RowLayout {
+    // Anchored rather than laid out: in a card the amount must stay on its own row's line.
+    component FilaDeMonto: Item {
+        id: filaDeMonto
         property string etiqueta
         property string monto
         property font letra: AppTheme.bodyLarge
         property color colorDelMonto: AppTheme.text
         Layout.fillWidth: true
-        spacing: 12
+        implicitHeight: Math.max(izquierda.implicitHeight, derecha.implicitHeight)
         Label {
-            Layout.fillWidth: true
-            text: parent.etiqueta
-            font: parent.letra
+            id: izquierda
+            anchors.left: parent.left
+            anchors.right: derecha.left
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: filaDeMonto.etiqueta
+            font: filaDeMonto.letra
             color: AppTheme.text
             wrapMode: Text.Wrap
         }
         Label {
-            text: parent.monto
-            font: parent.letra
-            color: parent.colorDelMonto
+            id: derecha
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: filaDeMonto.monto
+            font: filaDeMonto.letra
+            color: filaDeMonto.colorDelMonto
         }
     }
     component Linea: Rectangle {
@@ -268,12 +277,16 @@ PaginaBase {
                     }
                     Repeater {
                         model: estado.gastos
-                        delegate: RowLayout {
+                        delegate: Item {
                             id: gasto
                             required property var modelData
                             Layout.fillWidth: true
+                            implicitHeight: Math.max(textosDelGasto.implicitHeight, montoDelGasto.implicitHeight)
                             ColumnLayout {
-                                Layout.fillWidth: true
+                                id: textosDelGasto
+                                anchors.left: parent.left
+                                anchors.right: montoDelGasto.left
+                                anchors.rightMargin: 12
                                 spacing: 2
                                 Label {
                                     Layout.fillWidth: true
@@ -292,6 +305,9 @@ PaginaBase {
                                 }
                             }
                             Label {
+                                id: montoDelGasto
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: gasto.modelData.monto
                                 font: AppTheme.bodyLarge
                                 color: AppTheme.text

@@ -35,13 +35,11 @@ ColumnLayout {
         onElegido: indice => estado.cambiarModo(indice === 1 ? ModoDeConteo.Contar : ModoDeConteo.Escribir)
     }
 
-    // Typed total. Built anew each time the mode is shown, from the text the state kept.
-    Loader {
+    // Typed total: kept while the other mode is shown, so it comes back as it was.
+    ColumnLayout {
         Layout.fillWidth: true
-        active: estado.modo === ModoDeConteo.Escribir
-        visible: active
-        sourceComponent: ColumnLayout {
-            spacing: 4
+        visible: estado.modo === ModoDeConteo.Escribir
+        spacing: 4
             Label {
                 text: "Cuánto dinero hay en la caja"
                 font: AppTheme.labelLarge
@@ -72,16 +70,14 @@ ColumnLayout {
                 color: AppTheme.text
                 opacity: 0.7
             }
-        }
     }
 
-    // Counted by denominations.
-    Loader {
+    // Counted by denominations. The rows are built anew each time the mode is shown, their fields
+    // filled from the counts the state kept.
+    ColumnLayout {
         Layout.fillWidth: true
-        active: estado.modo === ModoDeConteo.Contar
-        visible: active
-        sourceComponent: ColumnLayout {
-            spacing: 6
+        visible: estado.modo === ModoDeConteo.Contar
+        spacing: 6
             BusyIndicator {
                 objectName: "esperandoDenominaciones"
                 Layout.alignment: Qt.AlignHCenter
@@ -98,7 +94,7 @@ ColumnLayout {
                 wrapMode: Text.Wrap
             }
             Repeater {
-                model: estado.denominations
+                model: estado.modo === ModoDeConteo.Contar ? estado.denominations : []
                 delegate: RowLayout {
                     id: fila
                     required property int index
@@ -160,5 +156,4 @@ ColumnLayout {
                 }
             }
         }
-    }
 }

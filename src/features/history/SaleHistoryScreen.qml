@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -48,9 +47,15 @@ PaginaBase {
         if (lista.contentY + lista.height >= lista.contentHeight - 240)
             estado.mas()
     }
+    // Once the list has taken its new size.
+    Timer {
+        id: revisar
+        interval: 0
+        onTriggered: pantalla.quizasMas()
+    }
     Connections {
         target: pantalla.historial
-        function onChanged() { Qt.callLater(pantalla.quizasMas) }
+        function onChanged() { revisar.restart() }
     }
 
     function elegirRango() {
@@ -178,16 +183,17 @@ PaginaBase {
                 ScrollBar.vertical: ScrollBar {}
                 model: pantalla.historial.ventas
                 onContentYChanged: pantalla.quizasMas()
-                onContentHeightChanged: Qt.callLater(pantalla.quizasMas)
-                onHeightChanged: Qt.callLater(pantalla.quizasMas)
+                onContentHeightChanged: revisar.restart()
+                onHeightChanged: revisar.restart()
 
+                // qmllint disable unqualified
                 delegate: ItemDelegate {
                     id: fila
                     required property var modelData
                     required property int index
                     objectName: "venta" + index
                     width: ListView.view.width
-                    Accessible.name: "Venta #" + modelData.orderNumber
+                    Accessible.name: "Venta #" + fila.modelData.orderNumber
                     onClicked: pantalla.abrir(pantalla.pantallaDelRecibo, {orderId: fila.modelData.id})
 
                     contentItem: RowLayout {

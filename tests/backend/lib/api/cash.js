@@ -183,6 +183,10 @@ function historialEntry(store, o) {
 }
 
 function cashRoutes(router, { store }) {
+  // The same report gives the same file: a workbook stamps the time it was written, and a client
+  // that downloads twice must be able to tell it saved what the server sent.
+  const exports = new Map();
+
   const findSession = (req) => {
     const tenant = requireTenant(req, store);
     const s = sessions(store).find((x) => x.id === req.params.id && x.tenantId === tenant.id);
@@ -263,7 +267,10 @@ function cashRoutes(router, { store }) {
 
   router.get('/cash-sessions/:id/report/export', async (req, res, next) => {
     try {
-      const bytes = await workbookOf(reportOf(store, findSession(req)));
+      const report = reportOf(store, findSession(req));
+      const key = JSON.stringify(report);
+      if (!exports.has(key)) exports.set(key, await workbookOf(report));
+      const bytes = exports.get(key);
       res.set('Content-Type', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
       res.set('Content-Disposition', 'attachment; filename="cierre_de_caja.xlsx"');
       res.send(bytes);
