@@ -27,8 +27,8 @@
 #include "features/promotions/promotions_provider.h"
 #include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
-#include "features/staff/staff_provider.h"
 #include "features/shifts/shifts_provider.h"
+#include "features/staff/staff_provider.h"
 #include "features/tables/tables_provider.h"
 
 #include <QGuiApplication>
