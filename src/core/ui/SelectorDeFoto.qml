@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -66,9 +67,14 @@ Item {
         return null
     }
 
+    // The inline components are given the field's state: they see no name of the file around them.
     component Marco: Rectangle {
+        id: marco
+        required property SelectorDeFotoState estado
+        required property bool circular
+        required property bool comoPortada
         color: "#E4E1DA"
-        radius: campo.circular ? 100 : 10
+        radius: marco.circular ? 100 : 10
         clip: true
 
         BusyIndicator {
@@ -76,21 +82,21 @@ Item {
             anchors.centerIn: parent
             width: 20
             height: 20
-            visible: estado.ocupado
+            visible: marco.estado.ocupado
             running: visible
             Material.accent: AppTheme.accent
         }
         ImagenEnMemoria {
             objectName: "vistaPreviaDeLaFoto"
             anchors.fill: parent
-            visible: !estado.ocupado && estado.hayVistaPrevia
-            imagen: estado.vistaPrevia
+            visible: !marco.estado.ocupado && marco.estado.hayVistaPrevia
+            imagen: marco.estado.vistaPrevia
         }
         Icono {
             objectName: "iconoSinFoto"
             anchors.centerIn: parent
-            visible: !estado.ocupado && !estado.hayVistaPrevia && !estado.hayDireccion
-            nombre: campo.comoPortada ? "add_photo_alternate" : "add_a_photo"
+            visible: !marco.estado.ocupado && !marco.estado.hayVistaPrevia && !marco.estado.hayDireccion
+            nombre: marco.comoPortada ? "add_photo_alternate" : "add_a_photo"
             tamano: 28
             color: Qt.alpha(AppTheme.text, 0.45)
         }
@@ -98,8 +104,8 @@ Item {
             id: remota
             objectName: "fotoGuardada"
             anchors.fill: parent
-            visible: !estado.ocupado && !estado.hayVistaPrevia && estado.hayDireccion
-            source: visible ? estado.direccionCompleta : ""
+            visible: !marco.estado.ocupado && !marco.estado.hayVistaPrevia && marco.estado.hayDireccion
+            source: visible ? marco.estado.direccionCompleta : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             cache: false
@@ -138,43 +144,58 @@ Item {
     }
 
     component Botones: Flow {
+        id: botones
+        required property SelectorDeFotoState estado
         spacing: 8
         BotonContorneado {
             objectName: "botonElegirFoto"
-            text: estado.textoDeElegir
+            text: botones.estado.textoDeElegir
             icono: "photo_library"
-            enabled: !estado.ocupado
-            onClicked: estado.elegir()
+            enabled: !botones.estado.ocupado
+            onClicked: botones.estado.elegir()
         }
         BotonConIcono {
             objectName: "botonAjustarFoto"
-            visible: estado.conAjustar
+            visible: botones.estado.conAjustar
             text: "Ajustar"
             icono: "crop"
-            enabled: !estado.ocupado
-            onClicked: estado.ajustarLaActual()
+            enabled: !botones.estado.ocupado
+            onClicked: botones.estado.ajustarLaActual()
         }
         BotonConIcono {
             objectName: "botonQuitarFoto"
-            visible: estado.conQuitar
+            visible: botones.estado.conQuitar
             text: "Quitar"
             icono: "delete"
-            enabled: !estado.ocupado
-            onClicked: estado.quitar()
+            enabled: !botones.estado.ocupado
+            onClicked: botones.estado.quitar()
         }
     }
 
-    // One layout exists at a time, so every name inside the field stands for one item.
-    Loader {
+    // One layout exists at a time, so every name inside the field stands for one item. A Repeater of
+    // one, not a Loader: the layouts are bound components, which a Loader cannot build here.
+    Item {
         id: disposicion
+        property Item hecha: null
         anchors.left: parent.left
         anchors.right: parent.right
-        sourceComponent: campo.comoPortada ? portada : miniatura
+        implicitWidth: hecha ? hecha.implicitWidth : 0
+        implicitHeight: hecha ? hecha.implicitHeight : 0
+        Repeater {
+            model: 1
+            delegate: campo.comoPortada ? portada : miniatura
+            onItemAdded: (indice, item) => disposicion.hecha = item
+            onItemRemoved: (indice, item) => {
+                if (disposicion.hecha === item)
+                    disposicion.hecha = null
+            }
+        }
     }
 
     Component {
         id: portada
         ColumnLayout {
+        width: disposicion.width
         spacing: 8
         Label {
             objectName: "tituloDeLaFoto"
@@ -186,11 +207,15 @@ Item {
         }
         Marco {
             objectName: "marcoDeLaFoto"
+            estado: campo.estado
+            circular: campo.circular
+            comoPortada: campo.comoPortada
             Layout.fillWidth: true
             // The banner is always 2.5 wide for 1 high, whatever the crop's proportion.
             Layout.preferredHeight: width / 2.5
         }
         Botones {
+            estado: campo.estado
             Layout.fillWidth: true
         }
     }
@@ -199,9 +224,13 @@ Item {
     Component {
         id: miniatura
         RowLayout {
+        width: disposicion.width
         spacing: 14
         Marco {
             objectName: "marcoDeLaFoto"
+            estado: campo.estado
+            circular: campo.circular
+            comoPortada: campo.comoPortada
             Layout.preferredWidth: 76
             Layout.preferredHeight: 76
             Layout.alignment: Qt.AlignTop
@@ -218,6 +247,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Botones {
+                estado: campo.estado
                 Layout.fillWidth: true
             }
         }

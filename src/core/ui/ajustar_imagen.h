@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // What the crop view needs of a picture: the picture turned upright at its own resolution, the
@@ -75,8 +76,8 @@ class AjustarImagenState : public QObject {
     Q_PROPERTY(bool recortando READ recortando NOTIFY changed)
     // The picture's size in its own pixels, upright.
     Q_PROPERTY(QSize tamano READ tamano NOTIFY changed)
-    // The copy drawn on screen.
-    Q_PROPERTY(QImage vista READ vista NOTIFY changed)
+    // The copy drawn on screen, a QImage in a variant: the QML tools know no QImage type.
+    Q_PROPERTY(QVariant vista READ vistaComoVariante NOTIFY changed)
     Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
@@ -91,6 +92,7 @@ public:
     [[nodiscard]] bool recortando() const { return m_recortando; }
     [[nodiscard]] QSize tamano() const { return m_decodificada.imagen.size(); }
     [[nodiscard]] QImage vista() const { return m_decodificada.vista; }
+    [[nodiscard]] QVariant vistaComoVariante() const { return QVariant::fromValue(m_decodificada.vista); }
     [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // Starts decoding the bytes on a worker; once per view.

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // A picture held in memory (not a file or an address), drawn over the item. With `escala` 0 it
@@ -11,7 +12,9 @@
 class ImagenEnMemoria : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QImage imagen READ imagen WRITE setImagen NOTIFY imagenChanged)
+    // Held as a variant for QML: the QML tools know no QImage type, and a QImage stored in a variant
+    // passes through bindings unchanged.
+    Q_PROPERTY(QVariant imagen READ imagenComoVariante WRITE setImagenComoVariante NOTIFY imagenChanged)
     Q_PROPERTY(QPointF origen READ origen WRITE setOrigen NOTIFY geometriaChanged)
     Q_PROPERTY(double escala READ escala WRITE setEscala NOTIFY geometriaChanged)
     Q_PROPERTY(QSize tamanoOriginal READ tamanoOriginal WRITE setTamanoOriginal NOTIFY geometriaChanged)
@@ -22,6 +25,8 @@ public:
 
     [[nodiscard]] QImage imagen() const { return m_imagen; }
     void setImagen(const QImage &imagen);
+    [[nodiscard]] QVariant imagenComoVariante() const { return QVariant::fromValue(m_imagen); }
+    void setImagenComoVariante(const QVariant &imagen) { setImagen(imagen.value<QImage>()); }
     [[nodiscard]] QPointF origen() const { return m_origen; }
     void setOrigen(QPointF origen);
     [[nodiscard]] double escala() const { return m_escala; }

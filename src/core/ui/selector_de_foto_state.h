@@ -30,7 +30,8 @@ class SelectorDeFotoState : public QObject {
     Q_PROPERTY(bool hayDireccion READ hayDireccion NOTIFY changed)
     // The shown address made absolute, for the picture loaded from the network.
     Q_PROPERTY(QString direccionCompleta READ direccionCompleta NOTIFY changed)
-    Q_PROPERTY(QImage vistaPrevia READ vistaPrevia NOTIFY changed)
+    // A QImage in a variant: the QML tools know no QImage type.
+    Q_PROPERTY(QVariant vistaPrevia READ vistaPreviaComoVariante NOTIFY changed)
     Q_PROPERTY(bool hayVistaPrevia READ hayVistaPrevia NOTIFY changed)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // "Elegir" or "Cambiar", by the shown address only.
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] bool hayDireccion() const { return m_mostrada.has_value(); }
     [[nodiscard]] QString direccionCompleta() const;
     [[nodiscard]] QImage vistaPrevia() const { return m_vistaPrevia; }
+    [[nodiscard]] QVariant vistaPreviaComoVariante() const { return QVariant::fromValue(m_vistaPrevia); }
     [[nodiscard]] const QByteArray &bytesDeLaVistaPrevia() const { return m_bytesDeLaVistaPrevia; }
     [[nodiscard]] bool hayVistaPrevia() const { return !m_bytesDeLaVistaPrevia.isEmpty(); }
     [[nodiscard]] bool ocupado() const { return m_ocupado; }

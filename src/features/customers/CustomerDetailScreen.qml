@@ -203,6 +203,7 @@ PaginaBase {
                 Repeater {
                     model: estado.movimientos
                     delegate: RowLayout {
+                        id: movimiento
                         required property var modelData
                         required property int index
                         objectName: "movimiento" + index
@@ -214,14 +215,14 @@ PaginaBase {
                             Label {
                                 objectName: "descripcion"
                                 Layout.fillWidth: true
-                                text: modelData.descripcion
+                                text: movimiento.modelData.descripcion
                                 font: AppTheme.bodyMedium
                                 color: AppTheme.text
                                 elide: Text.ElideRight
                             }
                             Label {
                                 objectName: "detalle"
-                                text: modelData.detalle
+                                text: movimiento.modelData.detalle
                                 font: AppTheme.bodySmall
                                 color: AppTheme.text
                                 opacity: 0.7
@@ -229,11 +230,11 @@ PaginaBase {
                         }
                         Label {
                             objectName: "monto"
-                            text: modelData.monto
+                            text: movimiento.modelData.monto
                             font.family: AppTheme.bodyMedium.family
                             font.pixelSize: AppTheme.bodyMedium.pixelSize
                             font.weight: 600
-                            color: modelData.positivo ? AppTheme.estados.ok : AppTheme.estados.alerta
+                            color: movimiento.modelData.positivo ? AppTheme.estados.ok : AppTheme.estados.alerta
                         }
                     }
                 }
@@ -255,6 +256,7 @@ PaginaBase {
             Repeater {
                 model: estado.compras
                 delegate: ColumnLayout {
+                    id: compra
                     required property var modelData
                     required property int index
                     objectName: "compra" + index
@@ -262,14 +264,14 @@ PaginaBase {
                     spacing: 0
                     Label {
                         objectName: "titulo"
-                        text: modelData.titulo
+                        text: compra.modelData.titulo
                         font: AppTheme.bodyLarge
                         color: AppTheme.text
                     }
                     Label {
                         objectName: "cierre"
-                        visible: modelData.cierre.length > 0
-                        text: modelData.cierre
+                        visible: compra.modelData.cierre.length > 0
+                        text: compra.modelData.cierre
                         font: AppTheme.bodySmall
                         color: AppTheme.text
                         opacity: 0.7

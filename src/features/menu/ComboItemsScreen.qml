@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -91,6 +92,7 @@ PaginaBase {
             Repeater {
                 model: estado.items
                 delegate: RowLayout {
+                    id: componente
                     required property var modelData
                     required property int index
                     objectName: "componente" + index
@@ -99,7 +101,7 @@ PaginaBase {
                     Label {
                         objectName: "nombre"
                         Layout.fillWidth: true
-                        text: modelData.name
+                        text: componente.modelData.name
                         font: AppTheme.bodyLarge
                         color: AppTheme.text
                         elide: Text.ElideRight
@@ -109,11 +111,11 @@ PaginaBase {
                         icono: "remove"
                         ayuda: "Menos"
                         enabled: !estado.guardando
-                        onClicked: estado.cambiarCantidad(index, -1)
+                        onClicked: estado.cambiarCantidad(componente.index, -1)
                     }
                     Label {
                         objectName: "cantidad"
-                        text: modelData.quantity
+                        text: componente.modelData.quantity
                         font: AppTheme.titleMedium
                         color: AppTheme.text
                         horizontalAlignment: Text.AlignHCenter
@@ -124,14 +126,14 @@ PaginaBase {
                         icono: "add"
                         ayuda: "Más"
                         enabled: !estado.guardando
-                        onClicked: estado.cambiarCantidad(index, 1)
+                        onClicked: estado.cambiarCantidad(componente.index, 1)
                     }
                     BotonDeIcono {
                         objectName: "botonQuitar"
                         icono: "delete"
                         ayuda: "Quitar"
                         enabled: !estado.guardando
-                        onClicked: estado.quitar(index)
+                        onClicked: estado.quitar(componente.index)
                     }
                 }
             }
@@ -261,7 +263,7 @@ PaginaBase {
                 required property var modelData
                 required property int index
                 property bool abierta: dialogo.secciones.length === 1
-                readonly property int elegidosAqui: modelData.platos.filter(p => dialogo.elegidos.indexOf(p.id) >= 0).length
+                readonly property int elegidosAqui: seccion.modelData.platos.filter(p => dialogo.elegidos.indexOf(p.id) >= 0).length
                 objectName: "seccion" + index
                 width: ListView.view.width
                 spacing: 0
@@ -297,21 +299,22 @@ PaginaBase {
                 Repeater {
                     model: seccion.abierta ? seccion.modelData.platos : []
                     delegate: CheckDelegate {
+                        id: plato
                         required property var modelData
-                        objectName: "plato:" + modelData.id
+                        objectName: "plato:" + plato.modelData.id
                         Layout.fillWidth: true
-                        Accessible.name: modelData.name
-                        checked: dialogo.elegidos.indexOf(modelData.id) >= 0
-                        onToggled: dialogo.alternar(modelData.id, checked)
+                        Accessible.name: plato.modelData.name
+                        checked: dialogo.elegidos.indexOf(plato.modelData.id) >= 0
+                        onToggled: dialogo.alternar(plato.modelData.id, plato.checked)
                         contentItem: ColumnLayout {
                             spacing: 0
                             Label {
-                                text: modelData.name
+                                text: plato.modelData.name
                                 font: AppTheme.bodyLarge
                                 color: AppTheme.text
                             }
                             Label {
-                                text: modelData.precio
+                                text: plato.modelData.precio
                                 font: AppTheme.bodySmall
                                 color: AppTheme.text
                                 opacity: 0.7

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -23,10 +24,13 @@ PaginaBase {
         onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
+    // Given the page column's spacing: an inline component sees no name of the page.
     component Seccion: Label {
+        id: seccion
+        required property real espacioDeLaColumna
         Layout.fillWidth: true
         Layout.topMargin: 14
-        Layout.bottomMargin: 10 - columna.spacing
+        Layout.bottomMargin: 10 - seccion.espacioDeLaColumna
         font: AppTheme.titleSmall
         color: AppTheme.text
     }
@@ -97,6 +101,7 @@ PaginaBase {
             }
 
             Seccion {
+                espacioDeLaColumna: columna.spacing
                 text: "Imágenes"
             }
             SelectorDeFoto {
@@ -132,6 +137,7 @@ PaginaBase {
             }
 
             Seccion {
+                espacioDeLaColumna: columna.spacing
                 text: "Fondo"
             }
             BotonSegmentado {
@@ -156,6 +162,7 @@ PaginaBase {
             }
 
             Seccion {
+                espacioDeLaColumna: columna.spacing
                 text: "Color"
             }
             Nota {
@@ -169,19 +176,21 @@ PaginaBase {
                 Repeater {
                     model: estado.muestras
                     delegate: Muestra {
+                        id: laMuestra
                         required property var modelData
                         required property int index
-                        objectName: "muestra" + index
-                        tono: modelData.color
-                        nombre: modelData.nombre
-                        elegida: index === estado.muestraElegida
+                        objectName: "muestra" + laMuestra.index
+                        tono: laMuestra.modelData.color
+                        nombre: laMuestra.modelData.nombre
+                        elegida: laMuestra.index === estado.muestraElegida
                         enabled: !estado.ocupado
-                        onClicked: estado.ponerColor(modelData.valor)
+                        onClicked: estado.ponerColor(laMuestra.modelData.valor)
                     }
                 }
             }
 
             Seccion {
+                espacioDeLaColumna: columna.spacing
                 text: "Tipografía"
             }
             ButtonGroup {
@@ -192,17 +201,17 @@ PaginaBase {
                 delegate: RadioDelegate {
                     id: letra
                     required property var modelData
-                    objectName: "letra:" + modelData.valor
+                    objectName: "letra:" + letra.modelData.valor
                     Layout.fillWidth: true
                     ButtonGroup.group: grupoDeLetras
                     // Drawn by contentItem; the text also puts the indicator at the row's end.
-                    text: modelData.etiqueta
-                    checked: modelData.valor === estado.tipografia
+                    text: letra.modelData.etiqueta
+                    checked: letra.modelData.valor === estado.tipografia
                     enabled: !estado.ocupado
-                    Accessible.name: modelData.etiqueta
+                    Accessible.name: letra.modelData.etiqueta
                     Material.accent: AppTheme.accent
                     onClicked: {
-                        const valor = modelData.valor
+                        const valor = letra.modelData.valor
                         letra.checked = Qt.binding(() => letra.modelData.valor === estado.tipografia)
                         if (valor !== estado.tipografia)
                             estado.ponerTipografia(valor)

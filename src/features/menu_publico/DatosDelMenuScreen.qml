@@ -34,6 +34,9 @@ PaginaBase {
         property int maximo: 0
         property alias text: entrada.text
         property alias entrada: entrada
+        property alias inputMethodHints: entrada.inputMethodHints
+        // The page's saving state, given in: an inline component sees no name of the page.
+        required property bool guardando
         Layout.fillWidth: true
         spacing: 4
         Label {
@@ -47,7 +50,7 @@ PaginaBase {
             objectName: "campo"
             Layout.fillWidth: true
             maximumLength: campo.maximo > 0 ? campo.maximo : 32767
-            enabled: !estado.guardando
+            enabled: !campo.guardando
             Accessible.name: campo.etiqueta
             // The example, shown while the field is empty; the field is named by its label above.
             Label {
@@ -108,16 +111,18 @@ PaginaBase {
                 wrapMode: Text.Wrap
             }
             Campo {
+                guardando: estado.guardando
                 id: bienvenida
                 objectName: "campoBienvenida"
                 etiqueta: "Frase de bienvenida (opcional)"
                 ayuda: "Un renglón, no un párrafo: si es largo deja de leerse"
                 ejemplo: "Cocina de leña desde 1998"
                 maximo: estado.maximoDeBienvenida
-                entrada.inputMethodHints: Qt.ImhNone
+                inputMethodHints: Qt.ImhNone
                 Component.onCompleted: text = estado.bienvenida
             }
             Campo {
+                guardando: estado.guardando
                 id: direccion
                 objectName: "campoDireccion"
                 etiqueta: "Dirección"
@@ -125,11 +130,12 @@ PaginaBase {
                 Component.onCompleted: text = estado.direccion
             }
             Campo {
+                guardando: estado.guardando
                 id: telefono
                 objectName: "campoTelefono"
                 etiqueta: "Teléfono"
                 ayuda: "El comensal lo toca y te llama"
-                entrada.inputMethodHints: Qt.ImhDialableCharactersOnly
+                inputMethodHints: Qt.ImhDialableCharactersOnly
                 Component.onCompleted: text = estado.telefono
             }
             Label {
@@ -151,29 +157,32 @@ PaginaBase {
                 color: AppTheme.text
             }
             Campo {
+                guardando: estado.guardando
                 id: whatsapp
                 objectName: "campoWhatsapp"
                 etiqueta: "WhatsApp (opcional)"
                 ayuda: "Con indicativo de país. Pone el botón \"Pedir por WhatsApp\""
                 ejemplo: "573001234567"
-                entrada.inputMethodHints: Qt.ImhDialableCharactersOnly
+                inputMethodHints: Qt.ImhDialableCharactersOnly
                 Component.onCompleted: text = estado.whatsapp
             }
             Campo {
+                guardando: estado.guardando
                 id: instagram
                 objectName: "campoInstagram"
                 etiqueta: "Instagram (opcional)"
                 ayuda: "Solo el usuario, o pega el enlace: se acomoda solo"
                 ejemplo: "@mirestaurante"
-                entrada.inputMethodHints: Qt.ImhNoAutoUppercase
+                inputMethodHints: Qt.ImhNoAutoUppercase
                 Component.onCompleted: text = estado.instagram
             }
             Campo {
+                guardando: estado.guardando
                 id: facebook
                 objectName: "campoFacebook"
                 etiqueta: "Facebook (opcional)"
                 ejemplo: "mirestaurante"
-                entrada.inputMethodHints: Qt.ImhNoAutoUppercase
+                inputMethodHints: Qt.ImhNoAutoUppercase
                 Component.onCompleted: text = estado.facebook
             }
             Label {

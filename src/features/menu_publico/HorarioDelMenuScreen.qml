@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -26,11 +27,11 @@ PaginaBase {
     // Which time the picker is choosing: the day, the shift and whether it is the opening one.
     property var eleccion: null
     function elegirHora(dia, indice, abre, texto) {
-        const inicial = estado.aHoraDelDia(texto)
+        const {hora, minuto} = estado.aHoraDelDia(texto)
         pantalla.eleccion = {dia: dia, indice: indice, abre: abre}
         selectorDeHora.titulo = abre ? "Abre a las" : "Cierra a las"
-        selectorDeHora.hora = inicial.hora
-        selectorDeHora.minuto = inicial.minuto
+        selectorDeHora.hora = hora
+        selectorDeHora.minuto = minuto
         selectorDeHora.open()
     }
 
@@ -70,10 +71,10 @@ PaginaBase {
                 delegate: Rectangle {
                     id: tarjeta
                     required property var modelData
-                    readonly property var dia: modelData
-                    objectName: "dia" + modelData.dia
+                    readonly property var dia: tarjeta.modelData
+                    objectName: "dia" + tarjeta.modelData.dia
                     Layout.fillWidth: true
-                    implicitHeight: contenido.implicitHeight + 6 + (dia.abierto ? 12 : 6)
+                    implicitHeight: contenido.implicitHeight + 6 + (tarjeta.dia.abierto ? 12 : 6)
                     radius: AppTheme.radioTarjeta
                     color: AppTheme.surface
                     border.color: AppTheme.outline

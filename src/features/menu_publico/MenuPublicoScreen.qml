@@ -24,7 +24,11 @@ PaginaBase {
         onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
     // After the first frame, so the page shows at once.
-    Component.onCompleted: Qt.callLater(estado.cargar)
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: estado.cargar()
+    }
 
     function abrirPagina(archivo) {
         if (!estado.puedeCambiar)
