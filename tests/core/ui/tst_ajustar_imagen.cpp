@@ -197,7 +197,8 @@ private slots:
         AjustarImagenState estado;
         estado.setBytes(codificar(cuadrantes(80, 40), "png"));
         estado.decodificar();
-        QVERIFY(estado.decodificando());
+        // A small picture can be decoded before the call returns: the awaited work then resumes at once.
+        QVERIFY(estado.decodificando() || estado.decodificada());
         QTRY_VERIFY(estado.decodificada());
         QCOMPARE(estado.tamano(), QSize(80, 40));
         QSignalSpy listo(&estado, &AjustarImagenState::listo);

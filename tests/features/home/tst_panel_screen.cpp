@@ -611,13 +611,13 @@ private slots:
         QCOMPARE(v.profundidad(), 1);
 
         v.redimensionar(800);
-        QTRY_VERIFY(v.visible(QStringLiteral("tile:clientes")));
-        v.tocar(QStringLiteral("tile:clientes"));
+        QTRY_VERIFY(v.visible(QStringLiteral("tile:gastos")));
+        v.tocar(QStringLiteral("tile:gastos"));
         QTRY_COMPARE(v.profundidad(), 2);
         QTRY_VERIFY(v.quieto());
         QQuickItem *pagina = v.paginaActual();
         QCOMPARE(pagina->objectName(), QStringLiteral("seccionNoDisponible"));
-        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Clientes"));
+        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Gastos"));
         QVERIFY(!v.visible(QStringLiteral("tituloDeLaSeccion")));
         QCOMPARE(v.texto(QStringLiteral("textoNoDisponible")),
                  QStringLiteral("Esta sección todavía no está disponible."));
@@ -627,7 +627,7 @@ private slots:
         v.pulsar(QStringLiteral("botonVolver"));
         QTRY_COMPARE(v.profundidad(), 1);
         QTRY_VERIFY(v.quieto());
-        QVERIFY(v.visible(QStringLiteral("tile:clientes")));
+        QVERIFY(v.visible(QStringLiteral("tile:gastos")));
     }
 
     // "Cerrar sesión" in the side bar and in the narrow home ends the session.
