@@ -145,6 +145,11 @@ class TestReservationsScreen : public QObject {
         QQuickItem *item = nullptr;
         QTRY_VERIFY((item = v->buscar(QString::fromLatin1(entrada))) && item->isVisible());
         v->pulsar(item);
+        // Until its closing transition ends the menu's modal shade takes the next click for itself.
+        QObject *menu = v->raiz->findChild<QObject *>(QStringLiteral("menuDeEstado"));
+        if (!menu) menu = v->buscar(QStringLiteral("menuDeEstado"));
+        QVERIFY(menu);
+        QTRY_VERIFY(!menu->property("visible").toBool());
     }
     QObject *formulario() const { return v->paginaActual()->property("estado").value<QObject *>(); }
 
