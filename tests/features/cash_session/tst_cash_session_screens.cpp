@@ -235,10 +235,11 @@ private slots:
         QCOMPARE(textoDe("lineaDeLaCaja"), QStringLiteral("Caja cerrada"));
         QVERIFY(v->visible("botonAbrirCaja"));
         QVERIFY(!v->visible("botonCerrarCaja"));
-        // A tile whose screen is not built opens the section's plain page.
+        // "Mis turnos" opens the person's shift list as a page of its own.
         QTRY_VERIFY(v->quieto());
         v->pulsar(QStringLiteral("tileTurnos"));
-        QTRY_COMPARE(v->paginaActual()->property("title").toString(), QStringLiteral("Turnos"));
+        QTRY_COMPARE(v->paginaActual()->objectName(), QStringLiteral("shiftsScreen"));
+        QCOMPARE(v->paginaActual()->property("title").toString(), QStringLiteral("Mis turnos"));
     }
 
     // Before this branch's drawer was ever loaded, a failed load says why and offers a retry; the
