@@ -120,6 +120,9 @@ class TestStaffScreens : public QObject {
             item = i;
         QVERIFY2(item, entrada);
         v->pulsar(item);
+        // Until its closing transition ends the menu still takes clicks: the next press would land on
+        // one of its entries instead of the page that just opened.
+        QTRY_VERIFY(!m->property("visible").toBool());
     }
     void enPagina(const char *nombre) {
         QTRY_VERIFY(v->quieto());
@@ -520,9 +523,6 @@ private slots:
     // The road of the demo: create a waiter, take one permission away, see the preview change, and
     // find both changes in the audit log.
     void createAWaiterTakeAPermissionAndFindBothInTheLog() {
-        // Known fault, open: since the latest merges "Volver" on the preview of a new account opens the
-        // account form over it instead of going back to the list. Skipped, not deleted, until mended.
-        QSKIP("El botón Volver de la vista previa abre el formulario de la cuenta (fallo abierto)");
         entrar(kAdmin);
         abrir(true, 2000);
         v->pulsar(QStringLiteral("botonNuevoEmpleado"));
