@@ -21,6 +21,7 @@
 #include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickStyle>
 #include <QStandardPaths>
 #include <QtTest>
@@ -122,7 +123,9 @@ class TestStaffScreens : public QObject {
         v->pulsar(item);
         // Until its closing transition ends the menu still takes clicks: the next press would land on
         // one of its entries instead of the page that just opened.
-        QTRY_VERIFY(!m->property("visible").toBool());
+        // The row, and its menu with it, may already be gone with a reload that the choice started.
+        const QPointer<QObject> vivo(m);
+        QTRY_VERIFY(!vivo || !vivo->property("visible").toBool());
     }
     void enPagina(const char *nombre) {
         QTRY_VERIFY(v->quieto());
