@@ -413,7 +413,8 @@ private slots:
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
         QVERIFY(fila("res-centro-5-cena") && fila("res-centro-5-cena")->isVisible());
         v->pulsar(QStringLiteral("botonReintentar"));
-        QTRY_VERIFY(!v->visible(QStringLiteral("errorDeCarga")));
+        // Under a loaded sanitizer build the reload can take longer than the default wait.
+        QTRY_VERIFY_WITH_TIMEOUT(!v->visible(QStringLiteral("errorDeCarga")), 15000);
     }
 
     // The form's check sends nothing for a blank name or phone or a party size that is not a whole
