@@ -623,14 +623,19 @@ private slots:
         SocketClient cocina;
         QList<QJsonObject> eventos;
         connect(&cocina, &SocketClient::event, this, [&](const QJsonObject &e) { eventos << e; });
-        cocina.connect(b.token(kAdmin));
+        // The app's own socket joins the same room as it comes back; only the kitchen's joining
+        // means it will hear the drained order.
+        const QString tokenDeCocina = b.token(kAdmin);
+        cocina.connect(tokenDeCocina);
         cocina.joinBranch(QStringLiteral("branch-centro"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(b.sockets().cbegin(), b.sockets().cend(),
-                                             [](const QJsonValue &s) {
-                                                 return s["rooms"].toArray().contains(
-                                                     QStringLiteral("branch:branch-centro"));
-                                             }),
-                                 10000);
+        const auto cocinaEnLaSala = [&] {
+            const QJsonArray sockets = b.sockets();
+            return std::any_of(sockets.cbegin(), sockets.cend(), [&](const QJsonValue &s) {
+                return s["token"].toString() == tokenDeCocina &&
+                       s["rooms"].toArray().contains(QStringLiteral("branch:branch-centro"));
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cocinaEnLaSala(), 10000);
         const auto pendientes = [&] {
             auto cola = esperar(root->database().pendingEntriesInOrder());
             return cola.ok() ? cola.valor->size() : -1;
