@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -79,6 +80,15 @@ public:
         const QPointer<QQuickItem> vivo(i);
         const QString nombre = i->objectName();
         QTRY_VERIFY2(vivo && vivo->isVisible() && vivo->isEnabled(), qPrintable(nombre));
+        // A control that has just appeared may not have been laid out yet: a press at its old place
+        // lands on whatever was there.
+        // Only its own layouts are waited for: a spinner elsewhere may keep the window polishing.
+        const auto colocado = [&] {
+            for (const QQuickItem *a = vivo; a; a = a->parentItem())
+                if (QQuickTest::qIsPolishScheduled(a)) return false;
+            return true;
+        };
+        QTRY_VERIFY2(vivo && colocado(), qPrintable(nombre));
         const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
     }
