@@ -1,9 +1,11 @@
 // The expense and supplier holders against the fake back end: the stored filter in the query with its
 // day bounds, every request's path and body with the reload that follows it, the whole-list reading,
 // a stored change whose reload fails, the latest request winning each list, and the sign-out.
+#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
+#include "core/net/socket_client.h"
 #include "features/auth/auth_provider.h"
 #include "features/cash_session/cash_session_provider.h"
 #include "features/expenses/expenses_provider.h"
@@ -11,10 +13,13 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
 #include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
@@ -729,6 +734,57 @@ private slots:
                               "GET /cuentas-por-pagar?branchId=branch-centro&incluirPagadas=false"}));
     }
 
+    // What the later screens read, as QML sees it: both holders come from the root's registry, the
+    // rows carry their fields, and a sign-out empties them.
+    void theRecordsReachQml() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        AuthProvider *sesion = app.get<AuthProvider>();
+        QVERIFY(esperar(sesion->login(kGerente, kClaveDemo)).ok());
+        auto *registrados = app.get<ExpensesProvider>();
+        QVERIFY(esperar(registrados->loadCategories()).ok());
+        QVERIFY(esperar(registrados->loadExpenses(kCentro)).ok());
+        QVERIFY(esperar(registrados->cargarCuentasPorPagar(kCentro)).ok());
+        QVERIFY(esperar(app.get<SuppliersProvider>()->loadSuppliers()).ok());
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent componente(&engine);
+        componente.setData(QByteArrayLiteral(R"(
+            import QtQml
+            import Fogonaro
+            QtObject {
+                property int gastos: ExpensesProvider.expenses.count
+                property string ultimo: ExpensesProvider.expenses.get(0).description
+                property string categoria: ExpensesProvider.categories[0].name
+                property var vencida: ExpensesProvider.cuentasPorPagar.get(0)
+                property bool estaVencida: vencida ? vencida.vencida : false
+                property int dias: vencida ? vencida.diasParaVencer : 0
+                property real abonado: vencida ? vencida.abonos[0].amount : 0
+                property bool sinVencer: ExpensesProvider.cuentasPorPagar.get(1).vencida
+                property string telefono: SuppliersProvider.suppliers[2].phone
+                property string proveedor: SuppliersProvider.suppliers[0].name
+                property bool conPagadas: ExpensesProvider.verPagadas
+            })"),
+                           QUrl(QStringLiteral("gastos.qml")));
+        std::unique_ptr<QObject> lectura(componente.create());
+        QVERIFY2(lectura, qPrintable(componente.errorString()));
+        QCOMPARE(lectura->property("gastos").toInt(), 4);
+        QCOMPARE(lectura->property("ultimo").toString(), QStringLiteral("Frutas y verduras"));
+        QCOMPARE(lectura->property("categoria").toString(), QStringLiteral("Compra de insumos"));
+        QVERIFY(lectura->property("estaVencida").toBool());
+        QCOMPARE(lectura->property("dias").toInt(), -5);
+        QCOMPARE(lectura->property("abonado").toDouble(), 180000.0);
+        QVERIFY(!lectura->property("sinVencer").toBool());
+        QCOMPARE(lectura->property("telefono").toString(), QString());
+        QCOMPARE(lectura->property("proveedor").toString(), QStringLiteral("Carnes El Llano"));
+        QVERIFY(!lectura->property("conPagadas").toBool());
+
+        QVERIFY(esperar(sesion->logout()).ok());
+        QCOMPARE(lectura->property("gastos").toInt(), 0);
+        app.socket().disconnect();
+    }
+
     // Only what was typed goes out; the new supplier joins the end of the list.
     void aNewSupplierSendsOnlyWhatWasTyped_data() {
         QTest::addColumn<QString>("telefono");
@@ -771,5 +827,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExpensesProvider)
+QTEST_MAIN(TestExpensesProvider)
 #include "tst_expenses_provider.moc"

@@ -441,4 +441,5 @@ function expensesRoutes(router, { store }) {
   });
 }
 
-module.exports = { expensesRoutes, cashExpensesOf, demoExpenses, SALDADO };
+// `expenseData` is for the routes that file an expense of their own (a stock purchase).
+module.exports = { expensesRoutes, cashExpensesOf, demoExpenses, expenseData: data, SALDADO };
