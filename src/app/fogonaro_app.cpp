@@ -18,6 +18,8 @@
 #include "features/branch/branch_provider.h"
 #include "features/cash_session/cash_session_provider.h"
 #include "features/customers/customers_provider.h"
+#include "features/expenses/expenses_provider.h"
+#include "features/expenses/suppliers_provider.h"
 #include "features/history/sale_history_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
@@ -120,6 +122,14 @@ void FogonaroApp::registrarTodo() {
     // The drawer of the branch loaded last; a sign-out forgets it.
     registrar<CashSessionProvider>("CashSessionProvider", [](FogonaroApp &app) -> QObject * {
         return new CashSessionProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The expense records, the filter and the payables' switch last for the run; a sign-out puts back
+    // their start values.
+    registrar<ExpensesProvider>("ExpensesProvider", [](FogonaroApp &app) -> QObject * {
+        return new ExpensesProvider(app.api(), *app.get<AuthProvider>());
+    });
+    registrar<SuppliersProvider>("SuppliersProvider", [](FogonaroApp &app) -> QObject * {
+        return new SuppliersProvider(app.api(), *app.get<AuthProvider>());
     });
     // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
     // no answer, so a retry never issues a second document.

@@ -108,6 +108,13 @@ private slots:
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
                      qPrintable(enOrden[i]));
         QCOMPARE(orden.constLast(), QStringLiteral("AparienciaProvider"));
+        // The expense holders sit right after the cash drawer's, before the invoices'.
+        const QStringList gastos{"CashSessionProvider", "ExpensesProvider", "SuppliersProvider",
+                                 "InvoiceProvider"};
+        for (qsizetype i = 1; i < gastos.size(); ++i)
+            QVERIFY2(orden.indexOf(gastos[i - 1]) >= 0 &&
+                         orden.indexOf(gastos[i - 1]) < orden.indexOf(gastos[i]),
+                     qPrintable(gastos[i]));
     }
 
     // The registry's own holders share the registry's session: its sign-out empties the branches, the

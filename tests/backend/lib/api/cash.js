@@ -3,6 +3,7 @@
 const ExcelJS = require('exceljs');
 const { objectBody, requireTenant, HttpError } = require('./common');
 const { newId, decimalText } = require('../store');
+const { cashExpensesOf } = require('./expenses');
 
 // Methods that settle a bill without money coming in: listed apart in the report, never as sales.
 const SIN_COBRO = ['CORTESIA', 'NO_PAGO'];
@@ -104,8 +105,8 @@ function figures(store, s) {
   const sinCobro = byMethod(payments.filter((p) => SIN_COBRO.includes(p.method)));
   const totalSales = round2(sales.reduce((sum, m) => sum + m.amount, 0));
   const cash = sales.find((m) => m.method === 'CASH');
-  const expenses = [];
-  const totalExpenses = 0;
+  // Expenses and payments to suppliers paid out of this drawer leave it: the count must miss them.
+  const { expenses, total: totalExpenses } = cashExpensesOf(store, s);
   const expectedCash = round2(Number(s.openingAmount) + (cash ? cash.amount : 0) - totalExpenses);
   return { sales, sinCobro, totalSales, expenses, totalExpenses, expectedCash };
 }
@@ -259,6 +260,7 @@ function cashRoutes(router, { store }) {
       openingAmount: decimalText(s.openingAmount),
       byMethod: f.sales.map((m) => ({ method: m.method, amount: decimalText(m.amount) })),
       totalSales: decimalText(f.totalSales),
+      totalExpenses: decimalText(f.totalExpenses),
       expectedCash: decimalText(f.expectedCash),
     });
   });

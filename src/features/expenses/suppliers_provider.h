@@ -1,0 +1,58 @@
+#pragma once
+#include "core/json_ordenado.h"
+#include "features/expenses/expense_models.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class ApiClient;
+class AuthProvider;
+class QQmlEngine;
+class QJSEngine;
+
+// The tenant's suppliers, for the expense form, the payables and the purchase entry. The list keeps
+// the reply of the latest load started; a sign-out empties it.
+class SuppliersProvider : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // SupplierModel values in the server's order.
+    Q_PROPERTY(QVariantList suppliers READ proveedoresParaQml NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+
+public:
+    SuppliersProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
+    ~SuppliersProvider() override;
+
+    static SuppliersProvider *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] const QList<SupplierModel> &suppliers() const { return m_proveedores; }
+    [[nodiscard]] bool isLoading() const { return m_cargando; }
+
+    // GET "/suppliers"; a failure, an unreadable element included, leaves the list and reaches the
+    // caller.
+    QCoro::Task<void> loadSuppliers();
+    // POST "/suppliers" with "name", then "phone" and "email" only when not empty; the new supplier
+    // joins the end of the list.
+    QCoro::Task<SupplierModel> createSupplier(QString name, QString phone, QString email);
+
+    [[nodiscard]] static ObjetoJsonOrdenado cuerpoDeProveedor(const QString &name, const QString &phone,
+                                                              const QString &email);
+
+signals:
+    void changed();
+
+private:
+    void limpiar();
+    [[nodiscard]] QVariantList proveedoresParaQml() const;
+
+    ApiClient &m_api;
+    QList<SupplierModel> m_proveedores;
+    bool m_cargando = false;
+    quint64 m_pedido = 0;
+    quint64 m_sesion = 0;
+};
