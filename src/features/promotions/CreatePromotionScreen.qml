@@ -86,7 +86,8 @@ PaginaBase {
             objectName: caja.objectName.replace(/^caja/, "campo")
             Layout.fillWidth: true
             rightPadding: caja.sufijo.length > 0 ? unidad.implicitWidth + 20 : padding
-            Accessible.name: caja.rotulo
+            // A field with a hint is named by it, as every field here; one without, by its label.
+            Accessible.name: placeholderText.length > 0 ? placeholderText : caja.rotulo
             Label {
                 id: unidad
                 objectName: "sufijo"
@@ -233,6 +234,8 @@ PaginaBase {
                 implicitHeight: filaFija.implicitHeight + 24
                 radius: 12
                 color: AppTheme.chipBackground
+                border.color: AppTheme.outline
+                border.width: AppTheme.grosorDivisor
                 RowLayout {
                     id: filaFija
                     anchors.fill: parent

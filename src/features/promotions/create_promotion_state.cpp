@@ -237,7 +237,7 @@ QVariantMap CreatePromotionState::vistaPrevia() const {
         const int llevar = enteroDe(m_llevarTexto);
         const int pagar = enteroDe(m_pagarTexto);
         if (llevar <= 1 || pagar <= 0 || pagar >= llevar) return {};
-        return {{QStringLiteral("icono"), QStringLiteral("local_offer")},
+        return {{QStringLiteral("icono"), QStringLiteral("loyalty")},
                 {QStringLiteral("linea"), QStringLiteral("Pidiendo ") + QString::number(llevar) +
                                               QLatin1Char(' ') + n + QStringLiteral(": ") +
                                               Money::format(llevar * p) + QStringLiteral(" → ") +

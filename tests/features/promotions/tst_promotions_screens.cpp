@@ -17,6 +17,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "features/promotions/promotions_state.h"
 #include "support/await_task.h"
+#include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -48,7 +49,9 @@ ApplicationWindow {
     Navegador {
         objectName: "navegador"
         anchors.fill: parent
-        initialItem: PromotionsScreen {}
+        initialItem: PromotionsScreen {
+            conVolver: false
+        }
     }
     SnackBarHost {
         objectName: "snackBarHost"
@@ -199,6 +202,12 @@ class TestPromotionsScreens : public QObject {
                                                QStringLiteral("segmento") + QString::number(indice));
         QVERIFY(s);
         v->pulsar(s);
+    }
+    // Every control on show can be named by a screen reader, and a field by what it asks for.
+    void todoTieneNombre() {
+        const nombres_accesibles::Revision r = nombres_accesibles::revisar(v->window->contentItem());
+        QVERIFY2(r.sinNombre.isEmpty(), qPrintable(r.sinNombre.join(QStringLiteral("; "))));
+        QVERIFY2(r.malNombrados.isEmpty(), qPrintable(r.malNombrados.join(QStringLiteral("; "))));
     }
     QJsonArray pedidos(const QString &method, const QString &path = {}) {
         return b.requests(QStringLiteral("method=%1").arg(method) +
@@ -366,6 +375,7 @@ private slots:
                      .value<QColor>(),
                  colorDelEstado("vencida"));
         QCOMPARE(VentanaQml::buscarItem(tarjeta("vencida"), QStringLiteral("insignia"))->width(), 64.0);
+        todoTieneNombre();
 
         if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
             AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
@@ -1039,6 +1049,7 @@ private slots:
         QTRY_COMPARE(v->texto(QStringLiteral("textoDeDias")),
                      QStringLiteral("Se repite cada semana esos días, para siempre."));
         QVERIFY(v->enLaPagina(QStringLiteral("dia:5"))->property("checked").toBool());
+        todoTieneNombre();
 
         if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
             AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
