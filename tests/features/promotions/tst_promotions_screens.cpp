@@ -319,6 +319,79 @@ private slots:
                  texto);
     }
 
+    // What the form reads from a typed number: a percentage as typed with either decimal mark, an
+    // amount the way the currency writes it, whole numbers for the quantities; 0 for anything else.
+    void theTypedNumbersAreRead_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("12,5 %") << "12,5"
+                                << "PERCENTAGE" << 12.5;
+        QTest::newRow("12.5 %") << " 12.5 "
+                                << "PERCENTAGE" << 12.5;
+        QTest::newRow("1.500 as a percentage is 1.5") << "1.500"
+                                                      << "PERCENTAGE" << 1.5;
+        QTest::newRow("1.500 as an amount") << "1.500"
+                                            << "FIXED" << 1500.0;
+        QTest::newRow("$ 2.000 as an amount") << "$ 2.000"
+                                              << "FIXED" << 2000.0;
+        QTest::newRow("letters") << "diez"
+                                 << "PERCENTAGE" << 0.0;
+        QTest::newRow("letters as an amount") << "diez"
+                                              << "FIXED" << 0.0;
+        QTest::newRow("infinity") << "inf"
+                                  << "PERCENTAGE" << 0.0;
+        QTest::newRow("not a number") << "nan"
+                                      << "FIXED" << 0.0;
+        QTest::newRow("empty") << ""
+                               << "PERCENTAGE" << 0.0;
+    }
+    void theTypedNumbersAreRead() {
+        QFETCH(QString, texto);
+        QFETCH(QString, tipo);
+        QFETCH(double, valor);
+        QCOMPARE(CreatePromotionState::valorDe(texto, tipo), valor);
+    }
+    void theQuantitiesAreWholeNumbers_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("valor");
+        QTest::newRow("3") << " 3 " << 3;
+        QTest::newRow("2.5") << "2.5" << 0;
+        QTest::newRow("letters") << "dos" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void theQuantitiesAreWholeNumbers() {
+        QFETCH(QString, texto);
+        QFETCH(int, valor);
+        QCOMPARE(CreatePromotionState::enteroDe(texto), valor);
+    }
+
+    // An edited value is written so that saving it untouched sends the same number back.
+    void anEditedValueReadsBackTheSame_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("15 %") << "PERCENTAGE" << 15.0 << 0 << "15";
+        QTest::newRow("12.5 %") << "PERCENTAGE" << 12.5 << 0 << "12.50";
+        QTest::newRow("5000 without decimals") << "FIXED" << 5000.0 << 0 << "5000";
+        QTest::newRow("1500.5 with two decimals") << "FIXED" << 1500.5 << 2 << "1500,50";
+        QTest::newRow("1234567.25 with two decimals") << "FIXED" << 1234567.25 << 2 << "1234567,25";
+    }
+    void anEditedValueReadsBackTheSame() {
+        QFETCH(QString, tipo);
+        QFETCH(double, valor);
+        QFETCH(int, decimales);
+        QFETCH(QString, texto);
+        Money::setDecimales(decimales);
+        const Promotion p = leer(promo("a", tipo, valor));
+        const QString escrito = CreatePromotionState::textoDelValor(p);
+        const double leido = CreatePromotionState::valorDe(escrito, tipo);
+        Money::restablecer();
+        QCOMPARE(escrito, texto);
+        QCOMPARE(leido, valor);
+    }
+
     // A manager's list: one card per promotion in the server's order, each with its badge, target,
     // days, dates, status in its colour, its switch and its menu.
     void aManagerSeesEveryCard() {
