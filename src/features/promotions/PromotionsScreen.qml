@@ -167,6 +167,8 @@ PaginaBase {
                         return estado.tarjeta(modelData)
                     }
                     readonly property color tono: pantalla.tonoDe(datos.clave)
+                    // A narrow card keeps its room for the texts: the status word goes under them.
+                    readonly property bool angosta: width < 560
 
                     objectName: "promocion:" + promocion.id
                     x: 16
@@ -228,9 +230,17 @@ PaginaBase {
                                     opacity: 0.8
                                 }
                             }
+                            Label {
+                                objectName: "estadoAngosto"
+                                visible: tarjeta.angosta
+                                text: tarjeta.datos.estado
+                                font: AppTheme.labelLarge
+                                color: tarjeta.tono
+                            }
                         }
                         Label {
                             objectName: "estado"
+                            visible: !tarjeta.angosta
                             Layout.alignment: Qt.AlignVCenter
                             text: tarjeta.datos.estado
                             font: AppTheme.labelLarge

@@ -457,6 +457,16 @@ private slots:
             apariencia.ponerTema(QStringLiteral("claro"));
         }
 
+        // A narrow window keeps the texts readable: the status word moves under them.
+        v->window->resize(420, 800);
+        QTRY_VERIFY(textoEn(tarjeta("vencida"), "estado").isEmpty());
+        QCOMPARE(textoEn(tarjeta("vencida"), "estadoAngosto"), QStringLiteral("Vencida"));
+        // Without the move the name would get well under a third of the card.
+        QVERIFY(VentanaQml::buscarItem(tarjeta("vencida"), QStringLiteral("nombre"))->width() >=
+                0.35 * tarjeta("vencida")->width());
+        v->window->resize(1000, 900);
+        QTRY_COMPARE(textoEn(tarjeta("vencida"), "estado"), QStringLiteral("Vencida"));
+
         // "Actualizar" asks again.
         const int antes = pedidos("GET", "/promotions").size();
         v->pulsar(QStringLiteral("botonActualizar"));
