@@ -88,7 +88,7 @@ const std::vector<Fila> &catalogo() {
             conRol({"ADMIN"})},
         {kCatalogo, "menu", {u"Menú", "MenuScreen"}, kFija, relleno("restaurant_menu"),
             conPermiso({"menu.manage"})},
-        {kCatalogo, "promociones", {u"Promociones", "PromotionsScreen"}, kOcultable, delineado("local_offer"),
+        {kCatalogo, "promociones", {u"Promociones", "PromotionsScreen", "features/promotions/PromotionsScreen.qml"}, kOcultable, delineado("local_offer"),
             conPermiso({"menu.manage"})},
         {kInventario, "inventario", {u"Insumos", "IngredientsScreen"}, kFija, delineado("inventory_2"),
             siempre, "inventory.manage", {u"Stock", "StockScreen"}},

@@ -125,3 +125,26 @@ test("another restaurant's promotions stay out of sight", async () => {
   assert.deepEqual(await list(token), []);
   assert.equal((await t.api('DELETE', '/promotions/promo-jugos', { token })).status, 404);
 });
+
+test('a change that breaks a rule is refused with its reason and leaves the promotion as it was', async () => {
+  const token = await t.tokenFor('gerente@demo.fogonaro.co');
+  const before = (await list(token)).find((p) => p.id === 'promo-postres-finde');
+  const cases = [
+    ['percentage above 100', { discountValue: 100.5 }, 400, 'El porcentaje debe ser mayor que 0 y hasta 100'],
+    ['ends before it starts', { startsAt: '2030-06-20T05:00:00.000Z', endsAt: '2030-06-20T04:59:59.000Z' }, 400, 'La promoción no puede terminar antes de empezar'],
+    ['an end before the stored start', { startsAt: '2030-06-20T05:00:00.000Z' }, 200, null],
+    ['then an end before it', { endsAt: '2030-06-19T05:00:00.000Z' }, 400, 'La promoción no puede terminar antes de empezar'],
+  ];
+  let expected = before;
+  for (const [name, body, status, message] of cases) {
+    const res = await t.api('PATCH', '/promotions/promo-postres-finde', { token, body });
+    assert.equal(res.status, status, `${name}: ${res.text}`);
+    if (message !== null) assert.equal(res.json.message, message, name);
+    else expected = res.json;
+    assert.deepEqual((await list(token)).find((p) => p.id === 'promo-postres-finde'), expected, name);
+  }
+  for (const method of ['PATCH', 'DELETE']) {
+    const res = await t.api(method, '/promotions/promo-que-no-existe', { token, body: method === 'PATCH' ? { active: false } : undefined });
+    assert.deepEqual([res.status, res.json.message], [404, 'Promoción no encontrada'], method);
+  }
+});

@@ -50,6 +50,7 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
+            {QStringLiteral("Promociones"), QStringLiteral("promotionsScreen")},
             {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
             {QStringLiteral("Turnos"), QStringLiteral("shiftsScreen")}};
 }

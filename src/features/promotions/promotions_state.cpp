@@ -1,0 +1,160 @@
+#include "features/promotions/promotions_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "core/money.h"
+#include "core/reloj.h"
+#include "core/tareas.h"
+
+#include <cmath>
+
+namespace {
+const QString kGestionar = QStringLiteral("menu.manage");
+
+void soltar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> borrarYAvisar(QPointer<PromotionsState> estado, QCoro::Task<void> tarea) {
+    try {
+        co_await std::move(tarea);
+    } catch (const ApiException &e) {
+        if (estado) emit estado->aviso(e.message());
+    } catch (...) {
+        // No answer: the list stays as it was and the user may try again.
+        qCWarning(lcUi) << "Borrar una promoción:" << mensajeDeError(std::current_exception());
+    }
+}
+} // namespace
+
+PromotionsState::PromotionsState(QObject *parent) : QObject(parent) {}
+
+PromotionsState::~PromotionsState() = default;
+
+void PromotionsState::reconectar() {
+    for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
+        disconnect(c);
+    m_conexiones.clear();
+    if (m_promotions)
+        m_conexiones << connect(m_promotions, &PromotionsProvider::changed, this, &PromotionsState::changed);
+    // A permission taken away by a refreshed profile takes the switches and menus away at once.
+    if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &PromotionsState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void PromotionsState::setPromotions(PromotionsProvider *valor) {
+    if (m_promotions == valor) return;
+    m_promotions = valor;
+    reconectar();
+}
+
+void PromotionsState::setAuth(AuthProvider *valor) {
+    if (m_auth == valor) return;
+    m_auth = valor;
+    reconectar();
+}
+
+bool PromotionsState::puedeGestionar() const {
+    return m_auth && m_auth->can(kGestionar);
+}
+
+bool PromotionsState::cargando() const {
+    return m_promotions && m_promotions->loading();
+}
+
+QString PromotionsState::errorDeCarga() const {
+    return m_promotions ? m_promotions->loadError().value_or(QString()) : QString();
+}
+
+QString PromotionsState::textoVacio() const {
+    return puedeGestionar() ? QStringLiteral("Todavía no hay promociones. Crea una para descontar sobre un "
+                                             "plato o una categoría entera.")
+                            : QStringLiteral("No hay promociones activas por ahora.");
+}
+
+PromotionsState::Estado PromotionsState::estadoDe(const Promotion &promo, const QDateTime &ahora) {
+    if (!promo.active()) return Estado::Apagada;
+    if (promo.endsAt() && ahora > *promo.endsAt()) return Estado::Vencida;
+    if (promo.startsAt() && ahora < *promo.startsAt()) return Estado::Programada;
+    return Estado::Aplicando;
+}
+
+QString PromotionsState::palabraDe(Estado estado) {
+    switch (estado) {
+    case Estado::Apagada:
+        return QStringLiteral("Apagada");
+    case Estado::Vencida:
+        return QStringLiteral("Vencida");
+    case Estado::Programada:
+        return QStringLiteral("Programada");
+    case Estado::Aplicando:
+        break;
+    }
+    return QStringLiteral("Aplicando");
+}
+
+QString PromotionsState::insignia(const Promotion &promo) {
+    // A take-X-pay-Y offer carries no value worth showing: its label is what the menu shows too.
+    if (promo.isBuyXPayY()) return promo.etiquetaDeOferta();
+    if (promo.isPercentage()) {
+        const double v = promo.discountValue();
+        const bool entero = v == std::floor(v);
+        return QLatin1Char('-') + QString::number(v, 'f', entero ? 0 : 1) + QLatin1Char('%');
+    }
+    return QLatin1Char('-') + Money::format(promo.discountValue());
+}
+
+QString PromotionsState::fecha(const QDateTime &instante) {
+    return instante.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString PromotionsState::vigenciaTexto(const Promotion &promo) {
+    const auto &desde = promo.startsAt();
+    const auto &hasta = promo.endsAt();
+    if (desde && hasta)
+        return QStringLiteral("Del ") + fecha(*desde) + QStringLiteral(" al ") + fecha(*hasta);
+    if (desde) return QStringLiteral("Desde el ") + fecha(*desde);
+    if (hasta) return QStringLiteral("Hasta el ") + fecha(*hasta);
+    return QStringLiteral("Sin fecha de vencimiento");
+}
+
+QVariantMap PromotionsState::tarjeta(const Promotion &promo) const {
+    const Estado estado = estadoDe(promo, reloj::ahora());
+    static const char *const claves[] = {"apagada", "vencida", "programada", "aplicando"};
+    return {{QStringLiteral("insignia"), insignia(promo)},
+            {QStringLiteral("nombre"), promo.name()},
+            {QStringLiteral("objetivo"),
+             (promo.hasCategory() ? QStringLiteral("Categoría: ") : QStringLiteral("Platos: ")) +
+                 promo.nombreDelObjetivo()},
+            {QStringLiteral("dias"), QStringLiteral("Días: ") + nombreDeDias(promo.weekdays())},
+            {QStringLiteral("vigencia"), vigenciaTexto(promo)},
+            {QStringLiteral("estado"), palabraDe(estado)},
+            {QStringLiteral("clave"), QString::fromLatin1(claves[int(estado)])},
+            {QStringLiteral("active"), promo.active()}};
+}
+
+void PromotionsState::cargar() {
+    if (m_promotions) soltar(m_promotions->load());
+}
+
+void PromotionsState::cambiarActivo(const QString &id, bool active) {
+    if (m_promotions && puedeGestionar()) soltar(m_promotions->setActive(id, active));
+}
+
+void PromotionsState::borrar(const QString &id) {
+    if (!m_promotions || !puedeGestionar()) return;
+    auto enCurso = borrarYAvisar(QPointer<PromotionsState>(this), m_promotions->remove(id));
+    Q_UNUSED(enCurso);
+}
+
+QString PromotionsState::tituloDeBorrar(const QString &name) {
+    return QStringLiteral("¿Borrar \"") + name + QStringLiteral("\"?");
+}
+
+QString PromotionsState::textoDeBorrar() {
+    return QStringLiteral("Se borra para siempre. Los pedidos que ya se cobraron con ella no cambian: el "
+                          "descuento quedó guardado en cada uno.\n\nSi solo quieres que deje de aplicarse "
+                          "por ahora, apágala con el interruptor y vuelve a encenderla cuando la necesites.");
+}
