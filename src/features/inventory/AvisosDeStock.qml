@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -107,6 +108,7 @@ Item {
                 }
             }
             BotonDeIcono {
+                id: cerrar
                 objectName: "cerrarAviso"
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 32
@@ -117,6 +119,17 @@ Item {
                 ayuda: "Cerrar"
                 color: Qt.rgba(AppTheme.onAccent.r, AppTheme.onAccent.g, AppTheme.onAccent.b, 0.7)
                 onClicked: tarjeta.cerrar()
+                // The window's shared tooltip would open under the cards' layer: this one opens
+                // above it.
+                ToolTip.visible: false
+
+                ToolTip {
+                    objectName: "ayudaDeCerrar"
+                    z: 1001
+                    visible: cerrar.hovered
+                    delay: 500
+                    text: cerrar.ayuda
+                }
             }
         }
     }

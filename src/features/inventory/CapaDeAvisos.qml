@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Fogonaro
 
 // Its one child (the navigator that holds every page) filling it, and the low-stock cards 16 from its
 // lower right corner. The cards sit in a layer of their own above the window's dialogs and menus, so
@@ -13,7 +12,7 @@ Item {
     // The child to show under the cards.
     default property Item contenido
     // The cards' component once made (null before the first frame).
-    readonly property Item avisos: cargador.item
+    readonly property Item avisos: cargador.item as Item
 
     function colocar() {
         if (!contenido)
@@ -45,11 +44,12 @@ Item {
         enter: null
         exit: null
         background: null
-        visible: cargador.item !== null && cargador.item.hayAvisos
+        // The cards' component has no size while it shows none.
+        visible: cargador.implicitHeight > 0
         x: capa.width - width - 16
         y: capa.height - height - 16
 
-        contentItem: Loader {
+        Loader {
             id: cargador
             objectName: "cargadorDeAvisos"
             active: false

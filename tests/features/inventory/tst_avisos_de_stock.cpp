@@ -531,6 +531,21 @@ private slots:
                  QStringLiteral("Quedan 2"));
         if (oscuro) capturar(v.window, QStringLiteral("avisos-de-stock-sobre-el-panel-oscuro.png"));
 
+        // The close button's tooltip opens above the cards' own layer, not under it.
+        QQuickItem *cerrarArriba = VentanaQml::buscarItem(tarjetas[0], QStringLiteral("cerrarAviso"));
+        QObject *ayuda = cerrarArriba->findChild<QObject *>(QStringLiteral("ayudaDeCerrar"));
+        QVERIFY(ayuda);
+        QObject *capaPropia = v.capa->findChild<QObject *>(QStringLiteral("capaDeLosAvisos"));
+        QVERIFY(capaPropia);
+        QTest::mouseMove(
+            v.window, cerrarArriba->mapToScene(QPointF(cerrarArriba->width() / 2, cerrarArriba->height() / 2))
+                          .toPoint());
+        QTRY_VERIFY(ayuda->property("opened").toBool());
+        QCOMPARE(ayuda->property("text").toString(), QStringLiteral("Cerrar"));
+        QVERIFY(ayuda->property("z").toReal() > capaPropia->property("z").toReal());
+        QTest::mouseMove(v.window, QPoint(400, 300));
+        QTRY_VERIFY(!ayuda->property("visible").toBool());
+
         // A modal dialog opened over the page leaves the cards above it and their buttons working.
         QQmlComponent dialogo(&v.engine);
         dialogo.setData("import QtQuick\nimport QtQuick.Controls\nDialog { modal: true; title: \"Prueba\"; "
