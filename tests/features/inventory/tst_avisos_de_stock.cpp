@@ -25,6 +25,7 @@
 #include <QCoro/QCoroQml>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -479,15 +480,25 @@ private slots:
     // "Cerrar" takes its card away at once.
     void lasTarjetasEnLaVentana_data() {
         QTest::addColumn<QString>("tema");
-        QTest::newRow("light") << "claro";
-        QTest::newRow("dark") << "oscuro";
+        QTest::addColumn<double>("escala");
+        QTest::newRow("light") << "claro" << 1.0;
+        QTest::newRow("dark") << "oscuro" << 1.0;
+        QTest::newRow("light, text scale 1.3") << "claro" << 1.3;
     }
     void lasTarjetasEnLaVentana() {
         QFETCH(QString, tema);
+        QFETCH(double, escala);
         AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
         apariencia.ponerTema(tema);
+        apariencia.ponerEscala(escala);
         Ventana v;
         abrirVentana(v);
+        // Someone is typing on the page when the cards come: they take no keys from them.
+        QQuickItem *campo = buscarVisible(v.window->contentItem(), QStringLiteral("campoBuscar"));
+        QVERIFY(campo);
+        campo->forceActiveFocus();
+        QVERIFY(campo->hasActiveFocus());
+        QTest::sendKeyEvent(QTest::Click, v.window, Qt::Key_unknown, QStringLiteral("a"), Qt::NoModifier);
         // The application's own time, until a test says otherwise.
         QCOMPARE(v.estado->duracion(), 14000);
         v.estado->setDuracion(60000);
@@ -503,6 +514,15 @@ private slots:
                      (QStringList{"Queso campesino fresco para las arepas rellenas del desayuno de la mañana",
                                   "Leche entera", "Tomate chonto"}));
         const QList<QQuickItem *> tarjetas = v.tarjetas();
+        QVERIFY(campo->hasActiveFocus());
+        QTest::sendKeyEvent(QTest::Click, v.window, Qt::Key_unknown, QStringLiteral("j"), Qt::NoModifier);
+        QCOMPARE(campo->property("text").toString(), QStringLiteral("aj"));
+        // The cards follow the text scale.
+        QCOMPARE(VentanaQml::buscarItem(tarjetas[1], QStringLiteral("nombreDelInsumo"))
+                     ->property("font")
+                     .value<QFont>()
+                     .pixelSize(),
+                 qRound(14 * escala));
         const bool oscuro = tema == QLatin1String("oscuro");
         const Estados estados = oscuro ? AppTheme::dark().estados : AppTheme::light().estados;
         QTRY_COMPARE(colorDe(VentanaQml::buscarItem(tarjetas[0], QStringLiteral("iconoDeAviso"))),
@@ -573,6 +593,7 @@ private slots:
         cerrarVentana(v);
         QTRY_VERIFY(v.tarjetas().isEmpty());
         apariencia.ponerTema(QStringLiteral("claro"));
+        apariencia.ponerEscala(1.0);
     }
 
     // Before the window has drawn anything the cards' component is not made, so it costs the first
