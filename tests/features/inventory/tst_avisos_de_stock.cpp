@@ -549,7 +549,11 @@ private slots:
         QVERIFY(largo->property("truncated").toBool());
         QCOMPARE(VentanaQml::buscarItem(tarjetas[2], QStringLiteral("quedan"))->property("text").toString(),
                  QStringLiteral("Quedan 2"));
-        if (oscuro) capturar(v.window, QStringLiteral("avisos-de-stock-sobre-el-panel-oscuro.png"));
+        if (oscuro) {
+            // The whole menu behind the cards.
+            campo->setProperty("text", QString());
+            capturar(v.window, QStringLiteral("avisos-de-stock-sobre-el-panel-oscuro.png"));
+        }
 
         // The close button's tooltip opens above the cards' own layer, not under it.
         QQuickItem *cerrarArriba = VentanaQml::buscarItem(tarjetas[0], QStringLiteral("cerrarAviso"));
