@@ -21,11 +21,15 @@ ApplicationWindow {
     color: AppTheme.background
     font: AppTheme.bodyMedium
 
-    Navegador {
-        id: navegador
-        objectName: "navegador"
+    // The low-stock cards show above every page and dialog.
+    CapaDeAvisos {
         anchors.fill: parent
-        initialItem: RootScreen {}
+
+        Navegador {
+            id: navegador
+            objectName: "navegador"
+            initialItem: RootScreen {}
+        }
     }
 
     SnackBarHost {
