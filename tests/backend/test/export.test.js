@@ -76,3 +76,11 @@ test('the export is a valid zip of the tenant\'s records, without passwords', as
   assert.ok(personal.some((u) => u.email === 'admin@demo.fogonaro.co'));
   assert.ok(!res.bytes.includes(Buffer.from('demo1234')), 'no password anywhere in the file');
 });
+
+test('the same data gives the same bytes', async () => {
+  const token = await t.tokenFor('admin@demo.fogonaro.co');
+  const a = await t.api('GET', '/tenants/export', { token });
+  await new Promise((resolve) => setTimeout(resolve, 2100));
+  const b = await t.api('GET', '/tenants/export', { token });
+  assert.ok(a.bytes.equals(b.bytes));
+});

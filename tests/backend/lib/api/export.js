@@ -124,12 +124,15 @@ function exportFiles(store, tenant) {
   }));
 }
 
+const EXPORT_DATE = new Date(Date.UTC(2025, 0, 1, 12, 0, 0));
+
 function exportRoutes(router, { store }) {
   router.get('/tenants/export', (req, res) => {
     requireRole(req, ['ADMIN'], 'Solo un administrador puede descargar los datos del restaurante');
     const tenant = requireTenant(req, store);
     res.set('Content-Type', 'application/zip');
-    res.send(zip(exportFiles(store, tenant)));
+    // One fixed date on every entry: the same data gives the same bytes, which the client's tests compare.
+    res.send(zip(exportFiles(store, tenant), EXPORT_DATE));
   });
 }
 
