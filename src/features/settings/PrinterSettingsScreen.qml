@@ -85,19 +85,34 @@ PaginaBase {
                 onActivated: indice => estado.transporte = indice
             }
 
+            // The fields keep their name in sight once they hold a value.
+            Label {
+                Layout.topMargin: 12
+                visible: estado.transporte === 0
+                text: "IP de la impresora"
+                font: AppTheme.labelMedium
+                color: AppTheme.text
+                opacity: 0.8
+            }
             CampoDeTexto {
                 objectName: "campoHost"
                 Layout.fillWidth: true
-                Layout.topMargin: 12
                 visible: estado.transporte === 0
                 placeholderText: "IP de la impresora"
                 text: estado.host
                 onTextEdited: estado.host = text
             }
+            Label {
+                Layout.topMargin: 12
+                visible: estado.transporte === 0
+                text: "Puerto (9100 por defecto)"
+                font: AppTheme.labelMedium
+                color: AppTheme.text
+                opacity: 0.8
+            }
             CampoDeTexto {
                 objectName: "campoPuerto"
                 Layout.fillWidth: true
-                Layout.topMargin: 12
                 visible: estado.transporte === 0
                 placeholderText: "Puerto (9100 por defecto)"
                 inputMethodHints: Qt.ImhDigitsOnly

@@ -2,7 +2,7 @@
 // of saving, on a clock and zone of the test's own), the refusals with and without a message, a reply
 // that never starts, a folder that cannot be written, and the page offscreen: its texts while the
 // server packs the file, the saved path, and a download that still saves and opens after the page
-// closed.
+// closed. With FOGONARO_CAPTURAS naming a folder it saves the page after a download.
 #include "app/fogonaro_app.h"
 #include "core/file_saver_io.h"
 #include "core/net/api_client.h"
@@ -83,6 +83,13 @@ class TestDescargarDatos : public QObject {
         return [destino, &abridor](QByteArray bytes, QString nombre) {
             return descargas::saveAndOpenFileEn(std::move(bytes), std::move(nombre), destino, abridor);
         };
+    }
+    static void capturar(VentanaQml &v, const QString &nombre) {
+        const QString dir = qEnvironmentVariable("FOGONARO_CAPTURAS");
+        if (dir.isEmpty()) return;
+        QTest::mouseMove(v.window, QPoint(-20, -20));
+        QTest::qWait(400);
+        QVERIFY(v.window->grabWindow().save(QDir(dir).filePath(nombre)));
     }
     static bool termina(DescargarDatosState &e) {
         return QTest::qWaitFor([&] { return !e.descargando(); }, 20000);
@@ -330,6 +337,7 @@ private slots:
         QVERIFY(v.enLaPagina("botonDescargar")->isEnabled());
         QVERIFY(!v.visible("notaDeEspera"));
         QCOMPARE(abridor.abiertos, QStringList{ruta});
+        capturar(v, QStringLiteral("descargar-mis-datos.png"));
 
         // Again, and the page closes while the server is still packing.
         QVERIFY(QFile::remove(ruta));
