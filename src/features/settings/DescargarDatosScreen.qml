@@ -113,10 +113,9 @@ PaginaBase {
                 Accessible.name: "Descargar mis datos"
                 onClicked: estado.descargar()
                 contentItem: Item {
-                    implicitWidth: filaDelBoton.implicitWidth
-                    implicitHeight: filaDelBoton.implicitHeight
+                    implicitWidth: children[0].implicitWidth
+                    implicitHeight: children[0].implicitHeight
                     RowLayout {
-                        id: filaDelBoton
                         anchors.centerIn: parent
                         spacing: 8
                         BusyIndicator {
