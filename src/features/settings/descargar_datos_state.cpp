@@ -24,7 +24,8 @@ public:
         std::optional<QString> ruta;
         QString error;
         try {
-            if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
+            // Not a saving failure: nothing was asked of the server.
+            if (!api) throw NetworkException(QStringLiteral("El servidor no está disponible."));
             QByteArray bytes = co_await api->getBytes(QStringLiteral("/tenants/export"));
             // The day the file is saved, not the day it was asked for: a long export may cross midnight.
             const QString nombre =
