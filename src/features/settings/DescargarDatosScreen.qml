@@ -125,7 +125,8 @@ PaginaBase {
                             Layout.preferredWidth: 18
                             Layout.preferredHeight: 18
                             padding: 0
-                            Material.accent: AppTheme.onPrimary
+                            // Shown only on the disabled button, whose grey the page's text reads on.
+                            Material.accent: AppTheme.text
                         }
                         Icono {
                             visible: !estado.descargando
@@ -137,8 +138,8 @@ PaginaBase {
                             objectName: "etiquetaDescargar"
                             text: boton.etiqueta
                             font: AppTheme.labelLarge
-                            color: AppTheme.onPrimary
-                            opacity: boton.enabled ? 1 : 0.8
+                            color: boton.enabled ? AppTheme.onPrimary : AppTheme.text
+                            opacity: boton.enabled ? 1 : 0.75
                         }
                     }
                 }

@@ -2,7 +2,8 @@
 // of saving, on a clock and zone of the test's own), the refusals with and without a message, a reply
 // that never starts, a folder that cannot be written, and the page offscreen: its texts while the
 // server packs the file, the saved path, and a download that still saves and opens after the page
-// closed. With FOGONARO_CAPTURAS naming a folder it saves the page after a download.
+// closed. With FOGONARO_CAPTURAS naming a folder it saves the page while the file is
+// packed and after it was saved.
 #include "app/fogonaro_app.h"
 #include "core/file_saver_io.h"
 #include "core/net/api_client.h"
@@ -329,6 +330,7 @@ private slots:
         QVERIFY(!v.enLaPagina("botonDescargar")->isEnabled());
         QVERIFY(v.visible("progresoDescargar"));
         QVERIFY(v.visible("notaDeEspera"));
+        capturar(v, QStringLiteral("descargar-mis-datos-preparando.png"));
         const QString ruta =
             QDir(destino.path()).filePath(QStringLiteral("fogonaro-fogonaro-demo-2025-03-07.zip"));
         QTRY_VERIFY_WITH_TIMEOUT(v.visible("filaListo"), 15000);
