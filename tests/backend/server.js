@@ -30,6 +30,7 @@ const { loyaltyRoutes } = require('./lib/api/loyalty');
 const { shiftsRoutes } = require('./lib/api/shifts');
 const { cashRoutes } = require('./lib/api/cash');
 const { expensesRoutes } = require('./lib/api/expenses');
+const { exportRoutes } = require('./lib/api/export');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 
 const DEFAULTS = {
@@ -176,6 +177,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   loyaltyRoutes(api, deps);
   shiftsRoutes(api, deps);
   expensesRoutes(api, deps);
+  exportRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
