@@ -274,6 +274,9 @@ void AuthProvider::terminarSesionVencida(const QString &aviso) {
     m_api.setAccessToken(std::nullopt);
     m_canal.desconectar();
     m_user.reset();
+    // Ended as a sign-out is: every holder forgets this restaurant's data before anyone else
+    // (perhaps of another restaurant) signs in at this computer.
+    emit sesionCerrada();
     emit changed();
     emit avisoDeSesion(aviso);
     [](AlmacenSeguro &almacen) -> QCoro::Task<void> {

@@ -88,10 +88,6 @@ void AvisosDeStockState::seguir() {
 void AvisosDeStockState::seguirSesion() {
     if (!m_auth) return;
     connect(m_auth, &AuthProvider::sesionCerrada, this, &AvisosDeStockState::vaciar);
-    // A session the server ended is left without sesionCerrada until someone signs in.
-    connect(m_auth, &AuthProvider::changed, this, [this] {
-        if (m_auth && !m_auth->signedIn()) vaciar();
-    });
 }
 
 bool AvisosDeStockState::leInteresa() const {

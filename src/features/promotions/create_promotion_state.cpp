@@ -16,8 +16,8 @@ const QStringList kTipos{CreatePromotionState::kPorcentaje, CreatePromotionState
                          CreatePromotionState::kLlevaPaga};
 const char *const kDias[] = {"Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"};
 
-// The outcome of a save, told apart: stored (with or without the reload), refused with the server's
-// words, or lost without an answer (the user may press again).
+// The outcome of a save, told apart: stored (with or without the reload), or not stored with the
+// reason (the server's words, or why no answer came; the user may press again).
 struct Resultado {
     bool guardada = false;
     std::optional<QString> rechazo;
@@ -32,7 +32,9 @@ QCoro::Task<void> guardarYAvisar(QPointer<CreatePromotionState> estado, QCoro::T
     } catch (const ApiException &e) {
         r.rechazo = e.message();
     } catch (...) {
-        qCWarning(lcUi) << "Guardar una promoción:" << mensajeDeError(std::current_exception());
+        // No answer is no refusal, but the person must still learn the promotion was not saved.
+        r.rechazo = mensajeDeError(std::current_exception());
+        qCWarning(lcUi) << "Guardar una promoción:" << *r.rechazo;
     }
     fin(estado, std::move(r));
 }

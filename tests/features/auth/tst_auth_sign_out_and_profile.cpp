@@ -114,7 +114,9 @@ private slots:
         almacen.fallosDeBorrado = almacenFalla ? 1 : 0;
         QSignalSpy cambios(auth.get(), &AuthProvider::changed);
         QSignalSpy avisos(auth.get(), &AuthProvider::avisoDeSesion);
+        QSignalSpy cerradas(auth.get(), &AuthProvider::sesionCerrada);
         auth->terminarSesionVencida(QStringLiteral("La sesión venció."));
+        QCOMPARE(cerradas.count(), 1);
         QVERIFY(!auth->user());
         QVERIFY(!api.accessToken());
         QCOMPARE(canal.llamadas.last(), QStringLiteral("desconectar"));
@@ -127,6 +129,7 @@ private slots:
 
         // Signed out already: nothing more to end, nothing to tell.
         auth->terminarSesionVencida(QStringLiteral("otra vez"));
+        QCOMPARE(cerradas.count(), 1);
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(cambios.count(), 1);
     }

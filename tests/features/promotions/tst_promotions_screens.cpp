@@ -977,6 +977,15 @@ private slots:
         v->escribir(QStringLiteral("campoNombre"), QStringLiteral("Ajiaco -10%"));
         v->escribir(QStringLiteral("campoValor"), QStringLiteral("10"));
         pulsarEnElFormulario(QStringLiteral("plato:prod-ajiaco"));
+        // A save that gets no answer says so and keeps the form, as a refusal does.
+        b.script({{"method", "POST"}, {"path", "/promotions"}, {"times", 1}, {"drop", true}});
+        pulsarEnElFormulario(QStringLiteral("botonGuardar"));
+        QTRY_VERIFY(avisos()->property("abierto").toBool());
+        QCOMPARE(aviso(), QStringLiteral("El servidor cerró la conexión antes de responder"));
+        QTRY_VERIFY(!f->guardando());
+        QCOMPARE(v->profundidad(), 2);
+        QMetaObject::invokeMethod(avisos(), "cerrar");
+        QTRY_VERIFY(!avisos()->property("abierto").toBool());
         b.script({{"method", "POST"},
                   {"path", "/promotions"},
                   {"times", 1},
@@ -1002,7 +1011,7 @@ private slots:
         pulsarEnElFormulario(QStringLiteral("botonGuardar"));
         QTRY_COMPARE(v->profundidad(), 1);
         QTRY_VERIFY(v->quieto());
-        QCOMPARE(pedidos("POST", "/promotions").size(), 2);
+        QCOMPARE(pedidos("POST", "/promotions").size(), 3);
         QCOMPARE(b.state().value("promotions").toArray().size(), 6);
         // The first load, the creation's reload and the list's own once the form has gone.
         QTRY_COMPARE(pedidos("GET", "/promotions").size(), 3);
@@ -1017,7 +1026,7 @@ private slots:
         QTRY_COMPARE(pedidos("GET", "/promotions").size(), cargas + 1);
         QTRY_COMPARE(promos().promotions().size(), 6);
         QTRY_VERIFY(!v->visible(QStringLiteral("falloDeCarga")));
-        QCOMPARE(pedidos("POST", "/promotions").size(), 2);
+        QCOMPARE(pedidos("POST", "/promotions").size(), 3);
     }
 
     // The calendar offers 365 days back to 1 095 ahead, opens on the bound it picks (today when unset,
