@@ -29,6 +29,7 @@ const { menuPublicoRoutes, menuPublicoSitio } = require('./lib/api/menu_publico'
 const { loyaltyRoutes } = require('./lib/api/loyalty');
 const { shiftsRoutes } = require('./lib/api/shifts');
 const { cashRoutes } = require('./lib/api/cash');
+const { exportRoutes } = require('./lib/api/export');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 
 const DEFAULTS = {
@@ -174,6 +175,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   menuPublicoRoutes(api, deps);
   loyaltyRoutes(api, deps);
   shiftsRoutes(api, deps);
+  exportRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
