@@ -248,6 +248,15 @@ private slots:
         VentanaQml v;
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_configuracion.qml"), {}, false));
         QTRY_COMPARE(loQueSeVe(v.paginaActual()), antes);
+        // New pins change nothing here: the rows stay the same items, not rebuilt under the pointer.
+        const QPointer<QQuickItem> fila =
+            buscarVisible(v.paginaActual(), QStringLiteral("ajuste:Mis accesos"));
+        QVERIFY(fila);
+        QVERIFY(esperar(auth().fijarSecciones({QStringLiteral("turnos")})).ok());
+        QCOMPARE(auth().seccionesFijadas(), QStringList{QStringLiteral("turnos")});
+        QCoreApplication::processEvents();
+        QVERIFY(fila);
+        QCOMPARE(loQueSeVe(v.paginaActual()), antes);
 
         QJsonObject usuario = *auth().user();
         usuario.insert(QStringLiteral("role"), nuevoRol);
