@@ -11,7 +11,7 @@ PaginaBase {
     id: pantalla
     objectName: "seccionesScreen"
     title: "Secciones"
-    ocupada: estado.guardando
+    ocupada: estado.guardando || !estado.listo && !estado.hayError
     grosorDelProgreso: 2
 
     SeccionesState {
@@ -65,7 +65,8 @@ PaginaBase {
             }
 
             Repeater {
-                model: estado.ocultables
+                // Not before the restaurant's hidden keys are known: every switch would read "on".
+                model: estado.listo ? estado.ocultables : []
                 delegate: Item {
                     id: fila
                     required property var modelData
@@ -108,7 +109,7 @@ PaginaBase {
                         Switch {
                             objectName: "interruptor:" + fila.modelData.clave
                             Accessible.name: fila.modelData.titulo
-                            enabled: !estado.guardando
+                            enabled: estado.listo && !estado.guardando
                             checked: estado.ocultas.indexOf(fila.modelData.clave) < 0
                             onToggled: {
                                 estado.cambiar(fila.modelData.clave, checked)

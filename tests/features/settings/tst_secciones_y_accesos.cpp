@@ -79,6 +79,9 @@ struct Ventana : VentanaQml {
         qml.replace("PANTALLA", pantalla);
         if (!VentanaQml::abrir(qml, QStringLiteral("qrc:/tst_secciones_y_accesos.qml"), {}, false))
             return false;
+        return !arriba || enFila(arriba, abajo);
+    }
+    bool enFila(const char *arriba, const char *abajo) const {
         return QTest::qWaitFor([&] {
             QQuickItem *a = enLaPagina(QString::fromUtf8(arriba));
             QQuickItem *b = enLaPagina(QString::fromUtf8(abajo));
@@ -273,6 +276,43 @@ private slots:
         const nombres_accesibles::Revision r = nombres_accesibles::revisar(v.paginaActual());
         QVERIFY2(r.sinNombre.isEmpty(), qPrintable(r.sinNombre.join(", ")));
         QVERIFY(r.nombres.contains(QStringLiteral("Turnos")));
+    }
+
+    // Every change sends the whole list, so it is never built from keys this session did not read:
+    // while the restaurant's settings are unread (their reading failed) there is no switch, the reason
+    // shows, and nothing is sent; once they are read the switches start from the restaurant's keys.
+    void sinLasSeccionesDelRestauranteNoHayInterruptores() {
+        entrar(kAdmin);
+        QVERIFY(esperar(ajustes().guardarSecciones({QStringLiteral("auditoria")})).ok());
+        QVERIFY(esperar(auth().logout()).ok());
+        QVERIFY(esperar(auth().login(kAdmin, kClaveDemo)).valor.value_or(false));
+        QVERIFY(!ajustes().loaded());
+        QVERIFY(ajustes().seccionesOcultas().isEmpty());
+        b.script({{"method", "GET"},
+                  {"path", "/tenants/settings"},
+                  {"status", 503},
+                  {"body", QJsonObject{{"message", "Servidor en mantenimiento"}}},
+                  {"times", 1}});
+        b.clearRequests();
+
+        Ventana v;
+        QVERIFY(v.abrir("SeccionesScreen {}", nullptr, nullptr));
+        QTRY_COMPARE(v.texto(QStringLiteral("textoDelError")),
+                     QStringLiteral("No se pudo cargar: Servidor en mantenimiento"));
+        QVERIFY(v.visible(QStringLiteral("textoDelError")));
+        QVERIFY(!v.control(QStringLiteral("interruptor:turnos")));
+        QVERIFY(v.visible(QStringLiteral("chip:mesas")));
+        QCOMPARE(ocultasEnviadas(), QList<QStringList>());
+
+        QVERIFY(esperar(ajustes().load()).ok());
+        QVERIFY(v.enFila("interruptor:reservas", "interruptor:turnos"));
+        QVERIFY(!v.marcado(QStringLiteral("interruptor:auditoria")));
+        QVERIFY(v.marcado(QStringLiteral("interruptor:turnos")));
+        QVERIFY(!v.visible(QStringLiteral("textoDelError")));
+        v.pulsar(QStringLiteral("interruptor:turnos"));
+        QTRY_VERIFY(!v.barra().contains(QStringLiteral("ADMINISTRACIÓN/turnos")));
+        QCOMPARE(ocultasEnviadas(),
+                 (QList<QStringList>{{QStringLiteral("auditoria"), QStringLiteral("turnos")}}));
     }
 
     // A switch the server did not store goes back on, with the failure's message; the panel keeps the
