@@ -112,7 +112,7 @@ const std::vector<Fila> &catalogo() {
             conRol({"ADMIN", "MANAGER"})},
         {kAdministracion, "auditoria", {u"Auditoría", "AuditScreen", "features/audit/AuditScreen.qml"}, kOcultable, relleno("history"),
             conRol({"ADMIN"})},
-        {kAdministracion, "configuracion", {u"Configuración", "ConfiguracionScreen"}, kFija, relleno("tune"),
+        {kAdministracion, "configuracion", {u"Configuración", "ConfiguracionScreen", "features/settings/ConfiguracionScreen.qml"}, kFija, relleno("tune"),
             hayConfiguracion},
     };
     // clang-format on

@@ -1,10 +1,8 @@
 #include "features/settings/hay_configuracion.h"
 
 #include "features/home/quien_mira.h"
+#include "features/settings/configuracion_screen.h"
 
-bool hayConfiguracion(const QuienMira &) {
-    // The hub's personal group always holds the viewer's own pinned sections ("Mis accesos"), whatever
-    // the role, so every viewer has an entry. When the hub's groups are built, this becomes the test
-    // that they are not empty for the viewer.
-    return true;
+bool hayConfiguracion(const QuienMira &quien) {
+    return !ajustesVisibles(quien).isEmpty();
 }
