@@ -289,10 +289,13 @@ PaginaBase {
             }
 
             Rectangle {
+                id: cajaPrevia
+                // Read through a plain var: the preview's keys are not properties of a map type.
+                readonly property var previa: estado.vistaPrevia
                 objectName: "vistaPrevia"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
-                visible: !!estado.vistaPrevia.linea
+                visible: !!cajaPrevia.previa.linea
                 implicitHeight: filaPrevia.implicitHeight + 24
                 radius: 12
                 color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.10)
@@ -304,7 +307,7 @@ PaginaBase {
                     spacing: 12
                     Icono {
                         objectName: "iconoDeVistaPrevia"
-                        nombre: estado.vistaPrevia.icono || "local_offer"
+                        nombre: cajaPrevia.previa.icono || "local_offer"
                         tamano: 24
                         color: AppTheme.accent
                     }
@@ -314,7 +317,7 @@ PaginaBase {
                         Label {
                             objectName: "lineaDeVistaPrevia"
                             Layout.fillWidth: true
-                            text: estado.vistaPrevia.linea || ""
+                            text: cajaPrevia.previa.linea || ""
                             wrapMode: Text.Wrap
                             font: AppTheme.titleSmall
                             color: AppTheme.text
@@ -322,7 +325,7 @@ PaginaBase {
                         Label {
                             objectName: "ahorroDeVistaPrevia"
                             Layout.fillWidth: true
-                            text: estado.vistaPrevia.ahorro || ""
+                            text: cajaPrevia.previa.ahorro || ""
                             wrapMode: Text.Wrap
                             font: AppTheme.bodyMedium
                             color: AppTheme.text

@@ -247,7 +247,6 @@ PaginaBase {
                             color: tarjeta.tono
                         }
                         Switch {
-                            id: interruptor
                             objectName: "interruptor"
                             visible: estado.puedeGestionar
                             Layout.alignment: Qt.AlignVCenter

@@ -1013,8 +1013,9 @@ private slots:
         QTRY_VERIFY(v->quieto());
         QCOMPARE(pedidos("POST", "/promotions").size(), 3);
         QCOMPARE(b.state().value("promotions").toArray().size(), 6);
-        // The first load, the creation's reload and the list's own once the form has gone.
-        QTRY_COMPARE(pedidos("GET", "/promotions").size(), 3);
+        // The first load, the lost save's reload (it learns the save did not land), the creation's
+        // reload and the list's own once the form has gone.
+        QTRY_COMPARE(pedidos("GET", "/promotions").size(), 4);
         QTRY_VERIFY(!promos().loading());
         QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Servicio en mantenimiento"));
