@@ -9,6 +9,8 @@ ToolButton {
     property string icono
     property string ayuda
     property color color: AppTheme.icon
+    // The glyph's size; a compact button beside a title takes a smaller one.
+    property real tamano: 24
 
     hoverEnabled: true
     ToolTip.visible: hovered && ayuda.length > 0
@@ -18,6 +20,7 @@ ToolButton {
 
     contentItem: Icono {
         nombre: boton.icono
+        tamano: boton.tamano
         color: boton.color
         opacity: boton.enabled ? 1 : 0.38
     }

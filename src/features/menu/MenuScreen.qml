@@ -120,8 +120,9 @@ PaginaBase {
                     objectName: "botonEliminarCategoria"
                     icono: "delete_outline"
                     ayuda: "Eliminar categoría"
-                    implicitWidth: 36
-                    implicitHeight: 36
+                    tamano: 18
+                    implicitWidth: 32
+                    implicitHeight: 32
                     onClicked: pantalla.pedirEliminarCategoria(grupo.modelData)
                 }
             }

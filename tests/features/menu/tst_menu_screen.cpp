@@ -54,7 +54,9 @@ ApplicationWindow {
         objectName: "navegador"
         anchors.fill: parent
         initialItem: Component {
+            // As the home panel shows it: nothing under it to go back to.
             MenuScreen {
+                conVolver: false
                 paginaDePromociones: promociones
             }
         }
@@ -385,7 +387,7 @@ private slots:
         responder("GET", "/menu/categories", categorias);
         responder("GET", "/menu/products", productos);
         responder("GET", "/promotions", promociones);
-        abrir(ancho, 1100);
+        abrir(ancho, 800);
         QTRY_COMPARE(lee(), esperado);
         QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), QString("Menú"));
         // One load of each after the first frame.
@@ -398,9 +400,10 @@ private slots:
             if (h->objectName() != QLatin1String("botonVolver") && h->mapToScene({}).y() < 64)
                 herramientas << h->property("ayuda").toString();
         QCOMPARE(herramientas, (QStringList{"Promociones", "Actualizar", "Añadir producto"}));
-        if (QTest::currentDataTag() == QLatin1String("el menú sembrado con sus promociones"))
+        const QString caso = QString::fromUtf8(QTest::currentDataTag());
+        if (caso == QStringLiteral("el menú sembrado con sus promociones"))
             capturar(QStringLiteral("menu-con-promociones.png"));
-        if (QTest::currentDataTag() == QLatin1String("angosta con promociones"))
+        if (caso == QStringLiteral("angosta con promociones"))
             capturar(QStringLiteral("menu-con-promociones-angosto.png"));
     }
 
