@@ -123,7 +123,7 @@ PaginaBase {
                     tamano: 18
                     implicitWidth: 32
                     implicitHeight: 32
-                    onClicked: pantalla.pedirEliminarCategoria(grupo.modelData)
+                    onClicked: pantalla.pedirEliminarCategoria(grupo.modelData) // qmllint disable unqualified
                 }
             }
             titulo: modelData.titulo
@@ -200,6 +200,7 @@ PaginaBase {
             required property var modelData
             property bool compacta: false
             readonly property var producto: fila.modelData.product
+            readonly property var vista: pantalla // qmllint disable unqualified
 
             objectName: "producto_" + fila.modelData.id
             width: parent ? parent.width : 0
@@ -237,12 +238,11 @@ PaginaBase {
                     }
                 }
                 BotonDeIcono {
-                    id: botonAcciones
                     objectName: "botonAcciones"
                     Layout.alignment: Qt.AlignVCenter
                     icono: "more_vert"
                     ayuda: "Acciones"
-                    onClicked: menuDeAcciones.popup(botonAcciones, 0, botonAcciones.height)
+                    onClicked: menuDeAcciones.popup()
                 }
             }
 
@@ -262,25 +262,25 @@ PaginaBase {
                     objectName: "accionContenido"
                     icono: fila.producto.isCombo ? "list_alt" : "menu_book"
                     text: fila.modelData.accionDeContenido
-                    onTriggered: pantalla.abrirContenido(fila.producto)
+                    onTriggered: fila.vista.abrirContenido(fila.producto)
                 }
                 EntradaDeMenu {
                     objectName: "accionFoto"
                     icono: "add_a_photo"
                     text: fila.modelData.accionDeFoto
-                    onTriggered: pantalla.abrirFoto(fila.producto)
+                    onTriggered: fila.vista.abrirFoto(fila.producto)
                 }
                 EntradaDeMenu {
                     objectName: "accionEditar"
                     icono: "edit"
                     text: "Editar"
-                    onTriggered: pantalla.abrirProducto(fila.producto)
+                    onTriggered: fila.vista.abrirProducto(fila.producto)
                 }
                 EntradaDeMenu {
                     objectName: "accionEliminar"
                     icono: "delete_outline"
                     text: "Eliminar"
-                    onTriggered: pantalla.pedirEliminarProducto(fila.producto)
+                    onTriggered: fila.vista.pedirEliminarProducto(fila.producto)
                 }
             }
         }
@@ -348,15 +348,8 @@ PaginaBase {
 
         contentItem: Loader {
             active: dialogoDeFoto.producto !== null
+            // qmllint disable unqualified
             sourceComponent: SelectorDeFoto {
-                onAjusteAbierto: {
-                    dialogoDeFoto.enAjuste = true
-                    dialogoDeFoto.close()
-                }
-                onAjusteTerminado: {
-                    dialogoDeFoto.enAjuste = false
-                    dialogoDeFoto.open()
-                }
                 objectName: "fotoDelPlato"
                 width: 380
                 implicitWidth: 380
@@ -367,7 +360,16 @@ PaginaBase {
                 comoPortada: false
                 // Through the page: inside the field, `estado` is the field's own.
                 operaciones: pantalla.estado.operacionesDeFoto(dialogoDeFoto.producto.id)
+                onAjusteAbierto: {
+                    dialogoDeFoto.enAjuste = true
+                    dialogoDeFoto.close()
+                }
+                onAjusteTerminado: {
+                    dialogoDeFoto.enAjuste = false
+                    dialogoDeFoto.open()
+                }
             }
+            // qmllint enable unqualified
         }
 
         footer: Item {

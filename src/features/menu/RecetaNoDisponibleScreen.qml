@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Fogonaro
 
 // Where a dish's recipe will be: for now its name in the bar and one line saying the section is not
