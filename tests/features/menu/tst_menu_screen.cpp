@@ -614,6 +614,28 @@ private slots:
         QCOMPARE(enLaVentana("fotoDelPlato")->property("urlActual").toString(), QString());
     }
 
+    // A page that cannot be built leaves the menu as it was and says so.
+    void unaPaginaQueNoCargaLoDice() {
+        abrir();
+        esperarCarga();
+        pantalla()->setProperty("paginaDePromociones",
+                                QUrl(QStringLiteral("qrc:/no/existe/PromotionsScreen.qml")));
+        v->pulsar(QStringLiteral("botonPromociones"));
+        const int promociones = pedidos("GET", "/promotions").size();
+        QTRY_COMPARE(aviso(), QString("Esta sección todavía no está disponible."));
+        QCOMPARE(v->profundidad(), 1);
+        QCOMPARE(v->paginaActual(), pantalla());
+        // The stack still works, and the failed opening reports no closing of its own.
+        v->pulsar(QStringLiteral("botonAnadirProducto"));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        v->pulsar(QStringLiteral("botonVolver"));
+        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_COMPARE(pedidos("GET", "/menu/products").size(), 2);
+        QCOMPARE(pedidos("GET", "/promotions").size(), promociones);
+        QVERIFY(fila("prod-bandeja"));
+    }
+
     // Each page the screen opens, and what follows its closing: a reload of the menu after the product
     // form, of the promotions after their page, nothing after a combo's contents or a recipe.
     void lasPaginasYSusRecargas_data() {
