@@ -9,7 +9,7 @@ ToolButton {
     property string icono
     property string ayuda
     property color color: AppTheme.icon
-    // The icon's size in logical pixels.
+    // The glyph's size; a compact button beside a title takes a smaller one.
     property real tamano: 24
 
     hoverEnabled: true

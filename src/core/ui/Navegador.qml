@@ -11,10 +11,20 @@ StackView {
     property var resultadoPendiente: null
 
     // Pushes `pagina` (a Component, a URL or an Item) with its initial properties. `alCerrar(resultado)`
-    // runs once, when that page leaves the stack.
+    // runs once, when that page leaves the stack. The page, or null when it could not be built.
     function abrir(pagina, propiedades, alCerrar) {
+        const antes = currentItem
+        const profundidad = depth
         const item = push(pagina, propiedades || {})
-        if (item && alCerrar) {
+        // A page that cannot be built still takes a level of the stack, with no page on it, and push
+        // answers the page already on top: that level goes again, and the closing of the page under it
+        // is not reported as this one's.
+        if (!item || item === antes) {
+            if (depth > profundidad)
+                pop(StackView.Immediate)
+            return null
+        }
+        if (alCerrar) {
             item.StackView.removed.connect(() => {
                 // The navigator itself going away (the window closing) is no closing to report.
                 if (!navegador)

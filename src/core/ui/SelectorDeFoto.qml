@@ -20,6 +20,11 @@ Item {
     property bool comoPortada: false
     readonly property alias estado: estado
 
+    // The crop view opened over the field's stack, and closed again (with or without a result). A
+    // field inside a modal dialog hides the dialog meanwhile, or the crop view would sit under it.
+    signal ajusteAbierto()
+    signal ajusteTerminado()
+
     implicitWidth: disposicion.implicitWidth
     implicitHeight: disposicion.implicitHeight
 
@@ -49,10 +54,14 @@ Item {
         let desde = campo
         if (!Navegacion.de(desde) && campo.Window.window)
             desde = buscarPila(campo.Window.window.contentItem) || campo
-        const pagina = Navegacion.abrir(desde, paginaDeAjuste, propiedades,
-                                        resultado => estado.terminarAjuste(resultado))
+        const pagina = Navegacion.abrir(desde, paginaDeAjuste, propiedades, resultado => {
+            campo.ajusteTerminado()
+            estado.terminarAjuste(resultado)
+        })
         if (!pagina)
             estado.terminarAjuste(null)
+        else
+            campo.ajusteAbierto()
     }
     function buscarPila(item) {
         if (!item)

@@ -86,7 +86,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"reservations.manage"})},
         {kCatalogo, "menu-digital", {u"Menú digital", "MenuPublicoScreen", "features/menu_publico/MenuPublicoScreen.qml"}, kOcultable, relleno("qr_code_2"),
             conRol({"ADMIN"})},
-        {kCatalogo, "menu", {u"Menú", "MenuScreen"}, kFija, relleno("restaurant_menu"),
+        {kCatalogo, "menu", {u"Menú", "MenuScreen", "features/menu/MenuScreen.qml"}, kFija, relleno("restaurant_menu"),
             conPermiso({"menu.manage"})},
         {kCatalogo, "promociones", {u"Promociones", "PromotionsScreen", "features/promotions/PromotionsScreen.qml"}, kOcultable, delineado("local_offer"),
             conPermiso({"menu.manage"})},

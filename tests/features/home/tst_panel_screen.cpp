@@ -49,6 +49,7 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
             {QStringLiteral("Historial"), QStringLiteral("saleHistoryScreen")},
             {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
+            {QStringLiteral("Menú"), QStringLiteral("menuScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
             {QStringLiteral("Promociones"), QStringLiteral("promotionsScreen")},

@@ -1,0 +1,311 @@
+#include "features/menu/menu_screen_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/logging.h"
+#include "core/money.h"
+#include "features/menu/grupo_de_la_carta.h"
+#include "features/menu/menu_provider.h"
+#include "features/promotions/promotions_provider.h"
+
+#include <QCoro/QCoroTask>
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace {
+const QString kSeparador = QStringLiteral(" · ");
+
+AppException sinMenu() {
+    return AppException(QStringLiteral("El menú no está disponible."));
+}
+
+// The offer's accent, the same in both themes.
+const QString kColorDelPrecio = QStringLiteral("#FB4C13");
+} // namespace
+
+FilaDelMenu::FilaDelMenu(Product product, PromotionalPrice precio, QString etiquetaDeOferta)
+    : m_product(std::move(product)), m_precio(precio), m_etiqueta(std::move(etiquetaDeOferta)) {}
+
+QString FilaDelMenu::detalles() const {
+    QStringList piezas;
+    if (m_product.isCombo())
+        piezas << (m_product.comboItems().isEmpty() ? QStringLiteral("Combo sin platos")
+                                                    : QStringLiteral("Combo: ") + m_product.comboResumen());
+    else
+        piezas << (m_product.station() == QLatin1String("BAR") ? QStringLiteral("Bar")
+                                                               : QStringLiteral("Cocina"));
+    QStringList grupos;
+    for (const ProductModifierGroup &g : m_product.modifierGroups())
+        grupos << g.name();
+    if (const QString nombres = grupos.join(QStringLiteral(", ")); !nombres.isEmpty()) piezas << nombres;
+    piezas.removeAll(QString());
+    return piezas.join(kSeparador);
+}
+
+QString FilaDelMenu::subtitulo() const {
+    QString texto = m_precio.hasPromo() ? Money::format(m_precio.originalPrice()) + QLatin1Char(' ') +
+                                              Money::format(m_precio.finalPrice())
+                                        : Money::format(m_product.price());
+    if (const QString d = detalles(); !d.isEmpty()) texto += kSeparador + d;
+    return texto;
+}
+
+QString FilaDelMenu::subtituloConFormato() const {
+    QString texto =
+        m_precio.hasPromo()
+            ? QStringLiteral("<s>") + Money::format(m_precio.originalPrice()).toHtmlEscaped() +
+                  QStringLiteral("</s> <font color=\"") + kColorDelPrecio + QStringLiteral("\"><b>") +
+                  Money::format(m_precio.finalPrice()).toHtmlEscaped() + QStringLiteral("</b></font>")
+            : Money::format(m_product.price()).toHtmlEscaped();
+    if (const QString d = detalles(); !d.isEmpty()) texto += (kSeparador + d).toHtmlEscaped();
+    return texto;
+}
+
+QString FilaDelMenu::accionDeContenido() const {
+    return m_product.isCombo() ? QStringLiteral("Qué incluye") : QStringLiteral("Receta");
+}
+
+QString FilaDelMenu::accionDeFoto() const {
+    return m_product.imageUrl().value_or(QString()).isEmpty() ? QStringLiteral("Poner foto")
+                                                              : QStringLiteral("Cambiar foto");
+}
+
+QString FilaDelMenu::nombreAccesible() const {
+    QString texto = m_product.name();
+    if (!m_etiqueta.isEmpty()) texto += QStringLiteral(", oferta ") + m_etiqueta;
+    if (m_precio.hasPromo())
+        texto += QStringLiteral(", antes ") + Money::format(m_precio.originalPrice()) +
+                 QStringLiteral(", ahora ") + Money::format(m_precio.finalPrice());
+    else
+        texto += QStringLiteral(", ") + Money::format(m_product.price());
+    if (const QString d = detalles(); !d.isEmpty()) texto += QStringLiteral(", ") + d;
+    return texto;
+}
+
+QString SeccionDelMenu::textoVacio() const {
+    return m_titulo == QLatin1String("Promociones") ? QStringLiteral("Ninguna promoción corriendo")
+                                                    : QStringLiteral("Sin platos");
+}
+
+// The work the state starts and nobody awaits: each touches the state only while it lives, and no
+// failure leaves it.
+class MenuScreenTareas {
+public:
+    static QCoro::Task<void> cargarMenu(QPointer<MenuScreenState> estado, QPointer<MenuProvider> menu,
+                                        quint64 carga) {
+        std::optional<QString> fallo;
+        try {
+            if (!menu) throw sinMenu();
+            co_await menu->loadAll();
+        } catch (...) {
+            fallo = mensajeDeError(std::current_exception());
+        }
+        if (!estado || carga != estado->m_cargasPedidas) co_return;
+        if (!fallo) {
+            estado->ponerErrorDeCarga(QString());
+            co_return;
+        }
+        qCWarning(lcUi) << "el menú no cargó:" << *fallo;
+        // A list already shown stays; the failure is not kept silent.
+        const bool seVeAlgo = !estado->m_secciones.empty();
+        estado->ponerErrorDeCarga(*fallo);
+        if (seVeAlgo) emit estado->aviso(*fallo);
+    }
+
+    static QCoro::Task<void> cargarPromociones(QPointer<PromotionsProvider> promociones) {
+        if (!promociones) co_return;
+        try {
+            co_await promociones->load();
+        } catch (...) {
+            qCInfo(lcUi) << "las promociones no cargaron; el menú va a precio de lista:"
+                         << mensajeDeError(std::current_exception());
+        }
+    }
+
+    static QCoro::Task<void> eliminar(QPointer<MenuScreenState> estado, QPointer<MenuProvider> menu,
+                                      QString id, bool esCategoria) {
+        std::optional<QString> fallo;
+        try {
+            if (!menu) throw sinMenu();
+            if (esCategoria) {
+                auto tarea = menu->deleteCategory(id);
+                co_await std::move(tarea);
+            } else {
+                auto tarea = menu->deleteProduct(id);
+                co_await std::move(tarea);
+            }
+        } catch (...) {
+            fallo = mensajeDeError(std::current_exception());
+        }
+        if (fallo && estado) emit estado->aviso(*fallo);
+    }
+};
+
+MenuScreenState::MenuScreenState(QObject *parent) : QObject(parent) {}
+
+MenuScreenState::MenuScreenState(MenuProvider &menu, PromotionsProvider &promociones, QObject *parent)
+    : QObject(parent) {
+    setMenu(&menu);
+    setPromociones(&promociones);
+}
+
+MenuScreenState::~MenuScreenState() {
+    // The sections may still be held by QML while the page goes: they leave with the event loop.
+    for (auto &s : m_secciones)
+        if (s) s.release()->deleteLater();
+}
+
+void MenuScreenState::setMenu(MenuProvider *menu) {
+    if (m_menu == menu) return;
+    if (m_menu) disconnect(m_menu, nullptr, this, nullptr);
+    m_menu = menu;
+    conectar();
+}
+
+void MenuScreenState::setPromociones(PromotionsProvider *promociones) {
+    if (m_promociones == promociones) return;
+    if (m_promociones) disconnect(m_promociones, nullptr, this, nullptr);
+    m_promociones = promociones;
+    conectar();
+}
+
+void MenuScreenState::conectar() {
+    if (m_menu)
+        connect(m_menu, &MenuProvider::changed, this, &MenuScreenState::reconstruir, Qt::UniqueConnection);
+    if (m_promociones)
+        connect(m_promociones, &PromotionsProvider::changed, this, &MenuScreenState::reconstruir,
+                Qt::UniqueConnection);
+    emit fuentesChanged();
+    reconstruir();
+}
+
+MenuScreenState::Vista MenuScreenState::vista() const {
+    if (m_menu && m_menu->loading()) return Vista::Cargando;
+    if (!m_secciones.empty()) return Vista::Secciones;
+    return m_errorDeCarga.isEmpty() ? Vista::SinNada : Vista::Fallo;
+}
+
+QString MenuScreenState::textoCentral() const {
+    switch (vista()) {
+    case Vista::Fallo:
+        return m_errorDeCarga;
+    case Vista::SinNada:
+        return QStringLiteral("Sin categorías ni productos todavía");
+    default:
+        return {};
+    }
+}
+
+void MenuScreenState::ponerErrorDeCarga(const QString &mensaje) {
+    if (m_errorDeCarga == mensaje) return;
+    m_errorDeCarga = mensaje;
+    emit changed();
+}
+
+FilaDelMenu MenuScreenState::filaDe(const Product &p) const {
+    if (!m_promociones) return FilaDelMenu(p, PromotionalPrice(p.price(), p.price()), QString());
+    const std::optional<Promotion> oferta = m_promociones->ofertaDe(p.categoryId(), p.id());
+    return FilaDelMenu(p, m_promociones->priceFor(p.categoryId(), p.id(), p.price()),
+                       oferta ? oferta->etiquetaDeOferta() : QString());
+}
+
+void MenuScreenState::reconstruir() {
+    std::vector<std::unique_ptr<SeccionDelMenu>> anteriores = std::move(m_secciones);
+    m_secciones.clear();
+    std::vector<std::pair<const SeccionDelMenu *, qsizetype>> antes;
+    for (const auto &s : anteriores)
+        antes.emplace_back(s.get(), s->filas().size());
+    const QList<GrupoDeLaCarta> grupos =
+        m_menu && m_promociones
+            ? agruparConPromociones(m_menu->categories(), m_menu->products(), *m_promociones, false)
+            : QList<GrupoDeLaCarta>{};
+
+    QHash<QString, size_t> porClave;
+    for (size_t i = 0; i < anteriores.size(); ++i)
+        porClave.insert(anteriores[i]->clave(), i);
+    m_secciones.reserve(size_t(grupos.size()));
+    for (const GrupoDeLaCarta &g : grupos) {
+        // Categories by id and name (a renamed one is a new section); the built-in ones by title.
+        const QString clave = g.categoryId()
+                                  ? QStringLiteral("c:") + *g.categoryId() + QLatin1Char('\n') + g.title()
+                                  : QStringLiteral("t:") + g.title();
+        std::unique_ptr<SeccionDelMenu> seccion;
+        if (const auto it = porClave.constFind(clave); it != porClave.cend() && anteriores[*it])
+            seccion = std::move(anteriores[*it]);
+        if (!seccion) seccion = std::make_unique<SeccionDelMenu>(clave, g.title(), g.categoryId());
+        QList<FilaDelMenu> filas;
+        filas.reserve(g.products().size());
+        for (const Product &p : g.products())
+            filas << filaDe(p);
+        if (filas != seccion->filas().valores()) seccion->filas().reemplazar(std::move(filas));
+        m_secciones.push_back(std::move(seccion));
+    }
+
+    const bool mismas =
+        std::equal(m_secciones.cbegin(), m_secciones.cend(), antes.cbegin(), antes.cend(),
+                   [](const auto &nueva, const auto &vieja) {
+                       return nueva.get() == vieja.first && nueva->filas().size() == vieja.second;
+                   });
+    if (!mismas) emit seccionesChanged();
+    emit changed();
+    for (auto &s : anteriores)
+        if (s) s.release()->deleteLater();
+}
+
+QVariantList MenuScreenState::seccionesParaQml() const {
+    QVariantList out;
+    out.reserve(qsizetype(m_secciones.size()));
+    for (const auto &s : m_secciones)
+        out << QVariant::fromValue(static_cast<QObject *>(s.get()));
+    return out;
+}
+
+void MenuScreenState::cargar() {
+    recargarMenu();
+    recargarPromociones();
+}
+
+void MenuScreenState::recargarMenu() {
+    MenuScreenTareas::cargarMenu(this, m_menu, ++m_cargasPedidas);
+}
+
+void MenuScreenState::recargarPromociones() {
+    MenuScreenTareas::cargarPromociones(m_promociones);
+}
+
+void MenuScreenState::eliminarProducto(const QString &id) {
+    MenuScreenTareas::eliminar(this, m_menu, id, false);
+}
+
+void MenuScreenState::eliminarCategoria(const QString &id) {
+    MenuScreenTareas::eliminar(this, m_menu, id, true);
+}
+
+OperacionesDeFoto *MenuScreenState::operacionesDeFoto(const QString &productId) {
+    if (OperacionesDeFoto *hecha = m_operaciones.value(productId)) return hecha;
+    QPointer<MenuProvider> menu = m_menu;
+    auto *operaciones = new OperacionesDeFotoConFunciones(
+        [menu, productId](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!menu) throw sinMenu();
+            co_return co_await menu->subirFotoDePlato(productId, bytes, nombre);
+        },
+        nullptr,
+        [menu, productId]() -> QCoro::Task<void> {
+            if (!menu) throw sinMenu();
+            co_await menu->quitarFotoDePlato(productId);
+        },
+        this);
+    m_operaciones.insert(productId, operaciones);
+    return operaciones;
+}
+
+QString MenuScreenState::textoEliminarPlato(const QString &nombre) {
+    return QStringLiteral("¿Eliminar \"") + nombre +
+           QStringLiteral("\"? Los pedidos ya hechos con este plato no se ven afectados.");
+}
+
+QString MenuScreenState::textoEliminarCategoria(const QString &titulo) {
+    return QStringLiteral("¿Eliminar \"") + titulo +
+           QStringLiteral("\"? Los productos de esta categoría quedarán sin categoría.");
+}
