@@ -129,38 +129,42 @@ Page {
                         onClicked: Navegacion.abrir(pantalla, Qt.resolvedUrl("ForgotPasswordScreen.qml"), {})
                     }
 
-                    Rectangle {
-                        objectName: "cajaDeError"
-                        visible: estado.hayError
+                    // Built only when there is an error to show: the first frame has none.
+                    Loader {
                         Layout.fillWidth: true
-                        implicitHeight: filaDeError.implicitHeight + 20
-                        radius: AppTheme.radioBoton
-                        color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.10)
-                        clip: true
+                        active: estado.hayError
+                        visible: active
+                        sourceComponent: Rectangle {
+                            objectName: "cajaDeError"
+                            implicitHeight: filaDeError.implicitHeight + 20
+                            radius: AppTheme.radioBoton
+                            color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.10)
+                            clip: true
 
-                        Rectangle {
-                            width: 4
-                            height: parent.height
-                            color: AppTheme.error
-                        }
-                        RowLayout {
-                            id: filaDeError
-                            anchors.fill: parent
-                            anchors.leftMargin: 14
-                            anchors.rightMargin: 10
-                            spacing: 8
-                            Icono {
-                                nombre: "error"
-                                tamano: 20
+                            Rectangle {
+                                width: 4
+                                height: parent.height
                                 color: AppTheme.error
                             }
-                            Label {
-                                objectName: "textoDeError"
-                                Layout.fillWidth: true
-                                text: estado.error
-                                wrapMode: Text.WordWrap
-                                font: AppTheme.bodyMedium
-                                color: AppTheme.error
+                            RowLayout {
+                                id: filaDeError
+                                anchors.fill: parent
+                                anchors.leftMargin: 14
+                                anchors.rightMargin: 10
+                                spacing: 8
+                                Icono {
+                                    nombre: "error"
+                                    tamano: 20
+                                    color: AppTheme.error
+                                }
+                                Label {
+                                    objectName: "textoDeError"
+                                    Layout.fillWidth: true
+                                    text: estado.error
+                                    wrapMode: Text.WordWrap
+                                    font: AppTheme.bodyMedium
+                                    color: AppTheme.error
+                                }
                             }
                         }
                     }
