@@ -57,14 +57,16 @@ class TestRootState : public QObject {
 
     // A root over fakes of the machine; with `tokenGuardado`, a session saved by an earlier run; with
     // `marca`, what the preferences say about a session left saved ("1", "0").
+    // `fallosDeLectura` reads of the store fail first.
     void arrancar(const std::optional<QString> &tokenGuardado = std::nullopt,
-                  const std::optional<QString> &marca = std::nullopt) {
+                  const std::optional<QString> &marca = std::nullopt, int fallosDeLectura = 0) {
         Plataforma plataforma = plataformaDePrueba(carpeta);
         if (marca)
             plataforma.preferencias->ponerTexto(QLatin1String(RootState::kClaveSesionGuardada), *marca);
-        if (tokenGuardado) {
+        if (tokenGuardado || fallosDeLectura > 0) {
             auto almacen = std::make_unique<AlmacenEnMemoria>();
-            almacen->valores.insert(AuthProvider::kClaveDelToken, *tokenGuardado);
+            if (tokenGuardado) almacen->valores.insert(AuthProvider::kClaveDelToken, *tokenGuardado);
+            almacen->fallosDeLectura = fallosDeLectura;
             plataforma.almacenSeguro = std::move(almacen);
         }
         app = std::make_unique<FogonaroApp>(std::move(plataforma));
@@ -224,35 +226,40 @@ private slots:
     // --- routing against the fake back end ---
 
     // When the last run left a session saved, its restore shows the wait instead of building the
-    // sign-in; whatever ends the restore without a session (nothing in the store, a refused token,
-    // a server slower than the wait's limit) brings the sign-in, and the mark follows what was found.
+    // sign-in; whatever ends the restore without a session (nothing in the store, a store that cannot
+    // be read, a refused token, a server slower than the wait's limit) brings the sign-in, and the
+    // mark follows what was found.
     void aSessionLeftSavedShowsTheWaitInsteadOfTheSignIn_data() {
         QTest::addColumn<QString>("marcaAntes");
         QTest::addColumn<bool>("conToken");
+        QTest::addColumn<int>("fallosDelAlmacen");
         QTest::addColumn<QJsonObject>("respuesta");
         QTest::addColumn<QList<RootState::Ruta>>("rutas");
         QTest::addColumn<QString>("marcaDespues");
         using R = RootState;
         const QJsonObject lenta{{"passthrough", true}, {"delay", 400}};
         QTest::newRow("left saved and restored")
-            << "1" << true << lenta << QList<R::Ruta>{R::Cargando, R::ElegirSucursal} << "1";
+            << "1" << true << 0 << lenta << QList<R::Ruta>{R::Cargando, R::ElegirSucursal} << "1";
         QTest::newRow("left saved, nothing in the store")
-            << "1" << false << QJsonObject{} << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
+            << "1" << false << 0 << QJsonObject{} << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
+        QTest::newRow("left saved, the store cannot be read")
+            << "1" << true << 1 << QJsonObject{} << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
         QTest::newRow("left saved, the token refused")
-            << "1" << true
+            << "1" << true << 0
             << QJsonObject{{"status", 401}, {"body", QJsonObject{{"message", "Token vencido"}}}}
             << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
         QTest::newRow("left saved, the server slower than the wait")
-            << "1" << true
+            << "1" << true << 0
             << QJsonObject{{"passthrough", true},
                            {"delay", RootState::kEsperaMaximaDeLaSesionGuardadaMs + 1500}}
             << QList<R::Ruta>{R::Cargando, R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
         QTest::newRow("not marked: the sign-in until restored")
-            << "0" << true << lenta << QList<R::Ruta>{R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
+            << "0" << true << 0 << lenta << QList<R::Ruta>{R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
     }
     void aSessionLeftSavedShowsTheWaitInsteadOfTheSignIn() {
         QFETCH(QString, marcaAntes);
         QFETCH(bool, conToken);
+        QFETCH(int, fallosDelAlmacen);
         QFETCH(QJsonObject, respuesta);
         QFETCH(QList<RootState::Ruta>, rutas);
         QFETCH(QString, marcaDespues);
@@ -262,7 +269,8 @@ private slots:
             respuesta.insert("times", 1);
             b.script(respuesta);
         }
-        arrancar(conToken ? std::optional<QString>(b.token(kCajero)) : std::nullopt, marcaAntes);
+        arrancar(conToken ? std::optional<QString>(b.token(kCajero)) : std::nullopt, marcaAntes,
+                 fallosDelAlmacen);
         QTRY_COMPARE_WITH_TIMEOUT(recorrido, rutas, RootState::kEsperaMaximaDeLaSesionGuardadaMs + 8000);
         dejarPasar();
         QCOMPARE(recorrido, rutas);
