@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -130,42 +129,38 @@ Page {
                         onClicked: Navegacion.abrir(pantalla, Qt.resolvedUrl("ForgotPasswordScreen.qml"), {})
                     }
 
-                    // Built only when there is an error to show: the first frame has none.
-                    Loader {
+                    Rectangle {
+                        objectName: "cajaDeError"
+                        visible: estado.hayError
                         Layout.fillWidth: true
-                        active: estado.hayError
-                        visible: active
-                        sourceComponent: Rectangle {
-                            objectName: "cajaDeError"
-                            implicitHeight: filaDeError.implicitHeight + 20
-                            radius: AppTheme.radioBoton
-                            color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.10)
-                            clip: true
+                        implicitHeight: filaDeError.implicitHeight + 20
+                        radius: AppTheme.radioBoton
+                        color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.10)
+                        clip: true
 
-                            Rectangle {
-                                width: 4
-                                height: parent.height
+                        Rectangle {
+                            width: 4
+                            height: parent.height
+                            color: AppTheme.error
+                        }
+                        RowLayout {
+                            id: filaDeError
+                            anchors.fill: parent
+                            anchors.leftMargin: 14
+                            anchors.rightMargin: 10
+                            spacing: 8
+                            Icono {
+                                nombre: "error"
+                                tamano: 20
                                 color: AppTheme.error
                             }
-                            RowLayout {
-                                id: filaDeError
-                                anchors.fill: parent
-                                anchors.leftMargin: 14
-                                anchors.rightMargin: 10
-                                spacing: 8
-                                Icono {
-                                    nombre: "error"
-                                    tamano: 20
-                                    color: AppTheme.error
-                                }
-                                Label {
-                                    objectName: "textoDeError"
-                                    Layout.fillWidth: true
-                                    text: estado.error
-                                    wrapMode: Text.WordWrap
-                                    font: AppTheme.bodyMedium
-                                    color: AppTheme.error
-                                }
+                            Label {
+                                objectName: "textoDeError"
+                                Layout.fillWidth: true
+                                text: estado.error
+                                wrapMode: Text.WordWrap
+                                font: AppTheme.bodyMedium
+                                color: AppTheme.error
                             }
                         }
                     }
