@@ -3,16 +3,27 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Fogonaro
 
-// While the branch list of this session is on its way.
-PaginaBase {
+// While the session's data is on its way: a session left saved by the last run being restored, then
+// the branch list. Only the theme's background and, once the wait has lasted a moment, a progress
+// indicator in its centre: a short wait (the usual one at start-up) passes without a spinner that
+// flashes on and off, and draws nothing new frame after frame while the next screen is being built.
+Page {
     objectName: "cargandoSucursales"
-    conVolver: false
-    title: "Fogonaro"
+    background: Rectangle {
+        color: AppTheme.background
+    }
 
     BusyIndicator {
+        id: indicador
         objectName: "indicadorDeCarga"
         anchors.centerIn: parent
-        running: true
+        visible: false
+        running: visible
         Material.accent: AppTheme.accent
+    }
+    Timer {
+        interval: 500
+        running: true
+        onTriggered: indicador.visible = true
     }
 }

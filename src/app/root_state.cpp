@@ -4,13 +4,16 @@
 #include "core/app_exceptions.h"
 #include "core/logging.h"
 #include "core/net/socket_client.h"
+#include "core/platform/preferencias.h"
 #include "core/tareas.h"
+#include "core/traza_de_arranque.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "features/tables/tables_provider.h"
 
+#include <QMetaEnum>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -29,6 +32,18 @@ RootState::RootState(FogonaroApp &raiz, QObject *parent)
     // Before any holder of the session's data clears itself: nothing asked for the session that ends
     // may reach the next one.
     connect(&m_auth, &AuthProvider::sesionCerrada, this, &RootState::alCerrarSesion);
+    connect(&m_auth, &AuthProvider::restauracionTerminada, this, &RootState::alTerminarRestauracion);
+    // When the last run left a session saved, its restore is under way now: the wait shows instead of
+    // a sign-in that would be built and drawn only to give way to the panel a moment later.
+    m_marcaDeSesionGuardada = m_raiz.preferencias().texto(QLatin1String(kClaveSesionGuardada)) == u"1";
+    if (m_marcaDeSesionGuardada && m_auth.restaurando() && !m_auth.signedIn()) {
+        m_esperandoSesionGuardada = true;
+        QTimer::singleShot(kEsperaMaximaDeLaSesionGuardadaMs, this, [this] {
+            if (!m_esperandoSesionGuardada) return;
+            m_esperandoSesionGuardada = false;
+            pedirDecision();
+        });
+    }
     decidir();
 }
 
@@ -39,7 +54,7 @@ RootState *RootState::create(QQmlEngine *, QJSEngine *) {
 }
 
 RootState::Ruta RootState::rutaPara(const Situacion &s, Ruta anterior) {
-    if (!s.conSesion) return Ingreso;
+    if (!s.conSesion) return s.esperandoSesionGuardada ? Cargando : Ingreso;
     if (s.operadorDePlataforma) return Consola;
     if (s.sucursales == 0) {
         if (s.falloLaCarga) return FalloDeCarga;
@@ -66,8 +81,26 @@ void RootState::pedirDecision() {
         Qt::QueuedConnection);
 }
 
+void RootState::alTerminarRestauracion() {
+    if (m_auth.restaurando()) return;
+    TrazaDeArranque::marcar(m_auth.signedIn() ? QStringLiteral("sesión guardada restaurada")
+                                              : QStringLiteral("sin sesión guardada"));
+    m_esperandoSesionGuardada = false;
+    // Nothing was restored: the next start goes straight to the sign-in.
+    if (!m_auth.signedIn()) marcarSesionGuardada(false);
+    pedirDecision();
+}
+
+void RootState::marcarSesionGuardada(bool guardada) {
+    if (m_marcaDeSesionGuardada == guardada) return;
+    m_marcaDeSesionGuardada = guardada;
+    m_raiz.preferencias().ponerTexto(QLatin1String(kClaveSesionGuardada),
+                                     guardada ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void RootState::alCerrarSesion() {
     ++m_sesion;
+    marcarSesionGuardada(false);
     m_ajustesPedidos = false;
     m_sucursalesPedidas = false;
     // The next panel joins its room again, even for the same branch.
@@ -94,9 +127,14 @@ void RootState::decidir() {
             m_sucursalUnida.reset();
             emit changed();
         }
-        poner(Ingreso);
+        Situacion s;
+        s.esperandoSesionGuardada = m_esperandoSesionGuardada && m_auth.restaurando();
+        poner(rutaPara(s, m_ruta));
         return;
     }
+    // The token is in the protected store once a session is open (a sign-in keeps it there before it
+    // sets the user; a restore read it from there).
+    marcarSesionGuardada(true);
     // Every signed-in person, the platform operator included.
     if (!m_ajustesPedidos) {
         m_ajustesPedidos = true;
@@ -177,5 +215,8 @@ void RootState::reenviar(const QJsonObject &evento) {
 void RootState::poner(Ruta ruta) {
     if (m_ruta == ruta) return;
     m_ruta = ruta;
+    if (TrazaDeArranque::activa())
+        TrazaDeArranque::marcar(QStringLiteral("ruta ") +
+                                QString::fromLatin1(QMetaEnum::fromType<Ruta>().valueToKey(ruta)));
     emit changed();
 }

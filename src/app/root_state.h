@@ -42,6 +42,8 @@ public:
     // What the route is decided from.
     struct Situacion {
         bool conSesion = false;
+        // Nobody is signed in yet, but a session saved by an earlier run is being restored.
+        bool esperandoSesionGuardada = false;
         bool operadorDePlataforma = false;
         bool cargando = false;
         // A list of this session has arrived: until then an empty list means "not known yet".
@@ -55,6 +57,13 @@ public:
     // first-branch form (nobody creates a second branch because a request timed out), and a reload
     // with a list in hand keeps the page on show instead of tearing it down for a spinner.
     [[nodiscard]] static Ruta rutaPara(const Situacion &situacion, Ruta anterior);
+
+    // The preference that remembers, across runs, that a session was left saved: only a mark, the
+    // token itself stays in the protected store.
+    static constexpr auto kClaveSesionGuardada = "sesion/guardada";
+    // The longest the wait for a saved session stands in for the sign-in: a server that does not
+    // answer must not keep a person from signing in.
+    static constexpr int kEsperaMaximaDeLaSesionGuardadaMs = 4000;
 
     explicit RootState(FogonaroApp &raiz, QObject *parent = nullptr);
     ~RootState() override;
@@ -80,6 +89,9 @@ private:
     void pedirDecision();
     void decidir();
     void alCerrarSesion();
+    void alTerminarRestauracion();
+    // Keeps the mark of a saved session in the preferences, writing only when it changes.
+    void marcarSesionGuardada(bool guardada);
     [[nodiscard]] BranchProvider &branches();
     void pedirAjustes();
     void pedirSucursales();
@@ -93,6 +105,9 @@ private:
     QPointer<BranchProvider> m_branches;
     Ruta m_ruta = Ingreso;
     bool m_decisionPedida = false;
+    // A saved session is being restored and the sign-in is held back meanwhile (see rutaPara).
+    bool m_esperandoSesionGuardada = false;
+    bool m_marcaDeSesionGuardada = false;
 
     // Once per sign-in: reset when the session ends.
     bool m_ajustesPedidos = false;

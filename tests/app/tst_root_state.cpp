@@ -55,12 +55,18 @@ class TestRootState : public QObject {
     // Each route the state went through, in order, from its first one.
     QList<RootState::Ruta> recorrido;
 
-    // A root over fakes of the machine; with `tokenGuardado`, a session saved by an earlier run.
-    void arrancar(const std::optional<QString> &tokenGuardado = std::nullopt) {
+    // A root over fakes of the machine; with `tokenGuardado`, a session saved by an earlier run; with
+    // `marca`, what the preferences say about a session left saved ("1", "0").
+    // `fallosDeLectura` reads of the store fail first.
+    void arrancar(const std::optional<QString> &tokenGuardado = std::nullopt,
+                  const std::optional<QString> &marca = std::nullopt, int fallosDeLectura = 0) {
         Plataforma plataforma = plataformaDePrueba(carpeta);
-        if (tokenGuardado) {
+        if (marca)
+            plataforma.preferencias->ponerTexto(QLatin1String(RootState::kClaveSesionGuardada), *marca);
+        if (tokenGuardado || fallosDeLectura > 0) {
             auto almacen = std::make_unique<AlmacenEnMemoria>();
-            almacen->valores.insert(AuthProvider::kClaveDelToken, *tokenGuardado);
+            if (tokenGuardado) almacen->valores.insert(AuthProvider::kClaveDelToken, *tokenGuardado);
+            almacen->fallosDeLectura = fallosDeLectura;
             plataforma.almacenSeguro = std::move(almacen);
         }
         app = std::make_unique<FogonaroApp>(std::move(plataforma));
@@ -76,6 +82,11 @@ class TestRootState : public QObject {
     void entrar(const QString &email) {
         auto r = esperar(auth().login(email, kClaveDemo));
         QVERIFY2(r.valor.value_or(false), qPrintable(auth().error().value_or(QString())));
+    }
+    [[nodiscard]] QString marca() const {
+        return app->preferencias()
+            .texto(QLatin1String(RootState::kClaveSesionGuardada))
+            .value_or(QStringLiteral("<nada>"));
     }
     void salir() {
         auto r = esperar(auth().logout());
@@ -185,7 +196,115 @@ private slots:
         QCOMPARE(RootState::rutaPara(s, anterior), esperada);
     }
 
+    // Nobody is signed in yet while a session left saved is restored: the wait, not the sign-in;
+    // once someone is signed in the wait no longer counts.
+    void theWaitForASavedSession_data() {
+        QTest::addColumn<bool>("conSesion");
+        QTest::addColumn<bool>("esperando");
+        QTest::addColumn<bool>("cargada");
+        QTest::addColumn<RootState::Ruta>("esperada");
+        using R = RootState;
+        QTest::newRow("restoring") << false << true << false << R::Cargando;
+        QTest::newRow("restored, the branches not asked for yet") << true << true << false << R::Cargando;
+        QTest::newRow("restored, one branch selected") << true << true << true << R::Panel;
+        QTest::newRow("not restoring") << false << false << false << R::Ingreso;
+    }
+    void theWaitForASavedSession() {
+        QFETCH(bool, conSesion);
+        QFETCH(bool, esperando);
+        QFETCH(bool, cargada);
+        QFETCH(RootState::Ruta, esperada);
+        RootState::Situacion s;
+        s.conSesion = conSesion;
+        s.esperandoSesionGuardada = esperando;
+        s.cargada = cargada;
+        s.sucursales = cargada ? 1 : 0;
+        s.hayElegida = cargada;
+        QCOMPARE(RootState::rutaPara(s, RootState::Ingreso), esperada);
+    }
+
     // --- routing against the fake back end ---
+
+    // When the last run left a session saved, its restore shows the wait instead of building the
+    // sign-in; whatever ends the restore without a session (nothing in the store, a store that cannot
+    // be read, a refused token, a server slower than the wait's limit) brings the sign-in, and the
+    // mark follows what was found.
+    void aSessionLeftSavedShowsTheWaitInsteadOfTheSignIn_data() {
+        QTest::addColumn<QString>("marcaAntes");
+        QTest::addColumn<bool>("conToken");
+        QTest::addColumn<int>("fallosDelAlmacen");
+        QTest::addColumn<QJsonObject>("respuesta");
+        QTest::addColumn<QList<RootState::Ruta>>("rutas");
+        QTest::addColumn<QString>("marcaDespues");
+        using R = RootState;
+        const QJsonObject lenta{{"passthrough", true}, {"delay", 400}};
+        QTest::newRow("left saved and restored")
+            << "1" << true << 0 << lenta << QList<R::Ruta>{R::Cargando, R::ElegirSucursal} << "1";
+        QTest::newRow("left saved, nothing in the store")
+            << "1" << false << 0 << QJsonObject{} << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
+        QTest::newRow("left saved, the store cannot be read")
+            << "1" << true << 1 << QJsonObject{} << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
+        QTest::newRow("left saved, the token refused")
+            << "1" << true << 0
+            << QJsonObject{{"status", 401}, {"body", QJsonObject{{"message", "Token vencido"}}}}
+            << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
+        QTest::newRow("left saved, the server slower than the wait")
+            << "1" << true << 0
+            << QJsonObject{{"passthrough", true},
+                           {"delay", RootState::kEsperaMaximaDeLaSesionGuardadaMs + 1500}}
+            << QList<R::Ruta>{R::Cargando, R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
+        QTest::newRow("not marked: the sign-in until restored")
+            << "0" << true << 0 << lenta << QList<R::Ruta>{R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
+    }
+    void aSessionLeftSavedShowsTheWaitInsteadOfTheSignIn() {
+        QFETCH(QString, marcaAntes);
+        QFETCH(bool, conToken);
+        QFETCH(int, fallosDelAlmacen);
+        QFETCH(QJsonObject, respuesta);
+        QFETCH(QList<RootState::Ruta>, rutas);
+        QFETCH(QString, marcaDespues);
+        if (!respuesta.isEmpty()) {
+            respuesta.insert("method", "GET");
+            respuesta.insert("path", "/users/me");
+            respuesta.insert("times", 1);
+            b.script(respuesta);
+        }
+        arrancar(conToken ? std::optional<QString>(b.token(kCajero)) : std::nullopt, marcaAntes,
+                 fallosDelAlmacen);
+        QTRY_COMPARE_WITH_TIMEOUT(recorrido, rutas, RootState::kEsperaMaximaDeLaSesionGuardadaMs + 8000);
+        dejarPasar();
+        QCOMPARE(recorrido, rutas);
+        QCOMPARE(marca(), marcaDespues);
+        QCOMPARE(auth().signedIn(), rutas.constLast() != RootState::Ingreso);
+    }
+
+    // A sign-in leaves the mark for the next start; a sign-out takes it away.
+    void theMarkFollowsTheSession() {
+        arrancar();
+        QCOMPARE(marca(), QStringLiteral("<nada>"));
+        entrar(kCajero);
+        QTRY_COMPARE(marca(), QStringLiteral("1"));
+        salir();
+        QTRY_COMPARE(estado->ruta(), RootState::Ingreso);
+        QCOMPARE(marca(), QStringLiteral("0"));
+    }
+
+    // With the mark, the shell never builds the sign-in while the saved session is restored: the
+    // wait's page shows, and then the branch picker.
+    void theShellWaitsForASessionLeftSaved() {
+        b.script(
+            {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        arrancar(b.token(kCajero), QStringLiteral("1"));
+        VentanaQml v;
+        QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("cargandoSucursales")));
+        // The wait draws only the background at first; its indicator comes once the wait lasts.
+        QVERIFY(!v.visible(QStringLiteral("indicadorDeCarga")));
+        QTRY_VERIFY(v.visible(QStringLiteral("indicadorDeCarga")));
+        QTRY_VERIFY_WITH_TIMEOUT(v.enLaPagina(QStringLiteral("branchPickerScreen")), 10000);
+        QVERIFY(!recorrido.contains(RootState::Ingreso));
+        QVERIFY(!v.window->findChild<QQuickItem *>(QStringLiteral("loginScreen")));
+    }
 
     // Until the saved session is restored the sign-in shows; then the restaurant's branches.
     void aSavedSessionShowsTheSignInUntilItIsRestored() {

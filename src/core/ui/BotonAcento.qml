@@ -17,6 +17,9 @@ Button {
     Material.background: AppTheme.accent
     Material.foreground: AppTheme.onPrimary
     Accessible.name: texto
+    // Filled and flat, as the theme's filled buttons are: without the raised style's shadow, whose
+    // layer costs an offscreen pass and a shader of its own the first time each screen is drawn.
+    background.layer.enabled: false
 
     BusyIndicator {
         objectName: "progreso" + boton.objectName.replace(/^boton/, "")

@@ -22,6 +22,8 @@ Column {
         sourceSize.width: logo.ancho * 2
         fillMode: Image.PreserveAspectFit
         smooth: true
+        // Drawn from its SVG off the interface thread: the screen it heads does not wait for it.
+        asynchronous: true
     }
 
     Label {

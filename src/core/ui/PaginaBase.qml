@@ -53,6 +53,8 @@ Page {
     }
 
     header: ToolBar {
+        // The theme's app bars lie flat: no shadow, and so no offscreen layer under every page's bar.
+        Material.elevation: 0
         Material.background: AppTheme.appBarBackground
         Material.foreground: AppTheme.appBarForeground
         RowLayout {

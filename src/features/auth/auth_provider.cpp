@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -144,9 +145,35 @@ QVariant AuthProvider::userParaQml() const {
     return QVariant(m_user->toVariantMap());
 }
 
+namespace {
+// Counts a restore from its first step to its end, whichever way it ends (a return, a failure of the
+// store, the task dropped), and reports the end once; the holder may be gone by then.
+class RestauracionEnCurso {
+public:
+    RestauracionEnCurso(AuthProvider &auth, int &enCurso, std::function<void()> alTerminar)
+        : m_auth(&auth), m_enCurso(enCurso), m_alTerminar(std::move(alTerminar)) {
+        ++m_enCurso;
+    }
+    RestauracionEnCurso(const RestauracionEnCurso &) = delete;
+    RestauracionEnCurso &operator=(const RestauracionEnCurso &) = delete;
+    ~RestauracionEnCurso() {
+        if (!m_auth) return;
+        --m_enCurso;
+        m_alTerminar();
+    }
+
+private:
+    QPointer<AuthProvider> m_auth;
+    int &m_enCurso;
+    std::function<void()> m_alTerminar;
+};
+} // namespace
+
 QCoro::Task<void> AuthProvider::tryRestoreSession() {
     QPointer<AuthProvider> self(this);
     const quint64 generacion = ++m_generacion;
+    const RestauracionEnCurso enCurso(*this, m_restauracionesEnCurso,
+                                      [this] { emit restauracionTerminada(); });
 
     // A failure of the store itself goes to the caller and changes nothing.
     const std::optional<QString> guardado = co_await m_almacen.leer(kClaveDelToken);

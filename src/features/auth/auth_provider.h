@@ -78,6 +78,8 @@ public:
     QCoro::Task<void> tryRestoreSession();
     // The restore as the root starts it at creation: nobody awaits it, so nothing escapes.
     void iniciarRestauracion();
+    // A restore is reading the store or waiting for the server's answer about the saved session.
+    [[nodiscard]] bool restaurando() const { return m_restauracionesEnCurso > 0; }
 
     // Never fail: false with `error` set.
     QCoro::Task<bool> login(QString email, QString password);
@@ -107,6 +109,8 @@ signals:
     void sesionCerrada();
     // A notice for the person about their session, for the window's snack bar.
     void avisoDeSesion(const QString &aviso);
+    // A restore ended, whatever its outcome (the session, when restored, was set before this).
+    void restauracionTerminada();
 
 private:
     // Sets the signed-in user, closing the previous session first when it was someone else's.
@@ -124,6 +128,7 @@ private:
     std::optional<QJsonObject> m_user;
     std::optional<QString> m_error;
     int m_ingresosEnCurso = 0;
+    int m_restauracionesEnCurso = 0;
     // Every restore, sign-in, sign-up and sign-out starts a new generation; an operation whose
     // generation is no longer the current one finishes without changing anything.
     quint64 m_generacion = 0;

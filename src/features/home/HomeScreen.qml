@@ -48,6 +48,8 @@ Page {
     }
 
     header: ToolBar {
+        // Flat, as the theme's app bars are.
+        Material.elevation: 0
         Material.background: AppTheme.appBarBackground
         Material.foreground: AppTheme.appBarForeground
 
