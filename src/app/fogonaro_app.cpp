@@ -19,6 +19,7 @@
 #include "features/cash_session/cash_session_provider.h"
 #include "features/customers/customers_provider.h"
 #include "features/history/sale_history_provider.h"
+#include "features/inventory/inventory_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/menu_publico/menu_publico_provider.h"
@@ -120,6 +121,10 @@ void FogonaroApp::registrarTodo() {
     // The drawer of the branch loaded last; a sign-out forgets it.
     registrar<CashSessionProvider>("CashSessionProvider", [](FogonaroApp &app) -> QObject * {
         return new CashSessionProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // Ingredients, categories, the stock of a branch and its lots; a sign-out empties them.
+    registrar<InventoryProvider>("InventoryProvider", [](FogonaroApp &app) -> QObject * {
+        return new InventoryProvider(app.api(), *app.get<AuthProvider>());
     });
     // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
     // no answer, so a retry never issues a second document.

@@ -98,11 +98,12 @@ private slots:
         QCOMPARE(app.construidos(), QStringList{QStringLiteral("AparienciaProvider")});
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
-        const QStringList enOrden{
-            "ConnectivityProvider", "AuthProvider",        "BranchProvider",      "MenuProvider",
-            "TablesProvider",       "OrdersProvider",      "CashSessionProvider", "InvoiceProvider",
-            "ReservationsProvider", "CustomersProvider",   "ShiftsProvider",      "TenantSettingsProvider",
-            "PromotionsProvider",   "MenuPublicoProvider", "SaleHistoryProvider", "AparienciaProvider"};
+        const QStringList enOrden{"ConnectivityProvider",   "AuthProvider",       "BranchProvider",
+                                  "MenuProvider",           "TablesProvider",     "OrdersProvider",
+                                  "CashSessionProvider",    "InventoryProvider",  "InvoiceProvider",
+                                  "ReservationsProvider",   "CustomersProvider",  "ShiftsProvider",
+                                  "TenantSettingsProvider", "PromotionsProvider", "MenuPublicoProvider",
+                                  "SaleHistoryProvider",    "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),

@@ -30,6 +30,7 @@ const { loyaltyRoutes } = require('./lib/api/loyalty');
 const { shiftsRoutes } = require('./lib/api/shifts');
 const { cashRoutes } = require('./lib/api/cash');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
+const { inventoryRoutes } = require('./lib/api/inventory');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -174,6 +175,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   menuPublicoRoutes(api, deps);
   loyaltyRoutes(api, deps);
   shiftsRoutes(api, deps);
+  inventoryRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
