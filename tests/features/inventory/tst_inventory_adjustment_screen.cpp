@@ -107,7 +107,9 @@ class TestInventoryAdjustmentScreen : public QObject {
         QQuickItem *c = campo(id);
         QVERIFY2(c, qPrintable(id));
         c->setProperty("text", QString());
-        c->forceActiveFocus();
+        // A press on the field, as a person gives it the focus.
+        v->pulsar(c);
+        QTRY_VERIFY2(c->hasActiveFocus(), qPrintable(id));
         v->teclear(texto);
         QCOMPARE(c->property("text").toString(), texto);
     }
