@@ -21,6 +21,7 @@
 #include "features/expenses/expenses_provider.h"
 #include "features/expenses/suppliers_provider.h"
 #include "features/history/sale_history_provider.h"
+#include "features/inventory/inventory_provider.h"
 #include "features/invoicing/invoice_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/menu_publico/menu_publico_provider.h"
@@ -123,6 +124,9 @@ void FogonaroApp::registrarTodo() {
     registrar<CashSessionProvider>("CashSessionProvider", [](FogonaroApp &app) -> QObject * {
         return new CashSessionProvider(app.api(), *app.get<AuthProvider>());
     });
+    // Ingredients, categories, the stock of a branch and its lots; a sign-out empties them.
+    registrar<InventoryProvider>("InventoryProvider", [](FogonaroApp &app) -> QObject * {
+        return new InventoryProvider(app.api(), *app.get<AuthProvider>());
     // The expense records, the filter and the payables' switch last for the run; a sign-out puts back
     // their start values.
     registrar<ExpensesProvider>("ExpensesProvider", [](FogonaroApp &app) -> QObject * {

@@ -27,6 +27,20 @@ void ObjetoJsonOrdenado::insert(const QString &clave, const ObjetoJsonOrdenado &
         if (e.clave == clave) e.texto = objeto.toJson();
 }
 
+void ObjetoJsonOrdenado::insert(const QString &clave, const QList<ObjetoJsonOrdenado> &lista) {
+    QJsonArray valores;
+    QByteArray texto("[");
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        if (i > 0) texto += ',';
+        texto += lista.at(i).toJson();
+        valores.append(lista.at(i).toObject());
+    }
+    texto += ']';
+    insert(clave, QJsonValue(valores));
+    for (Entrada &e : m_entradas)
+        if (e.clave == clave) e.texto = texto;
+}
+
 bool ObjetoJsonOrdenado::contains(const QString &clave) const {
     for (const Entrada &e : m_entradas)
         if (e.clave == clave) return true;

@@ -14,6 +14,8 @@ class ObjetoJsonOrdenado {
 public:
     void insert(const QString &clave, const QJsonValue &valor);
     void insert(const QString &clave, const ObjetoJsonOrdenado &objeto);
+    // A list of objects, each keeping its own key order.
+    void insert(const QString &clave, const QList<ObjetoJsonOrdenado> &lista);
 
     [[nodiscard]] bool contains(const QString &clave) const;
     [[nodiscard]] QStringList keys() const;

@@ -99,22 +99,16 @@ private slots:
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
         const QStringList enOrden{
-            "ConnectivityProvider", "AuthProvider",        "BranchProvider",      "MenuProvider",
-            "TablesProvider",       "OrdersProvider",      "CashSessionProvider", "InvoiceProvider",
-            "ReservationsProvider", "CustomersProvider",   "ShiftsProvider",      "TenantSettingsProvider",
-            "PromotionsProvider",   "MenuPublicoProvider", "SaleHistoryProvider", "AparienciaProvider"};
+            "ConnectivityProvider", "AuthProvider",        "BranchProvider",         "MenuProvider",
+            "TablesProvider",       "OrdersProvider",      "CashSessionProvider",    "InventoryProvider",
+            "ExpensesProvider",     "SuppliersProvider",   "InvoiceProvider",        "ReservationsProvider",
+            "CustomersProvider",    "ShiftsProvider",      "TenantSettingsProvider", "PromotionsProvider",
+            "MenuPublicoProvider",  "SaleHistoryProvider", "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
                      qPrintable(enOrden[i]));
         QCOMPARE(orden.constLast(), QStringLiteral("AparienciaProvider"));
-        // The expense holders sit right after the cash drawer's, before the invoices'.
-        const QStringList gastos{"CashSessionProvider", "ExpensesProvider", "SuppliersProvider",
-                                 "InvoiceProvider"};
-        for (qsizetype i = 1; i < gastos.size(); ++i)
-            QVERIFY2(orden.indexOf(gastos[i - 1]) >= 0 &&
-                         orden.indexOf(gastos[i - 1]) < orden.indexOf(gastos[i]),
-                     qPrintable(gastos[i]));
     }
 
     // The registry's own holders share the registry's session: its sign-out empties the branches, the

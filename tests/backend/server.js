@@ -32,6 +32,7 @@ const { cashRoutes } = require('./lib/api/cash');
 const { expensesRoutes } = require('./lib/api/expenses');
 const { exportRoutes } = require('./lib/api/export');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
+const { inventoryRoutes } = require('./lib/api/inventory');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -178,6 +179,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   shiftsRoutes(api, deps);
   expensesRoutes(api, deps);
   exportRoutes(api, deps);
+  inventoryRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 

@@ -94,7 +94,7 @@ const std::vector<Fila> &catalogo() {
             siempre, "inventory.manage", {u"Stock", "StockScreen"}},
         {kInventario, "preparaciones", {u"Preparaciones", "PreparationsScreen"}, kOcultable,
             delineado("blender"), conPermiso({"inventory.produce", "inventory.manage"})},
-        {kInventario, "ajuste", {u"Ajuste de inventario", "InventoryAdjustmentScreen"}, kOcultable,
+        {kInventario, "ajuste", {u"Ajuste de inventario", "InventoryAdjustmentScreen", "features/inventory/InventoryAdjustmentScreen.qml"}, kOcultable,
             delineado("fact_check"), conPermiso({"inventory.adjust"})},
         {kAdministracion, "historial", {u"Historial", "SaleHistoryScreen", "features/history/SaleHistoryScreen.qml"}, kOcultable, relleno("history"),
             conPermiso({"payments.charge"})},

@@ -4,6 +4,7 @@ const crypto = require('node:crypto');
 const { demoReservations } = require('./demo_reservations');
 const { effectivePermissions } = require('./permisos');
 const { demoShifts } = require('./demo_shifts');
+const { demoInventario } = require('./demo_inventario');
 
 // Everything the fake back end remembers lives here, so that a reset is a
 // single reassignment and the control API can hand the whole thing out.
@@ -46,6 +47,8 @@ function createStore(fixture) {
     if (!Array.isArray(store.data.reservations)) store.data.reservations = demoReservations();
     // Shifts too: the demo ones around the day of the reset.
     if (!Array.isArray(store.data.shifts)) store.data.shifts = demoShifts();
+    // The inventory too: its lots expire counted from the day of the reset.
+    if (!store.data.inventory || typeof store.data.inventory !== 'object') store.data.inventory = demoInventario();
     store.idempotency.clear();
     store.resetCodes.clear();
     store.files.clear();

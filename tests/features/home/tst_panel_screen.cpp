@@ -42,6 +42,7 @@ namespace {
 // The sections whose screen is built, by title: the object name of that screen.
 QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
+            {QStringLiteral("Ajuste de inventario"), QStringLiteral("inventoryAdjustmentScreen")},
             {QStringLiteral("Caja"), QStringLiteral("cashierHomeScreen")},
             {QStringLiteral("Clientes"), QStringLiteral("customersScreen")},
             {QStringLiteral("Configuración"), QStringLiteral("configuracionScreen")},

@@ -1,0 +1,251 @@
+#include "features/inventory/inventory_adjustment_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/tareas.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace {
+// Below this a count is the stock as recorded: what three decimals cannot show is no difference.
+constexpr double kUmbral = 0.0005;
+
+void soltar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+bool difiere(double diferencia) {
+    return diferencia != 0 && std::abs(diferencia) >= kUmbral;
+}
+} // namespace
+
+InventoryAdjustmentState::InventoryAdjustmentState(QObject *parent) : QObject(parent) {}
+
+InventoryAdjustmentState::~InventoryAdjustmentState() = default;
+
+void InventoryAdjustmentState::setInventory(InventoryProvider *valor) {
+    if (m_inventory == valor) return;
+    disconnect(m_conexion);
+    m_inventory = valor;
+    if (valor)
+        m_conexion =
+            connect(valor, &InventoryProvider::changed, this, &InventoryAdjustmentState::reconstruir);
+    emit serviciosCambiaron();
+    reconstruir();
+}
+
+void InventoryAdjustmentState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+void InventoryAdjustmentState::setBusqueda(const QString &valor) {
+    if (m_busqueda == valor) return;
+    m_busqueda = valor;
+    emit changed();
+    reconstruir();
+}
+
+void InventoryAdjustmentState::setMotivo(const QString &valor) {
+    if (m_motivo == valor) return;
+    m_motivo = valor;
+    emit motivoCambio();
+}
+
+QString InventoryAdjustmentState::cantidad(double valor) {
+    return cantidadDeInventario(valor);
+}
+
+void InventoryAdjustmentState::reconstruir() {
+    QVariantList filas;
+    if (m_inventory) {
+        const QString buscado = m_busqueda.toLower();
+        QList<const IngredientStockModel *> visibles;
+        for (const IngredientStockModel &s : m_inventory->stock())
+            if (s.name().toLower().contains(buscado)) visibles.push_back(&s);
+        QSet<QString> conocidas;
+        const auto agregarGrupo = [&filas](const QString &titulo,
+                                           const QList<const IngredientStockModel *> &grupo) {
+            if (grupo.isEmpty()) return;
+            filas.push_back(QVariantMap{{"tipo", "grupo"}, {"titulo", titulo}});
+            for (const IngredientStockModel *s : grupo)
+                filas.push_back(QVariantMap{{"tipo", "fila"},
+                                            {"ingredientId", s->ingredientId()},
+                                            {"name", s->name()},
+                                            {"unit", s->unit()},
+                                            {"registrado", QStringLiteral("Registrado: ") +
+                                                               cantidadDeInventario(s->currentStock()) +
+                                                               QLatin1Char(' ') + s->unit()}});
+        };
+        for (const IngredientCategoryModel &c : m_inventory->categories()) {
+            conocidas.insert(c.id());
+            QList<const IngredientStockModel *> grupo;
+            for (const IngredientStockModel *s : std::as_const(visibles))
+                if (s->categoryId() == c.id()) grupo.push_back(s);
+            agregarGrupo(c.name(), grupo);
+        }
+        QList<const IngredientStockModel *> sinCategoria;
+        for (const IngredientStockModel *s : std::as_const(visibles))
+            if (!s->categoryId() || !conocidas.contains(*s->categoryId())) sinCategoria.push_back(s);
+        agregarGrupo(QStringLiteral("Sin categoría"), sinCategoria);
+    }
+    if (filas != m_filas) {
+        m_filas = std::move(filas);
+        emit filasCambiaron();
+    }
+    // The stock under the marks may have moved.
+    ++m_revision;
+    emit conteoCambio();
+    emit changed();
+}
+
+bool InventoryAdjustmentState::cargandoPrimera() const {
+    return m_inventory && m_inventory->loading() && m_inventory->stock().isEmpty();
+}
+
+QString InventoryAdjustmentState::errorDeCarga() const {
+    if (!m_inventory || !m_inventory->stock().isEmpty() || m_inventory->loading()) return {};
+    return m_errorDeCarga;
+}
+
+void InventoryAdjustmentState::iniciar() {
+    if (!m_inventory) return;
+    if (!m_branchId.isEmpty()) soltar(cargarStock());
+    if (m_inventory->categories().isEmpty()) soltar(m_inventory->loadIngredientCategories());
+}
+
+void InventoryAdjustmentState::reintentar() {
+    if (!m_inventory || m_branchId.isEmpty()) return;
+    soltar(cargarStock());
+}
+
+QCoro::Task<void> InventoryAdjustmentState::cargarStock() {
+    QPointer<InventoryAdjustmentState> self(this);
+    QPointer<InventoryProvider> inventario = m_inventory;
+    const QString branchId = m_branchId;
+    std::exception_ptr fallo;
+    try {
+        QCoro::Task<void> carga = inventario->loadStock(branchId);
+        co_await std::move(carga);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self) co_return;
+    self->m_errorDeCarga = fallo ? mensajeDeError(fallo) : QString();
+    emit self->changed();
+}
+
+QString InventoryAdjustmentState::textoDe(const QString &ingredientId) const {
+    return m_textos.value(ingredientId);
+}
+
+void InventoryAdjustmentState::fijarContado(const QString &ingredientId, const QString &texto) {
+    if (m_textos.value(ingredientId) == texto) return;
+    if (texto.isEmpty())
+        m_textos.remove(ingredientId);
+    else
+        m_textos.insert(ingredientId, texto);
+    ++m_revision;
+    emit conteoCambio();
+}
+
+std::optional<double> InventoryAdjustmentState::valor(const QString &ingredientId) const {
+    QString texto = m_textos.value(ingredientId).trimmed();
+    texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (texto.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    // "inf" and "nan" read as numbers; no shelf holds them.
+    if (!ok || !std::isfinite(v) || v < 0) return std::nullopt;
+    return v;
+}
+
+QVariantMap InventoryAdjustmentState::marcaDe(const QString &ingredientId, int revision, int filas) const {
+    Q_UNUSED(revision);
+    Q_UNUSED(filas);
+    QVariantMap marca{{"texto", QString()}, {"negativa", false}};
+    if (!m_inventory) return marca;
+    const std::optional<double> contado = valor(ingredientId);
+    const std::optional<IngredientStockModel> fila = m_inventory->stockModel().valor(ingredientId);
+    if (!contado || !fila) return marca;
+    const double d = *contado - fila->currentStock();
+    if (!difiere(d)) return marca;
+    marca.insert("texto", (d > 0 ? QStringLiteral("+") : QString()) + cantidadDeInventario(d));
+    marca.insert("negativa", d < 0);
+    return marca;
+}
+
+InventoryProvider::Conteo InventoryAdjustmentState::diferencias() const {
+    InventoryProvider::Conteo out;
+    if (!m_inventory) return out;
+    for (const IngredientStockModel &s : m_inventory->stock()) {
+        const std::optional<double> contado = valor(s.ingredientId());
+        if (contado && difiere(*contado - s.currentStock())) out.push_back({s.ingredientId(), *contado});
+    }
+    return out;
+}
+
+QString InventoryAdjustmentState::resumen() const {
+    const qsizetype n = diferencias().size();
+    if (n == 0) return QStringLiteral("Todavía no hay diferencias");
+    return QString::number(n) + QStringLiteral(" insumo(s) con diferencia");
+}
+
+int InventoryAdjustmentState::prepararAjuste() {
+    m_aConfirmar = diferencias();
+    QVariantList lineas;
+    for (const auto &[id, contado] : std::as_const(m_aConfirmar)) {
+        const IngredientStockModel s = m_inventory->stockModel().valor(id).value_or(IngredientStockModel());
+        lineas.push_back(
+            QVariantMap{{"name", s.name()},
+                        {"texto", cantidadDeInventario(s.currentStock()) + QStringLiteral(" → ") +
+                                      cantidadDeInventario(contado) + QLatin1Char(' ') + s.unit()},
+                        {"sube", contado >= s.currentStock()}});
+    }
+    m_lineas = std::move(lineas);
+    emit conteoCambio();
+    return int(m_aConfirmar.size());
+}
+
+void InventoryAdjustmentState::guardar() {
+    if (m_guardando || !m_inventory || m_aConfirmar.isEmpty()) return;
+    m_guardando = true;
+    emit conteoCambio();
+    auto enCurso = enviar(m_branchId, std::exchange(m_aConfirmar, {}), m_motivo.trimmed());
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> InventoryAdjustmentState::enviar(QString branchId, InventoryProvider::Conteo contados,
+                                                   QString reason) {
+    QPointer<InventoryAdjustmentState> self(this);
+    QJsonObject respuesta;
+    std::exception_ptr fallo;
+    try {
+        QCoro::Task<QJsonObject> ajuste = m_inventory->ajustarInventario(branchId, contados, reason);
+        respuesta = co_await std::move(ajuste);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self) co_return;
+    self->m_guardando = false;
+    if (fallo) {
+        // Refused or unanswered, the counts stay for another try.
+        emit self->conteoCambio();
+        emit self->aviso(mensajeDeError(fallo));
+        co_return;
+    }
+    const QJsonValue ajustados = respuesta.value(QStringLiteral("ajustados"));
+    const qsizetype n = ajustados.isArray() ? ajustados.toArray().size() : 0;
+    self->m_textos.clear();
+    self->m_motivo.clear();
+    ++self->m_revision;
+    emit self->motivoCambio();
+    emit self->vaciado();
+    emit self->conteoCambio();
+    emit self->aviso(QStringLiteral("Se ajustaron ") + QString::number(n) + QStringLiteral(" insumo(s)"));
+}
