@@ -102,7 +102,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"customers.manage"})},
         {kAdministracion, "gastos", {u"Gastos", "ExpensesScreen"}, kOcultable, delineado("receipt_long"),
             conPermiso({"expenses.manage"})},
-        {kAdministracion, "cuentas_por_pagar", {u"Cuentas por pagar", "CuentasPorPagarScreen"}, kOcultable,
+        {kAdministracion, "cuentas_por_pagar", {u"Cuentas por pagar", "CuentasPorPagarScreen", "features/expenses/CuentasPorPagarScreen.qml"}, kOcultable,
             delineado("request_quote"), conPermiso({"expenses.manage"})},
         {kAdministracion, "reportes", {u"Reportes", "ReportsScreen"}, kFija, delineado("bar_chart"),
             conPermiso({"reports.view"})},

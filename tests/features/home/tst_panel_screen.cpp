@@ -44,6 +44,7 @@ QHash<QString, QString> pantallasConstruidas() {
     return {{QStringLiteral("Auditoría"), QStringLiteral("auditScreen")},
             {QStringLiteral("Caja"), QStringLiteral("cashierHomeScreen")},
             {QStringLiteral("Clientes"), QStringLiteral("customersScreen")},
+            {QStringLiteral("Cuentas por pagar"), QStringLiteral("cuentasPorPagarScreen")},
             {QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
             {QStringLiteral("Historial"), QStringLiteral("saleHistoryScreen")},
