@@ -100,7 +100,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"payments.charge"})},
         {kAdministracion, "clientes", {u"Clientes", "CustomersScreen", "features/customers/CustomersScreen.qml"}, kOcultable, relleno("people_outline"),
             conPermiso({"customers.manage"})},
-        {kAdministracion, "gastos", {u"Gastos", "ExpensesScreen"}, kOcultable, delineado("receipt_long"),
+        {kAdministracion, "gastos", {u"Gastos", "ExpensesScreen", "features/expenses/ExpensesScreen.qml"}, kOcultable, delineado("receipt_long"),
             conPermiso({"expenses.manage"})},
         {kAdministracion, "cuentas_por_pagar", {u"Cuentas por pagar", "CuentasPorPagarScreen", "features/expenses/CuentasPorPagarScreen.qml"}, kOcultable,
             delineado("request_quote"), conPermiso({"expenses.manage"})},

@@ -4,6 +4,7 @@
 // the summary and supplier groups of the demo branch, two instalments through the payment dialog and
 // the void of one. With FOGONARO_CAPTURAS set to a folder it saves the payables page there.
 #include "app/fogonaro_app.h"
+#include "core/dias_de_gastos.h"
 #include "core/fechas.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -142,6 +143,49 @@ class TestExpenseScreens : public QObject {
     }
     QObject *dialogoDeLaPagina(const char *nombre) const {
         return v->paginaActual()->findChild<QObject *>(QString::fromLatin1(nombre));
+    }
+    void abrirPantalla(const char *pantalla, int ancho, int alto) {
+        v = std::make_unique<VentanaQml>();
+        QByteArray qml(kVentana);
+        qml.replace("CuentasPorPagarScreen {}", QByteArray(pantalla) + " {}");
+        QVERIFY(v->abrir(qml, QStringLiteral("qrc:/tst_expense_screens/Ventana.qml"),
+                         {{QStringLiteral("width"), ancho}, {QStringLiteral("height"), alto}}, true));
+    }
+    // The day groups top to bottom: "label | summary | ids".
+    QStringList diasEnPantalla() const {
+        QList<QQuickItem *> encontrados;
+        std::function<void(QQuickItem *)> recorrer = [&](QQuickItem *item) {
+            for (QQuickItem *hijo : item->childItems()) {
+                if (hijo->objectName().startsWith(QLatin1String("dia:")) && hijo->isVisible())
+                    encontrados << hijo;
+                recorrer(hijo);
+            }
+        };
+        recorrer(v->window->contentItem());
+        std::sort(encontrados.begin(), encontrados.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
+        QStringList out;
+        for (QQuickItem *dia : encontrados) {
+            QList<QQuickItem *> filas;
+            std::function<void(QQuickItem *)> buscarFilas = [&](QQuickItem *item) {
+                for (QQuickItem *hijo : item->childItems()) {
+                    if (hijo->objectName().startsWith(QLatin1String("gasto:")) && hijo->isVisible())
+                        filas << hijo;
+                    buscarFilas(hijo);
+                }
+            };
+            buscarFilas(dia);
+            std::sort(filas.begin(), filas.end(), [](QQuickItem *a, QQuickItem *b) {
+                return a->mapToScene({}).y() < b->mapToScene({}).y();
+            });
+            QStringList ids;
+            for (QQuickItem *f : filas)
+                ids << f->objectName().mid(6);
+            out << VentanaQml::buscarItem(dia, "etiquetaDelDia")->property("text").toString() + " | " +
+                       VentanaQml::buscarItem(dia, "resumenDelDia")->property("text").toString() + " | " +
+                       ids.join(',');
+        }
+        return out;
     }
     QObject *avisos() const { return v->raiz->findChild<QObject *>(QStringLiteral("snackBarHost")); }
 
@@ -561,6 +605,113 @@ private slots:
         QVERIFY2(vence.startsWith("Vence el ") && vence.endsWith(" (en 10 días)"), qPrintable(vence));
         QCOMPARE(textoEn(fruver, "estado"), vence);
         QVERIFY(esperar(gastos().cargarCuentasPorPagar(kCentro, false)).ok());
+    }
+
+    // The demo branch's expenses by day, newest first, then a category filter and "Hoy" as chips; the
+    // chips' crosses take the filters off again. Voiding takes an expense out of the list.
+    void theExpenseListGoesByDayUnderItsFilters() {
+        // One of today, so the first group is "Hoy".
+        NuevoGasto hoy;
+        hoy.branchId = kCentro;
+        hoy.categoryId = QStringLiteral("expcat-insumos");
+        hoy.clientRequestId = QStringLiteral("crid-hielo-de-hoy");
+        hoy.amount = 12000;
+        hoy.description = QStringLiteral("Hielo");
+        hoy.expenseDate = QDateTime::currentDateTime().addSecs(-60);
+        QVERIFY(esperar(gastos().createExpense(hoy)).ok());
+        abrirPantalla("ExpensesScreen", 420, 820);
+        QTRY_VERIFY(!gastos().isLoading() && !gastos().expenses().isEmpty());
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const auto dia = [&](int dias) { return dayLabel(ahora.addDays(-dias), ahora); };
+        QTRY_COMPARE(diasEnPantalla(),
+                     (QStringList{dia(0) + " | 1 gasto · $12.000 | " + gastos().expenses().first().id(),
+                                  dia(2) + " | 1 gasto · $250.000 | exp-demo-fruver",
+                                  dia(3) + " | 1 gasto · $185.000 | exp-demo-gas",
+                                  dia(9) + " | 1 gasto · $90.000 | exp-demo-lacteos",
+                                  dia(20) + " | 1 gasto · $480.000 | exp-demo-carnes"}));
+        QVERIFY(diasEnPantalla().first().startsWith("Hoy · "));
+        QCOMPARE(v->texto("conteo"), QStringLiteral("5 gastos"));
+        QCOMPARE(v->texto("total"), QStringLiteral("Total $1.017.000"));
+        QCOMPARE(textoEn(v->enLaPagina("gasto:exp-demo-carnes"), "detalle"),
+                 QStringLiteral("Compra de insumos · Carnes El Llano · Se deben $300.000"));
+
+        // Category through its dialog: the chip replaces the button and the list narrows.
+        QTRY_VERIFY(!gastos().categories().isEmpty());
+        v->pulsar("botonCategoria");
+        QPointer<QObject> dialogo;
+        QTRY_VERIFY((dialogo = dialogoDeLaPagina("dialogoDeCategoria")) &&
+                    dialogo->property("opened").toBool());
+        v->pulsar(enDialogo(dialogo, "categoria:expcat-servicios"));
+        QTRY_VERIFY(!dialogo->property("visible").toBool());
+        QTRY_COMPARE(v->texto("chipDeCategoria"), QStringLiteral("Servicios públicos"));
+        QVERIFY(!v->visible("botonCategoria"));
+        QTRY_COMPARE(diasEnPantalla(), QStringList{dia(3) + " | 1 gasto · $185.000 | exp-demo-gas"});
+        QVERIFY(envios("GET", "/expenses")
+                    .last()
+                    .toObject()
+                    .value("url")
+                    .toString()
+                    .contains("&categoryId=expcat-servicios"));
+
+        // "Hoy" combines with it: nothing of that category today.
+        v->pulsar("botonHoy");
+        QTRY_COMPARE(v->texto("chipDeFechas"), dia(0));
+        QTRY_VERIFY(v->visible("textoVacio"));
+        QCOMPARE(v->texto("textoVacio"), QStringLiteral("Ningún gasto coincide con el filtro"));
+        QVERIFY(!v->visible("conteo"));
+
+        // Off with the date chip; a capture of the filtered list with both days of insumos.
+        QMetaObject::invokeMethod(v->enLaPagina("chipDeFechas"), "quitado");
+        QTRY_VERIFY(v->visible("botonHoy"));
+        QMetaObject::invokeMethod(v->enLaPagina("chipDeCategoria"), "quitado");
+        QTRY_VERIFY(v->visible("botonCategoria"));
+        QTRY_COMPARE(diasEnPantalla().size(), 5);
+        QVERIFY(esperar(gastos().loadExpenses(kCentro, QStringLiteral("expcat-insumos"))).ok());
+        QTRY_COMPARE(diasEnPantalla().size(), 4);
+        capturar(QStringLiteral("gastos-por-dia-con-filtro-angosto.png"));
+        QVERIFY(esperar(gastos().clearCategoryFilter(kCentro)).ok());
+
+        // Void the gas bill: it leaves the list and the totals.
+        v->pulsar(VentanaQml::buscarItem(v->enLaPagina("gasto:exp-demo-gas"), "botonAnular"));
+        QPointer<QObject> confirmar;
+        QTRY_VERIFY((confirmar = dialogoDeLaPagina("confirmarAnulacion")) &&
+                    confirmar->property("opened").toBool());
+        QCOMPARE(confirmar->property("titulo").toString(), QStringLiteral("¿Anular \"Factura del gas\"?"));
+        QCOMPARE(confirmar->property("texto").toString(),
+                 QStringLiteral(
+                     "Sale de los gastos y de los reportes ($185.000). Queda registrado como anulado."));
+        v->pulsar(enDialogo(confirmar, "aceptar"));
+        QTRY_VERIFY(!v->enLaPagina("gasto:exp-demo-gas") ||
+                    !v->enLaPagina("gasto:exp-demo-gas")->isVisible());
+        QTRY_COMPARE(v->texto("total"), QStringLiteral("Total $832.000"));
+        QCOMPARE(envios("PATCH", "/expenses/exp-demo-gas/void").size(), 1);
+    }
+
+    // A first load that fails says why and offers "Reintentar", instead of claiming there is nothing;
+    // with only voided expenses there is nothing to show.
+    void aFailedFirstLoadOffersARetry() {
+        b.script({{"method", "GET"},
+                  {"path", "/expenses"},
+                  {"times", 1},
+                  {"status", 503},
+                  {"body", QJsonObject{{"message", "Servidor ocupado"}}}});
+        abrirPantalla("ExpensesScreen", 420, 820);
+        QTRY_COMPARE(v->texto("textoVacio"), QStringLiteral("Servidor ocupado"));
+        QVERIFY(v->visible("botonReintentar"));
+        b.script({{"method", "GET"},
+                  {"path", "/expenses"},
+                  {"times", 1},
+                  {"body", QJsonArray{QJsonObject{{"id", "x"},
+                                                  {"categoryId", "c"},
+                                                  {"description", "Anulado"},
+                                                  {"amount", 10},
+                                                  {"expenseDate", "2024-05-01T10:00:00.000Z"},
+                                                  {"category", QJsonObject{{"name", "C"}}},
+                                                  {"voided", true}}}}});
+        v->pulsar("botonReintentar");
+        QTRY_COMPARE(v->texto("textoVacio"), QStringLiteral("Sin gastos registrados todavía"));
+        QVERIFY(!v->visible("botonReintentar"));
+        QVERIFY(!v->visible("conteo"));
     }
 };
 
