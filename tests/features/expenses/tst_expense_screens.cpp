@@ -607,6 +607,60 @@ private slots:
         QVERIFY(esperar(gastos().cargarCuentasPorPagar(kCentro, false)).ok());
     }
 
+    // "Registrar una compra a crédito" opens the form over the payables; a credit purchase with a due
+    // date recorded there shows up among them when the form closes.
+    void aCreditPurchaseFromThePayablesPage() {
+        abrirPantalla("CuentasPorPagarScreen", 720, 900);
+        QTRY_COMPARE(v->texto("tituloDelResumen"), QStringLiteral("Debes $550.000"));
+        v->pulsar("botonNuevaCompra");
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual()->objectName(), QStringLiteral("createExpenseScreen"));
+        QObject *estado = v->paginaActual()->property("estado").value<QObject *>();
+        QTRY_VERIFY(estado->property("categorias").toList().size() >= 4);
+        QTRY_VERIFY(estado->property("proveedores").toList().size() >= 3);
+        // It opens on "Sí, ya se pagó": the supplier is optional and the due date hidden.
+        QCOMPARE(v->enLaPagina("selectorDeProveedor")->property("displayText").toString(),
+                 QStringLiteral("Proveedor (opcional)"));
+        QVERIFY(!v->visible("filaVence"));
+        estado->setProperty("categoryId", QStringLiteral("expcat-insumos"));
+        estado->setProperty("supplierId", QStringLiteral("sup-lacteos"));
+        v->escribir("campoDescripcion", QStringLiteral("Leche y yogur"));
+        v->escribir("campoSubtotal", QStringLiteral("70.000"));
+        v->escribir("campoImpuestos", QStringLiteral("13.300"));
+        QCOMPARE(v->texto("campoTotal"), QStringLiteral("83.300"));
+        v->pulsar(VentanaQml::buscarItem(v->enLaPagina("eleccionDePago"), "segmento1"));
+        QTRY_VERIFY(v->visible("filaVence"));
+        QCOMPARE(v->texto("textoVence"), QStringLiteral("Sin fecha"));
+        QVERIFY(!v->visible("selectorDeFormaDePago"));
+        v->pulsar("filaVence");
+        QObject *selector = v->paginaActual()->findChild<QObject *>(QStringLiteral("selectorDeVencimiento"));
+        QVERIFY(selector);
+        QTRY_VERIFY(selector->property("opened").toBool());
+        QMetaObject::invokeMethod(selector, "accept");
+        QTRY_VERIFY(!selector->property("visible").toBool());
+        const QDate vence = QDate::currentDate().addDays(8);
+        QCOMPARE(v->texto("textoVence"), vence.toString("yyyy-MM-dd"));
+        QVERIFY(v->visible("botonQuitarFecha"));
+        capturar(QStringLiteral("nuevo-gasto-a-credito.png"));
+        v->pulsar("botonGuardar");
+        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_VERIFY(v->quieto());
+        // The payables reload when the form closes.
+        QTRY_COMPARE(v->texto("tituloDelResumen"), QStringLiteral("Debes $633.300"));
+        const QString cuerpo = ultimoCuerpo();
+        QVERIFY2(cuerpo.contains("\"aCredito\":true,\"venceEl\":\"") &&
+                     cuerpo.contains("\"supplierId\":\"sup-lacteos\"") &&
+                     cuerpo.contains("\"amount\":83300,") && !cuerpo.contains("paymentMethod"),
+                 qPrintable(cuerpo));
+        QQuickItem *grupo = v->enLaPagina(QStringLiteral("grupo:Lácteos San Pedro"));
+        QVERIFY(grupo);
+        QCOMPARE(textoEn(grupo, "totalDelGrupo"), QStringLiteral("$83.300"));
+        QCOMPARE(textoEn(grupo, "estado"), QStringLiteral("Vence el ") +
+                                               cuentas::dia(vence.startOfDay(), QDate::currentDate()) +
+                                               QStringLiteral(" (en 8 días)"));
+    }
+
     // The demo branch's expenses by day, newest first, then a category filter and "Hoy" as chips; the
     // chips' crosses take the filters off again. Voiding takes an expense out of the list.
     void theExpenseListGoesByDayUnderItsFilters() {
