@@ -309,6 +309,11 @@ PaginaBase {
                     }
                     BotonDeTexto {
                         objectName: "botonAnular"
+                        // Kept to the line's height, so the payments read as one list.
+                        topInset: 0
+                        bottomInset: 0
+                        topPadding: 2
+                        bottomPadding: 2
                         visible: linea.modelData.anulable
                         text: "Anular"
                         onClicked: pantalla.anularAbono(tarjeta.modelData.id, linea.modelData)

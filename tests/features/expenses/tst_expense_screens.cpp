@@ -741,6 +741,49 @@ private slots:
         QCOMPARE(envios("PATCH", "/expenses/exp-demo-gas/void").size(), 1);
     }
 
+    // A new supplier or category: blank names create nothing; a refused creation is said, since the
+    // dialog has closed by then.
+    void theCataloguesCreateOnlyNamedEntries_data() {
+        QTest::addColumn<QString>("pantalla");
+        QTest::addColumn<QString>("camino");
+        QTest::newRow("suppliers") << "SuppliersScreen"
+                                   << "/suppliers";
+        QTest::newRow("categories") << "ExpenseCategoriesScreen"
+                                    << "/expenses/categories";
+    }
+    void theCataloguesCreateOnlyNamedEntries() {
+        QFETCH(QString, pantalla);
+        QFETCH(QString, camino);
+        const bool proveedores = camino == "/suppliers";
+        abrirPantalla(pantalla.toLatin1().constData(), 600, 700);
+        QTRY_VERIFY(envios("GET", camino).size() >= 1);
+        QObject *estado = v->paginaActual()->property("estado").value<QObject *>();
+        if (proveedores)
+            QMetaObject::invokeMethod(estado, "crearProveedor", Q_ARG(QString, "   "), Q_ARG(QString, "300"),
+                                      Q_ARG(QString, ""));
+        else
+            QMetaObject::invokeMethod(estado, "crearCategoria", Q_ARG(QString, "   "));
+        QTest::qWait(200);
+        QCOMPARE(envios("POST", camino).size(), 0);
+        b.script({{"method", "POST"},
+                  {"path", camino},
+                  {"times", 1},
+                  {"status", 409},
+                  {"body", QJsonObject{{"message", "Ya existe con ese nombre"}}}});
+        v->pulsar(proveedores ? "botonNuevoProveedor" : "botonNuevaCategoria");
+        QPointer<QObject> dialogo;
+        const char *nombre = proveedores ? "dialogoNuevoProveedor" : "dialogoNuevaCategoria";
+        QTRY_VERIFY((dialogo = dialogoDeLaPagina(nombre)) && dialogo->property("opened").toBool());
+        QQuickItem *campo = enDialogo(dialogo, "campoNombre");
+        campo->forceActiveFocus();
+        v->teclear(QStringLiteral(" Aseo "));
+        v->pulsar(enDialogo(dialogo, "aceptar"));
+        QTRY_COMPARE(avisos()->property("texto").toString(), QStringLiteral("Ya existe con ese nombre"));
+        QCOMPARE(envios("POST", camino).size(), 1);
+        QCOMPARE(envios("POST", camino).last().toObject().value("rawBody").toString(),
+                 QStringLiteral("{\"name\":\"Aseo\"}"));
+    }
+
     // A first load that fails says why and offers "Reintentar", instead of claiming there is nothing;
     // with only voided expenses there is nothing to show.
     void aFailedFirstLoadOffersARetry() {
