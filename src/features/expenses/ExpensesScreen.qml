@@ -249,6 +249,19 @@ PaginaBase {
             visible: pantalla.gastos.isLoading
         }
 
+        // The list on screen is the last one read: when reading it again failed, say so above it.
+        Label {
+            objectName: "errorDeGastos"
+            visible: estado.hayGastos && pantalla.gastos.errorDeGastos.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            wrapMode: Text.Wrap
+            text: pantalla.gastos.errorDeGastos
+            font: AppTheme.bodyMedium
+            color: AppTheme.error
+        }
+
         RowLayout {
             visible: estado.hayGastos
             Layout.fillWidth: true

@@ -725,6 +725,20 @@ private slots:
         capturar(QStringLiteral("gastos-por-dia-con-filtro-angosto.png"));
         QVERIFY(esperar(gastos().clearCategoryFilter(kCentro)).ok());
 
+        // A reload that fails keeps the list and says why above it, until a load succeeds.
+        QVERIFY(!v->visible("errorDeGastos"));
+        b.script({{"method", "GET"},
+                  {"path", "/expenses"},
+                  {"times", 1},
+                  {"status", 503},
+                  {"body", QJsonObject{{"message", "Servidor ocupado"}}}});
+        v->pulsar("botonActualizar");
+        QTRY_VERIFY(v->visible("errorDeGastos"));
+        QCOMPARE(v->texto("errorDeGastos"), QStringLiteral("Servidor ocupado"));
+        QCOMPARE(diasEnPantalla().size(), 5);
+        v->pulsar("botonActualizar");
+        QTRY_VERIFY(!v->visible("errorDeGastos"));
+
         // Void the gas bill: it leaves the list and the totals.
         v->pulsar(VentanaQml::buscarItem(v->enLaPagina("gasto:exp-demo-gas"), "botonAnular"));
         QPointer<QObject> confirmar;
