@@ -191,6 +191,14 @@ PaginaBase {
                 objectName: "chipDeCategoria"
                 visible: estado.chipDeCategoria.nombre !== undefined
                 text: estado.chipDeCategoria.nombre || ""
+                delante: Component {
+                    Rectangle {
+                        width: 16
+                        height: 16
+                        radius: 8
+                        color: estado.chipDeCategoria.color || "transparent"
+                    }
+                }
                 onQuitado: estado.filtrarCategoria("")
             }
             BotonContorneado {
@@ -204,6 +212,13 @@ PaginaBase {
                 objectName: "chipDeFechas"
                 visible: estado.chipDeFechas.length > 0
                 text: estado.chipDeFechas
+                delante: Component {
+                    Icono {
+                        nombre: "date_range"
+                        tamano: 16
+                        color: AppTheme.icon
+                    }
+                }
                 onQuitado: estado.quitarFechas()
             }
             BotonContorneado {
