@@ -22,11 +22,24 @@ AbstractButton {
         border.width: AppTheme.grosorDivisor
     }
 
-    contentItem: Label {
-        text: chip.text
-        verticalAlignment: Text.AlignVCenter
-        font: AppTheme.labelLarge
-        color: AppTheme.text
+    // Drawn before the label when set: a colour dot, an icon.
+    property Component delante: null
+
+    contentItem: Row {
+        spacing: 6
+        Loader {
+            anchors.verticalCenter: parent.verticalCenter
+            active: chip.delante !== null
+            visible: active
+            sourceComponent: chip.delante
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            verticalAlignment: Text.AlignVCenter
+            font: AppTheme.labelLarge
+            color: AppTheme.text
+        }
     }
 
     AbstractButton {

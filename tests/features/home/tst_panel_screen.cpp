@@ -46,8 +46,10 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Caja"), QStringLiteral("cashierHomeScreen")},
             {QStringLiteral("Clientes"), QStringLiteral("customersScreen")},
             {QStringLiteral("Configuración"), QStringLiteral("configuracionScreen")},
+            {QStringLiteral("Cuentas por pagar"), QStringLiteral("cuentasPorPagarScreen")},
             {QStringLiteral("Domicilios"), QStringLiteral("takeoutDeliveryScreen")},
             {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
+            {QStringLiteral("Gastos"), QStringLiteral("expensesScreen")},
             {QStringLiteral("Historial"), QStringLiteral("saleHistoryScreen")},
             {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
             {QStringLiteral("Menú"), QStringLiteral("menuScreen")},
@@ -615,13 +617,13 @@ private slots:
         QCOMPARE(v.profundidad(), 1);
 
         v.redimensionar(800);
-        QTRY_VERIFY(v.visible(QStringLiteral("tile:gastos")));
-        v.tocar(QStringLiteral("tile:gastos"));
+        QTRY_VERIFY(v.visible(QStringLiteral("tile:reportes")));
+        v.tocar(QStringLiteral("tile:reportes"));
         QTRY_COMPARE(v.profundidad(), 2);
         QTRY_VERIFY(v.quieto());
         QQuickItem *pagina = v.paginaActual();
         QCOMPARE(pagina->objectName(), QStringLiteral("seccionNoDisponible"));
-        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Gastos"));
+        QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Reportes"));
         QVERIFY(!v.visible(QStringLiteral("tituloDeLaSeccion")));
         QCOMPARE(v.texto(QStringLiteral("textoNoDisponible")),
                  QStringLiteral("Esta sección todavía no está disponible."));
@@ -631,7 +633,7 @@ private slots:
         v.pulsar(QStringLiteral("botonVolver"));
         QTRY_COMPARE(v.profundidad(), 1);
         QTRY_VERIFY(v.quieto());
-        QVERIFY(v.visible(QStringLiteral("tile:gastos")));
+        QVERIFY(v.visible(QStringLiteral("tile:reportes")));
     }
 
     // "Cerrar sesión" in the side bar and in the narrow home ends the session.

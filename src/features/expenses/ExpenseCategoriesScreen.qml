@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// "Categorías de gasto": the tenant's expense categories and the creation of a new one.
+PaginaBase {
+    id: pantalla
+    objectName: "expenseCategoriesScreen"
+
+    property ExpensesProvider gastos: ExpensesProvider
+    readonly property alias estado: estado
+
+    title: "Categorías de gasto"
+
+    CatalogosDeGastosState {
+        id: estado
+        expenses: pantalla.gastos
+        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
+    }
+    Timer {
+        id: primeraCarga
+        interval: 0
+        onTriggered: estado.cargarCategorias()
+    }
+    Component.onCompleted: primeraCarga.start()
+
+    ListView {
+        objectName: "listaDeCategorias"
+        anchors.fill: parent
+        clip: true
+        bottomMargin: 88
+        model: pantalla.gastos.categories
+        delegate: ItemDelegate {
+            required property var modelData
+            objectName: "categoria:" + modelData.id
+            width: ListView.view.width
+            text: modelData.name
+            font: AppTheme.bodyLarge
+        }
+    }
+
+    RoundButton {
+        objectName: "botonNuevaCategoria"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        Material.background: AppTheme.accent
+        Material.foreground: AppTheme.onPrimary
+        Accessible.name: "Nueva categoría de gasto"
+        onClicked: {
+            campoNombre.text = ""
+            dialogo.open()
+        }
+        contentItem: Icono {
+            nombre: "add"
+            color: AppTheme.onPrimary
+        }
+    }
+
+    Dialog {
+        id: dialogo
+        objectName: "dialogoNuevaCategoria"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 400, 400)
+        modal: true
+        focus: true
+        title: "Nueva categoría de gasto"
+        Material.background: AppTheme.surface
+        onOpened: campoNombre.forceActiveFocus()
+        header: Label {
+            text: dialogo.title
+            font: AppTheme.dialogTitle
+            color: AppTheme.text
+            padding: 24
+            bottomPadding: 0
+        }
+        CampoDeTexto {
+            id: campoNombre
+            objectName: "campoNombre"
+            width: parent.width
+            placeholderText: "Nombre"
+        }
+        footer: PieDeDialogo {
+            textoAceptar: "Crear"
+            onAceptar: {
+                const nombre = campoNombre.text.trim()
+                dialogo.close()
+                if (nombre.length > 0)
+                    estado.crearCategoria(nombre)
+            }
+            onCancelar: dialogo.close()
+        }
+    }
+}

@@ -1,0 +1,425 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// "Gastos": the branch's expenses under a category and date filter, by day with counts and sums, with
+// the void for those allowed, and the ways to the payables, the suppliers, the categories and a new
+// expense.
+PaginaBase {
+    id: pantalla
+    objectName: "expensesScreen"
+
+    property ExpensesProvider gastos: ExpensesProvider
+    property AuthProvider auth: AuthProvider
+    property string branchId: BranchProvider.selectedBranchId
+    readonly property alias estado: estado
+    readonly property color acento: "#FB4C13"
+
+    title: "Gastos"
+
+    acciones: [
+        BotonDeIcono {
+            objectName: "botonCuentasPorPagar"
+            icono: "request_quote"
+            ayuda: "Cuentas por pagar"
+            color: AppTheme.appBarForeground
+            onClicked: pantalla.abrirYRecargar(Qt.resolvedUrl("CuentasPorPagarScreen.qml"))
+        },
+        BotonDeIcono {
+            objectName: "botonProveedores"
+            icono: "local_shipping"
+            ayuda: "Proveedores"
+            color: AppTheme.appBarForeground
+            onClicked: pantalla.abrir(Qt.resolvedUrl("SuppliersScreen.qml"), {}, null)
+        },
+        BotonDeIcono {
+            objectName: "botonCategorias"
+            icono: "category"
+            ayuda: "Categorías"
+            color: AppTheme.appBarForeground
+            onClicked: pantalla.abrir(Qt.resolvedUrl("ExpenseCategoriesScreen.qml"), {}, null)
+        },
+        BotonDeIcono {
+            objectName: "botonActualizar"
+            icono: "refresh"
+            ayuda: "Actualizar"
+            color: AppTheme.appBarForeground
+            onClicked: {
+                estado.cargar()
+                estado.cargarCategorias()
+            }
+        },
+        BotonDeIcono {
+            objectName: "botonAnadir"
+            icono: "add"
+            ayuda: "Añadir gasto"
+            color: AppTheme.appBarForeground
+            onClicked: pantalla.abrirYRecargar(Qt.resolvedUrl("CreateExpenseScreen.qml"))
+        }
+    ]
+
+    ExpensesState {
+        id: estado
+        expenses: pantalla.gastos
+        branchId: pantalla.branchId
+        puedeAnular: pantalla.auth ? pantalla.auth.signedIn && pantalla.auth.can("expenses.void") : false
+        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
+    }
+
+    Timer {
+        id: primeraCarga
+        interval: 0
+        onTriggered: {
+            estado.cargar()
+            estado.cargarCategorias()
+        }
+    }
+    Component.onCompleted: primeraCarga.start()
+
+    function abrirYRecargar(destino) {
+        if (Navegacion.ocupado(pantalla))
+            return null
+        return pantalla.abrir(destino, {}, () => {
+            if (pantalla && estado)
+                estado.cargar()
+        })
+    }
+    function anular(fila) {
+        confirmacion.gastoId = fila.id
+        confirmacion.titulo = "¿Anular \"" + fila.description + "\"?"
+        confirmacion.texto = "Sale de los gastos y de los reportes (" + fila.monto + "). Queda registrado como anulado."
+        confirmacion.open()
+    }
+
+    DialogoDeConfirmacion {
+        id: confirmacion
+        objectName: "confirmarAnulacion"
+        property string gastoId
+        textoConfirmar: "Anular"
+        destructiva: true
+        onConfirmado: {
+            if (pantalla && estado)
+                estado.anular(gastoId)
+        }
+    }
+
+    Dialog {
+        id: dialogoDeCategoria
+        objectName: "dialogoDeCategoria"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 360, 360)
+        modal: true
+        title: "Filtrar por categoría"
+        Material.background: AppTheme.surface
+        header: Label {
+            text: dialogoDeCategoria.title
+            font: AppTheme.dialogTitle
+            color: AppTheme.text
+            padding: 24
+            bottomPadding: 8
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            ItemDelegate {
+                objectName: "todasLasCategorias"
+                Layout.fillWidth: true
+                text: "Todas las categorías"
+                Accessible.name: text
+                onClicked: {
+                    dialogoDeCategoria.close()
+                    estado.filtrarCategoria("")
+                }
+            }
+            Repeater {
+                model: estado.categorias
+                delegate: ItemDelegate {
+                    id: opcion
+                    required property var modelData
+                    objectName: "categoria:" + modelData.id
+                    Layout.fillWidth: true
+                    Accessible.name: modelData.nombre
+                    contentItem: Row {
+                        spacing: 10
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 12
+                            height: 12
+                            radius: 6
+                            color: opcion.modelData.color
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: opcion.modelData.nombre
+                            font: AppTheme.bodyLarge
+                            color: AppTheme.text
+                        }
+                    }
+                    onClicked: {
+                        dialogoDeCategoria.close()
+                        estado.filtrarCategoria(opcion.modelData.id)
+                    }
+                }
+            }
+        }
+    }
+    SelectorDeFecha {
+        id: selectorDeDia
+        objectName: "selectorDeDia"
+        titulo: "Elegir un día"
+        onFechaElegida: fecha => estado.filtrarDias(fecha, fecha)
+    }
+    SelectorDeRango {
+        id: selectorDeRango
+        objectName: "selectorDeRango"
+        onRangoElegido: (desde, hasta) => estado.filtrarDias(desde, hasta)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flow {
+            objectName: "barraDeFiltros"
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 8
+            ChipDeEntrada {
+                objectName: "chipDeCategoria"
+                visible: estado.chipDeCategoria.nombre !== undefined
+                text: estado.chipDeCategoria.nombre || ""
+                delante: Component {
+                    Rectangle {
+                        width: 16
+                        height: 16
+                        radius: 8
+                        color: estado.chipDeCategoria.color || "transparent"
+                    }
+                }
+                onQuitado: estado.filtrarCategoria("")
+            }
+            BotonContorneado {
+                objectName: "botonCategoria"
+                visible: estado.chipDeCategoria.nombre === undefined
+                icono: "filter_list"
+                text: "Categoría"
+                onClicked: dialogoDeCategoria.open()
+            }
+            ChipDeEntrada {
+                objectName: "chipDeFechas"
+                visible: estado.chipDeFechas.length > 0
+                text: estado.chipDeFechas
+                delante: Component {
+                    Icono {
+                        nombre: "date_range"
+                        tamano: 16
+                        color: AppTheme.icon
+                    }
+                }
+                onQuitado: estado.quitarFechas()
+            }
+            BotonContorneado {
+                objectName: "botonRango"
+                visible: estado.chipDeFechas.length === 0
+                icono: "date_range"
+                text: "Rango de fechas"
+                onClicked: {
+                    selectorDeRango.primerDia = estado.primerDia()
+                    selectorDeRango.ultimoDia = estado.ahora()
+                    const desde = estado.desdeGuardado()
+                    const hasta = estado.hastaGuardado()
+                    selectorDeRango.desde = isNaN(desde.getTime()) || isNaN(hasta.getTime()) ? null : desde
+                    selectorDeRango.hasta = isNaN(desde.getTime()) || isNaN(hasta.getTime()) ? null : hasta
+                    selectorDeRango.open()
+                }
+            }
+            BotonContorneado {
+                objectName: "botonUnDia"
+                visible: estado.chipDeFechas.length === 0
+                icono: "today"
+                text: "Un día"
+                onClicked: {
+                    selectorDeDia.primerDia = estado.primerDia()
+                    selectorDeDia.ultimoDia = estado.ahora()
+                    const hasta = estado.hastaGuardado()
+                    selectorDeDia.fecha = isNaN(hasta.getTime()) ? estado.ahora() : hasta
+                    selectorDeDia.open()
+                }
+            }
+            BotonContorneado {
+                objectName: "botonHoy"
+                visible: estado.chipDeFechas.length === 0
+                text: "Hoy"
+                onClicked: estado.filtrarHoy()
+            }
+        }
+
+        ProgressBar {
+            objectName: "progresoDeGastos"
+            Layout.fillWidth: true
+            indeterminate: true
+            visible: pantalla.gastos.isLoading
+        }
+
+        // The list on screen is the last one read: when reading it again failed, say so above it.
+        Label {
+            objectName: "errorDeGastos"
+            visible: estado.hayGastos && pantalla.gastos.errorDeGastos.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            wrapMode: Text.Wrap
+            text: pantalla.gastos.errorDeGastos
+            font: AppTheme.bodyMedium
+            color: AppTheme.error
+        }
+
+        RowLayout {
+            visible: estado.hayGastos
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Label {
+                objectName: "conteo"
+                Layout.fillWidth: true
+                text: estado.conteo
+                font: AppTheme.bodyMedium
+                color: AppTheme.text
+            }
+            Label {
+                objectName: "total"
+                text: estado.total
+                font: AppTheme.titleMedium
+                color: AppTheme.text
+            }
+        }
+
+        Flickable {
+            id: lista
+            objectName: "listaDeGastos"
+            visible: estado.hayGastos
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: columna.implicitHeight + 16
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: columna
+                x: 12
+                width: lista.width - 24
+                spacing: 0
+                Repeater {
+                    model: estado.dias
+                    delegate: ColumnLayout {
+                        id: dia
+                        required property var modelData
+                        objectName: "dia:" + modelData.clave
+                        Layout.fillWidth: true
+                        spacing: 0
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 16
+                            Layout.bottomMargin: 4
+                            spacing: 6
+                            Icono { nombre: "event_note"; color: pantalla.acento; tamano: 18 }
+                            Label {
+                                objectName: "etiquetaDelDia"
+                                Layout.fillWidth: true
+                                elide: Text.ElideRight
+                                text: dia.modelData.etiqueta
+                                font: AppTheme.titleMedium
+                                color: AppTheme.text
+                            }
+                            Label {
+                                objectName: "resumenDelDia"
+                                text: dia.modelData.resumen
+                                font: AppTheme.labelLarge
+                                color: AppTheme.text
+                            }
+                        }
+                        Repeater {
+                            model: dia.modelData.gastos
+                            delegate: AccentCard {
+                                id: fila
+                                required property var modelData
+                                objectName: "gasto:" + modelData.id
+                                Layout.fillWidth: true
+                                color: modelData.color
+                                espacio: 12
+                                RowLayout {
+                                    spacing: 8
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        Label {
+                                            objectName: "descripcion"
+                                            Layout.fillWidth: true
+                                            wrapMode: Text.Wrap
+                                            text: fila.modelData.description
+                                            font: AppTheme.titleSmall
+                                            color: AppTheme.text
+                                        }
+                                        Label {
+                                            objectName: "detalle"
+                                            Layout.fillWidth: true
+                                            wrapMode: Text.Wrap
+                                            text: fila.modelData.detalle
+                                            font: AppTheme.bodySmall
+                                            color: AppTheme.text
+                                        }
+                                    }
+                                    Label {
+                                        objectName: "monto"
+                                        text: fila.modelData.monto
+                                        font: AppTheme.titleMedium
+                                        color: AppTheme.text
+                                    }
+                                    BotonDeIcono {
+                                        objectName: "botonAnular"
+                                        visible: estado.puedeAnular
+                                        icono: "delete"
+                                        ayuda: "Anular"
+                                        onClicked: pantalla.anular(fila.modelData)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            visible: !estado.hayGastos
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Item { Layout.fillHeight: true }
+            Label {
+                objectName: "textoVacio"
+                Layout.fillWidth: true
+                Layout.margins: 24
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: estado.textoVacio
+                font: AppTheme.bodyLarge
+                color: estado.falloLaCarga ? AppTheme.error : AppTheme.text
+            }
+            BotonContorneado {
+                objectName: "botonReintentar"
+                visible: estado.falloLaCarga
+                Layout.alignment: Qt.AlignHCenter
+                text: "Reintentar"
+                onClicked: {
+                    estado.cargar()
+                    estado.cargarCategorias()
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+}

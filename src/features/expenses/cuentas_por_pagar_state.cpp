@@ -1,0 +1,366 @@
+#include "features/expenses/cuentas_por_pagar_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/formas_de_pago.h"
+#include "core/money.h"
+#include "core/reloj.h"
+#include "features/expenses/expenses_provider.h"
+
+#include <QUuid>
+#include <algorithm>
+
+namespace cuentas {
+namespace {
+const char *const kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                              "jul", "ago", "sep", "oct", "nov", "dic"};
+
+QString grupoDe(const CuentaPorPagar &c) {
+    return c.supplierName() && !c.supplierName()->isEmpty() ? *c.supplierName()
+                                                            : QStringLiteral("Sin proveedor");
+}
+} // namespace
+
+QString dia(const QDateTime &instante, QDate hoy) {
+    const QDate d = instante.toLocalTime().date();
+    if (!d.isValid()) return {};
+    QString out = QString::number(d.day()) + QLatin1Char(' ') + QString::fromLatin1(kMeses[d.month() - 1]);
+    if (d.year() != hoy.year()) out += QLatin1Char(' ') + QString::number(d.year());
+    return out;
+}
+
+QString plazo(const CuentaPorPagar &cuenta, QDate hoy) {
+    const std::optional<int> d = cuenta.diasParaVencer();
+    if (!cuenta.venceEl() || !d) return QStringLiteral("Sin fecha de pago");
+    if (*d < -1) return QStringLiteral("Venció hace ") + QString::number(-*d) + QStringLiteral(" días");
+    if (*d == -1) return QStringLiteral("Venció ayer");
+    if (*d == 0) return QStringLiteral("Vence hoy");
+    if (*d == 1) return QStringLiteral("Vence mañana");
+    return QStringLiteral("Vence el ") + dia(*cuenta.venceEl(), hoy) + QStringLiteral(" (en ") +
+           QString::number(*d) + QStringLiteral(" días)");
+}
+
+QString tono(const CuentaPorPagar &cuenta) {
+    if (!cuenta.pendiente()) return QStringLiteral("ok");
+    return cuenta.vencida() ? QStringLiteral("alerta") : QStringLiteral("aviso");
+}
+
+QList<Grupo> agrupar(const QList<CuentaPorPagar> &lista) {
+    QList<Grupo> grupos;
+    for (const CuentaPorPagar &c : lista) {
+        const QString nombre = grupoDe(c);
+        auto g =
+            std::find_if(grupos.begin(), grupos.end(), [&](const Grupo &x) { return x.nombre == nombre; });
+        if (g == grupos.end()) {
+            grupos.append(Grupo{nombre, 0, {}});
+            g = std::prev(grupos.end());
+        }
+        g->saldo += Money::aUnidadesMenores(c.saldo());
+        g->cuentas.append(c);
+    }
+    std::stable_sort(grupos.begin(), grupos.end(),
+                     [](const Grupo &a, const Grupo &b) { return a.saldo > b.saldo; });
+    return grupos;
+}
+
+Resumen resumir(const QList<CuentaPorPagar> &lista) {
+    Resumen r;
+    QStringList conDeuda;
+    for (const CuentaPorPagar &c : lista) {
+        if (!c.pendiente()) continue;
+        const qint64 saldo = Money::aUnidadesMenores(c.saldo());
+        r.debe += saldo;
+        ++r.pendientes;
+        const QString nombre = grupoDe(c);
+        if (!conDeuda.contains(nombre)) conDeuda << nombre;
+        if (c.vencida()) {
+            r.vencido += saldo;
+            ++r.vencidas;
+        }
+    }
+    r.proveedores = int(conDeuda.size());
+    return r;
+}
+
+std::variant<double, QString> montoDelPago(const QString &texto, double saldo) {
+    const std::optional<double> monto = Money::parse(texto);
+    // An amount that rounds to nothing in this currency pays nothing.
+    if (!monto || *monto <= 0 || Money::aUnidadesMenores(*monto) <= 0)
+        return QStringLiteral("Escribe cuánto se pagó.");
+    const qint64 pedido = Money::aUnidadesMenores(*monto);
+    const qint64 debe = Money::aUnidadesMenores(saldo);
+    if (pedido > debe)
+        return QStringLiteral("De esta cuenta se deben ") + Money::format(saldo) + QLatin1Char('.');
+    // The balance as shown pays the balance as the server keeps it, to the last fraction.
+    return pedido == debe ? saldo : *monto;
+}
+} // namespace cuentas
+
+namespace {
+QVariantMap tarjeta(const CuentaPorPagar &c, bool puedeAnular, QDate hoy) {
+    QStringList partes{QStringLiteral("Llegó el ") + cuentas::dia(c.expenseDate(), hoy)};
+    if (c.invoiceNumber() && !c.invoiceNumber()->isEmpty())
+        partes << QStringLiteral("Factura ") + *c.invoiceNumber();
+    partes << c.categoryName();
+    QVariantList abonos;
+    for (const AbonoModel &a : c.abonos()) {
+        QString texto = a.anulado() ? QStringLiteral("Anulado: ") : QString();
+        texto += QStringLiteral("Pagó ") + Money::format(a.amount()) + QStringLiteral(" el ") +
+                 cuentas::dia(a.pagadoEl(), hoy);
+        if (a.paymentMethod()) texto += QStringLiteral(" · ") + nombreDeFormaDePago(*a.paymentMethod());
+        if (a.paidFromCash()) texto += QStringLiteral(" · de la caja");
+        abonos << QVariantMap{{QStringLiteral("id"), a.id()},
+                              {QStringLiteral("texto"), texto},
+                              {QStringLiteral("anulado"), a.anulado()},
+                              {QStringLiteral("anulable"), puedeAnular && !a.anulado()},
+                              {QStringLiteral("monto"), Money::format(a.amount())}};
+    }
+    const bool pendiente = c.pendiente();
+    return {{QStringLiteral("id"), c.id()},
+            {QStringLiteral("description"), c.description()},
+            {QStringLiteral("detalle"), partes.join(QStringLiteral(" · "))},
+            {QStringLiteral("estado"), pendiente ? cuentas::plazo(c, hoy) : QStringLiteral("Pagada")},
+            {QStringLiteral("tono"), cuentas::tono(c)},
+            {QStringLiteral("pendiente"), pendiente},
+            {QStringLiteral("monto"), Money::format(pendiente ? c.saldo() : c.amount())},
+            {QStringLiteral("deMonto"),
+             pendiente && c.abonado() > 0 ? QStringLiteral("de ") + Money::format(c.amount()) : QString()},
+            {QStringLiteral("abonos"), abonos},
+            {QStringLiteral("cuenta"), QVariant::fromValue(c)}};
+}
+
+QString contar(qsizetype n, const char *uno, const char *varios) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
+}
+
+QCoro::Task<void> cargarCuentas(QPointer<CuentasPorPagarState> estado, QPointer<ExpensesProvider> gastos,
+                                QString branchId, std::optional<bool> verPagadas,
+                                std::function<void(CuentasPorPagarState &, QString)> fin) {
+    QString fallo;
+    try {
+        co_await gastos->cargarCuentasPorPagar(branchId, verPagadas);
+    } catch (const ApiException &e) {
+        fallo = e.message();
+    } catch (const NetworkException &e) {
+        fallo = e.message();
+    } catch (...) {
+        // Anything else is no message for the person at the counter; the list stays as it was.
+        co_return;
+    }
+    if (estado) fin(*estado, fallo);
+}
+
+QCoro::Task<void> anular(QPointer<CuentasPorPagarState> estado, QPointer<ExpensesProvider> gastos,
+                         QString branchId, QString expenseId, QString abonoId,
+                         std::function<void(CuentasPorPagarState &, std::optional<QString>, bool)> fin) {
+    std::optional<QString> fallo;
+    bool anulado = false;
+    try {
+        fallo = co_await gastos->anularAbono(branchId, expenseId, abonoId);
+        anulado = true;
+    } catch (...) {
+        // A void without an answer is said too: nobody can tell from the list whether it happened.
+        fallo = mensajeDeError(std::current_exception());
+    }
+    if (estado) fin(*estado, std::move(fallo), anulado);
+}
+} // namespace
+
+CuentasPorPagarState::CuentasPorPagarState(QObject *parent) : QObject(parent) {}
+CuentasPorPagarState::~CuentasPorPagarState() = default;
+
+void CuentasPorPagarState::setExpenses(ExpensesProvider *valor) {
+    if (m_expenses == valor) return;
+    disconnect(m_conGastos);
+    m_expenses = valor;
+    if (m_expenses)
+        m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &CuentasPorPagarState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void CuentasPorPagarState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+void CuentasPorPagarState::setPuedeAnular(bool valor) {
+    if (m_puedeAnular == valor) return;
+    m_puedeAnular = valor;
+    emit changed();
+}
+
+QVariantMap CuentasPorPagarState::resumen() const {
+    const cuentas::Resumen r =
+        cuentas::resumir(m_expenses ? m_expenses->cuentasPorPagar() : QList<CuentaPorPagar>());
+    QVariantMap out;
+    if (r.debe > 0) {
+        out[QStringLiteral("titulo")] =
+            QStringLiteral("Debes ") + Money::format(Money::deUnidadesMenores(r.debe));
+        out[QStringLiteral("detalle")] = contar(r.pendientes, "cuenta", "cuentas") + QStringLiteral(" con ") +
+                                         contar(r.proveedores, "proveedor", "proveedores");
+    } else {
+        out[QStringLiteral("titulo")] = QStringLiteral("No debes nada");
+        out[QStringLiteral("detalle")] = QStringLiteral("Las compras que quedan debiéndose aparecen aquí. Se "
+                                                        "registran desde Gastos o desde una entrada de "
+                                                        "inventario, eligiendo \"No, queda debiendo\".");
+    }
+    out[QStringLiteral("vencido")] =
+        r.vencido > 0 ? QStringLiteral("Vencido: ") + Money::format(Money::deUnidadesMenores(r.vencido)) +
+                            QStringLiteral(" en ") + contar(r.vencidas, "cuenta", "cuentas")
+                      : QString();
+    out[QStringLiteral("tono")] = r.vencido > 0 ? QStringLiteral("alerta")
+                                  : r.debe > 0  ? QStringLiteral("aviso")
+                                                : QStringLiteral("ok");
+    return out;
+}
+
+QVariantList CuentasPorPagarState::grupos() const {
+    QVariantList out;
+    if (!m_expenses) return out;
+    const QDate hoy = reloj::ahora().date();
+    for (const cuentas::Grupo &g : cuentas::agrupar(m_expenses->cuentasPorPagar())) {
+        QVariantList tarjetas;
+        for (const CuentaPorPagar &c : g.cuentas)
+            tarjetas << tarjeta(c, m_puedeAnular, hoy);
+        out << QVariantMap{{QStringLiteral("nombre"), g.nombre},
+                           {QStringLiteral("total"), Money::format(Money::deUnidadesMenores(g.saldo))},
+                           {QStringLiteral("cuentas"), tarjetas}};
+    }
+    return out;
+}
+
+void CuentasPorPagarState::cargar(const QVariant &verPagadas) {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    const std::optional<bool> switche = verPagadas.metaType().id() == QMetaType::Bool
+                                            ? std::optional<bool>(verPagadas.toBool())
+                                            : std::nullopt;
+    auto enCurso = cargarCuentas(QPointer<CuentasPorPagarState>(this), m_expenses, m_branchId, switche,
+                                 [](CuentasPorPagarState &estado, QString fallo) {
+                                     estado.m_error = std::move(fallo);
+                                     emit estado.changed();
+                                 });
+    Q_UNUSED(enCurso);
+}
+
+void CuentasPorPagarState::anularAbono(const QString &expenseId, const QString &abonoId) {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    auto enCurso = anular(QPointer<CuentasPorPagarState>(this), m_expenses, m_branchId, expenseId, abonoId,
+                          [](CuentasPorPagarState &estado, std::optional<QString> fallo, bool anulado) {
+                              if (!fallo) return;
+                              if (anulado)
+                                  estado.mostrarFallo(*fallo);
+                              else
+                                  emit estado.aviso(*fallo);
+                          });
+    Q_UNUSED(enCurso);
+}
+
+void CuentasPorPagarState::mostrarFallo(const QString &mensaje) {
+    if (m_error == mensaje) return;
+    m_error = mensaje;
+    emit changed();
+}
+
+// --- the payment dialog ---
+
+namespace {
+QCoro::Task<void> abonar(QPointer<DialogoDePagoState> estado, QPointer<ExpensesProvider> gastos,
+                         QString branchId, QString requestId, QString expenseId, QString metodo,
+                         bool deLaCaja, double monto,
+                         std::function<void(DialogoDePagoState &, std::optional<QString>, bool)> fin) {
+    std::optional<QString> fallo;
+    bool registrado = false;
+    try {
+        fallo = co_await gastos->abonar(branchId, requestId, expenseId, metodo, deLaCaja, monto);
+        registrado = true;
+    } catch (const ApiException &e) {
+        fallo = e.message();
+    } catch (const NetworkException &e) {
+        fallo = e.message();
+    } catch (...) {
+        fallo = QString();
+    }
+    if (estado) fin(*estado, std::move(fallo), registrado);
+}
+} // namespace
+
+DialogoDePagoState::DialogoDePagoState(QObject *parent)
+    : QObject(parent), m_requestId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+DialogoDePagoState::~DialogoDePagoState() = default;
+
+void DialogoDePagoState::setExpenses(ExpensesProvider *valor) {
+    if (m_expenses == valor) return;
+    m_expenses = valor;
+    emit changed();
+}
+
+void DialogoDePagoState::setCuenta(const QVariant &valor) {
+    if (valor.canConvert<CuentaPorPagar>()) ponerCuenta(valor.value<CuentaPorPagar>());
+}
+
+void DialogoDePagoState::ponerCuenta(const CuentaPorPagar &cuenta) {
+    m_cuenta = cuenta;
+    emit changed();
+}
+
+QString DialogoDePagoState::encabezado() const {
+    const QString proveedor = m_cuenta.supplierName() && !m_cuenta.supplierName()->isEmpty()
+                                  ? *m_cuenta.supplierName()
+                                  : QStringLiteral("Sin proveedor");
+    return proveedor + QStringLiteral(" · ") + m_cuenta.description();
+}
+
+QString DialogoDePagoState::seDeben() const {
+    return QStringLiteral("Se deben ") + Money::format(m_cuenta.saldo());
+}
+
+QString DialogoDePagoState::montoInicial() const {
+    return Money::textoParaCampo(m_cuenta.saldo());
+}
+
+void DialogoDePagoState::setMetodo(const QString &valor) {
+    m_metodo = valor;
+    m_deLaCaja = valor == QLatin1String("CASH");
+    emit changed();
+}
+
+void DialogoDePagoState::setDeLaCaja(bool valor) {
+    // Only cash leaves a drawer.
+    const bool nuevo = valor && m_metodo == QLatin1String("CASH");
+    if (m_deLaCaja == nuevo) return;
+    m_deLaCaja = nuevo;
+    emit changed();
+}
+
+void DialogoDePagoState::setError(const QString &valor) {
+    if (m_error == valor) return;
+    m_error = valor;
+    emit changed();
+}
+
+void DialogoDePagoState::guardar(const QString &monto) {
+    if (m_guardando || !m_expenses) return;
+    const std::variant<double, QString> leido = cuentas::montoDelPago(monto, m_cuenta.saldo());
+    if (const QString *falla = std::get_if<QString>(&leido)) {
+        setError(*falla);
+        return;
+    }
+    m_guardando = true;
+    m_error.clear();
+    emit changed();
+    auto enCurso =
+        abonar(QPointer<DialogoDePagoState>(this), m_expenses, m_branchId, m_requestId, m_cuenta.id(),
+               m_metodo, m_deLaCaja && m_metodo == QLatin1String("CASH"), std::get<double>(leido),
+               [](DialogoDePagoState &estado, std::optional<QString> fallo, bool registrado) {
+                   estado.terminar(std::move(fallo), registrado);
+               });
+    Q_UNUSED(enCurso);
+}
+
+void DialogoDePagoState::terminar(std::optional<QString> fallo, bool registrado) {
+    m_guardando = false;
+    if (!registrado && fallo) m_error = *fallo;
+    emit changed();
+    if (registrado) emit guardado(fallo.value_or(QString()));
+}

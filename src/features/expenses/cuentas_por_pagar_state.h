@@ -1,0 +1,155 @@
+#pragma once
+#include "features/expenses/expense_models.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <variant>
+
+#include "features/expenses/expenses_provider.h"
+
+// How the payables page reads a list of payables. Every sum is made in minor units, so a thousand
+// balances of one cent owe exactly ten.
+namespace cuentas {
+// "3 may", with the year only when it is not the current one ("28 dic 2023").
+[[nodiscard]] QString dia(const QDateTime &instante, QDate hoy);
+// The due status of a pending payable: "Vence hoy", "Venció hace 3 días", ...
+[[nodiscard]] QString plazo(const CuentaPorPagar &cuenta, QDate hoy);
+// "alerta" when pending and overdue, "aviso" when pending, "ok" when settled.
+[[nodiscard]] QString tono(const CuentaPorPagar &cuenta);
+
+struct Grupo {
+    QString nombre;
+    qint64 saldo = 0; // minor units
+    QList<CuentaPorPagar> cuentas;
+};
+// By supplier ("Sin proveedor" without one), largest owed sum first; equal sums and the payables
+// inside a group keep the server's order.
+[[nodiscard]] QList<Grupo> agrupar(const QList<CuentaPorPagar> &lista);
+
+struct Resumen {
+    qint64 debe = 0; // minor units over the pending payables
+    int pendientes = 0;
+    int proveedores = 0; // groups holding a pending payable
+    qint64 vencido = 0;
+    int vencidas = 0;
+};
+[[nodiscard]] Resumen resumir(const QList<CuentaPorPagar> &lista);
+
+// The amount typed in the payment dialog against a balance: the amount to send, or the message that
+// stops it. Compared in minor units, so the balance the dialog proposes is always accepted, and an
+// amount equal to the balance so rounded pays the exact balance.
+[[nodiscard]] std::variant<double, QString> montoDelPago(const QString &texto, double saldo);
+} // namespace cuentas
+
+// The payables page: the summary, the supplier groups with their cards, the include-settled chip, a
+// payment's void and the page's error text. Everything shown is worked out here from the holder's list.
+class CuentasPorPagarState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ExpensesProvider *expenses READ expenses WRITE setExpenses NOTIFY serviciosCambiaron REQUIRED)
+    Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
+    Q_PROPERTY(bool puedeAnular READ puedeAnular WRITE setPuedeAnular NOTIFY changed)
+    // {titulo, detalle, vencido ("" when nothing is overdue), tono}.
+    Q_PROPERTY(QVariantMap resumen READ resumen NOTIFY changed)
+    // {nombre, total, cuentas: [{id, description, detalle, estado, tono, pendiente, monto, deMonto,
+    //  abonos: [{id, texto, anulado, anulable, monto}]}]}.
+    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+
+public:
+    explicit CuentasPorPagarState(QObject *parent = nullptr);
+    ~CuentasPorPagarState() override;
+
+    [[nodiscard]] ExpensesProvider *expenses() const { return m_expenses; }
+    void setExpenses(ExpensesProvider *valor);
+    [[nodiscard]] const QString &branchId() const { return m_branchId; }
+    void setBranchId(const QString &valor);
+    [[nodiscard]] bool puedeAnular() const { return m_puedeAnular; }
+    void setPuedeAnular(bool valor);
+    [[nodiscard]] QVariantMap resumen() const;
+    [[nodiscard]] QVariantList grupos() const;
+    [[nodiscard]] const QString &error() const { return m_error; }
+
+    // The branch's payables; with `verPagadas` given (a bool) the stored switch changes too.
+    Q_INVOKABLE void cargar(const QVariant &verPagadas = {});
+    Q_INVOKABLE void anularAbono(const QString &expenseId, const QString &abonoId);
+    // What a stored change reports when only the reload after it failed.
+    Q_INVOKABLE void mostrarFallo(const QString &mensaje);
+
+signals:
+    void changed();
+    void serviciosCambiaron();
+    void aviso(const QString &mensaje);
+
+private:
+    QPointer<ExpensesProvider> m_expenses;
+    QString m_branchId;
+    bool m_puedeAnular = false;
+    QString m_error;
+    QMetaObject::Connection m_conGastos;
+};
+
+// "Registrar pago" for one payable: the amount (the balance to start with), the method, whether the
+// money left the open drawer (only with cash) and one request id for every attempt from this dialog.
+class DialogoDePagoState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ExpensesProvider *expenses READ expenses WRITE setExpenses NOTIFY changed REQUIRED)
+    Q_PROPERTY(QString branchId MEMBER m_branchId NOTIFY changed)
+    Q_PROPERTY(QVariant cuenta READ cuentaParaQml WRITE setCuenta NOTIFY changed)
+    Q_PROPERTY(QString encabezado READ encabezado NOTIFY changed)
+    Q_PROPERTY(QString seDeben READ seDeben NOTIFY changed)
+    Q_PROPERTY(QString montoInicial READ montoInicial NOTIFY changed)
+    Q_PROPERTY(QString metodo READ metodo WRITE setMetodo NOTIFY changed)
+    Q_PROPERTY(bool deLaCaja READ deLaCaja WRITE setDeLaCaja NOTIFY changed)
+    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(QString error READ error WRITE setError NOTIFY changed)
+    Q_PROPERTY(QString requestId READ requestId CONSTANT)
+
+public:
+    explicit DialogoDePagoState(QObject *parent = nullptr);
+    ~DialogoDePagoState() override;
+
+    [[nodiscard]] ExpensesProvider *expenses() const { return m_expenses; }
+    void setExpenses(ExpensesProvider *valor);
+    [[nodiscard]] QVariant cuentaParaQml() const { return QVariant::fromValue(m_cuenta); }
+    void setCuenta(const QVariant &valor);
+    void ponerCuenta(const CuentaPorPagar &cuenta);
+    [[nodiscard]] QString encabezado() const;
+    [[nodiscard]] QString seDeben() const;
+    [[nodiscard]] QString montoInicial() const;
+    [[nodiscard]] const QString &metodo() const { return m_metodo; }
+    // Cash turns "Salió de la caja abierta" on; any other method turns it off.
+    void setMetodo(const QString &valor);
+    [[nodiscard]] bool deLaCaja() const { return m_deLaCaja; }
+    void setDeLaCaja(bool valor);
+    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] const QString &error() const { return m_error; }
+    void setError(const QString &valor);
+    [[nodiscard]] const QString &requestId() const { return m_requestId; }
+
+    Q_INVOKABLE void guardar(const QString &monto);
+
+signals:
+    void changed();
+    // Stored; `falloDeRecarga` is why the list could not be reloaded after it, or "".
+    void guardado(const QString &falloDeRecarga);
+
+private:
+    void terminar(std::optional<QString> fallo, bool registrado);
+
+    QPointer<ExpensesProvider> m_expenses;
+    QString m_branchId;
+    CuentaPorPagar m_cuenta;
+    QString m_metodo = QStringLiteral("TRANSFER");
+    bool m_deLaCaja = false;
+    bool m_guardando = false;
+    QString m_error;
+    QString m_requestId;
+};

@@ -1,0 +1,297 @@
+#include "features/expenses/expenses_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/dias_de_gastos.h"
+#include "core/formas_de_pago.h"
+#include "core/money.h"
+#include "core/reloj.h"
+#include "core/tareas.h"
+#include "core/ui/app_colors.h"
+
+#include <algorithm>
+
+namespace gastos {
+QList<Dia> porDia(const QList<ExpenseModel> &lista, const QDateTime &ahora) {
+    QList<ExpenseModel> visibles;
+    for (const ExpenseModel &g : lista)
+        if (!g.voided()) visibles << g;
+    std::stable_sort(visibles.begin(), visibles.end(), [](const ExpenseModel &a, const ExpenseModel &b) {
+        return a.expenseDate() > b.expenseDate();
+    });
+    QList<Dia> dias;
+    for (const ExpenseModel &g : std::as_const(visibles)) {
+        const QString clave = dayKey(g.expenseDate());
+        auto d = std::find_if(dias.begin(), dias.end(), [&](const Dia &x) { return x.clave == clave; });
+        if (d == dias.end()) {
+            dias.append(Dia{clave, dayLabel(g.expenseDate(), ahora), 0, {}});
+            d = std::prev(dias.end());
+        }
+        d->suma += Money::aUnidadesMenores(g.amount());
+        d->gastos.append(g);
+    }
+    return dias;
+}
+
+QString detalle(const ExpenseModel &g) {
+    QStringList partes{g.categoryName()};
+    if (g.supplierName() && !g.supplierName()->isEmpty()) partes << *g.supplierName();
+    if (g.paymentMethod()) partes << nombreDeFormaDePago(*g.paymentMethod());
+    if (g.aCredito())
+        // Any balance at all shows here; the payables page counts a fraction of a cent as paid.
+        partes << (g.saldo() > 0 ? QStringLiteral("Se deben ") + Money::format(g.saldo())
+                                 : QStringLiteral("A crédito, ya pagado"));
+    if (g.receiptNumber() && !g.receiptNumber()->isEmpty())
+        partes << QStringLiteral("Rec. ") + *g.receiptNumber();
+    if (g.paidFromCash()) partes << QStringLiteral("Salió de caja");
+    return partes.join(QStringLiteral(" · "));
+}
+
+QString contar(qsizetype n) {
+    return QString::number(n) + (n == 1 ? QStringLiteral(" gasto") : QStringLiteral(" gastos"));
+}
+} // namespace gastos
+
+namespace {
+QCoro::Task<void> anularGasto(QPointer<ExpensesState> estado, QPointer<ExpensesProvider> proveedor,
+                              QString id, QString branchId) {
+    QString mensaje;
+    try {
+        // A reload failure after the void stays in the list's own error.
+        co_await proveedor->voidExpense(id, branchId);
+        co_return;
+    } catch (const ApiException &e) {
+        mensaje = e.message();
+    } catch (const NetworkException &e) {
+        mensaje = e.message();
+    } catch (...) {
+        co_return;
+    }
+    if (estado) emit estado->aviso(mensaje);
+}
+} // namespace
+
+ExpensesState::ExpensesState(QObject *parent) : QObject(parent) {}
+ExpensesState::~ExpensesState() = default;
+
+void ExpensesState::setExpenses(ExpensesProvider *valor) {
+    if (m_expenses == valor) return;
+    disconnect(m_conGastos);
+    m_expenses = valor;
+    if (m_expenses)
+        m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &ExpensesState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void ExpensesState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+void ExpensesState::setPuedeAnular(bool valor) {
+    if (m_puedeAnular == valor) return;
+    m_puedeAnular = valor;
+    emit changed();
+}
+
+QVariantList ExpensesState::dias() const {
+    QVariantList out;
+    if (!m_expenses) return out;
+    for (const gastos::Dia &d : gastos::porDia(m_expenses->expenses(), reloj::ahora())) {
+        QVariantList filas;
+        for (const ExpenseModel &g : d.gastos)
+            filas << QVariantMap{{QStringLiteral("id"), g.id()},
+                                 {QStringLiteral("description"), g.description()},
+                                 {QStringLiteral("detalle"), gastos::detalle(g)},
+                                 {QStringLiteral("monto"), Money::format(g.amount())},
+                                 {QStringLiteral("color"), AppColors::colorDeCategoria(g.categoryId())}};
+        out << QVariantMap{{QStringLiteral("clave"), d.clave},
+                           {QStringLiteral("etiqueta"), d.etiqueta},
+                           {QStringLiteral("resumen"), gastos::contar(d.gastos.size()) +
+                                                           QStringLiteral(" · ") +
+                                                           Money::format(Money::deUnidadesMenores(d.suma))},
+                           {QStringLiteral("gastos"), filas}};
+    }
+    return out;
+}
+
+QString ExpensesState::conteo() const {
+    qsizetype n = 0;
+    if (m_expenses)
+        for (const ExpenseModel &g : m_expenses->expenses())
+            n += g.voided() ? 0 : 1;
+    return gastos::contar(n);
+}
+
+QString ExpensesState::total() const {
+    qint64 suma = 0;
+    if (m_expenses)
+        for (const ExpenseModel &g : m_expenses->expenses())
+            if (!g.voided()) suma += Money::aUnidadesMenores(g.amount());
+    return QStringLiteral("Total ") + Money::format(Money::deUnidadesMenores(suma));
+}
+
+bool ExpensesState::hayGastos() const {
+    if (!m_expenses) return false;
+    const QList<ExpenseModel> &lista = m_expenses->expenses();
+    return std::any_of(lista.cbegin(), lista.cend(), [](const ExpenseModel &g) { return !g.voided(); });
+}
+
+bool ExpensesState::falloLaCarga() const {
+    return m_expenses && !hayGastos() && !m_expenses->errorDeGastos().isEmpty();
+}
+
+QString ExpensesState::textoVacio() const {
+    if (!m_expenses) return {};
+    // A failed load is no empty list: it says why, and the page offers to try again.
+    if (falloLaCarga()) return m_expenses->errorDeGastos();
+    return m_expenses->categoryId() || m_expenses->from()
+               ? QStringLiteral("Ningún gasto coincide con el filtro")
+               : QStringLiteral("Sin gastos registrados todavía");
+}
+
+QVariantMap ExpensesState::chipDeCategoria() const {
+    if (!m_expenses || !m_expenses->categoryId()) return {};
+    for (const ExpenseCategoryModel &c : m_expenses->categories())
+        if (c.id() == *m_expenses->categoryId())
+            return {{QStringLiteral("nombre"), c.name()},
+                    {QStringLiteral("color"), AppColors::colorDeCategoria(c.id())}};
+    return {};
+}
+
+QString ExpensesState::chipDeFechas() const {
+    if (!m_expenses || !m_expenses->from()) return {};
+    const QDateTime desde = m_expenses->from()->startOfDay();
+    const QDateTime hasta = m_expenses->to() ? m_expenses->to()->startOfDay() : desde;
+    if (dayKey(desde) == dayKey(hasta)) return dayLabel(desde, reloj::ahora());
+    return dayKey(desde) + QStringLiteral(" a ") + dayKey(hasta);
+}
+
+QVariantList ExpensesState::categorias() const {
+    QVariantList out;
+    if (m_expenses)
+        for (const ExpenseCategoryModel &c : m_expenses->categories())
+            out << QVariantMap{{QStringLiteral("id"), c.id()},
+                               {QStringLiteral("nombre"), c.name()},
+                               {QStringLiteral("color"), AppColors::colorDeCategoria(c.id())}};
+    return out;
+}
+
+void ExpensesState::seguir(QCoro::Task<void> tarea) {
+    // The list keeps its own load error; nothing more to say here.
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+void ExpensesState::cargar() {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    seguir(m_expenses->loadExpenses(m_branchId));
+}
+
+void ExpensesState::cargarCategorias() {
+    if (m_expenses) seguir(m_expenses->loadCategories());
+}
+
+void ExpensesState::filtrarCategoria(const QString &categoryId) {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    if (categoryId.isEmpty())
+        seguir(m_expenses->clearCategoryFilter(m_branchId));
+    else
+        seguir(m_expenses->loadExpenses(m_branchId, categoryId));
+}
+
+void ExpensesState::filtrarDias(const QDateTime &desde, const QDateTime &hasta) {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    const QDate d = desde.toLocalTime().date();
+    const QDate h = hasta.toLocalTime().date();
+    if (!d.isValid() || !h.isValid()) return;
+    seguir(m_expenses->loadExpenses(m_branchId, std::nullopt, std::min(d, h), std::max(d, h)));
+}
+
+void ExpensesState::filtrarHoy() {
+    const QDateTime hoy = reloj::ahora();
+    filtrarDias(hoy, hoy);
+}
+
+void ExpensesState::quitarFechas() {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    seguir(m_expenses->clearDateFilter(m_branchId));
+}
+
+QDateTime ExpensesState::primerDia() const {
+    return QDate(2020, 1, 1).startOfDay();
+}
+QDateTime ExpensesState::ahora() const {
+    return reloj::ahora();
+}
+QDateTime ExpensesState::desdeGuardado() const {
+    return m_expenses && m_expenses->from() ? m_expenses->from()->startOfDay() : QDateTime();
+}
+QDateTime ExpensesState::hastaGuardado() const {
+    return m_expenses && m_expenses->to() ? m_expenses->to()->startOfDay() : QDateTime();
+}
+
+void ExpensesState::anular(const QString &expenseId) {
+    if (m_branchId.isEmpty() || !m_expenses) return;
+    auto enCurso = anularGasto(QPointer<ExpensesState>(this), m_expenses, expenseId, m_branchId);
+    Q_UNUSED(enCurso);
+}
+
+// --- categories and suppliers ---
+
+namespace {
+QCoro::Task<void> crearYDecir(QPointer<CatalogosDeGastosState> estado,
+                              std::function<QCoro::Task<void>()> crear) {
+    try {
+        co_await crear();
+    } catch (...) {
+        const QString mensaje = mensajeDeError(std::current_exception());
+        if (estado) emit estado->aviso(mensaje);
+    }
+}
+} // namespace
+
+void CatalogosDeGastosState::cargarCategorias() {
+    if (!m_expenses) return;
+    auto enCurso = comoResultado(m_expenses->loadCategories());
+    Q_UNUSED(enCurso);
+}
+
+void CatalogosDeGastosState::cargarProveedores() {
+    if (!m_suppliers) return;
+    auto enCurso = comoResultado(m_suppliers->loadSuppliers());
+    Q_UNUSED(enCurso);
+}
+
+void CatalogosDeGastosState::crearCategoria(const QString &nombre) {
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty() || !m_expenses) return;
+    QPointer<ExpensesProvider> gastos = m_expenses;
+    auto enCurso =
+        crearYDecir(QPointer<CatalogosDeGastosState>(this), [gastos, limpio]() -> QCoro::Task<void> {
+            if (gastos) co_await gastos->createCategory(limpio);
+        });
+    Q_UNUSED(enCurso);
+}
+
+void CatalogosDeGastosState::crearProveedor(const QString &nombre, const QString &telefono,
+                                            const QString &correo) {
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty() || !m_suppliers) return;
+    QPointer<SuppliersProvider> proveedores = m_suppliers;
+    const QString t = telefono.trimmed();
+    const QString c = correo.trimmed();
+    auto enCurso = crearYDecir(QPointer<CatalogosDeGastosState>(this),
+                               [proveedores, limpio, t, c]() -> QCoro::Task<void> {
+                                   if (proveedores) co_await proveedores->createSupplier(limpio, t, c);
+                               });
+    Q_UNUSED(enCurso);
+}
+
+QString CatalogosDeGastosState::contactoDe(const QString &telefono, const QString &correo) {
+    QStringList partes;
+    if (!telefono.isEmpty()) partes << telefono;
+    if (!correo.isEmpty()) partes << correo;
+    return partes.join(QStringLiteral(" · "));
+}
