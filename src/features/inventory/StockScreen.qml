@@ -29,7 +29,8 @@ PaginaBase {
                                                            textoVacio: g.textoVacio, delegado: filaDeStock}))
 
     title: "Stock"
-    conVolver: !enElPanel
+    // The first page of its stack has nothing under it to go back to; opened over another page it has.
+    conVolver: !enElPanel && StackView.index > 0
 
     acciones: [
         BotonDeIcono {
