@@ -196,31 +196,38 @@ PaginaBase {
                 visible: estado.verCompra
                 Layout.fillWidth: true
             }
-            CheckDelegate {
+            ItemDelegate {
                 objectName: "casillaCompra"
                 visible: estado.verCompra
                 Layout.fillWidth: true
-                checked: estado.esCompra
+                Accessible.role: Accessible.CheckBox
+                Accessible.checked: estado.esCompra
                 Accessible.name: "Esta entrada fue una compra"
-                onToggled: estado.esCompra = checked
-                contentItem: ColumnLayout {
+                onClicked: estado.esCompra = !estado.esCompra
+                contentItem: RowLayout {
+                  ColumnLayout {
+                    Layout.fillWidth: true
                     spacing: 2
                     Label {
                         Layout.fillWidth: true
-                        Layout.rightMargin: 48
-                        text: "Esta entrada fue una compra"
+                                                text: "Esta entrada fue una compra"
                         font: AppTheme.bodyLarge
                         color: AppTheme.text
                     }
                     Label {
                         Layout.fillWidth: true
-                        Layout.rightMargin: 48
-                        text: "Registra también el gasto, para que la plata cuente en la utilidad"
+                                                text: "Registra también el gasto, para que la plata cuente en la utilidad"
                         wrapMode: Text.Wrap
                         font: AppTheme.bodySmall
                         color: AppTheme.text
                         opacity: 0.7
                     }
+                  }
+                  CheckBox {
+                    checked: estado.esCompra
+                    Accessible.ignored: true
+                    onToggled: estado.esCompra = checked
+                  }
                 }
             }
 
@@ -231,6 +238,12 @@ PaginaBase {
                 Layout.fillWidth: true
                 spacing: 12
 
+                Label {
+                    text: "Categoría del gasto"
+                    font: AppTheme.bodySmall
+                    color: AppTheme.text
+                    opacity: 0.7
+                }
                 CampoDeTexto {
                     objectName: "campoCategoriaDelGasto"
                     Layout.fillWidth: true
@@ -391,31 +404,38 @@ PaginaBase {
                     Accessible.name: "Forma de pago"
                     onActivated: indice => estado.paymentMethod = pantalla.formasDePago[indice].id
                 }
-                CheckDelegate {
+                ItemDelegate {
                     objectName: "casillaCaja"
                     visible: !estado.aCredito
                     Layout.fillWidth: true
-                    checked: estado.paidFromCash
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checked: estado.paidFromCash
                     Accessible.name: "El dinero salió de la caja"
-                    onToggled: estado.paidFromCash = checked
-                    contentItem: ColumnLayout {
+                    onClicked: estado.paidFromCash = !estado.paidFromCash
+                    contentItem: RowLayout {
+                      ColumnLayout {
+                        Layout.fillWidth: true
                         spacing: 2
                         Label {
                             Layout.fillWidth: true
-                            Layout.rightMargin: 48
-                            text: "El dinero salió de la caja"
+                                                        text: "El dinero salió de la caja"
                             font: AppTheme.bodyLarge
                             color: AppTheme.text
                         }
                         Label {
                             Layout.fillWidth: true
-                            Layout.rightMargin: 48
-                            text: "Márcalo si pagaste del cajón: si no, ese dinero aparece como faltante en el arqueo"
+                                                        text: "Márcalo si pagaste del cajón: si no, ese dinero aparece como faltante en el arqueo"
                             wrapMode: Text.Wrap
                             font: AppTheme.bodySmall
                             color: AppTheme.text
                             opacity: 0.7
                         }
+                      }
+                      CheckBox {
+                        checked: estado.paidFromCash
+                        Accessible.ignored: true
+                        onToggled: estado.paidFromCash = checked
+                      }
                     }
                 }
             }
