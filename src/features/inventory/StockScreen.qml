@@ -25,8 +25,10 @@ PaginaBase {
 
     readonly property alias estado: estado
     // The groups as ColumnasOLista takes them, remade when the state's change.
-    readonly property var grupos: estado.grupos.map(g => ({titulo: g.titulo, filas: g.filas,
-                                                           textoVacio: g.textoVacio, delegado: filaDeStock}))
+    // (Read through a plain var first: a list of the state is not a JavaScript array to the linter.)
+    readonly property var gruposDelEstado: estado.grupos
+    readonly property var grupos: gruposDelEstado.map(g => ({titulo: g.titulo, filas: g.filas,
+                                                             textoVacio: g.textoVacio, delegado: filaDeStock}))
 
     title: "Stock"
     // The first page of its stack has nothing under it to go back to; opened over another page it has.
