@@ -543,28 +543,7 @@ PaginaBase {
             }
             Repeater {
                 model: dialogoDeAviso.aviso.platos || []
-                delegate: RowLayout {
-                    id: filaDePlato
-                    required property var modelData
-                    required property int index
-                    objectName: "plato_" + index
-                    Layout.fillWidth: true
-                    Label {
-                        Layout.fillWidth: true
-                        text: filaDePlato.modelData.name
-                        elide: Text.ElideRight
-                        font: AppTheme.bodyMedium
-                        color: AppTheme.text
-                    }
-                    Label {
-                        objectName: "cambio"
-                        text: filaDePlato.modelData.cambio
-                        font.pixelSize: AppTheme.bodyMedium.pixelSize
-                        font.family: AppTheme.bodyMedium.family
-                        font.bold: true
-                        color: dialogoDeAviso.tono
-                    }
-                }
+                delegate: FilaDePlato {}
             }
         }
         footer: Item {
@@ -578,6 +557,30 @@ PaginaBase {
                 texto: "Entendido"
                 onClicked: dialogoDeAviso.close()
             }
+        }
+    }
+
+    // One dish of the price notice and how its cost moves.
+    component FilaDePlato: RowLayout {
+        id: filaDePlato
+        required property var modelData
+        required property int index
+        objectName: "plato_" + index
+        Layout.fillWidth: true
+        Label {
+            Layout.fillWidth: true
+            text: filaDePlato.modelData.name
+            elide: Text.ElideRight
+            font: AppTheme.bodyMedium
+            color: AppTheme.text
+        }
+        Label {
+            objectName: "cambio"
+            text: filaDePlato.modelData.cambio
+            font.pixelSize: AppTheme.bodyMedium.pixelSize
+            font.family: AppTheme.bodyMedium.family
+            font.bold: true
+            color: dialogoDeAviso.tono
         }
     }
 }
