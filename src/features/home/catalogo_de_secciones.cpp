@@ -91,7 +91,7 @@ const std::vector<Fila> &catalogo() {
         {kCatalogo, "promociones", {u"Promociones", "PromotionsScreen", "features/promotions/PromotionsScreen.qml"}, kOcultable, delineado("local_offer"),
             conPermiso({"menu.manage"})},
         {kInventario, "inventario", {u"Insumos", "IngredientsScreen"}, kFija, delineado("inventory_2"),
-            siempre, "inventory.manage", {u"Stock", "StockScreen"}},
+            siempre, "inventory.manage", {u"Stock", "StockScreen", "features/inventory/StockScreen.qml"}},
         {kInventario, "preparaciones", {u"Preparaciones", "PreparationsScreen"}, kOcultable,
             delineado("blender"), conPermiso({"inventory.produce", "inventory.manage"})},
         {kInventario, "ajuste", {u"Ajuste de inventario", "InventoryAdjustmentScreen", "features/inventory/InventoryAdjustmentScreen.qml"}, kOcultable,

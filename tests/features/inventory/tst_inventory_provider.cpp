@@ -530,7 +530,7 @@ private slots:
             << QStringList{"POST /inventory/movements",
                            "GET /inventory/stock?branchId=branch-centro&lowStockOnly=false",
                            "GET /inventory/ingredients"}
-            << R"({"branchId":"branch-centro","ingredientId":"ing-leche","type":"ENTRADA","quantity":10,"reason":"Pedido semanal","compra":{"supplierId":"sup-1","amount":45000,"paymentMethod":"CASH","paidFromCash":false},"venceEl":"2026-12-30T08:30:00.000"})";
+            << R"({"branchId":"branch-centro","ingredientId":"ing-leche","type":"ENTRADA","quantity":10,"reason":"Pedido semanal","compra":{"supplierId":"sup-lacteos","amount":45000,"paymentMethod":"CASH","paidFromCash":false},"venceEl":"2026-12-30T08:30:00.000"})";
         QTest::newRow("produceBatches")
             << "produceBatches"
             << QStringList{"POST /inventory/preparations/prep-hogao/produce", "GET /inventory/preparations"}
@@ -630,7 +630,7 @@ private slots:
             {"createMovementCompra",
              [&]() -> QCoro::Task<void> {
                  ObjetoJsonOrdenado compra;
-                 compra.insert("supplierId", "sup-1");
+                 compra.insert("supplierId", "sup-lacteos");
                  compra.insert("amount", 45000);
                  compra.insert("paymentMethod", "CASH");
                  compra.insert("paidFromCash", false);
