@@ -172,16 +172,17 @@ PaginaBase {
     }
 
     // The wide floating button, over the content's lower right corner.
-    Button {
+    RoundButton {
         id: botonAgregar
         objectName: "botonAgregarInsumo"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
         height: 56
+        leftPadding: 20
+        rightPadding: 24
         Material.background: AppTheme.accent
         Material.foreground: AppTheme.onPrimary
-        Material.roundedScale: Material.LargeScale
         Accessible.name: "Agregar insumo"
         onClicked: pantalla.abrirFormulario(null)
         contentItem: Row {
@@ -270,11 +271,10 @@ PaginaBase {
         required property var modelData
         required property int index
         objectName: "fila_" + modelData.ingredientId
-        implicitHeight: Math.max(56, contenidoDeFila.implicitHeight + 16)
+        implicitHeight: Math.max(56, implicitContentHeight + 16)
         Accessible.name: modelData.name
         onClicked: pantalla.abrirFormulario(fila.modelData)
         contentItem: RowLayout {
-            id: contenidoDeFila
             spacing: 12
             Icono {
                 nombre: "inventory_2"
@@ -467,6 +467,9 @@ PaginaBase {
                 textRole: "name"
                 currentIndex: -1
                 displayText: currentIndex < 0 ? "Categoría" : currentText
+                delegate: EntradaDeLista {
+                    rol: "name"
+                }
                 font: AppTheme.bodyLarge
                 Accessible.name: "Categoría"
                 onActivated: index => {
@@ -488,18 +491,8 @@ PaginaBase {
                 font: AppTheme.bodyLarge
                 Accessible.name: "Insumo"
                 onActivated: index => hoja.ingredientId = hoja.delaCategoria[index].id
-                delegate: ItemDelegate {
-                    required property var modelData
-                    required property int index
-                    width: ListView.view ? ListView.view.width : 0
-                    text: modelData.etiqueta
-                    Accessible.name: text
-                    contentItem: Label {
-                        text: parent.text
-                        elide: Text.ElideRight
-                        font: AppTheme.bodyLarge
-                        color: AppTheme.text
-                    }
+                delegate: EntradaDeLista {
+                    rol: "etiqueta"
                 }
             }
             Label {
@@ -522,7 +515,7 @@ PaginaBase {
                 font: AppTheme.bodyLarge
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 rightPadding: unidad.implicitWidth + 16
-                text: hoja.existente ? ProductRecipeState.cantidad(hoja.existente.quantityPerUnit) : ""
+                text: hoja.existente ? estado.cantidad(hoja.existente.quantityPerUnit) : ""
                 onAccepted: hoja.confirmar()
                 Label {
                     id: unidad
@@ -559,6 +552,23 @@ PaginaBase {
                     onClicked: hoja.confirmar()
                 }
             }
+        }
+    }
+
+    // One entry of the form's lists, its text read from `rol` of the entry.
+    component EntradaDeLista: ItemDelegate {
+        id: entrada
+        required property var modelData
+        required property int index
+        property string rol
+        width: ListView.view ? ListView.view.width : 0
+        text: entrada.modelData[entrada.rol]
+        Accessible.name: text
+        contentItem: Label {
+            text: entrada.text
+            elide: Text.ElideRight
+            font: AppTheme.bodyLarge
+            color: AppTheme.text
         }
     }
 }

@@ -110,7 +110,11 @@ class TestProductRecipeScreen : public QObject {
             arriba = arriba->parentItem();
         return aLaVista ? buscarVisible(arriba, nombre) : VentanaQml::buscarItem(arriba, nombre);
     }
-    QObject *formulario() const { return enLaVentana(QStringLiteral("formularioDeInsumo"), false); }
+    // The sheet is a popup, not an item: it hangs from the page that made it, not from the window's items.
+    QObject *formulario() const {
+        QQuickItem *pagina = v->paginaActual();
+        return pagina ? pagina->findChild<QObject *>(QStringLiteral("formularioDeInsumo")) : nullptr;
+    }
     QString textoEnLaVentana(const QString &nombre) const {
         QQuickItem *i = enLaVentana(nombre);
         return i ? i->property("text").toString() : QStringLiteral("<no está>");
@@ -123,10 +127,10 @@ class TestProductRecipeScreen : public QObject {
         b.script({{"method", "GET"}, {"path", ruta()}, {"body", lineas}});
     }
     // The line form after a press on `boton` (a page control) or a row.
-    QQuickItem *abrirFormulario(QQuickItem *desde) {
+    QObject *abrirFormulario(QQuickItem *desde) {
         v->pulsar(desde);
-        QQuickItem *hoja = nullptr;
-        [&] { QTRY_VERIFY((hoja = enLaVentana(QStringLiteral("formularioDeInsumo")))); }();
+        QObject *hoja = nullptr;
+        [&] { QTRY_VERIFY((hoja = formulario())); }();
         if (hoja) [&] { QTRY_VERIFY(hoja->property("opened").toBool()); }();
         return hoja;
     }
@@ -403,7 +407,7 @@ private slots:
         QFETCH(double, enviada);
         abrir();
         QTRY_COMPARE(filas(), (QStringList{"ing-carne-res", "ing-huevo"}));
-        QQuickItem *hoja = abrirFormulario(v->enLaPagina(QStringLiteral("botonAgregarInsumo")));
+        QObject *hoja = abrirFormulario(v->enLaPagina(QStringLiteral("botonAgregarInsumo")));
         QVERIFY(hoja);
         QCOMPARE(hoja->property("titulo").toString(), QStringLiteral("Agregar insumo"));
         QCOMPARE(textoEnLaVentana(QStringLiteral("subtitulo")),
@@ -414,7 +418,8 @@ private slots:
         QCOMPARE(entradas("selectorDeInsumo").size(), 8);
         QVERIFY(!entradas("selectorDeInsumo").contains("Carne de res"));
         QVERIFY(enLaVentana(QStringLiteral("eligeLaCategoria")));
-        QCOMPARE(textoEnLaVentana(QStringLiteral("botonConfirmar")), QString());
+        QCOMPARE(enLaVentana(QStringLiteral("botonConfirmar"))->property("texto").toString(),
+                 QStringLiteral("Agregar"));
         elegir("selectorDeCategoria", categoria);
         QCOMPARE(entradas("selectorDeInsumo"), insumos);
         QVERIFY(!enLaVentana(QStringLiteral("eligeLaCategoria")));
@@ -453,7 +458,7 @@ private slots:
         QFETCH(double, enviada);
         abrir();
         QTRY_VERIFY(v->enLaPagina(QStringLiteral("fila_ing-carne-res")));
-        QQuickItem *hoja = abrirFormulario(v->enLaPagina(QStringLiteral("fila_ing-carne-res")));
+        QObject *hoja = abrirFormulario(v->enLaPagina(QStringLiteral("fila_ing-carne-res")));
         QVERIFY(hoja);
         QCOMPARE(hoja->property("titulo").toString(), QStringLiteral("Cambiar cantidad"));
         QCOMPARE(textoEnLaVentana(QStringLiteral("subtitulo")), QStringLiteral("Carne de res"));
@@ -464,7 +469,8 @@ private slots:
         QCOMPARE(campo->property("text").toString(), QStringLiteral("0.15"));
         QTRY_VERIFY(campo->hasActiveFocus());
         QCOMPARE(textoEnLaVentana(QStringLiteral("unidad")), QStringLiteral("kg"));
-        QCOMPARE(textoEnLaVentana(QStringLiteral("botonConfirmar")), QString());
+        QCOMPARE(enLaVentana(QStringLiteral("botonConfirmar"))->property("texto").toString(),
+                 QStringLiteral("Guardar"));
         escribirCantidad(tecleado);
         pulsarEnLaVentana("botonConfirmar");
         if (enviada == 0) {
@@ -569,7 +575,7 @@ private slots:
         b.script(guion);
         const qsizetype lecturas = pedidos("GET", ruta()).size();
         if (metodo == "POST") {
-            QQuickItem *hoja = abrirFormulario(v->enLaPagina(QStringLiteral("fila_ing-huevo")));
+            QObject *hoja = abrirFormulario(v->enLaPagina(QStringLiteral("fila_ing-huevo")));
             QVERIFY(hoja);
             escribirCantidad(QStringLiteral("2"));
             pulsarEnLaVentana("botonConfirmar");
