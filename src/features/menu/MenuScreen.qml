@@ -20,7 +20,7 @@ PaginaBase {
     property var paginaDePromociones: Qt.resolvedUrl("../promotions/PromotionsScreen.qml")
     property var paginaDeProducto: Qt.resolvedUrl("CreateProductScreen.qml")
     property var paginaDelCombo: Qt.resolvedUrl("ComboItemsScreen.qml")
-    property var paginaDeReceta: Qt.resolvedUrl("RecetaNoDisponibleScreen.qml")
+    property var paginaDeReceta: Qt.resolvedUrl("../inventory/ProductRecipeScreen.qml")
 
     readonly property alias estado: estado
     // The sections as ColumnasOLista takes them (GrupoDeFilas objects, in display order).

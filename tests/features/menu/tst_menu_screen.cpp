@@ -666,8 +666,8 @@ private slots:
                                      << "";
         QTest::newRow("Receta") << "prod-bandeja"
                                 << "accionContenido"
-                                << "recetaNoDisponible"
-                                << "Bandeja paisa"
+                                << "productRecipeScreen"
+                                << "Receta"
                                 << "";
     }
     void lasPaginasYSusRecargas() {
@@ -687,9 +687,11 @@ private slots:
         QTRY_VERIFY(v->quieto());
         QCOMPARE(v->paginaActual()->objectName(), pagina);
         QCOMPARE(v->texto(QStringLiteral("tituloDeLaBarra")), titulo);
-        if (pagina == QLatin1String("recetaNoDisponible"))
-            QCOMPARE(v->texto(QStringLiteral("textoNoDisponible")),
-                     QString("Esta sección todavía no está disponible."));
+        // The recipe page got the dish itself: its name, and its recipe asked for by its id.
+        if (pagina == QLatin1String("productRecipeScreen")) {
+            QTRY_COMPARE(v->texto(QStringLiteral("nombreDelPlato")), QString("Bandeja paisa"));
+            QTRY_COMPARE(pedidos("GET", "/inventory/products/prod-bandeja/ingredients").size(), 1);
+        }
         const int menus = pedidos("GET", "/menu/products").size();
         const int promociones = pedidos("GET", "/promotions").size();
         v->pulsar(QStringLiteral("botonVolver"));

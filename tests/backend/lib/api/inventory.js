@@ -36,6 +36,16 @@ function daysUntil(iso, now = new Date()) {
   return Math.round((b - a) / 86400000);
 }
 
+// Each store's sale deduction, set by its routes: it needs their lots and the room's broadcasts.
+const saleDeducers = new WeakMap();
+
+// A closed sale consumes, for every line not cancelled, the dish's recipe times the units sold (a
+// combo, the recipes of what it holds) from the branch's stock. Called once, when the order closes.
+function deductSale(store, order) {
+  const deduct = saleDeducers.get(store);
+  return deduct ? deduct(order) : [];
+}
+
 function inventoryRoutes(router, { store, realtime }) {
   const inv = () => {
     if (!store.data.inventory || typeof store.data.inventory !== 'object') store.data.inventory = demoInventario();
@@ -218,6 +228,35 @@ function inventoryRoutes(router, { store, realtime }) {
     if (!p) throw new HttpError(404, 'Producto no encontrado');
     return p;
   };
+
+  saleDeducers.set(store, (order) => {
+    const needed = new Map();
+    const consume = (productId, units, inside) => {
+      const p = store.data.products.find((x) => x.id === productId && x.tenantId === order.tenantId);
+      // A combo that holds itself, directly or not, would never end.
+      if (!p || inside.has(p.id)) return;
+      if (p.isCombo === true) {
+        for (const item of p.comboItems || []) consume(item.componentProductId, units * (item.quantity ?? 1), new Set([...inside, p.id]));
+        return;
+      }
+      for (const r of inv().recipes.filter((x) => x.productId === p.id)) {
+        needed.set(r.ingredientId, (needed.get(r.ingredientId) || 0) + r.quantityPerUnit * units);
+      }
+    };
+    for (const l of store.linesOf(order.id).filter((x) => x.status !== 'CANCELLED')) consume(l.productId, l.quantity, new Set());
+    const touched = [];
+    for (const [ingredientId, quantity] of needed) {
+      const i = ingredientById(ingredientId);
+      if (!i || i.tenantId !== order.tenantId || i.active === false || !(quantity > EPS)) continue;
+      const row = stockRow(order.branchId, i.id);
+      take(order.branchId, i, quantity);
+      row.currentStock = round(row.currentStock - quantity, 6);
+      recordMovement({ id: order.tenantId }, order.branchId, i, 'VENTA', quantity, `Venta ${order.id}`);
+      warnIfLow(row, i);
+      touched.push(i.id);
+    }
+    return touched;
+  });
 
   // Catalogue.
   router.get('/inventory/ingredient-categories', (req, res) => {
@@ -547,4 +586,4 @@ function inventoryRoutes(router, { store, realtime }) {
   });
 }
 
-module.exports = { inventoryRoutes, daysUntil };
+module.exports = { inventoryRoutes, daysUntil, deductSale };

@@ -2,6 +2,7 @@
 
 const { newId, clone } = require('../store');
 const { objectBody, nonEmptyText, optionalText, isText, requireTenant, HttpError } = require('./common');
+const { deductSale } = require('./inventory');
 
 const CHANNELS = ['DINE_IN', 'TAKEOUT', 'DELIVERY', 'PLATFORM', 'COUNTER'];
 const LINE_STATUSES = ['PENDING', 'PREPARING', 'READY', 'DELIVERED', 'CANCELLED'];
@@ -352,6 +353,8 @@ function ordersRoutes(router, { store, realtime }) {
       if (orderClosed) {
         order.status = 'CLOSED';
         order.closedAt = now();
+        // Inside the idempotent reply, so a repeated payment never deducts the sale twice.
+        deductSale(store, order);
       }
       const body = { payment: store.paymentView(payment), orderId: order.id, orderClosed, ...totals, order: store.orderView(order) };
       const after = orderClosed
