@@ -16,8 +16,9 @@ PaginaBase {
     property InventoryProvider inventoryProvider: InventoryProvider
     property AuthProvider auth: AuthProvider
     property string branchId: BranchProvider.selectedBranchId
-    readonly property bool puedeAdministrar: auth.permissions.indexOf("inventory.manage") >= 0
-    readonly property bool puedeProducir: auth.permissions.indexOf("inventory.produce") >= 0
+    readonly property var permisos: auth.permissions
+    readonly property bool puedeAdministrar: permisos.indexOf("inventory.manage") >= 0
+    readonly property bool puedeProducir: permisos.indexOf("inventory.produce") >= 0
     readonly property alias estado: estado
 
     title: "Preparaciones"
@@ -118,65 +119,69 @@ PaginaBase {
         }
     }
 
-    ListView {
-        id: lista
-        objectName: "listaDePreparaciones"
+    // The note stays above the list, not in its header: a header Component of a Bound file is
+    // never made ready under this Qt, and the note would never show.
+    ColumnLayout {
         anchors.fill: parent
         visible: estado.error.length === 0
-        clip: true
-        spacing: 12
-        model: estado.tarjetas
-        ScrollBar.vertical: ScrollBar {}
+        spacing: 0
 
-        header: Column {
-            width: ListView.view.width
-            bottomPadding: 12
-            ProgressBar {
-                objectName: "progreso"
-                width: parent.width
-                visible: estado.cargando
-                indeterminate: true
-                Material.accent: AppTheme.accent
-            }
-            Label {
-                objectName: "nota"
-                x: 16
-                width: parent.width - 32
-                topPadding: 12
-                text: "Lo que la cocina prepara con insumos y guarda para los platos: salsas, fondos, masas. Al hacer una tanda se gastan los insumos y el resultado entra al inventario."
-                wrapMode: Text.Wrap
-                font: AppTheme.bodySmall
-                color: AppTheme.text
-                opacity: 0.8
-            }
-            Label {
-                objectName: "vacia"
-                x: 16
-                width: parent.width - 32
-                topPadding: 32
-                horizontalAlignment: Text.AlignHCenter
-                visible: !estado.cargando && estado.tarjetas.length === 0
-                text: "Todavía no hay preparaciones."
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
-            }
+        ProgressBar {
+            objectName: "progreso"
+            Layout.fillWidth: true
+            visible: estado.cargando
+            indeterminate: true
+            Material.accent: AppTheme.accent
+        }
+        Label {
+            objectName: "nota"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            text: "Lo que la cocina prepara con insumos y guarda para los platos: salsas, fondos, masas. Al hacer una tanda se gastan los insumos y el resultado entra al inventario."
+            wrapMode: Text.Wrap
+            font: AppTheme.bodySmall
+            color: AppTheme.text
+            opacity: 0.8
+        }
+        Label {
+            objectName: "vacia"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 20
+            horizontalAlignment: Text.AlignHCenter
+            visible: !estado.cargando && estado.tarjetas.length === 0
+            text: "Todavía no hay preparaciones."
+            font: AppTheme.bodyLarge
+            color: AppTheme.text
+            opacity: 0.7
         }
 
-        delegate: TarjetaDePreparacion {
-            required property var modelData
-            x: 16
-            width: ListView.view.width - 32
-            tarjeta: modelData
-            puedeAdministrar: pantalla.puedeAdministrar
-            puedeProducir: pantalla.puedeProducir
-            onEditar: pantalla.editarReceta(modelData)
-            onProducir: pantalla.producir(modelData)
-            onEliminar: pantalla.eliminar(modelData)
-        }
-        footer: Item {
-            width: 1
-            height: 16
+        ListView {
+            id: lista
+            objectName: "listaDePreparaciones"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 12
+            bottomMargin: 16
+            model: estado.tarjetas
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: TarjetaDePreparacion {
+                required property var modelData
+                x: 16
+                width: lista.width - 32
+                tarjeta: modelData
+                puedeAdministrar: pantalla.puedeAdministrar
+                puedeProducir: pantalla.puedeProducir
+                onEditar: pantalla.editarReceta(modelData)
+                onProducir: pantalla.producir(modelData)
+                onEliminar: pantalla.eliminar(modelData)
+            }
         }
     }
 
@@ -192,7 +197,8 @@ PaginaBase {
         Material.background: AppTheme.surface
         onOpened: campoNombre.forceActiveFocus()
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 8
             TextField {
                 id: campoNombre
@@ -275,7 +281,8 @@ PaginaBase {
             return null
         }
 
-        contentItem: Flickable {
+        Flickable {
+            anchors.fill: parent
             implicitHeight: columnaReceta.implicitHeight
             contentHeight: columnaReceta.implicitHeight
             clip: true
@@ -377,7 +384,8 @@ PaginaBase {
         title: "Agregar insumo a la tanda"
         Material.background: AppTheme.surface
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 8
             ComboBox {
                 id: listaDeInsumos
@@ -387,13 +395,14 @@ PaginaBase {
                 textRole: "etiqueta"
                 Accessible.name: "Insumo"
                 delegate: ItemDelegate {
+                    id: opcion
                     required property var modelData
                     required property int index
                     width: ListView.view ? ListView.view.width : implicitWidth
                     text: modelData.etiqueta
                     highlighted: listaDeInsumos.highlightedIndex === index
                     contentItem: Label {
-                        text: parent.text
+                        text: opcion.text
                         elide: Text.ElideRight
                         color: AppTheme.text
                     }
@@ -449,7 +458,8 @@ PaginaBase {
             campoTandas.selectAll()
         }
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 8
             Label {
                 objectName: "lineaDeTanda"
@@ -490,7 +500,8 @@ PaginaBase {
         title: "Eliminar " + (tarjeta.name ?? "")
         Material.background: AppTheme.surface
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 8
             Label {
                 Layout.fillWidth: true

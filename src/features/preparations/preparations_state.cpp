@@ -4,6 +4,7 @@
 #include "core/money.h"
 
 #include <QHash>
+#include <QJSValue>
 #include <QJsonValue>
 #include <QLocale>
 #include <QSet>
@@ -257,9 +258,11 @@ QCoro::Task<void> PreparationsState::enviarCreacion(QString nombre, QString unid
     co_await std::move(recarga);
 }
 
-bool PreparationsState::editarReceta(const QString &preparationId, const QVariantList &lista,
+bool PreparationsState::editarReceta(const QString &preparationId, const QVariant &valor,
                                      const QString &rinde) {
     if (!m_inventory) return false;
+    const QVariantList lista =
+        valor.canConvert<QJSValue>() ? valor.value<QJSValue>().toVariant().toList() : valor.toList();
     if (lista.isEmpty()) {
         emit aviso(QStringLiteral("Una preparación necesita al menos un insumo."));
         return false;

@@ -57,8 +57,9 @@ public:
     // Each action reports through `aviso`; invalid input sends nothing.
     Q_INVOKABLE void crearPreparacion(const QString &nombre, const QString &unidad, const QString &rinde);
     // False when nothing was sent because the list is empty (the snack bar says so).
-    Q_INVOKABLE bool editarReceta(const QString &preparationId, const QVariantList &lista,
-                                  const QString &rinde);
+    // The list is taken as it comes from QML (a script array or a list set from C++): a typed list
+    // parameter refuses an empty list handed over from C++, and the edit would then be lost silently.
+    Q_INVOKABLE bool editarReceta(const QString &preparationId, const QVariant &lista, const QString &rinde);
     Q_INVOKABLE void producir(const QString &preparationId, const QString &tandas);
     Q_INVOKABLE void eliminar(const QString &preparationId);
 
