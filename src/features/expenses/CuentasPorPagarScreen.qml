@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -17,6 +18,8 @@ PaginaBase {
     property url pantallaDelFormulario: Qt.resolvedUrl("CreateExpenseScreen.qml")
 
     readonly property alias estado: estado
+    // Read through a plain value: the map's keys are unknown to the tooling.
+    readonly property var resumen: estado.resumen
     readonly property color acento: "#FB4C13"
 
     title: "Cuentas por pagar"
@@ -131,14 +134,14 @@ PaginaBase {
                 AccentCard {
                     objectName: "resumen"
                     Layout.fillWidth: true
-                    color: pantalla.tono(estado.resumen.tono)
+                    color: pantalla.tono(pantalla.resumen.tono)
                     ColumnLayout {
                         spacing: 4
                         Label {
                             objectName: "tituloDelResumen"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: estado.resumen.titulo
+                            text: pantalla.resumen.titulo
                             font: AppTheme.headlineSmall
                             color: AppTheme.text
                         }
@@ -146,7 +149,7 @@ PaginaBase {
                             objectName: "detalleDelResumen"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: estado.resumen.detalle
+                            text: pantalla.resumen.detalle
                             font: AppTheme.bodyMedium
                             color: AppTheme.text
                         }
@@ -155,7 +158,7 @@ PaginaBase {
                             visible: text.length > 0
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: estado.resumen.vencido
+                            text: pantalla.resumen.vencido
                             font.family: AppTheme.bodyMedium.family
                             font.pixelSize: AppTheme.bodyMedium.pixelSize
                             font.weight: Font.DemiBold
@@ -213,7 +216,10 @@ PaginaBase {
                         Repeater {
                             model: grupo.modelData.cuentas
                             delegate: Cuenta {
+                                id: cuenta
                                 Layout.fillWidth: true
+                                onAnular: abono => pantalla.anularAbono(cuenta.modelData.id, abono)
+                                onPagar: pantalla.registrarPago(cuenta.modelData.cuenta)
                             }
                         }
                     }
@@ -226,8 +232,13 @@ PaginaBase {
     component Cuenta: AccentCard {
         id: tarjeta
         required property var modelData
+        signal anular(var abono)
+        signal pagar()
+        function tono(clave) {
+            return clave === "alerta" ? Estados.alerta : clave === "aviso" ? Estados.aviso : Estados.ok
+        }
         objectName: "cuenta:" + modelData.id
-        color: pantalla.tono(modelData.tono)
+        color: tarjeta.tono(modelData.tono)
         espacio: 10
         ColumnLayout {
             spacing: 2
@@ -261,7 +272,7 @@ PaginaBase {
                         font.family: AppTheme.bodySmall.family
                         font.pixelSize: AppTheme.bodySmall.pixelSize
                         font.weight: Font.DemiBold
-                        color: pantalla.tono(tarjeta.modelData.tono)
+                        color: tarjeta.tono(tarjeta.modelData.tono)
                     }
                 }
                 ColumnLayout {
@@ -316,7 +327,7 @@ PaginaBase {
                         bottomPadding: 2
                         visible: linea.modelData.anulable
                         text: "Anular"
-                        onClicked: pantalla.anularAbono(tarjeta.modelData.id, linea.modelData)
+                        onClicked: tarjeta.anular(linea.modelData)
                     }
                 }
             }
@@ -340,7 +351,7 @@ PaginaBase {
                         color: AppTheme.accent
                     }
                 }
-                onClicked: pantalla.registrarPago(tarjeta.modelData.cuenta)
+                onClicked: tarjeta.pagar()
             }
         }
     }

@@ -359,7 +359,8 @@ PaginaBase {
             bottomPadding: 0
         }
 
-        contentItem: Flickable {
+        Flickable {
+            anchors.fill: parent
             implicitHeight: columna.implicitHeight
             contentHeight: columna.implicitHeight
             clip: true
