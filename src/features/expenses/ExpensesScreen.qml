@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -15,6 +16,8 @@ PaginaBase {
     property AuthProvider auth: AuthProvider
     property string branchId: BranchProvider.selectedBranchId
     readonly property alias estado: estado
+    // Read through a plain value: the map's keys are unknown to the tooling.
+    readonly property var chipDeCategoria: estado.chipDeCategoria
     readonly property color acento: "#FB4C13"
 
     title: "Gastos"
@@ -189,21 +192,21 @@ PaginaBase {
             spacing: 8
             ChipDeEntrada {
                 objectName: "chipDeCategoria"
-                visible: estado.chipDeCategoria.nombre !== undefined
-                text: estado.chipDeCategoria.nombre || ""
+                visible: pantalla.chipDeCategoria.nombre !== undefined
+                text: pantalla.chipDeCategoria.nombre || ""
                 delante: Component {
                     Rectangle {
                         width: 16
                         height: 16
                         radius: 8
-                        color: estado.chipDeCategoria.color || "transparent"
+                        color: pantalla.chipDeCategoria.color || "transparent"
                     }
                 }
                 onQuitado: estado.filtrarCategoria("")
             }
             BotonContorneado {
                 objectName: "botonCategoria"
-                visible: estado.chipDeCategoria.nombre === undefined
+                visible: pantalla.chipDeCategoria.nombre === undefined
                 icono: "filter_list"
                 text: "Categoría"
                 onClicked: dialogoDeCategoria.open()
