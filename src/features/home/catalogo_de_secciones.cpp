@@ -92,7 +92,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"menu.manage"})},
         {kInventario, "inventario", {u"Insumos", "IngredientsScreen"}, kFija, delineado("inventory_2"),
             siempre, "inventory.manage", {u"Stock", "StockScreen", "features/inventory/StockScreen.qml"}},
-        {kInventario, "preparaciones", {u"Preparaciones", "PreparationsScreen"}, kOcultable,
+        {kInventario, "preparaciones", {u"Preparaciones", "PreparationsScreen", "features/preparations/PreparationsScreen.qml"}, kOcultable,
             delineado("blender"), conPermiso({"inventory.produce", "inventory.manage"})},
         {kInventario, "ajuste", {u"Ajuste de inventario", "InventoryAdjustmentScreen", "features/inventory/InventoryAdjustmentScreen.qml"}, kOcultable,
             delineado("fact_check"), conPermiso({"inventory.adjust"})},

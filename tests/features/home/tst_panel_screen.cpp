@@ -55,6 +55,7 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Menú"), QStringLiteral("menuScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
+            {QStringLiteral("Preparaciones"), QStringLiteral("preparationsScreen")},
             {QStringLiteral("Promociones"), QStringLiteral("promotionsScreen")},
             {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
             {QStringLiteral("Turnos"), QStringLiteral("shiftsScreen")}};

@@ -1,0 +1,351 @@
+#include "features/preparations/preparations_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/money.h"
+
+#include <QHash>
+#include <QJSValue>
+#include <QJsonValue>
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace {
+QString textoDeFallo(const std::exception_ptr &fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const NetworkException &) {
+        return QStringLiteral("No hay conexión con el servidor.");
+    } catch (...) {
+    }
+    // A refusal says why; an unreadable reply too, rather than leaving the page blank.
+    return mensajeDeError(fallo);
+}
+} // namespace
+
+PreparationsState::PreparationsState(QObject *parent) : QObject(parent) {}
+
+PreparationsState::~PreparationsState() = default;
+
+void PreparationsState::setInventory(InventoryProvider *valor) {
+    if (m_inventory == valor) return;
+    disconnect(m_conexion);
+    m_inventory = valor;
+    if (valor) m_conexion = connect(valor, &InventoryProvider::changed, this, &PreparationsState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void PreparationsState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+std::optional<double> PreparationsState::leerNumero(const QString &texto) {
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+QVariant PreparationsState::numero(const QString &texto) {
+    const std::optional<double> v = leerNumero(texto);
+    return v ? QVariant(*v) : QVariant();
+}
+
+QString PreparationsState::limpio(double valor) {
+    if (valor == std::round(valor) && std::abs(valor) < 1e15) return QString::number(valor, 'f', 0);
+    return QString::number(valor, 'f', QLocale::FloatingPointShortest);
+}
+
+QString PreparationsState::plano(double valor) {
+    if (valor == std::round(valor) && std::abs(valor) < 1e15)
+        return QString::number(valor, 'f', 0) + QStringLiteral(".0");
+    return QString::number(valor, 'f', QLocale::FloatingPointShortest);
+}
+
+double PreparationsState::costoDeLaTanda(const Ingredient &p) {
+    double suma = 0;
+    for (const ComponenteDePreparacion &c : p.componentes())
+        suma += c.quantity * c.costPerUnit;
+    // Rounded once, so the batch and its per-unit share come from the same figure.
+    return Money::deUnidadesMenores(Money::aUnidadesMenores(suma));
+}
+
+std::optional<double> PreparationsState::stockDe(const QString &preparationId) const {
+    if (!m_inventory) return std::nullopt;
+    for (const IngredientStockModel &s : m_inventory->stock())
+        if (s.ingredientId() == preparationId) return s.currentStock();
+    return std::nullopt;
+}
+
+std::optional<Ingredient> PreparationsState::preparacion(const QString &id) const {
+    if (!m_inventory) return std::nullopt;
+    for (const Ingredient &p : m_inventory->preparations())
+        if (p.id() == id) return p;
+    return std::nullopt;
+}
+
+QVariantList PreparationsState::tarjetas() const {
+    QVariantList out;
+    if (!m_inventory) return out;
+    for (const Ingredient &p : m_inventory->preparations()) {
+        QVariantList componentes;
+        qsizetype sinCosto = 0;
+        for (const ComponenteDePreparacion &c : p.componentes()) {
+            componentes.push_back(QVariantMap{
+                {"componentId", c.componentId},
+                {"texto", c.name + QStringLiteral(" · ") + limpio(c.quantity) + QLatin1Char(' ') + c.unit}});
+            if (c.costPerUnit <= 0) ++sinCosto;
+        }
+        const double costo = costoDeLaTanda(p);
+        const std::optional<double> stock = stockDe(p.id());
+        const std::optional<double> rinde = p.batchYield();
+        out.push_back(
+            QVariantMap{{"id", p.id()},
+                        {"name", p.name()},
+                        {"unit", p.unit()},
+                        {"rinde", rinde ? QVariant(*rinde) : QVariant()},
+                        {"rindeTexto", rinde ? QStringLiteral("Una tanda rinde ") + limpio(*rinde) +
+                                                   QLatin1Char(' ') + p.unit()
+                                             : QStringLiteral("Falta decir cuánto rinde una tanda")},
+                        {"rindePlano", rinde ? plano(*rinde) : QStringLiteral("?")},
+                        {"componentes", componentes},
+                        {"numeroDeComponentes", int(p.componentes().size())},
+                        {"tieneComponentes", !p.componentes().isEmpty()},
+                        {"stock", stock.value_or(0)},
+                        {"stockTexto", limpio(stock.value_or(0)) + QLatin1Char(' ') + p.unit()},
+                        {"costo", costo},
+                        {"costoPorUnidad", rinde && *rinde > 0 ? QVariant(costo / *rinde) : QVariant()},
+                        {"sinCosto", int(sinCosto)}});
+    }
+    return out;
+}
+
+QVariantList PreparationsState::candidatos(const QString &preparationId) const {
+    QVariantList out;
+    if (!m_inventory) return out;
+    // What each preparation uses; the preparations list is reloaded after every recipe change, so
+    // it is preferred to the catalogue's copy.
+    QHash<QString, QStringList> usa;
+    const auto anotar = [&usa](const Ingredient &i) {
+        if (!i.isPreparation()) return;
+        QStringList ids;
+        for (const ComponenteDePreparacion &c : i.componentes())
+            ids << c.componentId;
+        usa.insert(i.id(), ids);
+    };
+    for (const Ingredient &i : m_inventory->ingredients())
+        anotar(i);
+    for (const Ingredient &i : m_inventory->preparations())
+        anotar(i);
+    QHash<QString, bool> llega;
+    // Whether `desde` reaches the preparation being edited through its components.
+    std::function<bool(const QString &, QSet<QString> &)> alcanza = [&](const QString &desde,
+                                                                        QSet<QString> &vistos) -> bool {
+        if (desde == preparationId) return true;
+        if (const auto it = llega.constFind(desde); it != llega.cend()) return *it;
+        if (vistos.contains(desde)) return false;
+        vistos.insert(desde);
+        bool si = false;
+        for (const QString &c : usa.value(desde))
+            if (alcanza(c, vistos)) {
+                si = true;
+                break;
+            }
+        llega.insert(desde, si);
+        return si;
+    };
+    for (const Ingredient &i : m_inventory->ingredients()) {
+        if (i.id() == preparationId) continue;
+        QSet<QString> vistos;
+        if (i.isPreparation() && alcanza(i.id(), vistos)) continue;
+        out.push_back(QVariantMap{
+            {"id", i.id()},
+            {"name", i.name()},
+            {"unit", i.unit()},
+            {"isPreparation", i.isPreparation()},
+            {"etiqueta", i.isPreparation() ? i.name() + QStringLiteral(" (preparación)") : i.name()}});
+    }
+    return out;
+}
+
+QVariantList PreparationsState::disponibles(const QVariantList &candidatos, const QVariantList &lista) {
+    QSet<QString> usados;
+    for (const QVariant &e : lista)
+        usados.insert(e.toMap().value("componentId").toString());
+    QVariantList out;
+    for (const QVariant &c : candidatos)
+        if (!usados.contains(c.toMap().value("id").toString())) out.push_back(c);
+    return out;
+}
+
+QVariantList PreparationsState::componentesDe(const QString &preparationId) const {
+    QVariantList out;
+    if (const std::optional<Ingredient> p = preparacion(preparationId))
+        for (const ComponenteDePreparacion &c : p->componentes())
+            out.push_back(QVariantMap{{"componentId", c.componentId}, {"quantity", c.quantity}});
+    return out;
+}
+
+void PreparationsState::cargar() {
+    auto enCurso = cargarTodo();
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> PreparationsState::cargarTodo() {
+    QPointer<PreparationsState> self(this);
+    QPointer<InventoryProvider> inventario = m_inventory;
+    const quint64 carga = ++m_carga;
+    const QString branchId = m_branchId;
+    m_cargando = true;
+    m_error.clear();
+    emit changed();
+    std::exception_ptr fallo;
+    try {
+        if (inventario) {
+            QCoro::Task<void> preparaciones = inventario->loadPreparations();
+            co_await std::move(preparaciones);
+            if (inventario) {
+                QCoro::Task<void> insumos = inventario->loadIngredients();
+                co_await std::move(insumos);
+            }
+            if (inventario && !branchId.isEmpty()) {
+                QCoro::Task<void> stock = inventario->loadStock(branchId);
+                co_await std::move(stock);
+            }
+        }
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self || carga != self->m_carga) co_return;
+    self->m_cargando = false;
+    if (fallo) self->m_error = textoDeFallo(fallo);
+    emit self->changed();
+}
+
+void PreparationsState::crearPreparacion(const QString &nombre, const QString &unidad, const QString &rinde) {
+    const QString n = nombre.trimmed();
+    const QString u = unidad.trimmed();
+    if (n.isEmpty() || u.isEmpty() || !m_inventory) return;
+    std::optional<double> r = leerNumero(rinde);
+    // The server takes only a yield above 0; any other is left for the recipe dialog.
+    if (r && *r <= 0) r.reset();
+    auto enCurso = enviarCreacion(n, u, r);
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> PreparationsState::enviarCreacion(QString nombre, QString unidad,
+                                                    std::optional<double> rinde) {
+    QPointer<PreparationsState> self(this);
+    try {
+        QCoro::Task<Ingredient> alta =
+            m_inventory->createIngredient(nombre, unidad, 0, std::nullopt, true, rinde);
+        (void)co_await std::move(alta);
+    } catch (...) {
+        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    QCoro::Task<void> recarga = self->cargarTodo();
+    co_await std::move(recarga);
+}
+
+bool PreparationsState::editarReceta(const QString &preparationId, const QVariant &valor,
+                                     const QString &rinde) {
+    if (!m_inventory) return false;
+    const QVariantList lista =
+        valor.canConvert<QJSValue>() ? valor.value<QJSValue>().toVariant().toList() : valor.toList();
+    if (lista.isEmpty()) {
+        emit aviso(QStringLiteral("Una preparación necesita al menos un insumo."));
+        return false;
+    }
+    InventoryProvider::Componentes componentes;
+    for (const QVariant &e : lista) {
+        const QVariantMap m = e.toMap();
+        componentes.push_back({m.value("componentId").toString(), m.value("quantity").toDouble()});
+    }
+    std::optional<double> r = leerNumero(rinde);
+    if (r && *r <= 0) r.reset();
+    auto enCurso = enviarReceta(preparationId, std::move(componentes), r);
+    Q_UNUSED(enCurso);
+    return true;
+}
+
+QCoro::Task<void> PreparationsState::enviarReceta(QString id, InventoryProvider::Componentes lista,
+                                                  std::optional<double> rinde) {
+    QPointer<PreparationsState> self(this);
+    try {
+        QCoro::Task<void> receta = m_inventory->setPreparationItems(id, lista, rinde);
+        co_await std::move(receta);
+    } catch (...) {
+        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        co_return;
+    }
+    if (self) emit self->aviso(QStringLiteral("Receta guardada"));
+}
+
+void PreparationsState::producir(const QString &preparationId, const QString &tandas) {
+    if (m_branchId.isEmpty() || !m_inventory) return;
+    const std::optional<Ingredient> p = preparacion(preparationId);
+    if (!p) return;
+    if (p->componentes().isEmpty()) {
+        emit aviso(QStringLiteral("Define primero qué lleva ") + p->name() + QLatin1Char('.'));
+        return;
+    }
+    const std::optional<double> n = leerNumero(tandas);
+    if (!n || *n <= 0) return;
+    auto enCurso = enviarProduccion(m_branchId, preparationId, p->unit(), *n);
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString id, QString unidad,
+                                                      double tandas) {
+    QPointer<PreparationsState> self(this);
+    QJsonObject respuesta;
+    try {
+        QCoro::Task<QJsonObject> produccion = m_inventory->produceBatches(branchId, id, tandas);
+        respuesta = co_await std::move(produccion);
+    } catch (...) {
+        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    // The batches are made whatever the reload says: its failure shows on the page, never here,
+    // so nobody produces them again.
+    {
+        QCoro::Task<void> recarga = self->cargarTodo();
+        co_await std::move(recarga);
+    }
+    if (!self) co_return;
+    const QJsonValue producido = respuesta.value(QStringLiteral("producido"));
+    const QString cuanto = producido.isDouble() ? limpio(producido.toDouble()) : producido.toString();
+    emit self->aviso(QStringLiteral("Se produjeron ") + cuanto + QLatin1Char(' ') + unidad +
+                     QLatin1Char('.'));
+}
+
+void PreparationsState::eliminar(const QString &preparationId) {
+    if (!m_inventory) return;
+    const std::optional<Ingredient> p = preparacion(preparationId);
+    auto enCurso = enviarEliminacion(preparationId, p ? p->name() : QString());
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> PreparationsState::enviarEliminacion(QString id, QString nombre) {
+    QPointer<PreparationsState> self(this);
+    try {
+        QCoro::Task<void> baja = m_inventory->eliminarInsumo(id);
+        co_await std::move(baja);
+    } catch (...) {
+        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        co_return;
+    }
+    if (self) emit self->aviso(nombre + QStringLiteral(" ya no está en la lista"));
+}
