@@ -127,6 +127,7 @@ void FogonaroApp::registrarTodo() {
     // Ingredients, categories, the stock of a branch and its lots; a sign-out empties them.
     registrar<InventoryProvider>("InventoryProvider", [](FogonaroApp &app) -> QObject * {
         return new InventoryProvider(app.api(), *app.get<AuthProvider>());
+    });
     // The expense records, the filter and the payables' switch last for the run; a sign-out puts back
     // their start values.
     registrar<ExpensesProvider>("ExpensesProvider", [](FogonaroApp &app) -> QObject * {
