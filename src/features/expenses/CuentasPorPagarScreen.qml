@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -18,6 +19,8 @@ PaginaBase {
 
     readonly property alias estado: estado
     readonly property color acento: "#FB4C13"
+    // Read through a plain var: the summary's keys are not properties of a map type.
+    readonly property var resumen: estado.resumen
 
     title: "Cuentas por pagar"
 
@@ -131,14 +134,14 @@ PaginaBase {
                 AccentCard {
                     objectName: "resumen"
                     Layout.fillWidth: true
-                    color: pantalla.tono(estado.resumen.tono)
+                    color: pantalla.tono(pantalla.resumen.tono)
                     ColumnLayout {
                         spacing: 4
                         Label {
                             objectName: "tituloDelResumen"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: estado.resumen.titulo
+                            text: pantalla.resumen.titulo
                             font: AppTheme.headlineSmall
                             color: AppTheme.text
                         }
@@ -146,7 +149,7 @@ PaginaBase {
                             objectName: "detalleDelResumen"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: estado.resumen.detalle
+                            text: pantalla.resumen.detalle
                             font: AppTheme.bodyMedium
                             color: AppTheme.text
                         }
@@ -155,7 +158,7 @@ PaginaBase {
                             visible: text.length > 0
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: estado.resumen.vencido
+                            text: pantalla.resumen.vencido
                             font.family: AppTheme.bodyMedium.family
                             font.pixelSize: AppTheme.bodyMedium.pixelSize
                             font.weight: Font.DemiBold

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -16,6 +17,8 @@ PaginaBase {
     property string branchId: BranchProvider.selectedBranchId
     readonly property alias estado: estado
     readonly property color acento: "#FB4C13"
+    // Read through a plain var: the chip's keys are not properties of a map type.
+    readonly property var chipDeCategoria: estado.chipDeCategoria
 
     title: "Gastos"
 
@@ -189,21 +192,21 @@ PaginaBase {
             spacing: 8
             ChipDeEntrada {
                 objectName: "chipDeCategoria"
-                visible: estado.chipDeCategoria.nombre !== undefined
-                text: estado.chipDeCategoria.nombre || ""
+                visible: pantalla.chipDeCategoria.nombre !== undefined
+                text: pantalla.chipDeCategoria.nombre || ""
                 delante: Component {
                     Rectangle {
                         width: 16
                         height: 16
                         radius: 8
-                        color: estado.chipDeCategoria.color || "transparent"
+                        color: pantalla.chipDeCategoria.color || "transparent"
                     }
                 }
                 onQuitado: estado.filtrarCategoria("")
             }
             BotonContorneado {
                 objectName: "botonCategoria"
-                visible: estado.chipDeCategoria.nombre === undefined
+                visible: pantalla.chipDeCategoria.nombre === undefined
                 icono: "filter_list"
                 text: "Categoría"
                 onClicked: dialogoDeCategoria.open()

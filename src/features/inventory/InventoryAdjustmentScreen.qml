@@ -359,15 +359,15 @@ PaginaBase {
             bottomPadding: 0
         }
 
+        // No ids under a dialog's deferred content item: the column is reached as the content's child.
         contentItem: Flickable {
-            implicitHeight: columna.implicitHeight
-            contentHeight: columna.implicitHeight
+            implicitHeight: contentHeight
+            contentHeight: contentItem.childrenRect.height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
             Column {
-                id: columna
                 width: parent.width
                 spacing: 0
                 Label {
@@ -383,34 +383,7 @@ PaginaBase {
                 }
                 Repeater {
                     model: confirmacion.lineas
-                    delegate: Item {
-                        id: lineaDeConfirmacion
-                        required property var modelData
-                        required property int index
-                        objectName: "linea_" + index
-                        width: columna.width
-                        height: filaDeLinea.implicitHeight + 6
-                        RowLayout {
-                            id: filaDeLinea
-                            width: parent.width
-                            spacing: 8
-                            Label {
-                                Layout.fillWidth: true
-                                text: lineaDeConfirmacion.modelData.name
-                                elide: Text.ElideRight
-                                font: AppTheme.bodyMedium
-                                color: AppTheme.text
-                            }
-                            Label {
-                                objectName: "cambio"
-                                text: lineaDeConfirmacion.modelData.texto
-                                font.pixelSize: AppTheme.bodySmall.pixelSize
-                                font.family: AppTheme.bodySmall.family
-                                font.weight: 600
-                                color: lineaDeConfirmacion.modelData.sube ? Estados.ok : Estados.alerta
-                            }
-                        }
-                    }
+                    delegate: LineaDeConfirmacion {}
                 }
             }
         }
@@ -441,6 +414,36 @@ PaginaBase {
             respondida = true
             if (pantalla && estado)
                 estado.guardar()
+        }
+    }
+
+    // One line of the confirmation: an ingredient and how its stock changes.
+    component LineaDeConfirmacion: Item {
+        id: lineaDeConfirmacion
+        required property var modelData
+        required property int index
+        objectName: "linea_" + index
+        width: parent ? parent.width : 0
+        height: filaDeLinea.implicitHeight + 6
+        RowLayout {
+            id: filaDeLinea
+            width: parent.width
+            spacing: 8
+            Label {
+                Layout.fillWidth: true
+                text: lineaDeConfirmacion.modelData.name
+                elide: Text.ElideRight
+                font: AppTheme.bodyMedium
+                color: AppTheme.text
+            }
+            Label {
+                objectName: "cambio"
+                text: lineaDeConfirmacion.modelData.texto
+                font.pixelSize: AppTheme.bodySmall.pixelSize
+                font.family: AppTheme.bodySmall.family
+                font.weight: 600
+                color: lineaDeConfirmacion.modelData.sube ? Estados.ok : Estados.alerta
+            }
         }
     }
 }

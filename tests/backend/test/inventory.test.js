@@ -161,3 +161,40 @@ test('catalogue changes: categoryId null clears, active false hides, recipes fol
   assert.equal((await stockOf(token, 'branch-centro', 'prep-hogao')).currentStock, '4.500');
   assert.equal((await stockOf(token, 'branch-centro', 'ing-tomate')).currentStock, '5.500');
 });
+
+test('a purchase files a paid expense or a payable under the supplies category, and a refused one books nothing', async () => {
+  const token = await t.tokenFor('gerente@demo.fogonaro.co');
+  const categories = (await t.api('GET', '/expenses/categories', { token })).json;
+  const insumos = categories.find((c) => c.name.toLowerCase().includes('insumo'));
+  assert.ok(insumos, 'the demo has a supplies category');
+  const entry = (compra) => ({ branchId: 'branch-centro', ingredientId: 'ing-cebolla', type: 'ENTRADA', quantity: 4, compra });
+  const cases = [
+    // [purchase, where it shows, expected fields]
+    [{ amount: 12000, receiptNumber: 'R-9', paymentMethod: 'TRANSFER', paidFromCash: false }, '/expenses', { aCredito: false, paymentMethod: 'TRANSFER', receiptNumber: 'R-9', amount: '12000.00' }],
+    [{ supplierId: 'sup-lacteos', amount: 8000, invoiceNumber: 'F-1', aCredito: true, venceEl: '2026-03-05T05:00:00.000Z' }, '/cuentas-por-pagar', { venceEl: '2026-03-05T05:00:00.000Z' }],
+    [{ amount: 5000, aCredito: true }, '/cuentas-por-pagar', { venceEl: null }],
+  ];
+  for (const [compra, where, fields] of cases) {
+    const res = await t.api('POST', '/inventory/movements', { token, body: entry(compra) });
+    assert.equal(res.status, 201, JSON.stringify(res.json));
+    const list = (await t.api('GET', `${where}?branchId=branch-centro`, { token })).json;
+    const filed = list.find((e) => e.id === res.json.movement.compra.expenseId);
+    assert.ok(filed, `${where} lists ${JSON.stringify(compra)}`);
+    for (const [k, v] of Object.entries(fields)) assert.deepEqual(filed[k], v, k);
+    const all = (await t.api('GET', '/expenses?branchId=branch-centro', { token })).json;
+    assert.equal(all.find((e) => e.id === filed.id).categoryId, insumos.id);
+  }
+  const stockBefore = (await stockOf(token, 'branch-centro', 'ing-cebolla')).currentStock;
+  const expensesBefore = (await t.api('GET', '/expenses?branchId=branch-centro', { token })).json.length;
+  for (const [compra, message] of [
+    [{ amount: 0, paymentMethod: 'CASH', paidFromCash: false }, '"compra.amount" debe ser un número mayor que cero'],
+    [{ amount: 100, paymentMethod: 'CASH', paidFromCash: false, venceEl: '2026-03-05T05:00:00.000Z' }, 'Solo una compra a crédito tiene fecha de vencimiento'],
+    [{ amount: 100, supplierId: 'sup-nadie' }, 'El proveedor no existe'],
+  ]) {
+    const res = await t.api('POST', '/inventory/movements', { token, body: entry(compra) });
+    assert.equal(res.status, 400);
+    assert.equal(res.json.message, message);
+  }
+  assert.equal((await stockOf(token, 'branch-centro', 'ing-cebolla')).currentStock, stockBefore);
+  assert.equal((await t.api('GET', '/expenses?branchId=branch-centro', { token })).json.length, expensesBefore);
+});

@@ -389,9 +389,9 @@ private slots:
         QCOMPARE(ids, despues);
         QTRY_VERIFY_WITH_TIMEOUT(salida.has_value(), duracion + 8000);
         QVERIFY(llegada.has_value());
-        // Qt's coarse timers may fire up to 5 % early; an older timer would have closed it at least
-        // 700 ms sooner.
-        QVERIFY2(*salida - *llegada >= duracion * 95 / 100,
+        // Qt's coarse timers may fire up to 5 % early, and the two readings of the clock round apart;
+        // an older timer would have closed it at least 700 ms sooner.
+        QVERIFY2(*salida - *llegada >= duracion * 9 / 10,
                  qPrintable(QStringLiteral("closed %1 ms after its last event").arg(*salida - *llegada)));
         QTRY_VERIFY_WITH_TIMEOUT(estado->avisos().isEmpty(), duracion + 8000);
         QVERIFY(estado->conTemporizador().isEmpty());

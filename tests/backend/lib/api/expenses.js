@@ -203,6 +203,73 @@ function paymentMethodOf(value) {
   return value;
 }
 
+// The expense an inventory purchase files next to its stock entry, checked before anything is
+// stored: paid (with its method, and the branch's open drawer when the money left it) or owed as a
+// payable. It goes under the tenant's expense category for supplies, made when there is none, so the
+// purchase always counts in the profit.
+function inventoryPurchase(store, { tenant, userId, branchId, compra, description }) {
+  const d = data(store);
+  if (compra.supplierId !== undefined && compra.supplierId !== null && !d.suppliers.some((s) => s.id === compra.supplierId && s.tenantId === tenant.id)) {
+    throw new HttpError(400, 'El proveedor no existe');
+  }
+  const amount = positiveNumber(compra.amount, 'compra.amount');
+  if (compra.aCredito !== undefined && typeof compra.aCredito !== 'boolean') throw new HttpError(400, '"compra.aCredito" debe ser true o false');
+  const aCredito = compra.aCredito === true;
+  let venceEl = null;
+  if (compra.venceEl !== undefined && compra.venceEl !== null) {
+    if (!aCredito) throw new HttpError(400, 'Solo una compra a crédito tiene fecha de vencimiento');
+    const due = typeof compra.venceEl === 'string' ? Date.parse(compra.venceEl) : NaN;
+    if (Number.isNaN(due)) throw new HttpError(400, '"compra.venceEl" no es una fecha válida');
+    venceEl = new Date(due).toISOString();
+  }
+  if (compra.paidFromCash !== undefined && typeof compra.paidFromCash !== 'boolean') throw new HttpError(400, '"compra.paidFromCash" debe ser true o false');
+  const paidFromCash = !aCredito && compra.paidFromCash === true;
+  if (aCredito && compra.paidFromCash === true) throw new HttpError(400, 'Una compra a crédito no sale de la caja');
+  const paymentMethod = aCredito ? null : paymentMethodOf(compra.paymentMethod);
+  const sessions = Array.isArray(store.data.cashSessions) ? store.data.cashSessions : [];
+  const open = paidFromCash ? sessions.find((s) => s.tenantId === tenant.id && s.branchId === branchId && s.status === 'OPEN') : null;
+  let category = d.expenseCategories.find((c) => c.tenantId === tenant.id && c.name.toLowerCase().includes('insumo'));
+  const now = new Date().toISOString();
+  return {
+    category: category ? null : { id: newId('expcat'), tenantId: tenant.id, name: 'Insumos' },
+    expense: (categoryId) => ({
+      id: newId('exp'),
+      tenantId: tenant.id,
+      branchId,
+      categoryId,
+      supplierId: compra.supplierId ?? null,
+      description,
+      amount,
+      expenseDate: now,
+      receiptNumber: optionalTrimmed(compra.receiptNumber, 'compra.receiptNumber'),
+      invoiceNumber: optionalTrimmed(compra.invoiceNumber, 'compra.invoiceNumber'),
+      paymentMethod,
+      subtotal: null,
+      taxes: null,
+      paidFromCash,
+      cashSessionId: open ? open.id : null,
+      aCredito,
+      venceEl,
+      voided: false,
+      voidedAt: null,
+      createdBy: userId,
+      createdAt: now,
+      clientRequestId: null,
+      abonos: [],
+    }),
+    existingCategoryId: category ? category.id : null,
+  };
+}
+
+// Stores what inventoryPurchase checked; returns the expense's id.
+function fileInventoryPurchase(store, checked) {
+  const d = data(store);
+  if (checked.category) d.expenseCategories.push(checked.category);
+  const e = checked.expense(checked.existingCategoryId ?? checked.category.id);
+  d.expenses.push(e);
+  return e.id;
+}
+
 function expensesRoutes(router, { store }) {
   // A request id seen before gets its first reply back: a retry after a lost answer books nothing.
   const replayed = (res, key) => {
@@ -442,4 +509,4 @@ function expensesRoutes(router, { store }) {
 }
 
 // `expenseData` is for the routes that file an expense of their own (a stock purchase).
-module.exports = { expensesRoutes, cashExpensesOf, demoExpenses, expenseData: data, SALDADO };
+module.exports = { expensesRoutes, cashExpensesOf, demoExpenses, expenseData: data, SALDADO, inventoryPurchase, fileInventoryPurchase };

@@ -4,6 +4,7 @@ const crypto = require('node:crypto');
 const { objectBody, nonEmptyText, optionalText, requireTenant, HttpError } = require('./common');
 const { requirePermission } = require('./reservations');
 const { demoInventario } = require('../demo_inventario');
+const { inventoryPurchase, fileInventoryPurchase } = require('./expenses');
 
 // Quantities below this are rounding dust, not stock.
 const EPS = 1e-9;
@@ -394,12 +395,19 @@ function inventoryRoutes(router, { store, realtime }) {
     }
     let unitCost = i.costPerUnit;
     let compra = null;
+    let gasto = null;
     if (b.compra !== undefined && b.compra !== null) {
       if (b.type !== 'ENTRADA') throw new HttpError(400, 'Solo una entrada puede ser una compra');
       if (typeof b.compra !== 'object' || Array.isArray(b.compra)) throw new HttpError(400, '"compra" debe ser un objeto');
+      requirePermission(req, 'expenses.manage');
       const amount = finiteNumber(b.compra.amount, 'compra.amount', { min: 0 });
       unitCost = amount / quantity;
       compra = { ...b.compra, amount };
+      // Checked before the stock moves, so a refused purchase books nothing at all.
+      gasto = inventoryPurchase(store, {
+        tenant, userId: req.user.id, branchId: branch.id, compra: b.compra,
+        description: `Compra de ${qtyText(quantity).replace(/\.?0+$/, '')} ${i.unit} de ${i.name}`,
+      });
     }
     const row = stockRow(branch.id, i.id);
     const before = dishCosts(tenant);
@@ -418,7 +426,7 @@ function inventoryRoutes(router, { store, realtime }) {
       row.currentStock = round(row.currentStock + quantity, 6);
     }
     const m = recordMovement(tenant, branch.id, i, b.type, b.type === 'MERMA' ? -quantity : quantity, nonEmptyText(b.reason) ? b.reason.trim() : null);
-    if (compra) m.compra = compra;
+    if (compra) m.compra = { ...compra, expenseId: fileInventoryPurchase(store, gasto) };
     let aviso = null;
     if (Math.abs(i.costPerUnit - costoAnterior) >= 0.005) {
       const after = dishCosts(tenant);

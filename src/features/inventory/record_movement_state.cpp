@@ -1,0 +1,462 @@
+#include "features/inventory/record_movement_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/money.h"
+#include "core/reloj.h"
+#include "core/tareas.h"
+
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace {
+const QString kEntrada = QStringLiteral("ENTRADA");
+
+QVariantMap opcion(const QString &id, const QString &nombre) {
+    return {{QStringLiteral("id"), id}, {QStringLiteral("nombre"), nombre}};
+}
+
+void sinEsperarCarga(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+using Fin = std::function<void(RecordMovementState &, std::optional<QString>,
+                               std::optional<std::optional<AvisoDePrecio>>)>;
+
+QCoro::Task<void> registrar(QPointer<RecordMovementState> estado, QPointer<InventoryProvider> inventario,
+                            QString branchId, QString ingredientId, QString tipo, double cantidad,
+                            QString motivo, std::optional<ObjetoJsonOrdenado> compra,
+                            std::optional<QDateTime> venceEl, Fin fin) {
+    std::optional<QString> fallo;
+    std::optional<std::optional<AvisoDePrecio>> aviso;
+    try {
+        // The reloads after the post keep their failure in the holder: once this returns, the
+        // movement is on the server.
+        aviso = co_await inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo,
+                                                    std::move(compra), std::move(venceEl));
+    } catch (...) {
+        fallo = mensajeDeError(std::current_exception());
+    }
+    if (estado) fin(*estado, std::move(fallo), std::move(aviso));
+}
+} // namespace
+
+RecordMovementState::RecordMovementState(QObject *parent) : QObject(parent) {}
+
+RecordMovementState::~RecordMovementState() = default;
+
+void RecordMovementState::setInventory(InventoryProvider *valor) {
+    if (m_inventory == valor) return;
+    disconnect(m_conInventario);
+    m_inventory = valor;
+    if (valor)
+        m_conInventario = connect(valor, &InventoryProvider::changed, this, &RecordMovementState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void RecordMovementState::setExpenses(ExpensesProvider *valor) {
+    if (m_expenses == valor) return;
+    disconnect(m_conGastos);
+    m_expenses = valor;
+    if (valor) m_conGastos = connect(valor, &ExpensesProvider::changed, this, &RecordMovementState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void RecordMovementState::setSuppliers(SuppliersProvider *valor) {
+    if (m_suppliers == valor) return;
+    disconnect(m_conProveedores);
+    m_suppliers = valor;
+    if (valor)
+        m_conProveedores = connect(valor, &SuppliersProvider::changed, this, &RecordMovementState::changed);
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void RecordMovementState::setAuth(AuthProvider *valor) {
+    if (m_auth == valor) return;
+    disconnect(m_conAuth);
+    m_auth = valor;
+    if (valor) m_conAuth = connect(valor, &AuthProvider::changed, this, &RecordMovementState::changed);
+    // The type a person starts on, until they pick one.
+    if (!m_tipoElegido) m_tipo = canManage() ? kEntrada : QStringLiteral("MERMA");
+    emit serviciosCambiaron();
+    emit changed();
+}
+
+void RecordMovementState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    emit changed();
+}
+
+bool RecordMovementState::canManage() const {
+    return m_auth && m_auth->can(QStringLiteral("inventory.manage"));
+}
+bool RecordMovementState::canWaste() const {
+    return m_auth && m_auth->can(QStringLiteral("inventory.waste"));
+}
+bool RecordMovementState::puedeRegistrarGastos() const {
+    return m_auth && m_auth->can(QStringLiteral("expenses.manage"));
+}
+
+QVariantList RecordMovementState::categorias() const {
+    QVariantList out;
+    if (!m_inventory) return out;
+    for (const IngredientCategoryModel &c : m_inventory->categories())
+        out << opcion(c.id(), c.name());
+    for (const Ingredient &i : m_inventory->ingredients()) {
+        if (!i.categoryId()) {
+            out << opcion(kSinCategoria, QStringLiteral("Sin categoría"));
+            break;
+        }
+    }
+    return out;
+}
+
+void RecordMovementState::setCategoria(const QString &valor) {
+    if (m_categoria == valor && m_ingredientId.isEmpty()) return;
+    m_categoria = valor;
+    m_ingredientId.clear();
+    emit changed();
+}
+
+QList<Ingredient> RecordMovementState::ingredientsInCategory() const {
+    QList<Ingredient> out;
+    if (!m_inventory || m_categoria.isEmpty()) return out;
+    for (const Ingredient &i : m_inventory->ingredients()) {
+        const bool dentro = m_categoria == kSinCategoria ? !i.categoryId() : i.categoryId() == m_categoria;
+        if (dentro) out << i;
+    }
+    return out;
+}
+
+QVariantList RecordMovementState::insumos() const {
+    QVariantList out;
+    for (const Ingredient &i : ingredientsInCategory())
+        out << opcion(i.id(), i.name() + QStringLiteral(" (") + i.unit() + QLatin1Char(')'));
+    return out;
+}
+
+void RecordMovementState::setIngredientId(const QString &valor) {
+    if (m_ingredientId == valor) return;
+    m_ingredientId = valor;
+    emit changed();
+}
+
+std::optional<Ingredient> RecordMovementState::insumoElegido() const {
+    if (!m_inventory || m_ingredientId.isEmpty()) return std::nullopt;
+    for (const Ingredient &i : m_inventory->ingredients())
+        if (i.id() == m_ingredientId) return i;
+    return std::nullopt;
+}
+
+QString RecordMovementState::unidad() const {
+    const std::optional<Ingredient> i = insumoElegido();
+    return i ? i->unit() : QString();
+}
+
+QVariantList RecordMovementState::tipos() const {
+    QVariantList out;
+    const auto tipo = [](const QString &codigo, const QString &nombre) {
+        return QVariantMap{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nombre"), nombre}};
+    };
+    if (canManage()) {
+        out << tipo(kEntrada, QStringLiteral("Entrada (compra/reabastecimiento)"));
+        out << tipo(QStringLiteral("AJUSTE"), QStringLiteral("Ajuste (corrección de conteo)"));
+    }
+    if (canWaste()) out << tipo(QStringLiteral("MERMA"), QStringLiteral("Merma (desperdicio/daño)"));
+    return out;
+}
+
+void RecordMovementState::setTipo(const QString &valor) {
+    m_tipoElegido = true;
+    if (m_tipo == valor) return;
+    m_tipo = valor;
+    emit changed();
+}
+
+QString RecordMovementState::notaDeCantidad() const {
+    return m_tipo == QLatin1String("AJUSTE") ? QStringLiteral("Puede ser negativa para corregir hacia abajo")
+                                             : QStringLiteral("Debe ser positiva");
+}
+
+void RecordMovementState::setCantidad(const QString &valor) {
+    if (m_cantidad == valor) return;
+    m_cantidad = valor;
+    proponerMonto();
+    emit changed();
+}
+
+void RecordMovementState::setMotivo(const QString &valor) {
+    if (m_motivo == valor) return;
+    m_motivo = valor;
+    emit changed();
+}
+
+void RecordMovementState::setMonto(const QString &valor) {
+    if (m_monto == valor) return;
+    m_monto = valor;
+    emit montoCambio();
+    emit changed();
+}
+
+void RecordMovementState::escribirMonto(const QString &valor) {
+    m_montoAMano = true;
+    setMonto(valor);
+    emit changed();
+}
+
+void RecordMovementState::setRecibo(const QString &valor) {
+    if (m_recibo == valor) return;
+    m_recibo = valor;
+    emit changed();
+}
+
+void RecordMovementState::setFactura(const QString &valor) {
+    if (m_factura == valor) return;
+    m_factura = valor;
+    emit changed();
+}
+
+bool RecordMovementState::verVencimiento() const {
+    return m_tipo == kEntrada && !m_ingredientId.isEmpty();
+}
+
+QString RecordMovementState::fechaLarga(const QDateTime &dia) {
+    return dia.toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString RecordMovementState::tituloDeVencimiento() const {
+    return m_vencimiento ? QStringLiteral("Se vence el ") + fechaLarga(*m_vencimiento)
+                         : QStringLiteral("No se vence");
+}
+
+QString RecordMovementState::subtituloDeVencimiento() const {
+    return m_vencimiento
+               ? QStringLiteral("Esta tanda se va a gastar antes que las que vencen después")
+               : QStringLiteral("Ponle fecha solo si se daña: el sistema gasta primero lo que vence antes");
+}
+
+bool RecordMovementState::verCompra() const {
+    return m_tipo == kEntrada && puedeRegistrarGastos();
+}
+
+void RecordMovementState::setEsCompra(bool valor) {
+    if (m_esCompra == valor) return;
+    m_esCompra = valor;
+    proponerMonto();
+    emit changed();
+}
+
+QString RecordMovementState::nombreDeLaCategoriaDeInsumos() const {
+    if (m_expenses)
+        for (const ExpenseCategoryModel &c : m_expenses->categories())
+            if (c.name().toLower().contains(QStringLiteral("insumo"))) return c.name();
+    return QStringLiteral("Insumos");
+}
+
+QVariantList RecordMovementState::proveedores() const {
+    QVariantList out{opcion(QString(), QStringLiteral("Sin proveedor"))};
+    if (m_suppliers)
+        for (const SupplierModel &p : m_suppliers->suppliers())
+            out << opcion(p.id(), p.name());
+    return out;
+}
+
+void RecordMovementState::setSupplierId(const QString &valor) {
+    if (m_supplierId == valor) return;
+    m_supplierId = valor;
+    emit changed();
+}
+
+void RecordMovementState::setACredito(bool valor) {
+    if (m_aCredito == valor) return;
+    m_aCredito = valor;
+    emit changed();
+}
+
+void RecordMovementState::setPaymentMethod(const QString &valor) {
+    if (m_paymentMethod == valor) return;
+    m_paymentMethod = valor;
+    emit changed();
+}
+
+void RecordMovementState::setPaidFromCash(bool valor) {
+    if (m_paidFromCash == valor) return;
+    m_paidFromCash = valor;
+    emit changed();
+}
+
+QString RecordMovementState::tituloDePlazo() const {
+    return m_plazo ? QStringLiteral("Hay que pagarla antes del ") + fechaLarga(*m_plazo)
+                   : QStringLiteral("Sin fecha de pago");
+}
+
+std::optional<double> RecordMovementState::cantidadLeida() const {
+    QString texto = m_cantidad.trimmed();
+    texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (texto.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    // "inf" and "nan" read as numbers; no shelf holds them.
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<double> RecordMovementState::precioPorUnidad() const {
+    const std::optional<double> cantidad = cantidadLeida();
+    const std::optional<double> monto = Money::parse(m_monto);
+    if (!cantidad || !monto || *cantidad <= 0 || *monto <= 0) return std::nullopt;
+    return *monto / *cantidad;
+}
+
+QString RecordMovementState::textoDePrecioPorUnidad() const {
+    const std::optional<double> precio = precioPorUnidad();
+    if (!precio || m_ingredientId.isEmpty()) return {};
+    return Money::format(*precio);
+}
+
+void RecordMovementState::proponerMonto() {
+    if (m_montoAMano || !m_esCompra) return;
+    const std::optional<double> cantidad = cantidadLeida();
+    const std::optional<Ingredient> insumo = insumoElegido();
+    if (!cantidad || !insumo || insumo->costPerUnit() <= 0) return;
+    setMonto(Money::textoParaCampo(*cantidad * insumo->costPerUnit()));
+}
+
+ObjetoJsonOrdenado RecordMovementState::compra() const {
+    ObjetoJsonOrdenado c;
+    if (!m_supplierId.isEmpty()) c.insert(QStringLiteral("supplierId"), m_supplierId);
+    c.insert(QStringLiteral("amount"), Money::parse(m_monto).value_or(0));
+    if (const QString r = m_recibo.trimmed(); !r.isEmpty()) c.insert(QStringLiteral("receiptNumber"), r);
+    if (const QString f = m_factura.trimmed(); !f.isEmpty()) c.insert(QStringLiteral("invoiceNumber"), f);
+    if (m_aCredito) {
+        c.insert(QStringLiteral("aCredito"), true);
+        if (m_plazo) c.insert(QStringLiteral("venceEl"), m_plazo->toUTC().toString(Qt::ISODateWithMs));
+    } else {
+        c.insert(QStringLiteral("paymentMethod"), m_paymentMethod);
+        c.insert(QStringLiteral("paidFromCash"), m_paidFromCash);
+    }
+    return c;
+}
+
+void RecordMovementState::iniciar() {
+    if (m_inventory) {
+        if (m_inventory->ingredients().isEmpty()) sinEsperarCarga(m_inventory->loadIngredients());
+        if (m_inventory->categories().isEmpty()) sinEsperarCarga(m_inventory->loadIngredientCategories());
+    }
+    if (!puedeRegistrarGastos()) return;
+    if (m_expenses && m_expenses->categories().isEmpty()) sinEsperarCarga(m_expenses->loadCategories());
+    if (m_suppliers && m_suppliers->suppliers().isEmpty()) sinEsperarCarga(m_suppliers->loadSuppliers());
+}
+
+void RecordMovementState::elegirVencimiento(const QDateTime &dia) {
+    const QDate fecha = dia.toLocalTime().date();
+    if (!fecha.isValid()) return;
+    m_vencimiento = fecha.startOfDay();
+    emit changed();
+}
+
+void RecordMovementState::quitarVencimiento() {
+    if (!m_vencimiento) return;
+    m_vencimiento.reset();
+    emit changed();
+}
+
+QDateTime RecordMovementState::vencimientoInicial() const {
+    return m_vencimiento ? *m_vencimiento : reloj::ahora().toLocalTime().date().addDays(7).startOfDay();
+}
+QDateTime RecordMovementState::primerDiaDeVencimiento() const {
+    return QDate(reloj::ahora().toLocalTime().date().year() - 1, 1, 1).startOfDay();
+}
+QDateTime RecordMovementState::ultimoDiaDeVencimiento() const {
+    return QDate(reloj::ahora().toLocalTime().date().year() + 5, 1, 1).startOfDay();
+}
+
+void RecordMovementState::elegirPlazoDePago(const QDateTime &dia) {
+    const QDate fecha = dia.toLocalTime().date();
+    if (!fecha.isValid()) return;
+    m_plazo = fecha.startOfDay();
+    emit changed();
+}
+
+void RecordMovementState::quitarPlazoDePago() {
+    if (!m_plazo) return;
+    m_plazo.reset();
+    emit changed();
+}
+
+QDateTime RecordMovementState::plazoInicial() const {
+    return m_plazo ? *m_plazo : reloj::ahora().toLocalTime().date().addDays(8).startOfDay();
+}
+QDateTime RecordMovementState::primerDiaDePlazo() const {
+    return QDate(reloj::ahora().toLocalTime().date().year() - 1, 1, 1).startOfDay();
+}
+QDateTime RecordMovementState::ultimoDiaDePlazo() const {
+    return QDate(reloj::ahora().toLocalTime().date().year() + 2, 1, 1).startOfDay();
+}
+
+void RecordMovementState::ponerError(const QString &texto) {
+    m_error = texto;
+    emit changed();
+}
+
+void RecordMovementState::guardar() {
+    if (m_guardando || !m_inventory) return;
+    const std::optional<double> cantidad = cantidadLeida();
+    if (m_ingredientId.isEmpty()) return ponerError(QStringLiteral("Elige el insumo."));
+    if (!cantidad) return ponerError(QStringLiteral("Escribe la cantidad."));
+    // Without a branch there is nowhere to book it; nothing is sent.
+    if (m_branchId.isEmpty()) return ponerError(QStringLiteral("Elige primero la sucursal."));
+    const bool esCompraDeEntrada = m_esCompra && m_tipo == kEntrada;
+    const std::optional<double> monto = Money::parse(m_monto);
+    if (esCompraDeEntrada && (!monto || *monto <= 0))
+        return ponerError(QStringLiteral("Para registrar la compra hace falta el monto pagado."));
+    m_guardando = true;
+    m_error.clear();
+    emit changed();
+    // A lot's expiry or a purchase chosen under an entry stays on the page but goes only with one.
+    auto enCurso = registrar(QPointer<RecordMovementState>(this), m_inventory, m_branchId, m_ingredientId,
+                             m_tipo, *cantidad, m_motivo.trimmed(),
+                             esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
+                             m_tipo == kEntrada ? m_vencimiento : std::nullopt,
+                             [](RecordMovementState &estado, std::optional<QString> fallo,
+                                std::optional<std::optional<AvisoDePrecio>> aviso) {
+                                 estado.terminar(std::move(fallo), std::move(aviso));
+                             });
+    Q_UNUSED(enCurso);
+}
+
+void RecordMovementState::terminar(std::optional<QString> fallo,
+                                   std::optional<std::optional<AvisoDePrecio>> aviso) {
+    m_guardando = false;
+    if (fallo) m_error = *fallo;
+    emit changed();
+    if (!fallo && aviso) emit registrado(*aviso ? avisoParaMostrar(**aviso) : QVariantMap());
+}
+
+QVariantMap RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {
+    // The server's figure, one decimal, "." whatever the locale: −12.54 reads 12.5.
+    const QString variacion = QString::number(std::abs(aviso.variacion), 'f', 1);
+    QVariantList platos;
+    for (const PlatoAfectado &p : aviso.platos)
+        platos << QVariantMap{{QStringLiteral("name"), p.name},
+                              {QStringLiteral("cambio"), Money::format(p.costoAntes) + QStringLiteral(" → ") +
+                                                             Money::format(p.costoAhora)}};
+    QString encabezado;
+    if (platos.size() == 1)
+        encabezado = QStringLiteral("Este plato cambió de costo");
+    else if (platos.size() > 1)
+        encabezado = QStringLiteral("Estos platos cambiaron de costo");
+    return {{QStringLiteral("subio"), aviso.subio},
+            {QStringLiteral("titulo"),
+             aviso.subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio")},
+            {QStringLiteral("linea"), variacion + QStringLiteral("% respecto a lo que venías pagando (") +
+                                          Money::format(aviso.costoAnterior) + QStringLiteral(" → ") +
+                                          Money::format(aviso.costoNuevo) + QStringLiteral(").")},
+            {QStringLiteral("encabezado"), encabezado},
+            {QStringLiteral("platos"), platos}};
+}

@@ -1,0 +1,563 @@
+// The movement page loaded offscreen in a window like the application's, over the application's own
+// holders against the fake back end: the lists by permission and category, the quantity's reading,
+// the proposed amount and its reading back, the purchase sent and the expense or payable it files,
+// the checks that send nothing, the price notice, and a movement recorded once even when the reload
+// after it fails. With FOGONARO_CAPTURAS set to a folder it also saves the page with its purchase
+// fields at text scale 1.3.
+#include "app/fogonaro_app.h"
+#include "core/money.h"
+#include "core/net/server_address.h"
+#include "core/ui/apariencia.h"
+#include "core/ui/app_theme.h"
+#include "core/ui/iconos.h"
+#include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
+#include "features/expenses/expenses_provider.h"
+#include "features/inventory/inventory_provider.h"
+#include "features/inventory/record_movement_state.h"
+#include "support/await_task.h"
+#include "support/plataforma_de_prueba.h"
+#include "support/test_backend.h"
+#include "support/usuarios_demo.h"
+#include "support/ventana_qml.h"
+
+#include <QCoro/QCoroQml>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickStyle>
+#include <QStandardPaths>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+const char *kVentana = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Fogonaro
+
+ApplicationWindow {
+    visible: true
+    Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light
+    Material.foreground: AppTheme.text
+    color: AppTheme.background
+    font: AppTheme.bodyMedium
+
+    function abrirMovimiento() { navegador.abrir(pagina) }
+    Component { id: pagina; RecordMovementScreen {} }
+
+    Navegador {
+        id: navegador
+        objectName: "navegador"
+        anchors.fill: parent
+        initialItem: PaginaBase { objectName: "inicio"; title: "Stock" }
+    }
+}
+)";
+
+const QJsonArray kGerenteSinGastos{"inventory.manage", "inventory.waste"};
+const QJsonArray kSoloMermas{"inventory.waste"};
+} // namespace
+
+class TestRecordMovementScreen : public QObject {
+    Q_OBJECT
+    TestBackend b;
+    QTemporaryDir carpeta;
+    std::unique_ptr<FogonaroApp> root;
+    std::unique_ptr<VentanaQml> v;
+
+    AuthProvider &auth() { return *root->get<AuthProvider>(); }
+    InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
+    void entrar(const QString &email, bool conSucursal = true) {
+        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
+        BranchProvider &sucursales = *root->get<BranchProvider>();
+        QVERIFY(esperar(sucursales.loadBranches()).ok());
+        if (conSucursal) sucursales.selectBranch(QStringLiteral("branch-centro"));
+    }
+    // The demo's cashier with these permissions instead of their own.
+    void entrarCon(const QJsonArray &permisos) {
+        b.control("PATCH", QStringLiteral("/__test/users/user-cajero"),
+                  QJsonObject{{"permissions", permisos}});
+        entrar(kCajero);
+    }
+    void abrir() {
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_record_movement_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 700}, {QStringLiteral("height"), 1300}}, true));
+        QMetaObject::invokeMethod(v->raiz.get(), "abrirMovimiento");
+        QTRY_COMPARE(v->paginaActual()->objectName(), QStringLiteral("recordMovementScreen"));
+        // The push slides the page in: a press before it settles lands elsewhere.
+        QTRY_VERIFY(!v->navegador()->property("busy").toBool());
+        QTRY_VERIFY(!inventario().ingredients().isEmpty());
+        QTRY_VERIFY(!inventario().categories().isEmpty());
+    }
+    RecordMovementState *estado() const {
+        return qobject_cast<RecordMovementState *>(v->paginaActual()->property("estado").value<QObject *>());
+    }
+    bool abierta() const {
+        return v->paginaActual() && v->paginaActual()->objectName() == QLatin1String("recordMovementScreen");
+    }
+    // Types into a field as a person does.
+    void teclear(const char *campo, const QString &texto) {
+        QQuickItem *c = v->enLaPagina(QString::fromLatin1(campo));
+        QVERIFY2(c, campo);
+        c->setProperty("text", QString());
+        v->pulsar(c);
+        QTRY_VERIFY2(c->hasActiveFocus(), campo);
+        v->teclear(texto);
+    }
+    void elegir(const QString &categoria, const QString &insumo) {
+        estado()->setCategoria(categoria);
+        estado()->setIngredientId(insumo);
+    }
+    QJsonArray movimientos() { return b.requests(QStringLiteral("method=POST&path=/inventory/movements")); }
+    QJsonObject ultimoMovimiento() {
+        const QJsonArray m = movimientos();
+        return m.isEmpty() ? QJsonObject() : m.last().toObject().value("body").toObject();
+    }
+    QString error() const { return v->texto(QStringLiteral("textoDeError")); }
+    QJsonArray get(const QString &ruta) {
+        QNetworkAccessManager red;
+        QNetworkRequest pedido(QUrl(b.address() + ruta));
+        pedido.setRawHeader("Authorization", "Bearer " + b.token(kGerente).toUtf8());
+        QNetworkReply *r = red.get(pedido);
+        QSignalSpy fin(r, &QNetworkReply::finished);
+        if (!fin.wait(10000)) return {};
+        r->deleteLater();
+        return QJsonDocument::fromJson(r->readAll()).array();
+    }
+    void capturar(const QString &nombre) {
+        const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
+        if (destino.isEmpty()) return;
+        QTest::qWait(300);
+        const QImage imagen = v->window->grabWindow();
+        QVERIFY(!imagen.isNull());
+        QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QCoro::Qml::registerTypes();
+        cargarIconos();
+        cargarFuentes();
+        QVERIFY2(b.start(), qPrintable(b.error()));
+        ServerAddress::set(b.address());
+        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
+    }
+    void cleanupTestCase() {
+        v.reset();
+        root.reset();
+    }
+    void init() {
+        b.reset();
+        Money::restablecer();
+        ServerAddress::set(b.address());
+    }
+    void cleanup() {
+        v.reset();
+        Money::restablecer();
+        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
+    }
+
+    // The types, the start type, the lot row and the purchase box follow the permissions; the
+    // expense lists load only for someone who books expenses.
+    void permissionsShapeThePage_data() {
+        QTest::addColumn<QJsonArray>("permisos");
+        QTest::addColumn<QStringList>("tipos");
+        QTest::addColumn<bool>("compra");
+        QTest::newRow("waste only") << kSoloMermas << QStringList{"MERMA"} << false;
+        QTest::newRow("inventory without expenses")
+            << kGerenteSinGastos << QStringList{"ENTRADA", "AJUSTE", "MERMA"} << false;
+        QTest::newRow("inventory and expenses")
+            << QJsonArray{"inventory.manage", "inventory.waste", "expenses.manage"}
+            << QStringList{"ENTRADA", "AJUSTE", "MERMA"} << true;
+    }
+    void permissionsShapeThePage() {
+        QFETCH(QJsonArray, permisos);
+        QFETCH(QStringList, tipos);
+        QFETCH(bool, compra);
+        entrarCon(permisos);
+        abrir();
+        QStringList vistos;
+        for (const QVariant &t : estado()->tipos())
+            vistos << t.toMap().value("codigo").toString();
+        QCOMPARE(vistos, tipos);
+        QCOMPARE(estado()->tipo(), tipos.first());
+        elegir("icat-carnes", "ing-carne-res");
+        QCOMPARE(v->visible(QStringLiteral("filaVencimiento")), tipos.first() == "ENTRADA");
+        QCOMPARE(v->visible(QStringLiteral("casillaCompra")), compra);
+        if (compra) {
+            QTRY_VERIFY(!b.requests("method=GET&path=/expenses/categories").isEmpty());
+            QTRY_VERIFY(!b.requests("method=GET&path=/suppliers").isEmpty());
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(b.requests("method=GET&path=/expenses/categories").size(), 0);
+            QCOMPARE(b.requests("method=GET&path=/suppliers").size(), 0);
+        }
+    }
+
+    // "Sin categoría" is there only while an ingredient lacks one; a category change clears the
+    // chosen ingredient, and "Sin categoría" lists exactly those without one.
+    void theCategoriesAndTheirIngredients() {
+        entrar(kGerente);
+        abrir();
+        const auto ultima = [this] { return estado()->categorias().last().toMap().value("id").toString(); };
+        QCOMPARE(ultima(), RecordMovementState::kSinCategoria);
+        elegir(RecordMovementState::kSinCategoria, "ing-huevo");
+        QStringList sin;
+        for (const QVariant &i : estado()->insumos())
+            sin << i.toMap().value("id").toString();
+        QVERIFY2(sin.contains("ing-huevo") && sin.contains("prep-hogao") && !sin.contains("ing-pollo"),
+                 qPrintable(sin.join(',')));
+        QVERIFY(estado()->insumos().contains(QVariantMap{{"id", "ing-huevo"}, {"nombre", "Huevos (und)"}}));
+        estado()->setCategoria("icat-carnes");
+        QCOMPARE(estado()->ingredientId(), QString());
+        QVERIFY(!v->visible(QStringLiteral("filaVencimiento")));
+        // Every ingredient filed: the choice goes.
+        const QString token = b.token(kGerente);
+        for (const QString id : {"ing-huevo", "ing-aceite", "prep-hogao"}) {
+            QNetworkAccessManager red;
+            QNetworkRequest pedido(QUrl(b.address() + "/inventory/ingredients/" + id));
+            pedido.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            pedido.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            QNetworkReply *r = red.sendCustomRequest(pedido, "PATCH", R"({"categoryId":"icat-carnes"})");
+            QSignalSpy fin(r, &QNetworkReply::finished);
+            QVERIFY(fin.wait(10000));
+            QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            r->deleteLater();
+        }
+        QVERIFY(esperar(inventario().loadIngredients()).ok());
+        QVERIFY(ultima() != RecordMovementState::kSinCategoria);
+    }
+
+    // The quantity as typed, what the server gets, and the checks that send nothing.
+    void theQuantityAndTheChecks_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("insumo");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<bool>("conSucursal");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<double>("enviada"); // NaN: nothing sent
+        const double nada = std::nan("");
+        QTest::newRow("2,5 reads 2.5") << "ENTRADA"
+                                       << "ing-carne-res"
+                                       << " 2,5 " << true << "" << 2.5;
+        QTest::newRow("negative correction") << "AJUSTE"
+                                             << "ing-carne-res"
+                                             << "-1.25" << true << "" << -1.25;
+        QTest::newRow("negative entry goes, the server says no")
+            << "ENTRADA"
+            << "ing-carne-res"
+            << "-1" << true << "\"quantity\" debe ser mayor que 0" << -1.0;
+        QTest::newRow("letters") << "ENTRADA"
+                                 << "ing-carne-res"
+                                 << "dos" << true << "Escribe la cantidad." << nada;
+        QTest::newRow("empty") << "MERMA"
+                               << "ing-carne-res"
+                               << "" << true << "Escribe la cantidad." << nada;
+        QTest::newRow("no ingredient comes first") << "ENTRADA"
+                                                   << ""
+                                                   << "dos" << true << "Elige el insumo." << nada;
+        QTest::newRow("no branch") << "ENTRADA"
+                                   << "ing-carne-res"
+                                   << "2" << false << "Elige primero la sucursal." << nada;
+    }
+    void theQuantityAndTheChecks() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, insumo);
+        QFETCH(QString, cantidad);
+        QFETCH(bool, conSucursal);
+        QFETCH(QString, error);
+        QFETCH(double, enviada);
+        entrar(kGerente, conSucursal);
+        if (!conSucursal) root->get<BranchProvider>()->selectBranch(QString());
+        abrir();
+        elegir("icat-carnes", insumo);
+        estado()->setTipo(tipo);
+        teclear("campoCantidad", cantidad);
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        if (std::isnan(enviada)) {
+            QTRY_COMPARE(this->error(), error);
+            QTest::qWait(200);
+            QCOMPARE(movimientos().size(), 0);
+            QVERIFY(abierta());
+            return;
+        }
+        QTRY_COMPARE(movimientos().size(), 1);
+        QCOMPARE(ultimoMovimiento().value("quantity").toDouble(), enviada);
+        QCOMPARE(ultimoMovimiento().value("type").toString(), tipo);
+        if (error.isEmpty()) {
+            QTRY_VERIFY(!abierta());
+        } else {
+            QTRY_COMPARE(this->error(), error);
+            QVERIFY(abierta());
+            QCOMPARE(v->texto(QStringLiteral("campoCantidad")), cantidad);
+        }
+    }
+
+    // The proposal is quantity × cost written as a pre-filled amount, which reads back as the same
+    // amount in minor units; nothing is proposed without a cost, nor after typing by hand.
+    void theProposedAmount_data() {
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QString>("insumo");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("2900 × 3, no decimals") << 0 << "ing-cebolla"
+                                               << "3"
+                                               << "8.700";
+        QTest::newRow("32000 × 2,5, no decimals") << 0 << "ing-carne-res"
+                                                  << "2,5"
+                                                  << "80.000";
+        QTest::newRow("550 × 0.333, no decimals") << 0 << "ing-huevo"
+                                                  << "0.333"
+                                                  << "183";
+        QTest::newRow("550 × 0.333, two decimals") << 2 << "ing-huevo"
+                                                   << "0.333"
+                                                   << "183,15";
+        QTest::newRow("4200 × 1.2345, two decimals") << 2 << "ing-leche"
+                                                     << "1.2345"
+                                                     << "5.184,90";
+    }
+    void theProposedAmount() {
+        QFETCH(int, decimales);
+        QFETCH(QString, insumo);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, texto);
+        entrar(kGerente);
+        Money::setDecimales(decimales);
+        abrir();
+        for (const Ingredient &i : inventario().ingredients())
+            if (i.id() == insumo) elegir(i.categoryId().value_or(RecordMovementState::kSinCategoria), insumo);
+        QTRY_VERIFY(v->visible(QStringLiteral("casillaCompra")));
+        v->pulsar(QStringLiteral("casillaCompra"));
+        QTRY_VERIFY(estado()->esCompra());
+        teclear("campoCantidad", cantidad);
+        QTRY_COMPARE(v->texto(QStringLiteral("campoMonto")), texto);
+        const Ingredient ing = *estado()->insumoElegido();
+        const double esperado = QString(cantidad).replace(',', '.').toDouble() * ing.costPerUnit();
+        QCOMPARE(Money::aUnidadesMenores(*Money::parse(v->texto(QStringLiteral("campoMonto")))),
+                 Money::aUnidadesMenores(esperado));
+        QVERIFY(!estado()->montoAMano());
+        QVERIFY(v->visible(QStringLiteral("lineaDePrecioPorUnidad")));
+        // Typed by hand once: the quantity no longer moves it.
+        teclear("campoMonto", "99");
+        QVERIFY(estado()->montoAMano());
+        teclear("campoCantidad", "7");
+        QCOMPARE(v->texto(QStringLiteral("campoMonto")), QStringLiteral("99"));
+        // No per-unit line without an amount above 0.
+        teclear("campoMonto", "0");
+        QTRY_VERIFY(!v->visible(QStringLiteral("lineaDePrecioPorUnidad")));
+    }
+
+    void anIngredientWithoutCostProposesNothing() {
+        entrar(kGerente);
+        b.script({{"method", "GET"},
+                  {"path", "/inventory/ingredients"},
+                  {"body", QJsonArray{QJsonObject{{"id", "ing-gratis"},
+                                                  {"name", "Agua"},
+                                                  {"unit", "l"},
+                                                  {"costPerUnit", "0.0000"},
+                                                  {"categoryId", QJsonValue()},
+                                                  {"isPreparation", false},
+                                                  {"batchYield", QJsonValue()}}}}});
+        abrir();
+        elegir(RecordMovementState::kSinCategoria, "ing-gratis");
+        estado()->setEsCompra(true);
+        teclear("campoCantidad", "3");
+        QTest::qWait(100);
+        QCOMPARE(v->texto(QStringLiteral("campoMonto")), QString());
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        QTRY_COMPARE(error(), QStringLiteral("Para registrar la compra hace falta el monto pagado."));
+        QCOMPARE(movimientos().size(), 0);
+    }
+
+    // The purchase object as sent, and the expense or payable it filed on the server.
+    void thePurchaseIsFiled_data() {
+        QTest::addColumn<QString>("monto");
+        QTest::addColumn<QString>("recibo");
+        QTest::addColumn<bool>("aCredito");
+        QTest::addColumn<bool>("conPlazo");
+        QTest::addColumn<QString>("compraEsperada"); // "" : nothing sent, the error instead
+        QTest::addColumn<QString>("donde");
+        QTest::newRow("paid by transfer, blank numbers")
+            << "95.000"
+            << "  " << false << false
+            << R"({"supplierId":"sup-lacteos","amount":95000,"paymentMethod":"TRANSFER","paidFromCash":false})"
+            << "/expenses";
+        QTest::newRow("owed without a due date")
+            << "95000"
+            << " R-77 " << true << false
+            << R"({"supplierId":"sup-lacteos","amount":95000,"receiptNumber":"R-77","aCredito":true})"
+            << "/cuentas-por-pagar";
+        QTest::newRow("owed with a due date") << "95000"
+                                              << "" << true << true << "venceEl"
+                                              << "/cuentas-por-pagar";
+        QTest::newRow("amount 0") << "0"
+                                  << "" << false << false << ""
+                                  << "";
+        QTest::newRow("amount empty") << ""
+                                      << "" << true << false << ""
+                                      << "";
+    }
+    void thePurchaseIsFiled() {
+        QFETCH(QString, monto);
+        QFETCH(QString, recibo);
+        QFETCH(bool, aCredito);
+        QFETCH(bool, conPlazo);
+        QFETCH(QString, compraEsperada);
+        QFETCH(QString, donde);
+        entrar(kGerente);
+        abrir();
+        elegir("icat-carnes", "ing-carne-res");
+        estado()->setEsCompra(true);
+        teclear("campoCantidad", "2.5");
+        teclear("campoMonto", monto);
+        QTRY_VERIFY(!b.requests("method=GET&path=/suppliers").isEmpty());
+        QTRY_VERIFY(estado()->proveedores().size() > 1);
+        estado()->setSupplierId("sup-lacteos");
+        estado()->setPaymentMethod("TRANSFER");
+        estado()->setRecibo(recibo);
+        estado()->setACredito(aCredito);
+        if (conPlazo) estado()->elegirPlazoDePago(QDate(2026, 3, 5).startOfDay());
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        if (compraEsperada.isEmpty()) {
+            QTRY_COMPARE(error(), QStringLiteral("Para registrar la compra hace falta el monto pagado."));
+            QCOMPARE(movimientos().size(), 0);
+            return;
+        }
+        QTRY_COMPARE(movimientos().size(), 1);
+        const QJsonObject compra = ultimoMovimiento().value("compra").toObject();
+        if (conPlazo) {
+            QCOMPARE(compra.value("venceEl").toString(),
+                     QDate(2026, 3, 5).startOfDay().toUTC().toString(Qt::ISODateWithMs));
+            QVERIFY(compra.value("venceEl").toString().endsWith('Z'));
+            QCOMPARE(compra.keys().contains("paymentMethod"), false);
+        } else {
+            // The server's log keeps no key order; the object built keeps it.
+            QCOMPARE(compra, QJsonDocument::fromJson(compraEsperada.toUtf8()).object());
+            QCOMPARE(QString::fromUtf8(estado()->compra().toJson()), compraEsperada);
+        }
+        // A price notice follows (the purchase moved the cost); "Entendido" closes it and the page.
+        QQuickItem *entendido = nullptr;
+        QTRY_VERIFY((entendido = buscarVisible(v->window->contentItem(), "botonEntendido")));
+        v->pulsar(entendido);
+        QTRY_VERIFY(!abierta());
+        const QJsonArray lista = get(donde + "?branchId=branch-centro");
+        bool hallado = false;
+        for (const QJsonValue &e : lista)
+            if (e.toObject().value("amount").toString().toDouble() == 95000 &&
+                e.toObject().value("description").toString().contains("Carne de res"))
+                hallado = true;
+        QVERIFY2(hallado, qPrintable(QJsonDocument(lista).toJson()));
+    }
+
+    // The notice as the dialog writes it.
+    void theNoticeText_data() {
+        QTest::addColumn<double>("variacion");
+        QTest::addColumn<bool>("subio");
+        QTest::addColumn<int>("platos");
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<QString>("encabezado");
+        QTest::newRow("down 7.26") << -7.26 << false << 0
+                                   << "7.3% respecto a lo que venías pagando ($2.000 → $1.855)."
+                                   << "";
+        QTest::newRow("up 3.13, one dish")
+            << 3.13 << true << 1 << "3.1% respecto a lo que venías pagando ($2.000 → $1.855)."
+            << "Este plato cambió de costo";
+        QTest::newRow("down 12.54, two dishes")
+            << -12.54 << false << 2 << "12.5% respecto a lo que venías pagando ($2.000 → $1.855)."
+            << "Estos platos cambiaron de costo";
+    }
+    void theNoticeText() {
+        QFETCH(double, variacion);
+        QFETCH(bool, subio);
+        QFETCH(int, platos);
+        QFETCH(QString, linea);
+        QFETCH(QString, encabezado);
+        AvisoDePrecio a;
+        a.subio = subio;
+        a.costoAnterior = 2000;
+        a.costoNuevo = 1855;
+        a.variacion = variacion;
+        for (int i = 0; i < platos; ++i) {
+            PlatoAfectado p;
+            p.name = QStringLiteral("Plato %1").arg(i);
+            p.costoAntes = 5350;
+            p.costoAhora = 5500;
+            a.platos << p;
+        }
+        const QVariantMap m = RecordMovementState::avisoParaMostrar(a);
+        QCOMPARE(m.value("linea").toString(), linea);
+        QCOMPARE(m.value("encabezado").toString(), encabezado);
+        QCOMPARE(m.value("titulo").toString(),
+                 subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio"));
+        QCOMPARE(m.value("platos").toList().size(), platos);
+        if (platos)
+            QCOMPARE(m.value("platos").toList().first().toMap().value("cambio").toString(),
+                     QStringLiteral("$5.350 → $5.500"));
+    }
+
+    // Once the server took the movement the page closes, even when the reload after it fails: one
+    // movement on the server. A refused or unanswered post keeps the page with its message.
+    void aMovementIsRecordedOnce_data() {
+        QTest::addColumn<QJsonObject>("falla");
+        QTest::addColumn<bool>("cierra");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("stock reload fails") << QJsonObject{{"method", "GET"},
+                                                           {"path", "/inventory/stock"},
+                                                           {"status", 500},
+                                                           {"body", QJsonObject{{"message", "Se cayó"}}}}
+                                            << true << "";
+        QTest::newRow("post refused")
+            << QJsonObject{{"method", "POST"},
+                           {"path", "/inventory/movements"},
+                           {"status", 409},
+                           {"body", QJsonObject{{"message", "El insumo está bloqueado"}}},
+                           {"times", 1}}
+            << false << "El insumo está bloqueado";
+    }
+    void aMovementIsRecordedOnce() {
+        QFETCH(QJsonObject, falla);
+        QFETCH(bool, cierra);
+        QFETCH(QString, error);
+        entrar(kGerente);
+        abrir();
+        elegir("icat-verduras", "ing-cebolla");
+        teclear("campoCantidad", "4");
+        b.script(falla);
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        if (cierra) {
+            QTRY_VERIFY(!abierta());
+            QCOMPARE(movimientos().size(), 1);
+            QTRY_VERIFY(!inventario().errorDeRecarga().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(this->error(), error);
+        QVERIFY(abierta());
+        QVERIFY(!estado()->guardando());
+        QCOMPARE(v->texto(QStringLiteral("campoCantidad")), QStringLiteral("4"));
+    }
+
+    void capture() {
+        if (qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) QSKIP("Sin carpeta de capturas");
+        entrar(kGerente);
+        root->get<AparienciaProvider>()->ponerEscala(1.3);
+        abrir();
+        elegir("icat-carnes", "ing-carne-res");
+        estado()->setEsCompra(true);
+        QTRY_VERIFY(estado()->proveedores().size() > 1);
+        teclear("campoCantidad", "2,5");
+        teclear("campoMonto", "95.000");
+        estado()->setSupplierId("sup-carnes");
+        QTRY_VERIFY(v->visible(QStringLiteral("lineaDePrecioPorUnidad")));
+        capturar(QStringLiteral("movimiento-compra-escala-1.3.png"));
+        root->get<AparienciaProvider>()->ponerEscala(1.0);
+    }
+};
+
+QTEST_MAIN(TestRecordMovementScreen)
+#include "tst_record_movement_screen.moc"
