@@ -148,9 +148,11 @@ PaginaBase {
             padding: 24
             bottomPadding: 0
         }
-        contentItem: CampoDeTexto {
+        // The dialog's own child, not its deferred content item, so the field keeps its id.
+        CampoDeTexto {
             id: campoCategoria
             objectName: "campoCategoria"
+            anchors.fill: parent
             placeholderText: "Nombre"
         }
         footer: PieDeDialogo {

@@ -116,7 +116,8 @@ PaginaBase {
         dialogoEliminarCategoria.open()
     }
     function pedirEditar(id) {
-        const datos = estado.paraEditar(id)
+        dialogoEditar.datos = estado.paraEditar(id)
+        const datos = dialogoEditar.datos
         if (!datos.name && datos.name !== "")
             return
         dialogoEditar.ingredientId = id
@@ -350,13 +351,13 @@ PaginaBase {
                         objectName: "botonEditar"
                         text: "Editar"
                         icono: "edit"
-                        onClicked: pantalla.pedirEditar(fila.ingredientId)
+                        onClicked: pantalla.pedirEditar(fila.ingredientId) // qmllint disable unqualified
                     }
                     BotonConIcono {
                         objectName: "botonEliminar"
                         text: "Eliminar"
                         icono: "delete_outline"
-                        onClicked: pantalla.pedirEliminar(fila.ingredientId, fila.modelData.name)
+                        onClicked: pantalla.pedirEliminar(fila.ingredientId, fila.modelData.name) // qmllint disable unqualified
                     }
                 }
             }
@@ -389,6 +390,21 @@ PaginaBase {
                 font: AppTheme.labelLarge
                 color: AppTheme.accent
             }
+        }
+    }
+
+    // One category in the edit form's selector.
+    component OpcionDeCategoria: ItemDelegate {
+        id: opcion
+        required property var modelData
+        required property int index
+        width: ListView.view ? ListView.view.width : 0
+        text: modelData.name
+        contentItem: Label {
+            text: opcion.text
+            elide: Text.ElideRight
+            font: AppTheme.bodyMedium
+            color: AppTheme.text
         }
     }
 
@@ -489,6 +505,8 @@ PaginaBase {
         objectName: "dialogoEditar"
         property string ingredientId
         property string unidad
+        // What the state gave to fill the form in.
+        property var datos: ({})
 
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -506,7 +524,9 @@ PaginaBase {
             bottomPadding: 0
         }
 
-        contentItem: ColumnLayout {
+        // The form is the dialog's own child, not its deferred content item, so its fields keep their ids.
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 14
             CampoDeTexto {
                 id: campoNombre
@@ -518,23 +538,13 @@ PaginaBase {
                 id: selectorDeCategoria
                 objectName: "selectorDeCategoria"
                 Layout.fillWidth: true
-                model: [{id: "", name: "Sin categoría"}].concat(
-                           pantalla.inventoryProvider.categories.map(c => ({id: c.id, name: c.name})))
+                readonly property var categorias: pantalla.inventoryProvider.categories
+                readonly property var primera: [{id: "", name: "Sin categoría"}]
+                model: primera.concat(categorias.map(c => ({id: c.id, name: c.name})))
                 textRole: "name"
                 valueRole: "id"
                 Accessible.name: "Categoría"
-                delegate: ItemDelegate {
-                    required property var modelData
-                    required property int index
-                    width: ListView.view ? ListView.view.width : 0
-                    text: modelData.name
-                    contentItem: Label {
-                        text: parent.text
-                        elide: Text.ElideRight
-                        font: AppTheme.bodyMedium
-                        color: AppTheme.text
-                    }
-                }
+                delegate: OpcionDeCategoria {}
             }
             CampoDeTexto {
                 id: campoCosto
