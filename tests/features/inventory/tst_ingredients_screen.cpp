@@ -459,6 +459,11 @@ private slots:
                   {"status", 500},
                   {"body", QJsonObject{{"message", "Caído"}}},
                   {"times", 1}});
+        // The catalogue is scripted, so the server does not know "i-tomate": the retry's answer is scripted
+        // too.
+        b.script({{"method", "GET"},
+                  {"path", "/inventory/lotes"},
+                  {"body", QJsonArray{lote(10, 4, 3800, 38000)}}});
         abrir();
         abrirTile("i-tomate");
         QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/lotes")).size(), 1);
@@ -471,6 +476,11 @@ private slots:
         abrirTile("i-tomate");
         QTRY_VERIFY(!en(tile("i-tomate"), "cargandoLotes")->isVisible());
         QCOMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/lotes")).size(), 2);
+        QVERIFY(en(tile("i-tomate"), "entradas")->isVisible());
+        QQuickItem *fila = nullptr;
+        QTRY_VERIFY((fila = en(tile("i-tomate"), "lote_0")));
+        QCOMPARE(buscarVisible(fila, QStringLiteral("texto"))->property("text").toString(),
+                 QStringLiteral("Quedan 4 de 10 kg"));
     }
 
     // The edit dialog starts from the ingredient; what is typed is checked and then sent.
@@ -553,10 +563,11 @@ private slots:
         v->pulsar(en(tile("ing-aceite"), "botonEliminar"));
         QObject *d = dialogo("dialogoEliminar");
         QTRY_VERIFY(d->property("opened").toBool());
-        QCOMPARE(buscarVisible(d->property("header").value<QQuickItem *>(), QStringLiteral("titulo"))
-                     ->property("text")
-                     .toString(),
-                 QStringLiteral("Eliminar Aceite vegetal"));
+        // The title is the dialog's header itself.
+        QQuickItem *titulo = d->property("header").value<QQuickItem *>();
+        QVERIFY(titulo);
+        QCOMPARE(titulo->objectName(), QStringLiteral("titulo"));
+        QCOMPARE(titulo->property("text").toString(), QStringLiteral("Eliminar Aceite vegetal"));
         // "Volver" sends nothing.
         responder("dialogoEliminar", "cancelar");
         QTest::qWait(100);
@@ -592,8 +603,10 @@ private slots:
             QStringLiteral("¿Eliminar \"Bebidas\"? Los insumos de esta categoría quedarán sin categoría."));
         responder("dialogoEliminarCategoria", "aceptar");
         QTRY_VERIFY(!grupos().join('|').contains(QStringLiteral("Bebidas:")));
-        QCOMPARE(grupos().last(),
-                 QStringLiteral("Sin categoría: Gaseosa 400 ml, Huevos, Aceite vegetal, Hogao de la casa"));
+        // The moved ingredient joins the others in the order the server lists them, by name.
+        QTRY_COMPARE(
+            grupos().last(),
+            QStringLiteral("Sin categoría: Aceite vegetal, Gaseosa 400 ml, Hogao de la casa, Huevos"));
         QCOMPARE(ultimo(QStringLiteral("method=PATCH&path=/inventory/ingredient-categories/icat-bebidas"))
                      .value("body")
                      .toObject(),
