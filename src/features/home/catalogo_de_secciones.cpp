@@ -90,7 +90,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"menu.manage"})},
         {kCatalogo, "promociones", {u"Promociones", "PromotionsScreen", "features/promotions/PromotionsScreen.qml"}, kOcultable, delineado("local_offer"),
             conPermiso({"menu.manage"})},
-        {kInventario, "inventario", {u"Insumos", "IngredientsScreen"}, kFija, delineado("inventory_2"),
+        {kInventario, "inventario", {u"Insumos", "IngredientsScreen", "features/inventory/IngredientsScreen.qml"}, kFija, delineado("inventory_2"),
             siempre, "inventory.manage", {u"Stock", "StockScreen", "features/inventory/StockScreen.qml"}},
         {kInventario, "preparaciones", {u"Preparaciones", "PreparationsScreen", "features/preparations/PreparationsScreen.qml"}, kOcultable,
             delineado("blender"), conPermiso({"inventory.produce", "inventory.manage"})},

@@ -51,6 +51,7 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Empleados"), QStringLiteral("staffScreen")},
             {QStringLiteral("Gastos"), QStringLiteral("expensesScreen")},
             {QStringLiteral("Historial"), QStringLiteral("saleHistoryScreen")},
+            {QStringLiteral("Insumos"), QStringLiteral("ingredientsScreen")},
             {QStringLiteral("Menú digital"), QStringLiteral("menuPublicoScreen")},
             {QStringLiteral("Menú"), QStringLiteral("menuScreen")},
             {QStringLiteral("Mesas"), QStringLiteral("floorPlanScreen")},

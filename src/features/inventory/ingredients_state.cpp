@@ -1,0 +1,353 @@
+#include "features/inventory/ingredients_state.h"
+
+#include "core/app_exceptions.h"
+#include "core/money.h"
+#include "core/tareas.h"
+
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace {
+void soltar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+std::optional<double> numero(const QString &texto) {
+    if (texto.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(texto, &ok);
+    // "inf" and "nan" read as numbers; no price is either.
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+const QString kSinCategoria = QStringLiteral("Sin categoría");
+} // namespace
+
+IngredientsState::IngredientsState(QObject *parent) : QObject(parent) {}
+
+IngredientsState::~IngredientsState() = default;
+
+void IngredientsState::setInventory(InventoryProvider *valor) {
+    if (m_inventory == valor) return;
+    disconnect(m_conexion);
+    m_inventory = valor;
+    if (valor) m_conexion = connect(valor, &InventoryProvider::changed, this, &IngredientsState::reconstruir);
+    emit serviciosCambiaron();
+    reconstruir();
+}
+
+void IngredientsState::setBranchId(const QString &valor) {
+    if (m_branchId == valor) return;
+    m_branchId = valor;
+    reconstruir();
+}
+
+void IngredientsState::setBusqueda(const QString &valor) {
+    if (m_busqueda == valor) return;
+    m_busqueda = valor;
+    reconstruir();
+}
+
+bool IngredientsState::esBajo(const IngredientStockModel &fila) {
+    const double s = fila.currentStock();
+    return s <= 0 || (fila.minStockAlert() && s <= *fila.minStockAlert());
+}
+
+void IngredientsState::reconstruir() {
+    QVariantList grupos;
+    if (m_inventory) {
+        const QString buscado = m_busqueda.toLower();
+        QList<const Ingredient *> visibles;
+        for (const Ingredient &i : m_inventory->ingredients())
+            if (i.name().toLower().contains(buscado)) visibles.push_back(&i);
+        const auto filaDe = [this](const Ingredient &i) {
+            QString subtitulo;
+            bool bajo = false;
+            // The first stock row of the ingredient, as the server listed them.
+            for (const IngredientStockModel &s : m_inventory->stock()) {
+                if (s.ingredientId() != i.id()) continue;
+                subtitulo = cantidadDeInventario(s.currentStock()) + QLatin1Char(' ') + i.unit();
+                bajo = esBajo(s);
+                break;
+            }
+            return QVariantMap{{"id", i.id()},
+                               {"name", i.name()},
+                               {"unit", i.unit()},
+                               {"subtitulo", subtitulo},
+                               {"bajo", bajo}};
+        };
+        QSet<QString> conocidas;
+        for (const IngredientCategoryModel &c : m_inventory->categories()) {
+            conocidas.insert(c.id());
+            QVariantList filas;
+            for (const Ingredient *i : std::as_const(visibles))
+                if (i->categoryId() == c.id()) filas.push_back(filaDe(*i));
+            grupos.push_back(QVariantMap{{"titulo", c.name()}, {"categoryId", c.id()}, {"filas", filas}});
+        }
+        QVariantList sinCategoria;
+        for (const Ingredient *i : std::as_const(visibles))
+            if (!i->categoryId() || !conocidas.contains(*i->categoryId())) sinCategoria.push_back(filaDe(*i));
+        if (!sinCategoria.isEmpty())
+            grupos.push_back(
+                QVariantMap{{"titulo", kSinCategoria}, {"categoryId", QString()}, {"filas", sinCategoria}});
+    }
+    if (grupos != m_grupos) {
+        m_grupos = std::move(grupos);
+        emit gruposCambiaron();
+    }
+    ++m_revision;
+    emit changed();
+}
+
+QString IngredientsState::errorDeCarga() const {
+    // Categories alone are no catalogue: without ingredients their groups would read as empty.
+    if (!m_inventory || m_inventory->loading() || !m_inventory->ingredients().isEmpty()) return {};
+    return m_errorDeCarga;
+}
+
+void IngredientsState::cargar() {
+    if (!m_inventory) return;
+    m_errorDeCarga.clear();
+    soltar(cargarCatalogo(m_inventory->loadIngredients()));
+    soltar(cargarCatalogo(m_inventory->loadIngredientCategories()));
+    if (!m_branchId.isEmpty()) soltar(m_inventory->loadStock(m_branchId));
+}
+
+void IngredientsState::recargarInsumos() {
+    if (m_inventory) soltar(cargarCatalogo(m_inventory->loadIngredients()));
+}
+
+QCoro::Task<void> IngredientsState::cargarCatalogo(QCoro::Task<void> carga) {
+    QPointer<IngredientsState> self(this);
+    std::exception_ptr fallo;
+    try {
+        co_await std::move(carga);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self) co_return;
+    // The first failure says why; a later success of the other list does not hide it while the
+    // catalogue is still empty.
+    if (fallo && self->m_errorDeCarga.isEmpty()) self->m_errorDeCarga = mensajeDeError(fallo);
+    emit self->changed();
+}
+
+void IngredientsState::abrirLotes(const QString &ingredientId) {
+    if (!m_inventory || m_branchId.isEmpty()) return;
+    if (m_inventory->lotesDe(m_branchId, ingredientId)) return;
+    // A failure leaves the small indicator; opening the tile again tries again.
+    soltar(m_inventory->loadLotes(m_branchId, ingredientId));
+}
+
+QString IngredientsState::fechaCorta(const QDateTime &fecha) {
+    static const char *const kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                         "jul", "ago", "sep", "oct", "nov", "dic"};
+    if (!fecha.isValid()) return {};
+    const QDate dia = fecha.date();
+    return QString::number(dia.day()) + QLatin1Char(' ') + QLatin1String(kMeses[dia.month() - 1]);
+}
+
+QString IngredientsState::decimalCorto(double valor) {
+    QString texto = QString::number(valor, 'g', QLocale::FloatingPointShortest);
+    // Large values come back in exponent form; a field shows them written out.
+    if (texto.contains(QLatin1Char('e'))) texto = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    if (!texto.contains(QLatin1Char('.'))) texto += QStringLiteral(".0");
+    return texto;
+}
+
+QVariantMap IngredientsState::filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
+                                         const QDateTime &ahora) {
+    if (lote.esFaltante)
+        return {{"faltante", true},
+                {"texto", QStringLiteral("Faltan ") + cantidadDeInventario(std::abs(lote.cantidadRestante)) +
+                              QLatin1Char(' ') + unidad +
+                              QStringLiteral(": se vendieron sin tener. La próxima compra los cubre.")}};
+    const bool agotado = lote.cantidadRestante <= 0;
+    const QString texto = agotado ? QStringLiteral("Entraron ") + cantidadDeInventario(lote.cantidadInicial) +
+                                        QLatin1Char(' ') + unidad + QStringLiteral(" · se acabó")
+                                  : QStringLiteral("Quedan ") + cantidadDeInventario(lote.cantidadRestante) +
+                                        QStringLiteral(" de ") + cantidadDeInventario(lote.cantidadInicial) +
+                                        QLatin1Char(' ') + unidad;
+    return {{"faltante", false},
+            {"texto", texto},
+            {"fecha", fechaCorta(lote.recibidoEl)},
+            {"agotado", agotado},
+            {"vence", lote.venceEl ? QStringLiteral("Vence el ") + fechaCorta(*lote.venceEl) : QString()},
+            {"vencido", lote.venceEl && *lote.venceEl < ahora},
+            {"costo", Money::format(lote.costoPorUnidad) + QStringLiteral(" / ") + unidad},
+            {"total", Money::format(lote.costoTotal)}};
+}
+
+std::optional<Ingredient> IngredientsState::insumo(const QString &id) const {
+    if (!m_inventory) return std::nullopt;
+    for (const Ingredient &i : m_inventory->ingredients())
+        if (i.id() == id) return i;
+    return std::nullopt;
+}
+
+QVariantMap IngredientsState::panelDeLotes(const QString &ingredientId, int revision) const {
+    Q_UNUSED(revision);
+    QVariantMap panel{{"cargando", true}, {"lotes", QVariantList()}, {"nota", QString()}};
+    if (!m_inventory || m_branchId.isEmpty()) return panel;
+    const std::optional<QList<LoteDeInsumo>> lotes = m_inventory->lotesDe(m_branchId, ingredientId);
+    if (!lotes) return panel;
+    const Ingredient i = insumo(ingredientId).value_or(Ingredient());
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QVariantList filas;
+    for (const LoteDeInsumo &l : *lotes)
+        filas.push_back(filaDeLote(l, i.unit(), ahora));
+    panel.insert("cargando", false);
+    panel.insert("lotes", filas);
+    panel.insert("nota", QStringLiteral("El promedio de lo que hay en bodega es ") +
+                             Money::format(i.costPerUnit()) + QStringLiteral(" por ") + i.unit() +
+                             QStringLiteral(". No es lo pagado dividido lo comprado: pesa más lo que se "
+                                            "compró cuando quedaba poco."));
+    return panel;
+}
+
+QVariantMap IngredientsState::paraEditar(const QString &ingredientId) const {
+    const std::optional<Ingredient> i = insumo(ingredientId);
+    if (!i) return {};
+    QString categoria;
+    if (i->categoryId())
+        for (const IngredientCategoryModel &c : m_inventory->categories())
+            if (c.id() == *i->categoryId()) categoria = c.id();
+    return {{"name", i->name()},
+            {"unit", i->unit()},
+            {"costo", decimalCorto(i->costPerUnit())},
+            {"categoryId", categoria}};
+}
+
+std::optional<double> IngredientsState::costoEditado(const QString &texto) {
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const std::optional<double> v = numero(t);
+    if (!v || *v < 0) return std::nullopt;
+    return v;
+}
+
+bool IngredientsState::editar(const QString &ingredientId, const QString &categoryId, const QString &nombre,
+                              const QString &costo) {
+    const QString name = nombre.trimmed();
+    const std::optional<double> valor = costoEditado(costo);
+    if (name.isEmpty() || !valor) {
+        emit aviso(QStringLiteral("Revisa el nombre y el costo."));
+        return false;
+    }
+    if (!m_inventory) return false;
+    std::optional<QString> categoria;
+    if (!categoryId.isEmpty()) categoria = categoryId;
+    auto enCurso = cambio(m_inventory->actualizarInsumo(ingredientId, categoria, name, *valor), QString());
+    Q_UNUSED(enCurso);
+    return true;
+}
+
+void IngredientsState::eliminar(const QString &ingredientId) {
+    if (!m_inventory) return;
+    const QString nombre = insumo(ingredientId).value_or(Ingredient()).name();
+    auto enCurso =
+        cambio(m_inventory->eliminarInsumo(ingredientId), nombre + QStringLiteral(" ya no está en la lista"));
+    Q_UNUSED(enCurso);
+}
+
+void IngredientsState::eliminarCategoria(const QString &categoryId) {
+    if (!m_inventory) return;
+    auto enCurso = cambio(m_inventory->deleteIngredientCategory(categoryId), QString());
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> IngredientsState::cambio(QCoro::Task<void> tarea, QString alTerminar) {
+    QPointer<IngredientsState> self(this);
+    std::exception_ptr fallo;
+    try {
+        co_await std::move(tarea);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self) co_return;
+    // Refused or unanswered, the person learns the change was not made.
+    if (fallo)
+        emit self->aviso(mensajeDeError(fallo));
+    else if (!alTerminar.isEmpty())
+        emit self->aviso(alTerminar);
+}
+
+CreateIngredientState::CreateIngredientState(QObject *parent) : QObject(parent) {}
+
+CreateIngredientState::~CreateIngredientState() = default;
+
+void CreateIngredientState::setInventory(InventoryProvider *valor) {
+    if (m_inventory == valor) return;
+    m_inventory = valor;
+    emit serviciosCambiaron();
+}
+
+void CreateIngredientState::iniciar() {
+    if (m_inventory && m_inventory->categories().isEmpty()) soltar(m_inventory->loadIngredientCategories());
+}
+
+std::optional<double> CreateIngredientState::costoNuevo(const QString &texto) {
+    // A comma is no decimal separator here: "1500,5" is not a number.
+    return numero(texto.trimmed());
+}
+
+void CreateIngredientState::guardar() {
+    if (m_guardando || !m_inventory) return;
+    const QString nombre = m_nombre.trimmed();
+    const QString unidad = m_unidad.trimmed();
+    const std::optional<double> costo = costoNuevo(m_costo);
+    if (nombre.isEmpty() || unidad.isEmpty() || !costo) return;
+    std::optional<QString> categoria;
+    if (!m_categoryId.isEmpty()) categoria = m_categoryId;
+    m_guardando = true;
+    emit changed();
+    auto enCurso = enviar(nombre, unidad, *costo, categoria);
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, double costo,
+                                                std::optional<QString> categoria) {
+    QPointer<CreateIngredientState> self(this);
+    std::exception_ptr fallo;
+    try {
+        QCoro::Task<Ingredient> tarea = m_inventory->createIngredient(nombre, unidad, costo, categoria);
+        co_await std::move(tarea);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!self) co_return;
+    self->m_guardando = false;
+    emit self->changed();
+    if (fallo) {
+        // What was typed stays for another try.
+        emit self->aviso(mensajeDeError(fallo));
+        co_return;
+    }
+    emit self->guardado();
+}
+
+void CreateIngredientState::crearCategoria(const QString &nombre) {
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty() || !m_inventory) return;
+    auto enCurso = crear(limpio);
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> CreateIngredientState::crear(QString nombre) {
+    QPointer<CreateIngredientState> self(this);
+    std::optional<IngredientCategoryModel> nueva;
+    try {
+        QCoro::Task<IngredientCategoryModel> tarea = m_inventory->createIngredientCategory(nombre);
+        nueva = co_await std::move(tarea);
+    } catch (...) {
+        // A category that could not be made chooses nothing; the drop-down stays as it was.
+    }
+    if (!self || !nueva) co_return;
+    self->m_categoryId = nueva->id();
+    emit self->changed();
+}

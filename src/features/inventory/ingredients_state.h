@@ -1,0 +1,147 @@
+#pragma once
+#include "features/inventory/inventory_provider.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The ingredient catalogue: its groups by category with each ingredient's stock line, the lots of an
+// opened ingredient as rows ready to show, and the edit, the deactivation and the category deletion
+// with what they say when they fail.
+class IngredientsState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        InventoryProvider *inventory READ inventory WRITE setInventory NOTIFY serviciosCambiaron REQUIRED)
+    Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
+    Q_PROPERTY(QString busqueda READ busqueda WRITE setBusqueda NOTIFY changed)
+    // One per category in its order, then "Sin categoría" when it has rows: {titulo, categoryId ("" for
+    // the last), filas: [{id, name, unit, subtitulo ("" without a stock row), bajo}]}.
+    // Replaced only when what it shows changes, so a lots load leaves the open tiles as they are.
+    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY gruposCambiaron)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // Why the catalogue could not be loaded while nothing of it was ever shown; "" otherwise.
+    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // Moves on with every change of the holder, for bindings on the lots to be evaluated again.
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
+
+public:
+    explicit IngredientsState(QObject *parent = nullptr);
+    ~IngredientsState() override;
+
+    [[nodiscard]] InventoryProvider *inventory() const { return m_inventory; }
+    void setInventory(InventoryProvider *valor);
+    [[nodiscard]] const QString &branchId() const { return m_branchId; }
+    void setBranchId(const QString &valor);
+    [[nodiscard]] const QString &busqueda() const { return m_busqueda; }
+    void setBusqueda(const QString &valor);
+    [[nodiscard]] const QVariantList &grupos() const { return m_grupos; }
+    [[nodiscard]] bool loading() const { return m_inventory && m_inventory->loading(); }
+    [[nodiscard]] QString errorDeCarga() const;
+    [[nodiscard]] int revision() const { return m_revision; }
+
+    // The ingredients, the categories and, with a branch, every stock row; side by side.
+    Q_INVOKABLE void cargar();
+    Q_INVOKABLE void recargarInsumos();
+    // A tile opened: its lots, when a branch is selected and none are stored for it.
+    Q_INVOKABLE void abrirLotes(const QString &ingredientId);
+    // The lots panel of an ingredient: {cargando, lotes: [{faltante, texto, fecha, agotado, vence
+    // ("" without an expiry), vencido, costo, total}], nota}. `revision` is only there for bindings.
+    Q_INVOKABLE QVariantMap panelDeLotes(const QString &ingredientId, int revision = 0) const;
+
+    // What the edit dialog starts with: {name, unit, costo ("2500.0"), categoryId ("" for none)}.
+    Q_INVOKABLE QVariantMap paraEditar(const QString &ingredientId) const;
+    // Checks the typed values; false (and the notice) when the name is empty or the cost is not a
+    // number of at least 0, otherwise the change is sent. categoryId "" takes the category away.
+    Q_INVOKABLE bool editar(const QString &ingredientId, const QString &categoryId, const QString &nombre,
+                            const QString &costo);
+    Q_INVOKABLE void eliminar(const QString &ingredientId);
+    Q_INVOKABLE void eliminarCategoria(const QString &categoryId);
+
+    // The edit dialog's cost: trimmed, "," read as ".", a finite number of at least 0.
+    [[nodiscard]] static std::optional<double> costoEditado(const QString &texto);
+    // "Low": nothing left, or at or below the alert when there is one.
+    [[nodiscard]] static bool esBajo(const IngredientStockModel &fila);
+    // "5 ene".
+    Q_INVOKABLE static QString fechaCorta(const QDateTime &fecha);
+    // The shortest decimal text of a number, with ".0" when it is whole.
+    [[nodiscard]] static QString decimalCorto(double valor);
+    // One lot as its row shows it, the unit being the ingredient's.
+    [[nodiscard]] static QVariantMap filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
+                                                const QDateTime &ahora);
+
+signals:
+    void changed();
+    void gruposCambiaron();
+    void serviciosCambiaron();
+    void aviso(const QString &mensaje);
+
+private:
+    void reconstruir();
+    QCoro::Task<void> cargarCatalogo(QCoro::Task<void> carga);
+    QCoro::Task<void> cambio(QCoro::Task<void> tarea, QString alTerminar);
+    [[nodiscard]] std::optional<Ingredient> insumo(const QString &id) const;
+
+    QPointer<InventoryProvider> m_inventory;
+    QMetaObject::Connection m_conexion;
+    QString m_branchId;
+    QString m_busqueda;
+    QVariantList m_grupos;
+    QString m_errorDeCarga;
+    int m_revision = 0;
+};
+
+// The new-ingredient form: the typed fields, the chosen category and the save.
+class CreateIngredientState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        InventoryProvider *inventory READ inventory WRITE setInventory NOTIFY serviciosCambiaron REQUIRED)
+    Q_PROPERTY(QString nombre MEMBER m_nombre NOTIFY changed)
+    Q_PROPERTY(QString unidad MEMBER m_unidad NOTIFY changed)
+    Q_PROPERTY(QString costo MEMBER m_costo NOTIFY changed)
+    // "" while none is chosen.
+    Q_PROPERTY(QString categoryId MEMBER m_categoryId NOTIFY changed)
+    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+
+public:
+    explicit CreateIngredientState(QObject *parent = nullptr);
+    ~CreateIngredientState() override;
+
+    [[nodiscard]] InventoryProvider *inventory() const { return m_inventory; }
+    void setInventory(InventoryProvider *valor);
+    [[nodiscard]] bool guardando() const { return m_guardando; }
+
+    // The categories, when none are known yet.
+    Q_INVOKABLE void iniciar();
+    // Creates the category and chooses it; an empty name does nothing.
+    Q_INVOKABLE void crearCategoria(const QString &nombre);
+    // Nothing happens unless the name and the unit are filled and the cost is a number written with
+    // a point. `guardado` follows a stored ingredient; a failure says why and keeps what was typed.
+    Q_INVOKABLE void guardar();
+
+    // The form's cost: trimmed, a finite number written with a point; no sign check.
+    [[nodiscard]] static std::optional<double> costoNuevo(const QString &texto);
+
+signals:
+    void changed();
+    void serviciosCambiaron();
+    void guardado();
+    void aviso(const QString &mensaje);
+
+private:
+    QCoro::Task<void> enviar(QString nombre, QString unidad, double costo, std::optional<QString> categoria);
+    QCoro::Task<void> crear(QString nombre);
+
+    QPointer<InventoryProvider> m_inventory;
+    QString m_nombre;
+    QString m_unidad;
+    QString m_costo = QStringLiteral("0");
+    QString m_categoryId;
+    bool m_guardando = false;
+};
