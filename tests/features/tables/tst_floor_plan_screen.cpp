@@ -526,7 +526,8 @@ private slots:
 
     // The same road with the server gone after the plan loaded: two sends and a cash charge go to the
     // outbox; once the server is back on the same port the drain leaves one closed order for the table
-    // with every line and the payment, the kitchen never hears of it twice, and the plan shows the table free.
+    // with every line and the payment, the kitchen never hears of it twice, and the plan shows the table
+    // free.
     void theRoadOfATableWithoutTheServer() {
         // The server keeps its data, sessions included, in a file across its restarts, as a real one does.
         const int puerto = b.port();
