@@ -170,6 +170,11 @@ QVariantList ProductRecipeState::candidatos(const QString &existente) const {
     QSet<QString> usados;
     for (const RecipeItem &l : m_lineas)
         usados.insert(l.ingredientId);
+    // An ingredient whose category was deleted keeps its id; it is listed under "Sin categoría",
+    // as the catalogue shows it, or no list would offer it.
+    QSet<QString> conocidas;
+    for (const IngredientCategoryModel &c : m_inventory->categories())
+        conocidas.insert(c.id());
     for (const Ingredient &i : m_inventory->ingredients()) {
         if (existente.isEmpty() ? usados.contains(i.id()) : i.id() != existente) continue;
         out.push_back(QVariantMap{
@@ -177,7 +182,8 @@ QVariantList ProductRecipeState::candidatos(const QString &existente) const {
             {"name", i.name()},
             {"unit", i.unit()},
             {"etiqueta", i.isPreparation() ? i.name() + QStringLiteral(" (preparación)") : i.name()},
-            {"categoryId", i.categoryId().value_or(QString())}});
+            {"categoryId",
+             conocidas.contains(i.categoryId().value_or(QString())) ? *i.categoryId() : QString()}});
     }
     return out;
 }

@@ -102,13 +102,22 @@ bool RecordMovementState::puedeRegistrarGastos() const {
     return m_auth && m_auth->can(QStringLiteral("expenses.manage"));
 }
 
+// An ingredient whose category was deleted keeps its id: it belongs under "Sin categoría", as the
+// catalogue shows it, or no list would offer it.
+bool RecordMovementState::sinCategoriaConocida(const Ingredient &i) const {
+    if (!i.categoryId()) return true;
+    for (const IngredientCategoryModel &c : m_inventory->categories())
+        if (c.id() == *i.categoryId()) return false;
+    return true;
+}
+
 QVariantList RecordMovementState::categorias() const {
     QVariantList out;
     if (!m_inventory) return out;
     for (const IngredientCategoryModel &c : m_inventory->categories())
         out << opcion(c.id(), c.name());
     for (const Ingredient &i : m_inventory->ingredients()) {
-        if (!i.categoryId()) {
+        if (sinCategoriaConocida(i)) {
             out << opcion(kSinCategoria, QStringLiteral("Sin categoría"));
             break;
         }
@@ -127,7 +136,8 @@ QList<Ingredient> RecordMovementState::ingredientsInCategory() const {
     QList<Ingredient> out;
     if (!m_inventory || m_categoria.isEmpty()) return out;
     for (const Ingredient &i : m_inventory->ingredients()) {
-        const bool dentro = m_categoria == kSinCategoria ? !i.categoryId() : i.categoryId() == m_categoria;
+        const bool dentro =
+            m_categoria == kSinCategoria ? sinCategoriaConocida(i) : i.categoryId() == m_categoria;
         if (dentro) out << i;
     }
     return out;

@@ -104,6 +104,7 @@ public:
     // Clears the chosen ingredient: it belongs to the category left.
     void setCategoria(const QString &valor);
     [[nodiscard]] QList<Ingredient> ingredientsInCategory() const;
+    [[nodiscard]] bool sinCategoriaConocida(const Ingredient &i) const;
     [[nodiscard]] QVariantList insumos() const;
     [[nodiscard]] const QString &ingredientId() const { return m_ingredientId; }
     void setIngredientId(const QString &valor);

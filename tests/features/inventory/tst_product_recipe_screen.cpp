@@ -377,6 +377,26 @@ private slots:
         QCOMPARE(texto.toDouble(), cantidad);
     }
 
+    // The ingredients of a deleted category keep its id: the form offers them under "Sin categoría".
+    void aDeletedCategorysIngredientsAreStillOffered() {
+        abrir();
+        QVERIFY(esperar(inventario().deleteIngredientCategory("icat-verduras")).ok());
+        QVariantList candidatos;
+        QMetaObject::invokeMethod(estado(), "candidatos", Q_RETURN_ARG(QVariantList, candidatos),
+                                  Q_ARG(QString, QString()));
+        QVariantList categorias;
+        QMetaObject::invokeMethod(estado(), "categoriasDe", Q_RETURN_ARG(QVariantList, categorias),
+                                  Q_ARG(QVariantList, candidatos));
+        QStringList nombres;
+        for (const QVariant &c : categorias)
+            nombres << c.toMap().value("name").toString();
+        QCOMPARE(nombres, (QStringList{"Carnes", "Lácteos", "Bebidas", "Sin categoría"}));
+        QStringList sin;
+        for (const QVariant &c : candidatos)
+            if (c.toMap().value("categoryId").toString().isEmpty()) sin << c.toMap().value("name").toString();
+        QVERIFY2(sin.contains("Tomate") && sin.contains("Cebolla cabezona"), qPrintable(sin.join(',')));
+    }
+
     // The demo's bandeja takes 0.15 kg of beef and 1 egg; the form offers the rest of the catalogue.
     void addingALine_data() {
         QTest::addColumn<QString>("categoria");

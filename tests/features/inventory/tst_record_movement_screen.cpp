@@ -234,6 +234,24 @@ private slots:
         QVERIFY(ultima() != RecordMovementState::kSinCategoria);
     }
 
+    // The ingredients of a deleted category keep its id; they are offered under "Sin categoría",
+    // not dropped from every list.
+    void aDeletedCategorysIngredientsAreStillOffered() {
+        entrar(kGerente);
+        abrir();
+        QVERIFY(esperar(inventario().deleteIngredientCategory("icat-verduras")).ok());
+        QStringList categorias;
+        for (const QVariant &c : estado()->categorias())
+            categorias << c.toMap().value("id").toString();
+        QVERIFY2(!categorias.contains("icat-verduras"), qPrintable(categorias.join(',')));
+        estado()->setCategoria(RecordMovementState::kSinCategoria);
+        QStringList sin;
+        for (const QVariant &i : estado()->insumos())
+            sin << i.toMap().value("id").toString();
+        QVERIFY2(sin.contains("ing-tomate") && sin.contains("ing-cebolla") && sin.contains("ing-huevo"),
+                 qPrintable(sin.join(',')));
+    }
+
     // The quantity as typed, what the server gets, and the checks that send nothing.
     void theQuantityAndTheChecks_data() {
         QTest::addColumn<QString>("tipo");
