@@ -33,6 +33,8 @@ const { expensesRoutes } = require('./lib/api/expenses');
 const { exportRoutes } = require('./lib/api/export');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 const { inventoryRoutes } = require('./lib/api/inventory');
+const { reportsRoutes } = require('./lib/api/reports');
+const { seedDemoReportes } = require('./lib/demo_reportes');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -180,6 +182,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   expensesRoutes(api, deps);
   exportRoutes(api, deps);
   inventoryRoutes(api, deps);
+  reportsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
@@ -215,6 +218,9 @@ async function startServer(options = {}) {
 
   const store = createStore(fixture);
   if (opts.state) loadState(store, opts.state);
+  // Six weeks of two branches' sales, cash sessions, expenses and stock movements for the reports;
+  // first, so that the order numbers run with time.
+  if (opts.demo) seedDemoReportes(store);
   // The demo's takeout and delivery orders, unless a saved state already holds its own.
   if (opts.demo) seedDemoDomicilios(store);
   // The second restaurant of the platform console.
