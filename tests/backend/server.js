@@ -218,9 +218,6 @@ async function startServer(options = {}) {
 
   const store = createStore(fixture);
   if (opts.state) loadState(store, opts.state);
-  // Six weeks of two branches' sales, cash sessions, expenses and stock movements for the reports;
-  // first, so that the order numbers run with time.
-  if (opts.demo) seedDemoReportes(store);
   // The demo's takeout and delivery orders, unless a saved state already holds its own.
   if (opts.demo) seedDemoDomicilios(store);
   // The second restaurant of the platform console.
@@ -228,6 +225,9 @@ async function startServer(options = {}) {
   // The demo's customers with a long account and closed orders.
   if (opts.demo) seedDemoClientes(store);
   if (opts.demo) seedDemoVentas(store);
+  // Six weeks of two branches' sales, cash sessions, expenses and stock movements for the reports;
+  // last, so that the other demo orders keep the numbers they are known by.
+  if (opts.demo) seedDemoReportes(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

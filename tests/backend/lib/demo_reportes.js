@@ -1,6 +1,7 @@
 'use strict';
 
 const { expenseData, cashExpensesOf } = require('./api/expenses');
+const { demoInventario } = require('./demo_inventario');
 
 // Six weeks of the demo restaurant's life in both branches, so that the reports of this month (and
 // of the last thirty days) have something to say: closed orders with their lines and payments (a few
@@ -59,6 +60,17 @@ const PURCHASES = [
 
 function seedDemoReportes(store, now = new Date()) {
   if (store.data.orders.some((o) => o.id.startsWith(PREFIX))) return;
+  if (!store.data.inventory || typeof store.data.inventory !== 'object') store.data.inventory = demoInventario();
+  // A saved state whose menu, stock or expense categories were changed gets no month rather than a
+  // half-made one.
+  const ingredientIds = [...PURCHASES.map(([id]) => id), 'prep-hogao', 'ing-carne-res', 'ing-gaseosa', 'ing-leche', 'ing-pollo', 'ing-queso', 'ing-tomate'];
+  const categoryIds = ['expcat-insumos', 'expcat-servicios', 'expcat-arriendo', 'expcat-mantenimiento'];
+  const ready =
+    PRODUCTS.every(([id]) => store.productById(TENANT, id)) &&
+    ingredientIds.every((id) => store.data.inventory.ingredients.some((i) => i.id === id)) &&
+    BRANCHES.every((b) => b.tables.every((name) => store.data.tables.some((t) => t.id === `table-${b.key}-${name}`))) &&
+    categoryIds.every((id) => expenseData(store).expenseCategories.some((c) => c.id === id));
+  if (!ready) return;
   const rnd = sequence(20240117);
   const nowMs = now.getTime();
   const at = (day, hour, minute = 0) => new Date(now.getFullYear(), now.getMonth(), now.getDate() + day, hour, minute, 0, 0);

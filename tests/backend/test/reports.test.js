@@ -478,13 +478,14 @@ test('a payment made from the drawer on one demo payable leaves the drawer once'
 
 // --- The demo ---------------------------------------------------------------------------------
 
+// The thirty days up to today: whole past days whatever the hour of the test.
 function monthQuery(now, branchId) {
-  const from = new Date(now.getFullYear(), now.getMonth(), 1).toISOString();
+  const from = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 29).toISOString();
   const to = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999).toISOString();
   return `from=${encodeURIComponent(from)}&to=${encodeURIComponent(to)}${branchId ? `&branchId=${branchId}` : ''}`;
 }
 
-test('the demo has a month whose reports add up, in both branches', async () => {
+test('the demo has thirty days whose reports add up, in both branches', async () => {
   const server = await startServer({ port: 0, host: '127.0.0.1', demo: true });
   try {
     const root = `http://127.0.0.1:${server.port}`;
@@ -501,8 +502,8 @@ test('the demo has a month whose reports add up, in both branches', async () => 
     const sum = (list, key) => list.reduce((s, x) => s + Math.round(x[key] * 100), 0) / 100;
 
     const sales = await get(`/reports/sales-summary?${q}`);
-    assert.equal(sales.byDay.length, now.getDate());
-    assert.ok(sales.orderCount >= 8 * now.getDate(), `orders: ${sales.orderCount}`);
+    assert.equal(sales.byDay.length, 30);
+    assert.ok(sales.orderCount >= 8 * 29, `orders: ${sales.orderCount}`);
     assert.equal(sum(sales.byDay, 'amount'), sales.totalSales);
     assert.equal(sum(sales.byPaymentMethod, 'amount'), sales.totalSales);
     assert.equal(sum(sales.byBranch, 'totalSales'), sales.totalSales);
@@ -520,9 +521,9 @@ test('the demo has a month whose reports add up, in both branches', async () => 
     assert.deepEqual([balance.sales, balance.expenses], [sales.totalSales, expenses.total]);
     assert.ok(balance.porPagar.vencidas >= 1 && balance.porPagar.porProveedor.length >= 2);
 
-    // A closed drawer per branch and past day of the month; each counted against the session's own figure.
+    // A closed drawer per branch and past day; each counted against the session's own figure.
     const sessions = await get(`/reports/cash-sessions-summary?${q}`);
-    assert.equal(sessions.length, 2 * (now.getDate() - 1));
+    assert.equal(sessions.length, 2 * 29);
     for (const s of sessions.slice(0, 4)) {
       const own = await get(`/cash-sessions/${s.id}/summary`);
       assert.equal(Number(own.expectedCash), s.expectedClosingAmount);
@@ -535,8 +536,9 @@ test('the demo has a month whose reports add up, in both branches', async () => 
     const valuation = await get('/reports/inventory-valuation');
     assert.equal(valuation.byBranch.length, 2);
 
-    // The other demo records keep their shape: six unfinished takeout and delivery orders.
-    assert.equal((await get('/orders?branchId=branch-centro&sinTerminar=true')).length, 6);
+    // The other demo records keep their shape and their numbers: six unfinished takeout and delivery orders.
+    const unfinished = await get('/orders?branchId=branch-centro&sinTerminar=true');
+    assert.deepEqual(unfinished.map((o) => o.orderNumber).sort((a, b) => a - b), [1, 2, 3, 4, 5, 6]);
   } finally {
     await server.close();
   }
@@ -557,4 +559,9 @@ test('the demo month is the same for the same day, and has nothing after the mom
   const count = a.data.orders.length;
   seedDemoReportes(a, now);
   assert.equal(a.data.orders.length, count);
+  // Nor does a restaurant whose menu lost a dish the month sells: no half-made month.
+  const c = createStore(fixture);
+  c.data.products = c.data.products.filter((p) => p.id !== 'prod-ajiaco');
+  seedDemoReportes(c, now);
+  assert.deepEqual([c.data.orders.length, c.data.inventory.movements.length, c.data.cashSessions], [0, 0, undefined]);
 });

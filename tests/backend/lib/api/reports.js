@@ -98,14 +98,26 @@ function perBranch(w, figuresOf, hasFigures) {
 
 // The orders closed within the window, each with what came in and what left without income.
 function closedOrders(store, tenant, w) {
-  return store.data.orders
-    .filter((o) => o.tenantId === tenant.id && o.status === 'CLOSED' && o.closedAt && w.inScope(o.branchId) && w.within(o.closedAt))
+  const orders = store.data.orders.filter(
+    (o) => o.tenantId === tenant.id && o.status === 'CLOSED' && o.closedAt && w.inScope(o.branchId) && w.within(o.closedAt),
+  );
+  // Grouped once, so that a long period is not a search of every payment and line per order.
+  const ids = new Set(orders.map((o) => o.id));
+  const group = (list) => {
+    const out = new Map();
+    for (const x of list) if (ids.has(x.orderId)) (out.get(x.orderId) || out.set(x.orderId, []).get(x.orderId)).push(x);
+    return out;
+  };
+  const paymentsBy = group(store.data.payments);
+  const linesBy = group(store.data.lines);
+  return orders
     .map((o) => {
-      const payments = store.paymentsOf(o.id);
+      const payments = paymentsBy.get(o.id) || [];
       const of = (pred) => payments.filter((p) => pred(p.method)).reduce((sum, p) => sum + cents(p.amount), 0);
       return {
         order: o,
         payments,
+        lines: (linesBy.get(o.id) || []).filter((l) => l.status !== 'CANCELLED'),
         cobrado: of((m) => !SIN_COBRO.includes(m)),
         cortesia: of((m) => m === CORTESIA),
         noPago: of((m) => m === NO_PAGO),
@@ -185,14 +197,12 @@ function salesSummary(store, tenant, w) {
   };
 }
 
-const soldLines = (store, sale) => store.linesOf(sale.order.id).filter((l) => l.status !== 'CANCELLED');
-
 // A product's money is what its lines brought in: in an order partly given away the lines share what
 // was paid in proportion, so that the products add up to the sales.
 function salesByProduct(store, tenant, w) {
   const products = new Map();
   for (const s of salesOf(closedOrders(store, tenant, w))) {
-    const lines = soldLines(store, s);
+    const lines = s.lines;
     const worth = lines.reduce((sum, l) => sum + cents(store.lineTotal(l)), 0);
     const share = worth > s.cobrado ? s.cobrado / worth : 1;
     for (const l of lines) {
@@ -218,7 +228,7 @@ function salesLedger(store, tenant, w) {
   for (const s of salesOf(closedOrders(store, tenant, w)).sort(newestClosedFirst)) {
     const o = s.order;
     const table = o.tableId ? store.data.tables.find((t) => t.id === o.tableId) : null;
-    for (const l of soldLines(store, s)) {
+    for (const l of s.lines) {
       out.push({
         orderNumber: o.orderNumber,
         closedAt: o.closedAt,
