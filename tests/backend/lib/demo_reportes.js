@@ -199,10 +199,12 @@ function seedDemoReportes(store, now = new Date()) {
     createdBy: 'user-gerente', clientRequestId: null, abonos: [], supplierId: null,
   };
   let expenseSeq = 0;
+  // `hour` is an hour of the day, or the very moment.
   const expense = (b, day, hour, fields) => {
     expenseSeq += 1;
-    const when = at(day, hour, rnd.int(0, 50));
+    const when = hour instanceof Date ? hour : at(day, hour, rnd.int(0, 50));
     const e = { ...base, abonos: [], id: `exp-rep-${expenseSeq}`, branchId: b.id, expenseDate: iso(when), createdAt: iso(new Date(when.getTime() + rnd.int(5, 240) * 60000)), ...fields };
+    if (when.getTime() > nowMs) return null; // later today: not spent yet
     if (e.createdAt > iso(now)) e.createdAt = iso(now);
     d.expenses.push(e);
     return e;
@@ -221,14 +223,13 @@ function seedDemoReportes(store, now = new Date()) {
         const how = rnd.weighted([['TRANSFER', 5], ['CASH_DRAWER', session ? 3 : 0], ['CREDIT', supplierId ? 2 : 0]]);
         const invoice = rnd.int(1000, 9999);
         if (when.getTime() > nowMs) continue;
-        const e = expense(b, day, 9, {
+        const e = expense(b, day, when, {
           categoryId: 'expcat-insumos', supplierId, description: `Compra de ${quantity} ${i.unit} de ${i.name}`, amount,
           invoiceNumber: supplierId ? `F-${invoice}` : null,
           paymentMethod: how === 'TRANSFER' ? 'TRANSFER' : how === 'CASH_DRAWER' ? 'CASH' : null,
           paidFromCash: how === 'CASH_DRAWER', cashSessionId: how === 'CASH_DRAWER' ? session.id : null,
           aCredito: how === 'CREDIT', venceEl: how === 'CREDIT' ? iso(at(day + 15, 23)) : null,
         });
-        e.expenseDate = iso(when);
         movement(b.id, ingredientId, 'ENTRADA', quantity, 'Compra', when, 'user-gerente', { unitCost: amount / quantity, compra: { amount, expenseId: e.id } });
       }
     }

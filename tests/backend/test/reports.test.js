@@ -553,7 +553,13 @@ test('the demo month is the same for the same day, and has nothing after the mom
   seedDemoReportes(b, now);
   for (const key of ['orders', 'lines', 'payments', 'cashSessions', 'expenses']) assert.deepEqual(a.data[key], b.data[key], key);
   assert.deepEqual(a.data.inventory.movements, b.data.inventory.movements);
-  const latest = Math.max(...a.data.orders.map((o) => Date.parse(o.closedAt)), ...a.data.inventory.movements.map((m) => Date.parse(m.createdAt)));
+  const latest = Math.max(
+    ...a.data.orders.map((o) => Date.parse(o.closedAt)),
+    ...a.data.inventory.movements.map((m) => Date.parse(m.createdAt)),
+    // The expense module's own demo records are dated from the real clock.
+    ...a.data.expenses.filter((e) => e.id.startsWith('exp-rep-')).flatMap((e) => [Date.parse(e.expenseDate), Date.parse(e.createdAt)]),
+    ...a.data.cashSessions.map((s) => Date.parse(s.closedAt)),
+  );
   assert.ok(latest <= now.getTime());
   // Seeding again adds nothing.
   const count = a.data.orders.length;

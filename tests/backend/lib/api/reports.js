@@ -16,6 +16,7 @@ const { daysUntil } = require('./inventory');
 const CORTESIA = 'CORTESIA';
 const NO_PAGO = 'NO_PAGO';
 const SIN_COBRO = [CORTESIA, NO_PAGO];
+const CHANNEL_NAMES = { DINE_IN: 'Mesa', DELIVERY: 'Domicilio', COUNTER: 'Mostrador', PLATFORM: 'Plataforma', TAKEOUT: 'Para llevar' };
 const METHOD_ORDER = ['CASH', 'CARD', 'TRANSFER', 'OTHER', 'SALDO'];
 const METHOD_NAMES = {
   CASH: 'Efectivo',
@@ -525,9 +526,14 @@ function inventoryMovements(store, tenant, w) {
 
 // --- Spreadsheets ------------------------------------------------------------------------------
 
-function sheetWith(book, name, widths) {
+// Columns are [width, kind]: kind "money" takes the currency's decimals, "qty" three at most.
+function sheetWith(book, name, columns, decimals) {
   const sheet = book.addWorksheet(name);
-  sheet.columns = widths.map((width) => ({ width }));
+  const moneyFormat = decimals > 0 ? `#,##0.${'0'.repeat(decimals)}` : '#,##0';
+  sheet.columns = columns.map(([width, kind]) => ({
+    width,
+    ...(kind === 'money' ? { style: { numFmt: moneyFormat } } : kind === 'qty' ? { style: { numFmt: '#,##0.###' } } : {}),
+  }));
   return sheet;
 }
 
@@ -536,6 +542,13 @@ function headerRow(sheet, values) {
   row.font = { bold: true };
   return row;
 }
+
+// Instants as the restaurant reads them, local day and time.
+const when = (iso) => {
+  if (!iso) return null;
+  const ms = Date.parse(iso);
+  return Number.isNaN(ms) ? iso : `${localDay(ms)} ${localTime(ms)}`;
+};
 
 function periodText(w) {
   const text = `${localDay(w.from)} a ${localDay(w.to)}`;
@@ -551,12 +564,12 @@ const BOOKS = {
       productos: salesByProduct(store, tenant, w),
       detalle: salesLedger(store, tenant, w),
     }),
-    fill: (book, r) => {
-      const s = sheetWith(book, 'Ventas', [34, 16, 18]);
+    fill: (book, r, decimals) => {
+      const s = sheetWith(book, 'Ventas', [[34], [16], [18, 'money']], decimals);
       s.addRow(['Ventas', r.periodo]);
       s.addRow([]);
       s.addRow(['Total de ventas', '', r.resumen.totalSales]);
-      s.addRow(['Órdenes', '', r.resumen.orderCount]);
+      s.addRow(['Órdenes', r.resumen.orderCount]);
       s.addRow(['Ticket promedio', '', r.resumen.averageTicket]);
       s.addRow(['Cortesías', r.resumen.cortesias.pedidos, r.resumen.cortesias.monto]);
       s.addRow(['No pagaron', r.resumen.noPagado.pedidos, r.resumen.noPagado.monto]);
@@ -569,21 +582,21 @@ const BOOKS = {
       s.addRow([]);
       headerRow(s, ['Día', '', 'Ventas']);
       for (const d of r.resumen.byDay) s.addRow([d.day, '', d.amount]);
-      const p = sheetWith(book, 'Productos', [34, 12, 18]);
+      const p = sheetWith(book, 'Productos', [[34], [12], [18, 'money']], decimals);
       headerRow(p, ['Producto', 'Unidades', 'Ingreso']);
       for (const x of r.productos) p.addRow([x.productName, x.quantity, x.revenue]);
-      const d = sheetWith(book, 'Detalle', [10, 20, 30, 10, 14, 12, 14, 20, 24, 22, 14]);
+      const d = sheetWith(book, 'Detalle', [[10], [18], [30], [10], [14, 'money'], [12], [14], [20], [24], [22], [14]], decimals);
       headerRow(d, ['Orden', 'Cerrada', 'Producto', 'Cantidad', 'Total', 'Canal', 'Mesa', 'Cliente', 'Formas de pago', 'Mesero', 'Sucursal']);
       for (const x of r.detalle) {
-        d.addRow([x.orderNumber, x.closedAt, x.productName, x.quantity, x.lineTotal, x.channel, x.tableName, x.customerName, x.paymentMethods, x.waiterName, x.branchName]);
+        d.addRow([x.orderNumber, when(x.closedAt), x.productName, x.quantity, x.lineTotal, CHANNEL_NAMES[x.channel] || x.channel, x.tableName, x.customerName, x.paymentMethods, x.waiterName, x.branchName]);
       }
     },
   },
   'expenses-summary': {
     file: 'gastos.xlsx',
     report: (store, tenant, w) => ({ periodo: periodText(w), resumen: expensesSummary(store, tenant, w), detalle: expensesLedger(store, tenant, w) }),
-    fill: (book, r) => {
-      const s = sheetWith(book, 'Gastos', [34, 18]);
+    fill: (book, r, decimals) => {
+      const s = sheetWith(book, 'Gastos', [[34], [18, 'money']], decimals);
       s.addRow(['Gastos', r.periodo]);
       s.addRow([]);
       s.addRow(['Total de gastos', r.resumen.total]);
@@ -594,12 +607,12 @@ const BOOKS = {
       s.addRow([]);
       headerRow(s, ['Sucursal', 'Monto']);
       for (const b of r.resumen.byBranch) s.addRow([b.branchName, b.amount]);
-      const d = sheetWith(book, 'Detalle', [20, 20, 12, 22, 22, 12, 14, 32, 12, 12, 12, 22, 10, 22, 12]);
+      const d = sheetWith(book, 'Detalle', [[18], [18], [12], [22], [22], [12], [14], [32], [12, 'money'], [12, 'money'], [12, 'money'], [22], [10], [24], [12, 'money']], decimals);
       headerRow(d, ['Fecha Gasto', 'Fecha Creación', 'N° Recibo', 'Tipo de gasto', 'Proveedor', 'N° Factura', 'Forma de Pago',
         'Concepto del gasto', 'Subtotal', 'Impuestos', 'Total', 'Responsable', 'Sale de caja', 'Caja', 'Se debe']);
       for (const e of r.detalle) {
         const forma = e.aCredito ? 'A crédito' : e.paymentMethod ? METHOD_NAMES[e.paymentMethod] || e.paymentMethod : null;
-        d.addRow([e.expenseDate, e.createdAt, e.receiptNumber, e.categoryName, e.supplierName, e.invoiceNumber, forma, e.description,
+        d.addRow([when(e.expenseDate), when(e.createdAt), e.receiptNumber, e.categoryName, e.supplierName, e.invoiceNumber, forma, e.description,
           e.subtotal, e.taxes, e.total, e.createdByName, e.paidFromCash ? 'Sí' : 'No', e.cashSessionLabel, e.saldo > 0 ? e.saldo : null]);
       }
     },
@@ -607,39 +620,39 @@ const BOOKS = {
   'profit-and-loss': {
     file: 'ganancias_y_perdidas.xlsx',
     report: (store, tenant, w) => ({ periodo: periodText(w), balance: profitAndLoss(store, tenant, w) }),
-    fill: (book, r) => {
+    fill: (book, r, decimals) => {
       const b = r.balance;
-      const s = sheetWith(book, 'Balance', [34, 18, 18, 18]);
+      const s = sheetWith(book, 'Balance', [[34], [18, 'money'], [18, 'money'], [18, 'money'], [12]], decimals);
       s.addRow(['Ganancias y pérdidas', r.periodo]);
       s.addRow([]);
       s.addRow(['Ventas', b.sales]);
       s.addRow(['Gastos', -b.expenses]);
       s.addRow(['Utilidad neta', b.netProfit]);
       s.addRow([]);
-      s.addRow(['Cortesías', b.cortesias.monto, b.cortesias.pedidos]);
-      s.addRow(['No pagaron', b.noPagado.monto, b.noPagado.pedidos]);
+      headerRow(s, ['Sin cobro', 'Monto', '', '', 'Pedidos']);
+      s.addRow(['Cortesías', b.cortesias.monto, '', '', b.cortesias.pedidos]);
+      s.addRow(['No pagaron', b.noPagado.monto, '', '', b.noPagado.pedidos]);
       s.addRow([]);
       headerRow(s, ['Sucursal', 'Ventas', 'Gastos', 'Utilidad neta']);
       for (const x of b.byBranch) s.addRow([x.branchName, x.sales, x.expenses, x.netProfit]);
       s.addRow([]);
-      s.addRow(['Por pagar a proveedores', b.porPagar.total, b.porPagar.cuentas]);
-      s.addRow(['Vencido', b.porPagar.vencido, b.porPagar.vencidas]);
-      headerRow(s, ['Proveedor', 'Saldo', 'Vencido', 'Cuentas']);
-      for (const x of b.porPagar.porProveedor) s.addRow([x.nombre, x.saldo, x.vencido, x.cuentas]);
+      headerRow(s, ['Lo que se debe a proveedores, hoy', 'Saldo', 'Vencido', '', 'Cuentas']);
+      s.addRow(['Total', b.porPagar.total, b.porPagar.vencido, '', b.porPagar.cuentas]);
+      for (const x of b.porPagar.porProveedor) s.addRow([x.nombre, x.saldo, x.vencido, '', x.cuentas]);
     },
   },
   'cash-sessions-summary': {
     file: 'caja.xlsx',
     report: (store, tenant, w) => ({ periodo: periodText(w), sesiones: cashSessionsSummary(store, tenant, w), pagos: cashLedger(store, tenant, w) }),
-    fill: (book, r) => {
-      const s = sheetWith(book, 'Sesiones de caja', [18, 24, 24, 16, 16, 14]);
+    fill: (book, r, decimals) => {
+      const s = sheetWith(book, 'Sesiones de caja', [[18], [18], [18], [16, 'money'], [16, 'money'], [14, 'money']], decimals);
       s.addRow(['Sesiones de caja', r.periodo]);
       s.addRow([]);
       headerRow(s, ['Sucursal', 'Abierta', 'Cerrada', 'Esperado', 'Contado', 'Diferencia']);
-      for (const x of r.sesiones) s.addRow([x.branchName, x.openedAt, x.closedAt, x.expectedClosingAmount, x.countedClosingAmount, x.difference]);
-      const p = sheetWith(book, 'Libro de caja', [24, 10, 16, 14, 16, 24, 30]);
+      for (const x of r.sesiones) s.addRow([x.branchName, when(x.openedAt), when(x.closedAt), x.expectedClosingAmount, x.countedClosingAmount, x.difference]);
+      const p = sheetWith(book, 'Libro de caja', [[18], [10], [16], [14, 'money'], [16], [24], [30]], decimals);
       headerRow(p, ['Fecha', 'Orden', 'Forma de pago', 'Monto', 'Sucursal', 'Recibió', 'Nota']);
-      for (const x of r.pagos) p.addRow([x.createdAt, x.orderNumber, METHOD_NAMES[x.method] || x.method, x.amount, x.branchName, x.receivedByName, x.nota]);
+      for (const x of r.pagos) p.addRow([when(x.createdAt), x.orderNumber, METHOD_NAMES[x.method] || x.method, x.amount, x.branchName, x.receivedByName, x.nota]);
     },
   },
   'inventory-valuation': {
@@ -649,8 +662,8 @@ const BOOKS = {
       sucursal: scope.chosen ? scope.chosen.name : 'Todas las sucursales',
       valor: inventoryValuation(store, tenant, scope),
     }),
-    fill: (book, r) => {
-      const s = sheetWith(book, 'Inventario', [30, 16, 14, 8, 18]);
+    fill: (book, r, decimals) => {
+      const s = sheetWith(book, 'Inventario', [[30], [16], [14, 'qty'], [8], [18, 'money']], decimals);
       s.addRow(['Valor de inventario, a hoy', r.sucursal]);
       s.addRow([]);
       s.addRow(['Valor total', '', '', '', r.valor.total]);
@@ -664,10 +677,10 @@ const BOOKS = {
   },
 };
 
-async function workbookOf(name, report) {
+async function workbookOf(name, report, decimals) {
   const book = new ExcelJS.Workbook();
   book.creator = 'Fogonaro';
-  BOOKS[name].fill(book, report);
+  BOOKS[name].fill(book, report, decimals);
   return Buffer.from(await book.xlsx.writeBuffer());
 }
 
@@ -706,10 +719,12 @@ function reportsRoutes(router, { store }) {
         const report = book.undated
           ? book.report(store, tenant, branchScope(store, tenant, req.query.branchId))
           : book.report(store, tenant, windowOf(req, store, tenant));
-        const key = `${name}:${JSON.stringify(report)}`;
+        const currency = store.currency(tenant.currencyCode);
+        const decimals = currency && Number.isInteger(currency.decimals) ? currency.decimals : 0;
+        const key = `${name}:${decimals}:${JSON.stringify(report)}`;
         let bytes = exports.get(key);
         if (!bytes) {
-          bytes = await workbookOf(name, report);
+          bytes = await workbookOf(name, report, decimals);
           exports.set(key, bytes);
           if (exports.size > EXPORTS_KEPT) exports.delete(exports.keys().next().value);
         }
