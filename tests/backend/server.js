@@ -34,7 +34,7 @@ const { exportRoutes } = require('./lib/api/export');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 const { inventoryRoutes } = require('./lib/api/inventory');
 const { reportsRoutes } = require('./lib/api/reports');
-const { seedDemoReportes } = require('./lib/demo_reportes');
+const { seedDemoReportes, reportesRouter } = require('./lib/demo_reportes');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -127,6 +127,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   app.use('/__test', demoRouter({ store }));
   app.use('/__test', platformControlRouter({ store }));
   app.use('/__test', ventasRouter({ store }));
+  app.use('/__test', reportesRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));

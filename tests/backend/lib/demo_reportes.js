@@ -58,8 +58,11 @@ const PURCHASES = [
   ['ing-gaseosa', 48, 1800, null], ['ing-huevo', 60, 550, null],
 ];
 
+const NOTHING = { pedidos: 0, sesiones: 0, gastos: 0, movimientos: 0 };
+
+// Answers what it added: nothing when the month is there already or cannot be made.
 function seedDemoReportes(store, now = new Date()) {
-  if (store.data.orders.some((o) => o.id.startsWith(PREFIX))) return;
+  if (store.data.orders.some((o) => o.id.startsWith(PREFIX))) return NOTHING;
   if (!store.data.inventory || typeof store.data.inventory !== 'object') store.data.inventory = demoInventario();
   // A saved state whose menu, stock or expense categories were changed gets no month rather than a
   // half-made one.
@@ -70,7 +73,7 @@ function seedDemoReportes(store, now = new Date()) {
     ingredientIds.every((id) => store.data.inventory.ingredients.some((i) => i.id === id)) &&
     BRANCHES.every((b) => b.tables.every((name) => store.data.tables.some((t) => t.id === `table-${b.key}-${name}`))) &&
     categoryIds.every((id) => expenseData(store).expenseCategories.some((c) => c.id === id));
-  if (!ready) return;
+  if (!ready) return NOTHING;
   const rnd = sequence(20240117);
   const nowMs = now.getTime();
   const at = (day, hour, minute = 0) => new Date(now.getFullYear(), now.getMonth(), now.getDate() + day, hour, minute, 0, 0);
@@ -199,12 +202,16 @@ function seedDemoReportes(store, now = new Date()) {
     createdBy: 'user-gerente', clientRequestId: null, abonos: [], supplierId: null,
   };
   let expenseSeq = 0;
+  let skipped = 0;
   // `hour` is an hour of the day, or the very moment.
   const expense = (b, day, hour, fields) => {
     expenseSeq += 1;
     const when = hour instanceof Date ? hour : at(day, hour, rnd.int(0, 50));
     const e = { ...base, abonos: [], id: `exp-rep-${expenseSeq}`, branchId: b.id, expenseDate: iso(when), createdAt: iso(new Date(when.getTime() + rnd.int(5, 240) * 60000)), ...fields };
-    if (when.getTime() > nowMs) return null; // later today: not spent yet
+    if (when.getTime() > nowMs) {
+      skipped += 1; // later today: not spent yet
+      return null;
+    }
     if (e.createdAt > iso(now)) e.createdAt = iso(now);
     d.expenses.push(e);
     return e;
@@ -313,6 +320,25 @@ function seedDemoReportes(store, now = new Date()) {
     const expected = s.openingAmount + cash - cashExpensesOf(store, s).total;
     s.countedClosingAmount = expected + rnd.weighted([[0, 16], [-2000, 2], [500, 1], [-10000, 1]]);
   }
+  return { pedidos: made.length, sesiones: sessions.length, gastos: expenseSeq - skipped, movimientos: movements.length };
 }
 
-module.exports = { seedDemoReportes };
+// POST /__test/demo/reportes: the same month added to the current data, for tests and pictures
+// without --demo; {"ahora": ISO instant} makes it end at that moment instead of now.
+function reportesRouter({ store }) {
+  const express = require('express');
+  const router = express.Router();
+  router.post('/demo/reportes', (req, res) => {
+    const b = req.body && typeof req.body === 'object' && !Array.isArray(req.body) ? req.body : {};
+    let now = new Date();
+    if (b.ahora !== undefined) {
+      const ms = typeof b.ahora === 'string' ? Date.parse(b.ahora) : NaN;
+      if (Number.isNaN(ms)) return res.status(400).json({ message: '"ahora" no es una fecha válida' });
+      now = new Date(ms);
+    }
+    return res.status(201).json(seedDemoReportes(store, now));
+  });
+  return router;
+}
+
+module.exports = { seedDemoReportes, reportesRouter };

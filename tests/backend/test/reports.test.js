@@ -571,3 +571,28 @@ test('the demo month is the same for the same day, and has nothing after the mom
   seedDemoReportes(c, now);
   assert.deepEqual([c.data.orders.length, c.data.inventory.movements.length, c.data.cashSessions], [0, 0, undefined]);
 });
+
+test('the control route adds the same month to a running server, once, ending when asked', async () => {
+  await t.control('POST', '/reset'); // without this file's own two days
+  const ahora = '2025-03-14T21:00:00.000Z';
+  const first = await t.control('POST', '/demo/reportes', { ahora });
+  assert.equal(first.status, 201);
+  for (const key of ['pedidos', 'sesiones', 'gastos', 'movimientos']) assert.ok(first.json[key] > 0, key);
+  const q = `from=${encodeURIComponent('2025-03-01T05:00:00.000Z')}&to=${encodeURIComponent('2025-03-15T04:59:59.999Z')}`;
+  const sales = (await t.api('GET', `/reports/sales-summary?${q}`, { token })).json;
+  assert.equal(sales.byDay.length, 14);
+  assert.ok(sales.byDay.every((d) => d.amount > 0));
+  assert.ok(sales.byBranch.every((b) => b.orderCount > 0));
+  const later = (await t.api('GET', `/reports/sales-ledger?from=${encodeURIComponent(ahora)}&to=${encodeURIComponent('2030-01-01T00:00:00.000Z')}`, { token })).json;
+  assert.deepEqual(later.filter((l) => Date.parse(l.closedAt) > Date.parse(ahora)), []);
+  const sessions = (await t.api('GET', `/reports/cash-sessions-summary?${q}`, { token })).json;
+  // A drawer per branch and past day: 1 to 13 March.
+  assert.equal(sessions.length, 2 * 13);
+
+  assert.deepEqual((await t.control('POST', '/demo/reportes', { ahora })).json, { pedidos: 0, sesiones: 0, gastos: 0, movimientos: 0 });
+  const bad = await t.control('POST', '/demo/reportes', { ahora: 'mañana' });
+  assert.equal(bad.status, 400);
+  assert.equal(bad.json.message, '"ahora" no es una fecha válida');
+  await t.control('POST', '/reset');
+  assert.equal((await t.api('GET', `/reports/sales-summary?${q}`, { token })).json.orderCount, 0);
+});
