@@ -178,6 +178,15 @@ test('a window of one local day lists that day once; a window with no sales list
     cortesias: { monto: 0, pedidos: 0 },
     noPagado: { monto: 0, pedidos: 0 },
   });
+  // Three years: only the days that sold, not a thousand zeros.
+  const long = await t.api('GET', `/reports/sales-summary?${query(null, '2023-01-01T05:00:00.000Z', '2026-01-01T04:59:59.999Z')}`, { token });
+  // The sale of one millisecond before the two days belongs to the evening of the 6th.
+  assert.deepEqual(long.json.byDay, [
+    { day: '2025-03-06', amount: 42000 },
+    { day: '2025-03-07', amount: 103000 },
+    { day: '2025-03-08', amount: 28000 },
+    { day: '2025-03-09', amount: 42000 },
+  ]);
 });
 
 test('each end of the window is inclusive, one millisecond past it is not', async () => {

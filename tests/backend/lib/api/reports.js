@@ -73,10 +73,11 @@ function windowOf(req, store, tenant) {
   if (from > to) throw new HttpError(400, '"from" es posterior a "to"');
   const scope = branchScope(store, tenant, q.branchId);
   const ids = new Set(scope.all.map((b) => b.id));
-  return { from, to, branches: scope.all, chosen: scope.chosen, inScope: (branchId) => ids.has(branchId), within: (iso) => {
+  const within = (iso) => {
     const t = Date.parse(iso);
     return !Number.isNaN(t) && t >= from && t <= to;
-  } };
+  };
+  return { from, to, branches: scope.all, chosen: scope.chosen, inScope: (branchId) => ids.has(branchId), within };
 }
 
 function userName(store, id) {
@@ -106,7 +107,11 @@ function closedOrders(store, tenant, w) {
   const ids = new Set(orders.map((o) => o.id));
   const group = (list) => {
     const out = new Map();
-    for (const x of list) if (ids.has(x.orderId)) (out.get(x.orderId) || out.set(x.orderId, []).get(x.orderId)).push(x);
+    for (const x of list) {
+      if (!ids.has(x.orderId)) continue;
+      if (!out.has(x.orderId)) out.set(x.orderId, []);
+      out.get(x.orderId).push(x);
+    }
     return out;
   };
   const paymentsBy = group(store.data.payments);
