@@ -241,7 +241,8 @@ function salesLedger(store, tenant, w) {
         productName: l.productName,
         quantity: l.quantity,
         lineTotal: money(cents(store.lineTotal(l))),
-        channel: o.channel,
+        // An order made without a channel is a table's, as the order routes take it.
+        channel: typeof o.channel === 'string' ? o.channel : 'DINE_IN',
         tableName: table ? table.name : null,
         customerName: o.customerName ?? null,
         paymentMethods: paymentMethodsText(s.payments),
@@ -277,7 +278,7 @@ function cashLedger(store, tenant, w) {
 // --- Expenses ----------------------------------------------------------------------------------
 
 const saldoCents = (e) =>
-  e.aCredito ? Math.max(0, cents(e.amount) - e.abonos.filter((a) => !a.anulado).reduce((sum, a) => sum + cents(a.amount), 0)) : 0;
+  e.aCredito ? Math.max(0, cents(e.amount) - (e.abonos || []).filter((a) => !a.anulado).reduce((sum, a) => sum + cents(a.amount), 0)) : 0;
 
 function expensesIn(store, tenant, w) {
   return expenseData(store).expenses.filter(
