@@ -5,21 +5,15 @@
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
 #include <QPointer>
-#include <QUrl>
 #include <exception>
 #include <utility>
 
 namespace {
-// An id as one path segment or query value: a "/", "?" or "&" inside it must not reach another
-// resource or another parameter.
-QString seguro(const QString &id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
 QString claveDeLotes(const QString &branchId, const QString &ingredientId) {
     return branchId + QLatin1Char('\n') + ingredientId;
 }
@@ -54,7 +48,7 @@ InventoryProvider *InventoryProvider::create(QQmlEngine *, QJSEngine *) {
 }
 
 QString InventoryProvider::rutaDeStock(const QString &branchId, bool lowStockOnly) {
-    return QStringLiteral("/inventory/stock?branchId=") + seguro(branchId) +
+    return QStringLiteral("/inventory/stock?branchId=") + componenteDeUri(branchId) +
            QStringLiteral("&lowStockOnly=") +
            (lowStockOnly ? QStringLiteral("true") : QStringLiteral("false"));
 }
@@ -167,7 +161,7 @@ QCoro::Task<void> InventoryProvider::loadVencimientos(QString branchId) {
     std::exception_ptr fallo;
     QList<LoteQueVence> nuevos;
     try {
-        const QString ruta = QStringLiteral("/inventory/vencimientos?branchId=") + seguro(branchId) +
+        const QString ruta = QStringLiteral("/inventory/vencimientos?branchId=") + componenteDeUri(branchId) +
                              QStringLiteral("&dias=7");
         const QJsonValue reply = co_await api.get(ruta);
         nuevos = leerLista<LoteQueVence>(reply, QStringLiteral("lotes que vencen"), &LoteQueVence::fromJson);
@@ -191,8 +185,8 @@ QCoro::Task<void> InventoryProvider::loadLotes(QString branchId, QString ingredi
     std::exception_ptr fallo;
     QList<LoteDeInsumo> lotes;
     try {
-        const QString ruta = QStringLiteral("/inventory/lotes?branchId=") + seguro(branchId) +
-                             QStringLiteral("&ingredientId=") + seguro(ingredientId);
+        const QString ruta = QStringLiteral("/inventory/lotes?branchId=") + componenteDeUri(branchId) +
+                             QStringLiteral("&ingredientId=") + componenteDeUri(ingredientId);
         const QJsonValue reply = co_await api.get(ruta);
         lotes = leerLista<LoteDeInsumo>(reply, QStringLiteral("lotes del insumo"), &LoteDeInsumo::fromJson);
     } catch (...) {
@@ -220,7 +214,7 @@ QVariant InventoryProvider::lotesParaQml(const QString &branchId, const QString 
 
 QCoro::Task<QList<RecipeItem>> InventoryProvider::loadRecipe(QString productId) {
     const QString ruta =
-        QStringLiteral("/inventory/products/") + seguro(productId) + QStringLiteral("/ingredients");
+        QStringLiteral("/inventory/products/") + componenteDeUri(productId) + QStringLiteral("/ingredients");
     const QJsonValue reply = co_await m_api.get(ruta);
     co_return leerReceta(reply);
 }
@@ -299,7 +293,7 @@ QCoro::Task<void> InventoryProvider::actualizarInsumo(QString ingredientId, std:
     cuerpo.insert(QStringLiteral("costPerUnit"), costPerUnit);
     cuerpo.insert(QStringLiteral("categoryId"),
                   categoryId ? QJsonValue(*categoryId) : QJsonValue(QJsonValue::Null));
-    const QString ruta = QStringLiteral("/inventory/ingredients/") + seguro(ingredientId);
+    const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
     if (!self || sesion != self->m_sesion) co_return;
     {
@@ -318,7 +312,7 @@ QCoro::Task<void> InventoryProvider::actualizarInsumo(QString ingredientId, std:
 QCoro::Task<void> InventoryProvider::eliminarInsumo(QString ingredientId) {
     QPointer<InventoryProvider> self(this);
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/inventory/ingredients/") + seguro(ingredientId);
+    const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
     (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
     if (!self || sesion != self->m_sesion) co_return;
@@ -354,7 +348,7 @@ QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory
 QCoro::Task<void> InventoryProvider::deleteIngredientCategory(QString categoryId) {
     QPointer<InventoryProvider> self(this);
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/inventory/ingredient-categories/") + seguro(categoryId);
+    const QString ruta = QStringLiteral("/inventory/ingredient-categories/") + componenteDeUri(categoryId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
     (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
     if (!self || sesion != self->m_sesion) co_return;
@@ -375,7 +369,7 @@ QCoro::Task<void> InventoryProvider::updateMinStockAlert(QString ingredientId, Q
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("minStockAlert"), minStockAlert);
     const QString ruta =
-        QStringLiteral("/inventory/stock/") + seguro(ingredientId) + QStringLiteral("/min-alert");
+        QStringLiteral("/inventory/stock/") + componenteDeUri(ingredientId) + QStringLiteral("/min-alert");
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
     if (!self || sesion != self->m_sesion) co_return;
     {
@@ -488,8 +482,8 @@ QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QSt
     ObjetoJsonOrdenado cuerpo;
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("batches"), batches);
-    const QString ruta =
-        QStringLiteral("/inventory/preparations/") + seguro(preparationId) + QStringLiteral("/produce");
+    const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
+                         QStringLiteral("/produce");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
         // Production takes the components and enters the preparation: none of their lots is current.
@@ -527,8 +521,8 @@ QCoro::Task<void> InventoryProvider::setPreparationItems(QString preparationId, 
     }
     cuerpo.insert(QStringLiteral("componentes"), componentes);
     if (batchYield) cuerpo.insert(QStringLiteral("batchYield"), *batchYield);
-    const QString ruta =
-        QStringLiteral("/inventory/preparations/") + seguro(preparationId) + QStringLiteral("/items");
+    const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
+                         QStringLiteral("/items");
     (void)co_await m_api.putEnOrden(ruta, std::move(cuerpo));
     if (!self || sesion != self->m_sesion) co_return;
     {
@@ -546,15 +540,15 @@ InventoryProvider::linkRecipeIngredient(QString productId, QString ingredientId,
     cuerpo.insert(QStringLiteral("ingredientId"), ingredientId);
     cuerpo.insert(QStringLiteral("quantityPerUnit"), quantityPerUnit);
     const QString ruta =
-        QStringLiteral("/inventory/products/") + seguro(productId) + QStringLiteral("/ingredients");
+        QStringLiteral("/inventory/products/") + componenteDeUri(productId) + QStringLiteral("/ingredients");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     co_return leerReceta(reply);
 }
 
 QCoro::Task<QList<RecipeItem>> InventoryProvider::unlinkRecipeIngredient(QString productId,
                                                                          QString ingredientId) {
-    const QString ruta = QStringLiteral("/inventory/products/") + seguro(productId) +
-                         QStringLiteral("/ingredients/") + seguro(ingredientId);
+    const QString ruta = QStringLiteral("/inventory/products/") + componenteDeUri(productId) +
+                         QStringLiteral("/ingredients/") + componenteDeUri(ingredientId);
     const QJsonValue reply = co_await m_api.del(ruta);
     co_return leerReceta(reply);
 }
