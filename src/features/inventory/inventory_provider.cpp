@@ -14,6 +14,7 @@
 #include <utility>
 
 namespace {
+
 QString claveDeLotes(const QString &branchId, const QString &ingredientId) {
     return branchId + QLatin1Char('\n') + ingredientId;
 }
@@ -30,10 +31,6 @@ QList<RecipeItem> leerReceta(const QJsonValue &reply) {
     return leerLista<RecipeItem>(reply, QStringLiteral("receta del plato"), &RecipeItem::fromJson);
 }
 
-// The lists of the reloads, so a later good load of the same list clears the failure it left.
-const QString kListaDeStock = QStringLiteral("stock");
-const QString kListaDeInsumos = QStringLiteral("insumos");
-const QString kListaDePreparaciones = QStringLiteral("preparaciones");
 } // namespace
 
 InventoryProvider::InventoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
@@ -96,7 +93,7 @@ QCoro::Task<void> InventoryProvider::loadIngredients() {
         self->m_cargandoInsumos = false;
         if (!fallo) {
             self->m_ingredients = std::move(nuevos);
-            if (self->m_listaDeLaRecarga == kListaDeInsumos) self->m_errorDeRecarga.clear();
+            if (self->m_listaDeLaRecarga == Lista::insumos) self->m_errorDeRecarga.clear();
         }
         emit self->changed();
     }
@@ -124,7 +121,7 @@ QCoro::Task<void> InventoryProvider::loadStock(QString branchId, bool lowStockOn
         self->m_cargandoStock = false;
         if (!fallo) {
             self->m_stock.reemplazar(std::move(filas));
-            if (self->m_listaDeLaRecarga == kListaDeStock) self->m_errorDeRecarga.clear();
+            if (self->m_listaDeLaRecarga == Lista::stock) self->m_errorDeRecarga.clear();
         }
         emit self->changed();
     }
@@ -149,7 +146,7 @@ QCoro::Task<void> InventoryProvider::loadPreparations() {
     if (fallo) std::rethrow_exception(fallo);
     if (!self || sesion != self->m_sesion || pedido != self->m_pedidoDePreparaciones) co_return;
     self->m_preparations = std::move(nuevas);
-    if (self->m_listaDeLaRecarga == kListaDePreparaciones) self->m_errorDeRecarga.clear();
+    if (self->m_listaDeLaRecarga == Lista::preparaciones) self->m_errorDeRecarga.clear();
     emit self->changed();
 }
 
@@ -221,18 +218,36 @@ QCoro::Task<QList<RecipeItem>> InventoryProvider::loadRecipe(QString productId) 
 
 // ---- Follow-up reloads ----
 
-template <class F> QCoro::Task<void> InventoryProvider::recargar(QString lista, F carga) {
-    QPointer<InventoryProvider> self(this);
-    try {
-        QCoro::Task<void> tarea = carga();
-        co_await std::move(tarea);
-    } catch (...) {
-        if (!self) co_return;
-        self->m_errorDeRecarga = mensajeDeError(std::current_exception());
-        self->m_listaDeLaRecarga = lista;
-        qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
-                                << self->m_errorDeRecarga;
-        emit self->changed();
+QCoro::Task<void> InventoryProvider::recargarTrasCambio(QPointer<InventoryProvider> self, quint64 sesion,
+                                                        QList<Lista> listas, QString branchId) {
+    for (const Lista lista : std::as_const(listas)) {
+        if (!self || sesion != self->m_sesion) co_return;
+        try {
+            switch (lista) {
+            case Lista::stock: {
+                QCoro::Task<void> carga = self->loadStock(branchId);
+                co_await std::move(carga);
+                break;
+            }
+            case Lista::insumos: {
+                QCoro::Task<void> carga = self->loadIngredients();
+                co_await std::move(carga);
+                break;
+            }
+            case Lista::preparaciones: {
+                QCoro::Task<void> carga = self->loadPreparations();
+                co_await std::move(carga);
+                break;
+            }
+            }
+        } catch (...) {
+            if (!self) co_return;
+            self->m_errorDeRecarga = mensajeDeError(std::current_exception());
+            self->m_listaDeLaRecarga = lista;
+            qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
+                                    << self->m_errorDeRecarga;
+            emit self->changed();
+        }
     }
 }
 
@@ -295,18 +310,8 @@ QCoro::Task<void> InventoryProvider::actualizarInsumo(QString ingredientId, std:
                   categoryId ? QJsonValue(*categoryId) : QJsonValue(QJsonValue::Null));
     const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDeInsumos, [self] { return self->loadIngredients(); });
-        co_await std::move(recarga);
-    }
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::insumos, Lista::preparaciones});
+    co_await std::move(recarga);
 }
 
 QCoro::Task<void> InventoryProvider::eliminarInsumo(QString ingredientId) {
@@ -315,18 +320,8 @@ QCoro::Task<void> InventoryProvider::eliminarInsumo(QString ingredientId) {
     const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
     (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDeInsumos, [self] { return self->loadIngredients(); });
-        co_await std::move(recarga);
-    }
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::insumos, Lista::preparaciones});
+    co_await std::move(recarga);
 }
 
 QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory(QString name) {
@@ -371,12 +366,8 @@ QCoro::Task<void> InventoryProvider::updateMinStockAlert(QString ingredientId, Q
     const QString ruta =
         QStringLiteral("/inventory/stock/") + componenteDeUri(ingredientId) + QStringLiteral("/min-alert");
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDeStock, [self, branchId] { return self->loadStock(branchId); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::stock}, branchId);
+    co_await std::move(recarga);
 }
 
 ObjetoJsonOrdenado InventoryProvider::cuerpoDeAjuste(const QString &branchId, const Conteo &contados,
@@ -407,11 +398,8 @@ QCoro::Task<QJsonObject> InventoryProvider::ajustarInventario(QString branchId, 
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
         self->soltarLotes(branchId, ids);
-        {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDeStock, [self, branchId] { return self->loadStock(branchId); });
-            co_await std::move(recarga);
-        }
+        QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::stock}, branchId);
+        co_await std::move(recarga);
     }
     // Checked after the reload, so the stock shown is the server's whatever the reply was. Counting
     // again is harmless: a count sets the stock, it does not add to it.
@@ -450,16 +438,9 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
         self->soltarLotes(branchId, {ingredientId});
-        {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDeStock, [self, branchId] { return self->loadStock(branchId); });
-            co_await std::move(recarga);
-        }
-        if (self && sesion == self->m_sesion) {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDeInsumos, [self] { return self->loadIngredients(); });
-            co_await std::move(recarga);
-        }
+        QCoro::Task<void> recarga =
+            recargarTrasCambio(self, sesion, {Lista::stock, Lista::insumos}, branchId);
+        co_await std::move(recarga);
     }
     const QJsonValue aviso = reply.toObject().value(QStringLiteral("aviso"));
     if (!reply.isObject() || aviso.isNull() || aviso.isUndefined()) co_return std::nullopt;
@@ -497,11 +478,8 @@ QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QSt
                 for (const ComponenteDePreparacion &c : p.componentes())
                     ids << c.componentId;
         self->soltarLotes(branchId, ids);
-        {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-            co_await std::move(recarga);
-        }
+        QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::preparaciones});
+        co_await std::move(recarga);
     }
     // The batches are made: a reply that is not an object is an empty one, not a failure to retry.
     co_return reply.toObject();
@@ -524,12 +502,8 @@ QCoro::Task<void> InventoryProvider::setPreparationItems(QString preparationId, 
     const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
                          QStringLiteral("/items");
     (void)co_await m_api.putEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::preparaciones});
+    co_await std::move(recarga);
 }
 
 // ---- Recipes ----
@@ -567,7 +541,7 @@ void InventoryProvider::limpiar() {
     m_cargandoStock = false;
     m_cargandoInsumos = false;
     m_errorDeRecarga.clear();
-    m_listaDeLaRecarga.clear();
+    m_listaDeLaRecarga.reset();
     emit changed();
 }
 
