@@ -10,6 +10,17 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 
+namespace {
+// `objeto` as a script value, its owner unchanged: newQObject alone hands an object nobody claimed to
+// the script collector.
+QJSValue sinCambiarDeDueno(QJSEngine &engine, QObject *objeto) {
+    const QJSEngine::ObjectOwnership antes = QJSEngine::objectOwnership(objeto);
+    QJSValue valor = engine.newQObject(objeto);
+    QJSEngine::setObjectOwnership(objeto, antes);
+    return valor;
+}
+} // namespace
+
 QStringList Secciones::grupos() {
     return kGruposDeSecciones;
 }
@@ -72,8 +83,8 @@ bool Secciones::abrirSeccionDesde(QQuickItem *pagina, const QString &titulo, con
         qCWarning(lcUi) << "abrirSeccionDesde no encuentra la navegación de páginas para abrir" << titulo;
         return false;
     }
-    QJSValue navegacion = engine->newQObject(objeto);
-    const QJSValue desde = engine->newQObject(pagina);
+    QJSValue navegacion = sinCambiarDeDueno(*engine, objeto);
+    const QJSValue desde = sinCambiarDeDueno(*engine, pagina);
     if (navegacion.property(QStringLiteral("ocupado")).callWithInstance(navegacion, {desde}).toBool())
         return false;
     return ::abrirSeccion(pagina, titulo, [&] {
