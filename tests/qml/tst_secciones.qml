@@ -201,6 +201,50 @@ TestCase {
         compare(r.panel.tituloElegido, "Reservas")
     }
 
+    // A section screen's way to another section: inside the panel the panel switches and no page
+    // opens; beside it the section opens as a page on the stack, as the given viewer sees the
+    // catalogue (here one who does not see "Cocina", so its plain page, told the title).
+    function test_abrirSeccionDesde_data() {
+        return [
+            {tag: "desde la pantalla del panel", desde: "pantalla", enElPanel: true},
+            {tag: "desde un diálogo de esa pantalla", desde: "enElDialogo", enElPanel: true},
+            {tag: "desde fuera del área de contenido", desde: "barraLateral", enElPanel: false},
+        ]
+    }
+    function test_abrirSeccionDesde(data) {
+        const r = arbolListo()
+        const dentro = Secciones.abrirSeccionDesde(r[data.desde], "Cocina", Secciones.quienMira("", []))
+        compare(dentro, data.enElPanel)
+        if (data.enElPanel) {
+            compare(r.pila.depth, 1)
+            // The cashier's panel has no "Cocina": it shows its first section.
+            compare(r.panel.tituloElegido, "Cocina")
+            compare(r.panel.tituloMostrado, "Caja")
+            return
+        }
+        compare(r.pila.depth, 2)
+        compare(r.pila.currentItem.objectName, "seccionNoDisponible")
+        compare(r.pila.currentItem.titulo, "Cocina")
+        compare(r.panel.tituloElegido, null)
+    }
+
+    // While the stack still slides a page in, a second tap opens nothing more.
+    function test_abrirSeccionDesdeConLaPilaOcupada() {
+        const r = arbolListo()
+        verify(!Secciones.abrirSeccionDesde(r.barraLateral, "Cocina", Secciones.quienMira("", [])))
+        verify(r.pila.busy)
+        verify(!Secciones.abrirSeccionDesde(r.barraLateral, "Turnos", Secciones.quienMira("", [])))
+        tryVerify(() => !r.pila.busy)
+        compare(r.pila.depth, 2)
+        compare(r.pila.currentItem.titulo, "Cocina")
+    }
+
+    // Without a page of QML there is nowhere to open it: reported, and nothing else happens.
+    function test_abrirSeccionDesdeSinPagina() {
+        ignoreWarning(/abrirSeccionDesde sin una página de QML/)
+        compare(Secciones.abrirSeccionDesde(null, "Turnos", Secciones.quienMira("", [])), false)
+    }
+
     // A page opener that fails is reported on the console; the caller goes on.
     function test_abrirComoPaginaQueFalla() {
         const r = arbolListo()

@@ -2,11 +2,11 @@
 #include "core/logging.h"
 
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "data/local_db/app_database.h"
 
 #include <QLoggingCategory>
 #include <QSet>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -16,12 +16,6 @@ const QString kLocalPrefix = QStringLiteral("local-");
 const QString kPendiente = QStringLiteral("pending");
 const QString kFallida = QStringLiteral("failed");
 const QString kCrearPedido = QStringLiteral("createOrder");
-
-// An id from the outbox goes into the path as one segment: a stray "/" or "?" must not reach
-// another route.
-QString segmento(const QString &id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
 
 } // namespace
 
@@ -232,7 +226,7 @@ QCoro::Task<QJsonValue> SyncEngine::send(const PendingMutation &mutation) {
     const QString tail =
         mutation.kind() == MutationKind::addLines ? QStringLiteral("/lines") : QStringLiteral("/payments");
     co_return co_await m_api.post(QStringLiteral("/orders/") +
-                                      segmento(resolveOrderId(*mutation.targetId())) + tail,
+                                      componenteDeUri(resolveOrderId(*mutation.targetId())) + tail,
                                   mutation.payload());
 }
 

@@ -4,12 +4,12 @@
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QUrl>
 #include <exception>
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // An id the server gave is normally a plain segment; encoded, one holding "/" or "?" still names
 // that one customer instead of another path.
 QString rutaDe(const QString &customerId, QLatin1String resto = {}) {
-    return QStringLiteral("/customers/") + QString::fromLatin1(QUrl::toPercentEncoding(customerId)) + resto;
+    return QStringLiteral("/customers/") + componenteDeUri(customerId) + resto;
 }
 
 CustomerModel cliente(const QJsonValue &reply) {
@@ -52,8 +52,7 @@ QCoro::Task<void> CustomersProvider::search(QString text) {
     emit changed();
 
     const QString path = text.isEmpty() ? QStringLiteral("/customers")
-                                        : QStringLiteral("/customers?search=") +
-                                              QString::fromLatin1(QUrl::toPercentEncoding(text));
+                                        : QStringLiteral("/customers?search=") + componenteDeUri(text);
     QList<CustomerModel> nuevos;
     std::exception_ptr fallo;
     try {

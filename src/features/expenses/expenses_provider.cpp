@@ -7,21 +7,13 @@
 #include "core/limites_del_dia.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QUrl>
 #include <exception>
 #include <utility>
-
-namespace {
-// Ids come from the server, but one holding "&", "/" or "?" must not reach another query key or
-// another resource: each is sent as one encoded piece.
-QString pieza(const QString &texto) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(texto));
-}
-} // namespace
 
 ExpensesProvider::ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
     : QObject(parent), m_api(api) {
@@ -44,15 +36,15 @@ QVariantList ExpensesProvider::categoriasParaQml() const {
 
 QString ExpensesProvider::rutaDeGastos(const QString &branchId, const std::optional<QString> &categoryId,
                                        const std::optional<QDate> &from, const std::optional<QDate> &to) {
-    QString ruta = QStringLiteral("/expenses?branchId=") + pieza(branchId);
-    if (categoryId) ruta += QStringLiteral("&categoryId=") + pieza(*categoryId);
-    if (from) ruta += QStringLiteral("&from=") + pieza(startOfDayUtc(*from));
-    if (to) ruta += QStringLiteral("&to=") + pieza(endOfDayUtc(*to));
+    QString ruta = QStringLiteral("/expenses?branchId=") + componenteDeUri(branchId);
+    if (categoryId) ruta += QStringLiteral("&categoryId=") + componenteDeUri(*categoryId);
+    if (from) ruta += QStringLiteral("&from=") + componenteDeUri(startOfDayUtc(*from));
+    if (to) ruta += QStringLiteral("&to=") + componenteDeUri(endOfDayUtc(*to));
     return ruta;
 }
 
 QString ExpensesProvider::rutaDeCuentas(const QString &branchId, bool verPagadas) {
-    return QStringLiteral("/cuentas-por-pagar?branchId=") + pieza(branchId) +
+    return QStringLiteral("/cuentas-por-pagar?branchId=") + componenteDeUri(branchId) +
            QStringLiteral("&incluirPagadas=") +
            (verPagadas ? QStringLiteral("true") : QStringLiteral("false"));
 }
@@ -230,7 +222,7 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::voidExpense(QString expens
     QPointer<ExpensesProvider> self(this);
     ApiClient &api = m_api;
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/expenses/") + pieza(expenseId) + QStringLiteral("/void");
+    const QString ruta = QStringLiteral("/expenses/") + componenteDeUri(expenseId) + QStringLiteral("/void");
     (void)co_await api.patch(ruta, QJsonObject{});
     if (!self || sesion != self->m_sesion) co_return std::nullopt;
     co_return co_await self->recargarGastos(std::move(branchId));
@@ -242,7 +234,8 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::abonar(QString branchId, Q
     QPointer<ExpensesProvider> self(this);
     ApiClient &api = m_api;
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/expenses/") + pieza(expenseId) + QStringLiteral("/abonos");
+    const QString ruta =
+        QStringLiteral("/expenses/") + componenteDeUri(expenseId) + QStringLiteral("/abonos");
     ObjetoJsonOrdenado cuerpo = cuerpoDeAbono(clientRequestId, paymentMethod, paidFromCash, amount);
     (void)co_await api.postEnOrden(ruta, std::move(cuerpo));
     if (!self || sesion != self->m_sesion) co_return std::nullopt;
@@ -254,8 +247,8 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::anularAbono(QString branch
     QPointer<ExpensesProvider> self(this);
     ApiClient &api = m_api;
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/expenses/") + pieza(expenseId) + QStringLiteral("/abonos/") +
-                         pieza(abonoId) + QStringLiteral("/anular");
+    const QString ruta = QStringLiteral("/expenses/") + componenteDeUri(expenseId) +
+                         QStringLiteral("/abonos/") + componenteDeUri(abonoId) + QStringLiteral("/anular");
     (void)co_await api.patch(ruta, QJsonObject{});
     if (!self || sesion != self->m_sesion) co_return std::nullopt;
     co_return co_await self->recargarCuentas(std::move(branchId));

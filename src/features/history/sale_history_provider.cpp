@@ -5,11 +5,11 @@
 #include "core/fechas.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
 #include <QPointer>
 #include <QStringList>
-#include <QUrl>
 #include <utility>
 
 SaleHistoryProvider::SaleHistoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
@@ -35,7 +35,7 @@ QString SaleHistoryProvider::rutaDePagina(const QString &branchId, int pagina, c
     }
     QStringList partes;
     for (const auto &[clave, valor] : std::as_const(pares))
-        partes << clave + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(valor));
+        partes << clave + QLatin1Char('=') + componenteDeUri(valor);
     return QStringLiteral("/orders/historial?") + partes.join(QLatin1Char('&'));
 }
 

@@ -84,3 +84,10 @@ bool abrirSeccion(const QObject *contexto, const QString &titulo,
     if (abrirComoPagina) abrirComoPagina();
     return false;
 }
+
+PaginaDeSeccion paginaDeSeccion(const QString &titulo, const QuienMira &quien) {
+    for (const Seccion &seccion : seccionesPara(quien))
+        if (seccion.titulo() == titulo && seccion.disponible()) return {seccion.pantalla(), {}};
+    return {QUrl(Seccion::kRaizDelModulo + QStringLiteral("features/home/SeccionNoDisponible.qml")),
+            {{QStringLiteral("titulo"), titulo}}};
+}

@@ -1,10 +1,13 @@
 #pragma once
+#include "features/home/quien_mira.h"
 #include "features/home/seccion.h"
 
 #include <QList>
 #include <QQuickItem>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -70,3 +73,12 @@ private:
 // section's screen as a page of its own, and returns false.
 bool abrirSeccion(const QObject *contexto, const QString &titulo,
                   const std::function<void()> &abrirComoPagina);
+
+// The page that shows the section titled `titulo` outside the panel, as `quien` sees the catalogue:
+// its screen, or the plain page that says it is not built yet (also for a title the viewer does not
+// see), which takes the title.
+struct PaginaDeSeccion {
+    QUrl pantalla;
+    QVariantMap propiedades;
+};
+[[nodiscard]] PaginaDeSeccion paginaDeSeccion(const QString &titulo, const QuienMira &quien);

@@ -4,7 +4,22 @@
 #include "features/home/catalogo_de_secciones.h"
 #include "features/home/navegacion_del_panel.h"
 
+#include <QJSEngine>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
+
+namespace {
+// `objeto` as a script value, its owner unchanged: newQObject alone hands an object nobody claimed to
+// the script collector.
+QJSValue sinCambiarDeDueno(QJSEngine &engine, QObject *objeto) {
+    const QJSEngine::ObjectOwnership antes = QJSEngine::objectOwnership(objeto);
+    QJSValue valor = engine.newQObject(objeto);
+    QJSEngine::setObjectOwnership(objeto, antes);
+    return valor;
+}
+} // namespace
 
 QStringList Secciones::grupos() {
     return kGruposDeSecciones;
@@ -47,6 +62,37 @@ bool Secciones::abrirSeccion(QQuickItem *contexto, const QString &titulo,
             return;
         }
         const QJSValue resultado = abrirComoPagina.call();
+        if (resultado.isError())
+            qCWarning(lcUi).noquote()
+                << "No se pudo abrir" << titulo << "como página:" << resultado.toString();
+    });
+}
+
+bool Secciones::abrirSeccionDesde(QQuickItem *pagina, const QString &titulo, const QuienMira &quien) const {
+    QQmlContext *contexto = pagina ? qmlContext(pagina) : nullptr;
+    QQmlEngine *engine = contexto ? contexto->engine() : nullptr;
+    if (!engine) {
+        qCWarning(lcUi) << "abrirSeccionDesde sin una página de QML para abrir" << titulo;
+        return false;
+    }
+    // The stack of pages is reached as every screen reaches it, through the page's own imports, so
+    // a page opened here is closed, and reported closed, like any other.
+    QQmlExpression buscar(contexto, pagina, QStringLiteral("Navegacion"));
+    QObject *objeto = buscar.evaluate().value<QObject *>();
+    if (!objeto) {
+        qCWarning(lcUi) << "abrirSeccionDesde no encuentra la navegación de páginas para abrir" << titulo;
+        return false;
+    }
+    QJSValue navegacion = sinCambiarDeDueno(*engine, objeto);
+    const QJSValue desde = sinCambiarDeDueno(*engine, pagina);
+    if (navegacion.property(QStringLiteral("ocupado")).callWithInstance(navegacion, {desde}).toBool())
+        return false;
+    return ::abrirSeccion(pagina, titulo, [&] {
+        const PaginaDeSeccion destino = paginaDeSeccion(titulo, quien);
+        const QJSValue resultado =
+            navegacion.property(QStringLiteral("abrir"))
+                .callWithInstance(navegacion, {desde, QJSValue(destino.pantalla.toString()),
+                                               engine->toScriptValue(destino.propiedades)});
         if (resultado.isError())
             qCWarning(lcUi).noquote()
                 << "No se pudo abrir" << titulo << "como página:" << resultado.toString();

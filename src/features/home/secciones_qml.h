@@ -41,6 +41,12 @@ public:
     // its own) and returns false. A failure inside that function goes to the debug console.
     Q_INVOKABLE bool abrirSeccion(QQuickItem *contexto, const QString &titulo,
                                   const QJSValue &abrirComoPagina) const;
+    // A section screen's way to another section: from `pagina` (an item on a stack of pages), inside
+    // the wide panel the panel switches to `titulo` and the result is true; anywhere else the
+    // section's screen as `quien` sees the catalogue (paginaDeSeccion) opens as a page over it, and
+    // the result is false. Nothing opens while that stack is still sliding a page in or out.
+    Q_INVOKABLE bool abrirSeccionDesde(QQuickItem *pagina, const QString &titulo,
+                                       const QuienMira &quien) const;
     // The panel navigation above `contexto`, or null (the narrow home, a page over the panel).
     Q_INVOKABLE NavegacionDelPanel *navegacionDe(QQuickItem *contexto) const;
 };

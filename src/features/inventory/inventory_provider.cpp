@@ -5,20 +5,15 @@
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
 #include <QPointer>
-#include <QUrl>
 #include <exception>
 #include <utility>
 
 namespace {
-// An id as one path segment or query value: a "/", "?" or "&" inside it must not reach another
-// resource or another parameter.
-QString seguro(const QString &id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
 
 QString claveDeLotes(const QString &branchId, const QString &ingredientId) {
     return branchId + QLatin1Char('\n') + ingredientId;
@@ -36,10 +31,6 @@ QList<RecipeItem> leerReceta(const QJsonValue &reply) {
     return leerLista<RecipeItem>(reply, QStringLiteral("receta del plato"), &RecipeItem::fromJson);
 }
 
-// The lists of the reloads, so a later good load of the same list clears the failure it left.
-const QString kListaDeStock = QStringLiteral("stock");
-const QString kListaDeInsumos = QStringLiteral("insumos");
-const QString kListaDePreparaciones = QStringLiteral("preparaciones");
 } // namespace
 
 InventoryProvider::InventoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
@@ -54,7 +45,7 @@ InventoryProvider *InventoryProvider::create(QQmlEngine *, QJSEngine *) {
 }
 
 QString InventoryProvider::rutaDeStock(const QString &branchId, bool lowStockOnly) {
-    return QStringLiteral("/inventory/stock?branchId=") + seguro(branchId) +
+    return QStringLiteral("/inventory/stock?branchId=") + componenteDeUri(branchId) +
            QStringLiteral("&lowStockOnly=") +
            (lowStockOnly ? QStringLiteral("true") : QStringLiteral("false"));
 }
@@ -102,7 +93,7 @@ QCoro::Task<void> InventoryProvider::loadIngredients() {
         self->m_cargandoInsumos = false;
         if (!fallo) {
             self->m_ingredients = std::move(nuevos);
-            if (self->m_listaDeLaRecarga == kListaDeInsumos) self->m_errorDeRecarga.clear();
+            if (self->m_listaDeLaRecarga == Lista::insumos) self->m_errorDeRecarga.clear();
         }
         emit self->changed();
     }
@@ -130,7 +121,7 @@ QCoro::Task<void> InventoryProvider::loadStock(QString branchId, bool lowStockOn
         self->m_cargandoStock = false;
         if (!fallo) {
             self->m_stock.reemplazar(std::move(filas));
-            if (self->m_listaDeLaRecarga == kListaDeStock) self->m_errorDeRecarga.clear();
+            if (self->m_listaDeLaRecarga == Lista::stock) self->m_errorDeRecarga.clear();
         }
         emit self->changed();
     }
@@ -155,7 +146,7 @@ QCoro::Task<void> InventoryProvider::loadPreparations() {
     if (fallo) std::rethrow_exception(fallo);
     if (!self || sesion != self->m_sesion || pedido != self->m_pedidoDePreparaciones) co_return;
     self->m_preparations = std::move(nuevas);
-    if (self->m_listaDeLaRecarga == kListaDePreparaciones) self->m_errorDeRecarga.clear();
+    if (self->m_listaDeLaRecarga == Lista::preparaciones) self->m_errorDeRecarga.clear();
     emit self->changed();
 }
 
@@ -167,7 +158,7 @@ QCoro::Task<void> InventoryProvider::loadVencimientos(QString branchId) {
     std::exception_ptr fallo;
     QList<LoteQueVence> nuevos;
     try {
-        const QString ruta = QStringLiteral("/inventory/vencimientos?branchId=") + seguro(branchId) +
+        const QString ruta = QStringLiteral("/inventory/vencimientos?branchId=") + componenteDeUri(branchId) +
                              QStringLiteral("&dias=7");
         const QJsonValue reply = co_await api.get(ruta);
         nuevos = leerLista<LoteQueVence>(reply, QStringLiteral("lotes que vencen"), &LoteQueVence::fromJson);
@@ -191,8 +182,8 @@ QCoro::Task<void> InventoryProvider::loadLotes(QString branchId, QString ingredi
     std::exception_ptr fallo;
     QList<LoteDeInsumo> lotes;
     try {
-        const QString ruta = QStringLiteral("/inventory/lotes?branchId=") + seguro(branchId) +
-                             QStringLiteral("&ingredientId=") + seguro(ingredientId);
+        const QString ruta = QStringLiteral("/inventory/lotes?branchId=") + componenteDeUri(branchId) +
+                             QStringLiteral("&ingredientId=") + componenteDeUri(ingredientId);
         const QJsonValue reply = co_await api.get(ruta);
         lotes = leerLista<LoteDeInsumo>(reply, QStringLiteral("lotes del insumo"), &LoteDeInsumo::fromJson);
     } catch (...) {
@@ -220,25 +211,43 @@ QVariant InventoryProvider::lotesParaQml(const QString &branchId, const QString 
 
 QCoro::Task<QList<RecipeItem>> InventoryProvider::loadRecipe(QString productId) {
     const QString ruta =
-        QStringLiteral("/inventory/products/") + seguro(productId) + QStringLiteral("/ingredients");
+        QStringLiteral("/inventory/products/") + componenteDeUri(productId) + QStringLiteral("/ingredients");
     const QJsonValue reply = co_await m_api.get(ruta);
     co_return leerReceta(reply);
 }
 
 // ---- Follow-up reloads ----
 
-template <class F> QCoro::Task<void> InventoryProvider::recargar(QString lista, F carga) {
-    QPointer<InventoryProvider> self(this);
-    try {
-        QCoro::Task<void> tarea = carga();
-        co_await std::move(tarea);
-    } catch (...) {
-        if (!self) co_return;
-        self->m_errorDeRecarga = mensajeDeError(std::current_exception());
-        self->m_listaDeLaRecarga = lista;
-        qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
-                                << self->m_errorDeRecarga;
-        emit self->changed();
+QCoro::Task<void> InventoryProvider::recargarTrasCambio(QPointer<InventoryProvider> self, quint64 sesion,
+                                                        QList<Lista> listas, QString branchId) {
+    for (const Lista lista : std::as_const(listas)) {
+        if (!self || sesion != self->m_sesion) co_return;
+        try {
+            switch (lista) {
+            case Lista::stock: {
+                QCoro::Task<void> carga = self->loadStock(branchId);
+                co_await std::move(carga);
+                break;
+            }
+            case Lista::insumos: {
+                QCoro::Task<void> carga = self->loadIngredients();
+                co_await std::move(carga);
+                break;
+            }
+            case Lista::preparaciones: {
+                QCoro::Task<void> carga = self->loadPreparations();
+                co_await std::move(carga);
+                break;
+            }
+            }
+        } catch (...) {
+            if (!self) co_return;
+            self->m_errorDeRecarga = mensajeDeError(std::current_exception());
+            self->m_listaDeLaRecarga = lista;
+            qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
+                                    << self->m_errorDeRecarga;
+            emit self->changed();
+        }
     }
 }
 
@@ -299,40 +308,20 @@ QCoro::Task<void> InventoryProvider::actualizarInsumo(QString ingredientId, std:
     cuerpo.insert(QStringLiteral("costPerUnit"), costPerUnit);
     cuerpo.insert(QStringLiteral("categoryId"),
                   categoryId ? QJsonValue(*categoryId) : QJsonValue(QJsonValue::Null));
-    const QString ruta = QStringLiteral("/inventory/ingredients/") + seguro(ingredientId);
+    const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDeInsumos, [self] { return self->loadIngredients(); });
-        co_await std::move(recarga);
-    }
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::insumos, Lista::preparaciones});
+    co_await std::move(recarga);
 }
 
 QCoro::Task<void> InventoryProvider::eliminarInsumo(QString ingredientId) {
     QPointer<InventoryProvider> self(this);
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/inventory/ingredients/") + seguro(ingredientId);
+    const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
     (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDeInsumos, [self] { return self->loadIngredients(); });
-        co_await std::move(recarga);
-    }
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::insumos, Lista::preparaciones});
+    co_await std::move(recarga);
 }
 
 QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory(QString name) {
@@ -354,7 +343,7 @@ QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory
 QCoro::Task<void> InventoryProvider::deleteIngredientCategory(QString categoryId) {
     QPointer<InventoryProvider> self(this);
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/inventory/ingredient-categories/") + seguro(categoryId);
+    const QString ruta = QStringLiteral("/inventory/ingredient-categories/") + componenteDeUri(categoryId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
     (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
     if (!self || sesion != self->m_sesion) co_return;
@@ -375,14 +364,10 @@ QCoro::Task<void> InventoryProvider::updateMinStockAlert(QString ingredientId, Q
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("minStockAlert"), minStockAlert);
     const QString ruta =
-        QStringLiteral("/inventory/stock/") + seguro(ingredientId) + QStringLiteral("/min-alert");
+        QStringLiteral("/inventory/stock/") + componenteDeUri(ingredientId) + QStringLiteral("/min-alert");
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDeStock, [self, branchId] { return self->loadStock(branchId); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::stock}, branchId);
+    co_await std::move(recarga);
 }
 
 ObjetoJsonOrdenado InventoryProvider::cuerpoDeAjuste(const QString &branchId, const Conteo &contados,
@@ -413,11 +398,8 @@ QCoro::Task<QJsonObject> InventoryProvider::ajustarInventario(QString branchId, 
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
         self->soltarLotes(branchId, ids);
-        {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDeStock, [self, branchId] { return self->loadStock(branchId); });
-            co_await std::move(recarga);
-        }
+        QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::stock}, branchId);
+        co_await std::move(recarga);
     }
     // Checked after the reload, so the stock shown is the server's whatever the reply was. Counting
     // again is harmless: a count sets the stock, it does not add to it.
@@ -456,16 +438,9 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
         self->soltarLotes(branchId, {ingredientId});
-        {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDeStock, [self, branchId] { return self->loadStock(branchId); });
-            co_await std::move(recarga);
-        }
-        if (self && sesion == self->m_sesion) {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDeInsumos, [self] { return self->loadIngredients(); });
-            co_await std::move(recarga);
-        }
+        QCoro::Task<void> recarga =
+            recargarTrasCambio(self, sesion, {Lista::stock, Lista::insumos}, branchId);
+        co_await std::move(recarga);
     }
     const QJsonValue aviso = reply.toObject().value(QStringLiteral("aviso"));
     if (!reply.isObject() || aviso.isNull() || aviso.isUndefined()) co_return std::nullopt;
@@ -488,8 +463,8 @@ QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QSt
     ObjetoJsonOrdenado cuerpo;
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("batches"), batches);
-    const QString ruta =
-        QStringLiteral("/inventory/preparations/") + seguro(preparationId) + QStringLiteral("/produce");
+    const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
+                         QStringLiteral("/produce");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
         // Production takes the components and enters the preparation: none of their lots is current.
@@ -503,11 +478,8 @@ QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QSt
                 for (const ComponenteDePreparacion &c : p.componentes())
                     ids << c.componentId;
         self->soltarLotes(branchId, ids);
-        {
-            QCoro::Task<void> recarga =
-                self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-            co_await std::move(recarga);
-        }
+        QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::preparaciones});
+        co_await std::move(recarga);
     }
     // The batches are made: a reply that is not an object is an empty one, not a failure to retry.
     co_return reply.toObject();
@@ -527,15 +499,11 @@ QCoro::Task<void> InventoryProvider::setPreparationItems(QString preparationId, 
     }
     cuerpo.insert(QStringLiteral("componentes"), componentes);
     if (batchYield) cuerpo.insert(QStringLiteral("batchYield"), *batchYield);
-    const QString ruta =
-        QStringLiteral("/inventory/preparations/") + seguro(preparationId) + QStringLiteral("/items");
+    const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
+                         QStringLiteral("/items");
     (void)co_await m_api.putEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    {
-        QCoro::Task<void> recarga =
-            self->recargar(kListaDePreparaciones, [self] { return self->loadPreparations(); });
-        co_await std::move(recarga);
-    }
+    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::preparaciones});
+    co_await std::move(recarga);
 }
 
 // ---- Recipes ----
@@ -546,15 +514,15 @@ InventoryProvider::linkRecipeIngredient(QString productId, QString ingredientId,
     cuerpo.insert(QStringLiteral("ingredientId"), ingredientId);
     cuerpo.insert(QStringLiteral("quantityPerUnit"), quantityPerUnit);
     const QString ruta =
-        QStringLiteral("/inventory/products/") + seguro(productId) + QStringLiteral("/ingredients");
+        QStringLiteral("/inventory/products/") + componenteDeUri(productId) + QStringLiteral("/ingredients");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     co_return leerReceta(reply);
 }
 
 QCoro::Task<QList<RecipeItem>> InventoryProvider::unlinkRecipeIngredient(QString productId,
                                                                          QString ingredientId) {
-    const QString ruta = QStringLiteral("/inventory/products/") + seguro(productId) +
-                         QStringLiteral("/ingredients/") + seguro(ingredientId);
+    const QString ruta = QStringLiteral("/inventory/products/") + componenteDeUri(productId) +
+                         QStringLiteral("/ingredients/") + componenteDeUri(ingredientId);
     const QJsonValue reply = co_await m_api.del(ruta);
     co_return leerReceta(reply);
 }
@@ -573,7 +541,7 @@ void InventoryProvider::limpiar() {
     m_cargandoStock = false;
     m_cargandoInsumos = false;
     m_errorDeRecarga.clear();
-    m_listaDeLaRecarga.clear();
+    m_listaDeLaRecarga.reset();
     emit changed();
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -132,9 +133,15 @@ signals:
     void changed();
 
 private:
+    // The lists a stored change may leave stale.
+    enum class Lista { stock, insumos, preparaciones };
+
     void limpiar();
-    // A reload after a stored change: its failure stays in errorDeRecarga, never fails the change.
-    template <class F> QCoro::Task<void> recargar(QString lista, F carga);
+    // Reloads `listas` in order after a stored change, each only while the holder lives and its
+    // session lasts. A failed reload never fails the change: its message stays in errorDeRecarga and
+    // the next list is still reloaded. `branchId` is the stock's.
+    static QCoro::Task<void> recargarTrasCambio(QPointer<InventoryProvider> self, quint64 sesion,
+                                                QList<Lista> listas, QString branchId = {});
     void soltarLotes(const QString &branchId, const QStringList &ingredientIds);
     [[nodiscard]] ModeloDeListaBase *modeloDeStock() { return &m_stock; }
     [[nodiscard]] QVariantList ingredientsParaQml() const;
@@ -154,7 +161,7 @@ private:
     bool m_cargandoInsumos = false;
     QString m_errorDeRecarga;
     // Which list that reload was for.
-    QString m_listaDeLaRecarga;
+    std::optional<Lista> m_listaDeLaRecarga;
     // A sign-out moves it on, so replies of the session before are dropped.
     quint64 m_sesion = 0;
     // The latest request started for each list.

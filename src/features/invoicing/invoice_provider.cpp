@@ -5,9 +5,9 @@
 #include "core/json_ordenado.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -51,8 +51,7 @@ QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString
     body.insert(QStringLiteral("type"), type);
     body.insert(QStringLiteral("clientRequestId"), clientRequestId);
     if (customer) body.insert(QStringLiteral("customer"), customer->toJson());
-    const QString path = QStringLiteral("/orders/") + QString::fromLatin1(QUrl::toPercentEncoding(orderId)) +
-                         QStringLiteral("/invoice");
+    const QString path = QStringLiteral("/orders/") + componenteDeUri(orderId) + QStringLiteral("/invoice");
     const QString clave = claveDe(orderId, type);
 
     std::exception_ptr fallo;

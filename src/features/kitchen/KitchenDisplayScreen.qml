@@ -23,14 +23,9 @@ PaginaBase {
     onParentChanged: mirarDondeEsta()
 
     // "Mis turnos": the panel's own section inside it, the section's screen as a page elsewhere.
+    // Every viewer sees "Turnos", so an empty viewer finds its screen in the catalogue.
     function abrirTurnos() {
-        return Secciones.abrirSeccion(pantalla, "Turnos", function () {
-            // Every viewer sees "Turnos", so an empty viewer finds its screen in the catalogue.
-            const turnos = Secciones.seccionesPara(Secciones.quienMira("", [])).find(s => s.titulo === "Turnos")
-            if (turnos && turnos.disponible)
-                return pantalla.abrir(turnos.pantalla, {})
-            return pantalla.abrir(Qt.resolvedUrl("../home/SeccionNoDisponible.qml"), {titulo: "Turnos"})
-        })
+        return Secciones.abrirSeccionDesde(pantalla, "Turnos", Secciones.quienMira("", []))
     }
 
     function elegirDia() {

@@ -5,6 +5,7 @@
 #include "core/json_numeros.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/pending_mutation.h"
 #include "data/sync/sync_engine.h"
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -32,13 +32,8 @@ QString textoJson(const QJsonObject &o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
-// An id goes into a path as one segment: a stray "/" or "?" must not reach another route.
-QString segmento(const QString &id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
 QString consulta(const QDateTime &instante) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(instanteParaElServidor(instante)));
+    return componenteDeUri(instanteParaElServidor(instante));
 }
 
 QString rango(const std::optional<QDateTime> &desde, const std::optional<QDateTime> &hasta) {
@@ -539,8 +534,7 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::pendientesAnteriores(QString bran
     QString hasta = instanteParaElServidor(inicio.addMSecs(-1));
     if (hasta.endsWith(QLatin1Char('Z'))) hasta.insert(hasta.size() - 1, QStringLiteral("999"));
     const QString path = QStringLiteral("/orders?branchId=") + branchId +
-                         QStringLiteral("&status=OPEN&hasta=") +
-                         QString::fromLatin1(QUrl::toPercentEncoding(hasta));
+                         QStringLiteral("&status=OPEN&hasta=") + componenteDeUri(hasta);
     const QJsonValue reply = co_await m_api.get(path);
     co_return leerPedidos(reply);
 }
@@ -574,7 +568,7 @@ QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) 
 QCoro::Task<QJsonObject> OrdersProvider::getReceipt(QString orderId) {
     const QString id = idEnElServidor(orderId);
     const QJsonValue reply =
-        co_await m_api.get(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/receipt"));
+        co_await m_api.get(QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/receipt"));
     if (!reply.isObject())
         throw DecodingException(QStringLiteral("La respuesta del servidor no es un recibo."));
     co_return reply.toObject();
@@ -584,7 +578,8 @@ QCoro::Task<void> OrdersProvider::linkCustomer(QString orderId, QString customer
     const QString id = idEnElServidor(orderId);
     QJsonObject body;
     body.insert(QStringLiteral("customerId"), customerId);
-    co_await m_api.patch(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/customer"), body);
+    co_await m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/customer"),
+                         body);
 }
 
 QCoro::Task<void> OrdersProvider::updateLineStatus(QString orderId, QString lineId, QString status) {
@@ -594,8 +589,8 @@ QCoro::Task<void> OrdersProvider::updateLineStatus(QString orderId, QString line
     const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("status"), status);
-    co_await m_api.patch(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/lines/") +
-                             segmento(lineId) + QStringLiteral("/status"),
+    co_await m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/lines/") +
+                             componenteDeUri(lineId) + QStringLiteral("/status"),
                          body);
     if (!self || sesion != m_sesion) co_return;
     actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, status);
@@ -606,8 +601,8 @@ QCoro::Task<void> OrdersProvider::cancelLine(QString orderId, QString lineId) {
     if (lineId.startsWith(kPrefijoPendiente)) throw SinSincronizarException(kLineaNoEnviadaAun);
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
-    co_await m_api.patch(QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/lines/") +
-                             segmento(lineId) + QStringLiteral("/cancel"),
+    co_await m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/lines/") +
+                             componenteDeUri(lineId) + QStringLiteral("/cancel"),
                          QJsonObject{});
     if (!self || sesion != m_sesion) co_return;
     actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, estados::kCancelado);
@@ -618,7 +613,7 @@ QCoro::Task<void> OrdersProvider::markDelivered(QString orderId) {
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
     const QJsonValue reply = co_await m_api.patch(
-        QStringLiteral("/orders/") + segmento(id) + QStringLiteral("/delivered"), QJsonObject{});
+        QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/delivered"), QJsonObject{});
     const OrderModel entregado = leerPedido(reply);
     if (!self || sesion != m_sesion) co_return;
     const bool abierto = entregado.status() == estados::kAbierto;
@@ -725,7 +720,7 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
         QJsonValue reply;
         try {
             reply = co_await m_api.post(
-                QStringLiteral("/orders/") + segmento(destino) + QStringLiteral("/lines"), body);
+                QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/lines"), body);
         } catch (const NetworkException &e) {
             qCInfo(lcOrders) << "sin servidor al agregar líneas a" << destino << ":" << e.message();
             aLaCola = true;
@@ -791,8 +786,9 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
             bool sinServidor = false;
             std::exception_ptr otro;
             try {
-                reply = co_await m_api.post(
-                    QStringLiteral("/orders/") + segmento(destino) + QStringLiteral("/payments"), cuerpo);
+                reply = co_await m_api.post(QStringLiteral("/orders/") + componenteDeUri(destino) +
+                                                QStringLiteral("/payments"),
+                                            cuerpo);
                 if (!reply.isObject())
                     throw DecodingException(
                         QStringLiteral("La respuesta del servidor al pago no es un objeto."));

@@ -5,11 +5,11 @@
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/platform/consola.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QUrl>
 #include <QVariantMap>
 #include <cmath>
 #include <exception>
@@ -97,7 +97,7 @@ QString BackupsState::tamano(double bytes) {
 }
 
 QString BackupsState::rutaDeDescarga(const QString &nombre) {
-    return QStringLiteral("/platform/backups/") + QString::fromLatin1(QUrl::toPercentEncoding(nombre));
+    return QStringLiteral("/platform/backups/") + componenteDeUri(nombre);
 }
 
 void BackupsState::aplicar(const QJsonValue &respuesta) {

@@ -7,11 +7,11 @@
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
 #include <QPointer>
 #include <QStringList>
-#include <QUrl>
 #include <exception>
 #include <utility>
 
@@ -33,7 +33,7 @@ QString ReservationsProvider::rutaDeCarga(const QString &branchId, const std::op
     if (to) pares.push_back({QStringLiteral("to"), instanteParaElServidor(*to)});
     QStringList partes;
     for (const auto &[clave, valor] : std::as_const(pares))
-        partes << clave + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(valor));
+        partes << clave + QLatin1Char('=') + componenteDeUri(valor);
     return QStringLiteral("/reservations?") + partes.join(QLatin1Char('&'));
 }
 
@@ -110,13 +110,6 @@ ObjetoJsonOrdenado ReservationsProvider::cuerpoDeEdicion(const QString &customer
     return cuerpo;
 }
 
-namespace {
-// An id as one path segment: a "/" or "?" inside it must not reach another resource.
-QString segmento(const QString &id) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-} // namespace
-
 QCoro::Task<void> ReservationsProvider::create(QString branchId, QString customerName, QString customerPhone,
                                                QString notes, int partySize, QDateTime reservedFor,
                                                std::optional<QString> tableId) {
@@ -138,7 +131,7 @@ QCoro::Task<void> ReservationsProvider::editar(QString branchId, QString reserva
     const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeEdicion(customerName, customerPhone, notes, partySize, reservedFor, tableId);
-    const QString ruta = QStringLiteral("/reservations/") + segmento(reservationId);
+    const QString ruta = QStringLiteral("/reservations/") + componenteDeUri(reservationId);
     (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
     if (!self || sesion != self->m_sesion) co_return;
     co_await self->recargar(branchId, desde, hasta);
@@ -148,7 +141,7 @@ QCoro::Task<void> ReservationsProvider::eliminar(QString reservationId, QString 
                                                  QDateTime hasta) {
     QPointer<ReservationsProvider> self(this);
     const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/reservations/") + segmento(reservationId);
+    const QString ruta = QStringLiteral("/reservations/") + componenteDeUri(reservationId);
     (void)co_await m_api.del(ruta);
     if (!self || sesion != self->m_sesion) co_return;
     co_await self->recargar(branchId, desde, hasta);
@@ -159,7 +152,7 @@ QCoro::Task<void> ReservationsProvider::updateStatus(QString reservationId, QStr
     QPointer<ReservationsProvider> self(this);
     const quint64 sesion = m_sesion;
     const QString ruta =
-        QStringLiteral("/reservations/") + segmento(reservationId) + QStringLiteral("/status");
+        QStringLiteral("/reservations/") + componenteDeUri(reservationId) + QStringLiteral("/status");
     QJsonObject cuerpo;
     cuerpo.insert(QStringLiteral("status"), status);
     (void)co_await m_api.patch(ruta, std::move(cuerpo));

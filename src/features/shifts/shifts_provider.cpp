@@ -7,21 +7,15 @@
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
 #include <QPointer>
 #include <QStringList>
-#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <utility>
-
-namespace {
-QString codificado(const QString &valor) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(valor));
-}
-} // namespace
 
 ShiftsProvider::ShiftsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
     : QObject(parent), m_api(api) {
@@ -41,7 +35,7 @@ QString ShiftsProvider::rutaDeCarga(const QString &branchId, const FiltroDeTurno
     if (filtro.userId) pares.push_back({QStringLiteral("userId"), *filtro.userId});
     QStringList partes;
     for (const auto &[clave, valor] : std::as_const(pares))
-        partes << clave + QLatin1Char('=') + codificado(valor);
+        partes << clave + QLatin1Char('=') + componenteDeUri(valor);
     return QStringLiteral("/shifts?") + partes.join(QLatin1Char('&'));
 }
 
@@ -166,17 +160,18 @@ QCoro::Task<void> ShiftsProvider::marcar(QByteArray verbo, QString ruta, QString
 }
 
 QCoro::Task<void> ShiftsProvider::checkIn(QString shiftId, QString branchId, FiltroDeTurnos filtro) {
-    return marcar("POST", QStringLiteral("/shifts/") + codificado(shiftId) + QStringLiteral("/check-in"),
+    return marcar("POST", QStringLiteral("/shifts/") + componenteDeUri(shiftId) + QStringLiteral("/check-in"),
                   std::move(branchId), std::move(filtro));
 }
 
 QCoro::Task<void> ShiftsProvider::checkOut(QString shiftId, QString branchId, FiltroDeTurnos filtro) {
-    return marcar("POST", QStringLiteral("/shifts/") + codificado(shiftId) + QStringLiteral("/check-out"),
+    return marcar("POST",
+                  QStringLiteral("/shifts/") + componenteDeUri(shiftId) + QStringLiteral("/check-out"),
                   std::move(branchId), std::move(filtro));
 }
 
 QCoro::Task<void> ShiftsProvider::cancel(QString shiftId, QString branchId, FiltroDeTurnos filtro) {
-    return marcar("PATCH", QStringLiteral("/shifts/") + codificado(shiftId) + QStringLiteral("/cancel"),
+    return marcar("PATCH", QStringLiteral("/shifts/") + componenteDeUri(shiftId) + QStringLiteral("/cancel"),
                   std::move(branchId), std::move(filtro));
 }
 

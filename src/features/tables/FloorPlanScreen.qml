@@ -50,21 +50,9 @@ PaginaBase {
         primeraCarga.start()
     }
 
-    // A section of the catalogue as a page of its own: its screen, or the page that says it is not
-    // built yet.
-    function abrirComoPagina(titulo) {
-        const quien = Secciones.quienMira(pantalla.auth.role, pantalla.auth.permissions)
-        const secciones = Secciones.seccionesPara(quien)
-        for (let i = 0; i < secciones.length; ++i) {
-            if (secciones[i].titulo === titulo && secciones[i].disponible)
-                return pantalla.abrir(secciones[i].pantalla, {})
-        }
-        return pantalla.abrir(Qt.resolvedUrl("../home/SeccionNoDisponible.qml"), {titulo: titulo})
-    }
+    // Another section: the panel's own inside it, its screen as a page elsewhere.
     function abrirSeccion(titulo) {
-        if (Navegacion.ocupado(pantalla))
-            return
-        Secciones.abrirSeccion(pantalla, titulo, () => pantalla.abrirComoPagina(titulo))
+        Secciones.abrirSeccionDesde(pantalla, titulo, Secciones.quienMira(pantalla.auth.role, pantalla.auth.permissions))
     }
 
     function abrirMesa(mesa) {

@@ -8,32 +8,26 @@
 #include "core/fechas.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
-#include "core/net/server_address.h"
 #include "core/reloj.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/cash_session/cash_session_provider.h"
 #include "features/expenses/create_expense_state.h"
 #include "features/expenses/cuentas_por_pagar_state.h"
 #include "features/expenses/expenses_provider.h"
 #include "features/expenses/suppliers_provider.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 #include <ctime>
 #include <memory>
@@ -84,21 +78,10 @@ QJsonObject sesion(const QString &id, const QString &status, const QDateTime &ab
 }
 } // namespace
 
-class TestExpenseScreens : public QObject {
+class TestExpenseScreens : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
     ExpensesProvider &gastos() { return *root->get<ExpensesProvider>(); }
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
-    void entrar() {
-        QVERIFY(esperar(auth().login(kGerente, kClaveDemo)).valor.value_or(false));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(kCentro);
-    }
     // A form with the catalogues loaded and its category and description ready.
     std::unique_ptr<CreateExpenseState> formulario() {
         auto f = std::make_unique<CreateExpenseState>();
@@ -189,41 +172,25 @@ class TestExpenseScreens : public QObject {
     }
     QObject *avisos() const { return v->raiz->findChild<QObject *>(QStringLiteral("snackBarHost")); }
 
-private slots:
-    void initTestCase() {
+    void antesDeArrancar() override {
         qputenv("TZ", "America/Bogota");
         tzset();
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
+    void alEmpezarCaso() override {
         reloj::fijar({});
-    }
-    void init() {
-        reloj::fijar({});
-        b.reset();
-        ServerAddress::set(b.address());
         root->api().setTimeLimits(8s, 60s);
-        entrar();
+        entrar(kGerente);
         QVERIFY(esperar(gastos().loadCategories()).ok());
         QVERIFY(esperar(root->get<SuppliersProvider>()->loadSuppliers()).ok());
         b.clearRequests();
     }
-    void cleanup() {
-        v.reset();
+    void alTerminarCaso() override {
         reloj::fijar({});
         Money::restablecer();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
     }
+    void alTerminar() override { reloj::fijar({}); }
 
+private slots:
     // What the form sends follows the choice made at save time: an owed expense names no method and
     // no drawer, a paid one no due date; the date is the opening moment unless a day was picked.
     void theBodyFollowsTheChoice_data() {

@@ -433,6 +433,65 @@ private slots:
         QCOMPARE(panel.tituloMostrado(), QStringLiteral("Stock"));
     }
 
+    // Outside the panel a section opens as a page: its own screen when it is built and the viewer
+    // sees it; otherwise the plain page, told the title it stands for.
+    void paginaFueraDelPanel_data() {
+        QTest::addColumn<QString>("rol");
+        QTest::addColumn<QStringList>("permisos");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("pantalla"); // "" for the plain page
+        QTest::newRow("a built section the viewer sees")
+            << "" << QStringList() << "Turnos"
+            << "qrc:/qt/qml/Fogonaro/features/shifts/ShiftsScreen.qml";
+        QTest::newRow("the kitchen for a cook")
+            << "KITCHEN" << lista("kitchen.display") << "Cocina"
+            << "qrc:/qt/qml/Fogonaro/features/kitchen/KitchenDisplayScreen.qml";
+        QTest::newRow("a section the viewer does not see") << "" << QStringList() << "Cocina"
+                                                           << "";
+        QTest::newRow("a title the catalogue lacks") << "ADMIN" << QStringList() << "Bodega"
+                                                     << "";
+        QTest::newRow("no title") << "ADMIN" << QStringList() << ""
+                                  << "";
+    }
+    void paginaFueraDelPanel() {
+        QFETCH(QString, rol);
+        QFETCH(QStringList, permisos);
+        QFETCH(QString, titulo);
+        QFETCH(QString, pantalla);
+        const PaginaDeSeccion pagina = paginaDeSeccion(titulo, QuienMira(rol, permisos));
+        if (pantalla.isEmpty()) {
+            QCOMPARE(pagina.pantalla,
+                     QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/features/home/SeccionNoDisponible.qml")));
+            QCOMPARE(pagina.propiedades, (QVariantMap{{QStringLiteral("titulo"), titulo}}));
+        } else {
+            QCOMPARE(pagina.pantalla, QUrl(pantalla));
+            QCOMPARE(pagina.propiedades, QVariantMap());
+        }
+    }
+
+    // Every section a viewer with every permission sees leads to its screen exactly when it is
+    // built, whatever is built at the time.
+    void paginaDeCadaSeccion() {
+        const QStringList todos =
+            lista("cash.manage,customers.manage,expenses.manage,inventory.adjust,inventory.manage,"
+                  "inventory.produce,kitchen.display,menu.manage,orders.counter,orders.delivery,"
+                  "payments.charge,reports.view,reservations.manage,tables.manage");
+        const QuienMira quien(QStringLiteral("ADMIN"), todos);
+        const QList<Seccion> secciones = seccionesPara(quien);
+        QVERIFY(!secciones.isEmpty());
+        for (const Seccion &s : secciones) {
+            const PaginaDeSeccion pagina = paginaDeSeccion(s.titulo(), quien);
+            if (s.disponible()) {
+                QCOMPARE(pagina.pantalla, s.pantalla());
+                QVERIFY(pagina.propiedades.isEmpty());
+            } else {
+                QVERIFY2(pagina.pantalla.toString().endsWith(QStringLiteral("/SeccionNoDisponible.qml")),
+                         qPrintable(s.titulo()));
+                QCOMPARE(pagina.propiedades.value(QStringLiteral("titulo")).toString(), s.titulo());
+            }
+        }
+    }
+
     // A section whose screen is built names that screen's file in the module; one not built yet names
     // none, and the panel shows its plain page. Checked against the files the module really holds.
     void pantallas() {

@@ -5,26 +5,20 @@
 // they fail, the first load that fails, and the form's save. With FOGONARO_CAPTURAS set to a folder it
 // also saves the catalogue with an ingredient's lots open, wide and narrow.
 #include "app/fogonaro_app.h"
-#include "core/net/server_address.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/inventory/ingredients_state.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQuickStyle>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -103,21 +97,10 @@ QJsonObject lote(double inicial, double restante, double costo, double total, QJ
 }
 } // namespace
 
-class TestIngredientsScreen : public QObject {
+class TestIngredientsScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     void abrir(int ancho = 1700, int alto = 900, bool esperarGrupos = true) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_ingredients_screen/Ventana.qml"),
@@ -205,31 +188,9 @@ class TestIngredientsScreen : public QObject {
         return out;
     }
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
-        entrar(kGerente);
-    }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+    void alEmpezarCaso() override { entrar(kGerente); }
 
+private slots:
     // Every category keeps its group, in its order; the rows without a known category close the list.
     void groupsAndSearch_data() {
         QTest::addColumn<QString>("busqueda");

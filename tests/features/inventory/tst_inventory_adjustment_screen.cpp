@@ -4,26 +4,20 @@
 // category, the confirmation and the save with what it sends, and the failures it says. With
 // FOGONARO_CAPTURAS set to a folder it also saves the count with its marks as a picture there.
 #include "app/fogonaro_app.h"
-#include "core/net/server_address.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/inventory/inventory_adjustment_state.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
 #include "support/nombres_accesibles.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -71,21 +65,10 @@ QJsonArray stockDePrueba() {
 }
 } // namespace
 
-class TestInventoryAdjustmentScreen : public QObject {
+class TestInventoryAdjustmentScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     void abrir(bool esperarFilas = true) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_inventory_adjustment_screen/Ventana.qml"),
@@ -181,31 +164,9 @@ class TestInventoryAdjustmentScreen : public QObject {
         b.script({{"method", "GET"}, {"path", "/inventory/stock"}, {"body", stockDePrueba()}});
     }
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
-        entrar(kGerente);
-    }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+    void alEmpezarCaso() override { entrar(kGerente); }
 
+private slots:
     // Each keystroke moves the row's mark, the summary and the button.
     void theMarkFollowsWhatIsTyped_data() {
         QTest::addColumn<QString>("id");

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -941,6 +942,68 @@ private slots:
         QCoro::Task<void> otra = otraFn();
         QVERIFY(esperar(std::move(otra)).ok());
         QCOMPARE(inv->errorDeRecarga(), QString());
+    }
+
+    // The reloads after a change stop with the session or the holder: a sign-out or the holder's end
+    // while the first reload is on its way sends none of the next, and the change still counts as done.
+    void theReloadsStopWithTheSessionOrTheHolder_data() {
+        QTest::addColumn<QString>("operacion");
+        QTest::addColumn<QString>("primera");
+        QTest::addColumn<QString>("siguiente");
+        QTest::addColumn<bool>("cerrarSesion");
+        QTest::newRow("edit, sign-out") << "editar"
+                                        << "/inventory/ingredients"
+                                        << "GET /inventory/preparations" << true;
+        QTest::newRow("edit, holder gone") << "editar"
+                                           << "/inventory/ingredients"
+                                           << "GET /inventory/preparations" << false;
+        QTest::newRow("movement, sign-out") << "movimiento"
+                                            << "/inventory/stock"
+                                            << "GET /inventory/ingredients" << true;
+        QTest::newRow("movement, holder gone") << "movimiento"
+                                               << "/inventory/stock"
+                                               << "GET /inventory/ingredients" << false;
+    }
+    void theReloadsStopWithTheSessionOrTheHolder() {
+        QFETCH(QString, operacion);
+        QFETCH(QString, primera);
+        QFETCH(QString, siguiente);
+        QFETCH(bool, cerrarSesion);
+        b.script({{"method", "GET"}, {"path", primera}, {"passthrough", true}, {"delay", 500}, {"times", 1}});
+        auto fin = std::make_shared<Resultado<void>>();
+        auto correr = [](QCoro::Task<void> t, std::shared_ptr<Resultado<void>> out) -> QCoro::Task<void> {
+            try {
+                co_await std::move(t);
+            } catch (...) {
+                out->error = std::current_exception();
+            }
+            out->terminado = true;
+        };
+        // Named: the coroutine reads its captures from the closure, which must outlive it.
+        const auto cambioFn = [&]() -> QCoro::Task<void> {
+            if (operacion == "editar") {
+                auto tarea = inv->actualizarInsumo("ing-tomate", std::nullopt, "Tomate", 3900);
+                co_await std::move(tarea);
+            } else {
+                auto tarea = inv->createMovement("branch-centro", "ing-leche", "MERMA", 1, "");
+                (void)co_await std::move(tarea);
+            }
+        };
+        auto enCurso = correr(cambioFn(), fin);
+        const auto pedido = [&](const QString &comienzo) {
+            const QStringList hechos = pedidos();
+            return std::any_of(hechos.cbegin(), hechos.cend(),
+                               [&](const QString &p) { return p.startsWith(comienzo); });
+        };
+        QTRY_VERIFY(pedido(QStringLiteral("GET ") + primera));
+        if (cerrarSesion)
+            QVERIFY(esperar(auth->logout()).ok());
+        else
+            inv.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(fin->terminado, 5000);
+        QVERIFY2(fin->ok(), qPrintable(fin->mensaje()));
+        QVERIFY2(!pedido(siguiente), qPrintable(pedidos().join(", ")));
+        if (inv) QCOMPARE(inv->errorDeRecarga(), QString());
     }
 
     // The list holds the reply of the latest request started for it, and `loading` follows that one.

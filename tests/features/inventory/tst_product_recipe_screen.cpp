@@ -4,27 +4,22 @@
 // it says. With FOGONARO_CAPTURAS set to a folder it also saves a recipe with its cost card there.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
-#include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/product_recipe_state.h"
 #include "features/menu/menu_models.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -70,14 +65,9 @@ QJsonObject linea(const char *id, const char *nombre, const char *unidad, QJsonV
 }
 } // namespace
 
-class TestProductRecipeScreen : public QObject {
+class TestProductRecipeScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
     void abrir(double precio = 24000, bool esperarLineas = true) {
         v = std::make_unique<VentanaQml>();
@@ -202,31 +192,9 @@ class TestProductRecipeScreen : public QObject {
         QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
     }
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
-        QVERIFY(esperar(auth().login(kGerente, kClaveDemo)).valor.value_or(false));
-    }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+    void alEmpezarCaso() override { iniciarSesion(kGerente); }
 
+private slots:
     // What the page says for a recipe, from the server's lines and the dish's price.
     void theRecipeAndItsCost_data() {
         QTest::addColumn<QJsonArray>("lineas");

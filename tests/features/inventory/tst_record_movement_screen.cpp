@@ -6,27 +6,22 @@
 // fields at text scale 1.3.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
-#include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/expenses/expenses_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/record_movement_state.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -61,21 +56,10 @@ const QJsonArray kGerenteSinGastos{"inventory.manage", "inventory.waste"};
 const QJsonArray kSoloMermas{"inventory.waste"};
 } // namespace
 
-class TestRecordMovementScreen : public QObject {
+class TestRecordMovementScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
-    void entrar(const QString &email, bool conSucursal = true) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        if (conSucursal) sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     // The demo's cashier with these permissions instead of their own.
     void entrarCon(const QJsonArray &permisos) {
         b.control("PATCH", QStringLiteral("/__test/users/user-cajero"),
@@ -137,32 +121,10 @@ class TestRecordMovementScreen : public QObject {
         QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
     }
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        Money::restablecer();
-        ServerAddress::set(b.address());
-    }
-    void cleanup() {
-        v.reset();
-        Money::restablecer();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+    void alEmpezarCaso() override { Money::restablecer(); }
+    void alTerminarCaso() override { Money::restablecer(); }
 
+private slots:
     // The types, the start type, the lot row and the purchase box follow the permissions; the
     // expense lists load only for someone who books expenses.
     void permissionsShapeThePage_data() {

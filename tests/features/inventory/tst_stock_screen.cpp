@@ -5,27 +5,21 @@
 // allows, and a first load that failed. With FOGONARO_CAPTURAS set to a folder it also saves the view
 // with the banner, in the dark theme, as a picture there.
 #include "app/fogonaro_app.h"
-#include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/stock_state.h"
 #include "support/await_task.h"
 #include "support/nombres_accesibles.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -76,21 +70,10 @@ QJsonObject lote(const char *nombre, const char *unidad, QJsonValue restante, in
 }
 } // namespace
 
-class TestStockScreen : public QObject {
+class TestStockScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     // A sign-in as the demo's cashier, given these permissions instead of the cashier's own.
     void entrarConPermisos(const QJsonArray &permisos) {
         if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
@@ -163,32 +146,12 @@ class TestStockScreen : public QObject {
         QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
     }
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
+    void alEmpezarCaso() override {
         root->get<AparienciaProvider>()->ponerTema(QStringLiteral("claro"));
         entrar(kGerente);
     }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
 
+private slots:
     // Each row's figures with two decimals, and the red bold stock only at or under an alert it has.
     void aRowShowsItsFiguresAndItsLowMark_data() {
         QTest::addColumn<QJsonValue>("stock");

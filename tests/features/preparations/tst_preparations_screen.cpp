@@ -5,24 +5,18 @@
 // what it sends and says, a failed reload after it included. With FOGONARO_CAPTURAS set to a folder
 // it also saves the list in the dark theme there.
 #include "app/fogonaro_app.h"
-#include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -73,21 +67,10 @@ QJsonObject preparacion(const char *id, const char *nombre, const char *unidad, 
 }
 } // namespace
 
-class TestPreparationsScreen : public QObject {
+class TestPreparationsScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     InventoryProvider &inventario() { return *root->get<InventoryProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     void abrir(bool conStock = true) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_preparations_screen/Ventana.qml"),
@@ -149,29 +132,6 @@ class TestPreparationsScreen : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
-    }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
-
     // What a card says about one preparation, as the server lists it.
     void theCardShowsCostYieldAndStock_data() {
         QTest::addColumn<QJsonObject>("prep");

@@ -6,11 +6,9 @@
 // form with its preview (text scale 1.3) there.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
-#include "core/net/server_address.h"
 #include "core/reloj.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/promotions/create_promotion_state.h"
@@ -18,16 +16,13 @@
 #include "features/promotions/promotions_state.h"
 #include "support/await_task.h"
 #include "support/nombres_accesibles.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <ctime>
 #include <memory>
@@ -95,18 +90,10 @@ Promotion leer(const QJsonObject &o) {
 }
 } // namespace
 
-class TestPromotionsScreens : public QObject {
+class TestPromotionsScreens : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
 
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     PromotionsProvider &promos() { return *root->get<PromotionsProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-    }
     void abrir(int ancho = 1000, int alto = 900) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_promotions_screens/Ventana.qml"),
@@ -214,36 +201,18 @@ class TestPromotionsScreens : public QObject {
                           (path.isEmpty() ? QString() : QStringLiteral("&path=") + path));
     }
 
-private slots:
-    void initTestCase() {
+    void antesDeArrancar() override {
         qputenv("TZ", "America/Bogota");
         tzset();
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-        reloj::fijar({});
-    }
-    void init() {
+    void alEmpezarCaso() override {
         const QDateTime fijo = ahoraFijo();
         reloj::fijar([fijo] { return fijo; });
-        b.reset();
-        ServerAddress::set(b.address());
     }
-    void cleanup() {
-        v.reset();
-        reloj::fijar({});
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+    void alTerminarCaso() override { reloj::fijar({}); }
+    void alTerminar() override { reloj::fijar({}); }
 
+private slots:
     // The status is the first of: switched off, past its end, before its start, else applying; the
     // weekdays play no part.
     void theStatusIsTheFirstThatHolds_data() {
@@ -414,7 +383,7 @@ private slots:
             promo("apagada", "BUY_X_PAY_Y", QJsonValue(),
                   {{"name", "Gaseosa 2x1"}, {"buyQuantity", 2}, {"payQuantity", 1}, {"active", false}})};
         b.script({{"method", "GET"}, {"path", "/promotions"}, {"body", lista}});
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         QTRY_VERIFY(tarjeta("apagada"));
         QCOMPARE(lee("aplicando"), "-20% | Martes de ajiaco | Platos: Ajiaco santafereño | Días: martes | "
@@ -475,7 +444,7 @@ private slots:
 
     // Without "menu.manage": no add action, no switches, no menus, and the empty text for anyone.
     void withoutManageNothingCanBeChanged() {
-        entrar(kMesero);
+        iniciarSesion(kMesero);
         QVERIFY(!auth().can(QStringLiteral("menu.manage")));
         abrir();
         QTRY_VERIFY(tarjeta("promo-jugos"));
@@ -500,7 +469,7 @@ private slots:
                   {"times", 1},
                   {"status", 500},
                   {"body", QJsonObject{{"message", "El servicio de promociones no responde"}}}});
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")),
@@ -527,7 +496,7 @@ private slots:
     // The switch sends the new position and shows the server's value: it moves once the reply is in,
     // and a refusal leaves it where it was.
     void theSwitchFollowsTheServersReply() {
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         QTRY_VERIFY(tarjeta("promo-churrasco"));
         QQuickItem *interruptor =
@@ -565,7 +534,7 @@ private slots:
     // "Borrar" asks first: "Cancelar" or a dismissal send nothing, a refusal says why and keeps the
     // card, a confirmation takes it off.
     void deletingAsksFirst() {
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         QTRY_VERIFY(tarjeta("promo-jugos"));
         elegirEnMenu("promo-jugos", "menuBorrar");
@@ -781,7 +750,7 @@ private slots:
         QFETCH(QJsonObject, cuerpo);
         QFETCH(QString, vistaPrevia);
 
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         abrirFormularioNuevo();
         CreatePromotionState *f = formulario();
@@ -886,7 +855,7 @@ private slots:
         QFETCH(int, tipo);
         QFETCH(QString, objetivo);
         QFETCH(QJsonObject, cuerpo);
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         if (id == QLatin1String("doce-y-medio")) {
             b.script({{"method", "GET"},
                       {"path", "/promotions"},
@@ -923,7 +892,7 @@ private slots:
 
     // The server's own refusal of an edit: a promotion deleted elsewhere while its form was open.
     void anEditOfAVanishedPromotionSaysWhy() {
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         QTRY_VERIFY(tarjeta("promo-churrasco"));
         elegirEnMenu("promo-churrasco", "menuEditar");
@@ -942,7 +911,7 @@ private slots:
 
     // Saving twice quickly sends one POST: the button rests while the first one runs.
     void aDoublePressSendsOnePost() {
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         abrirFormularioNuevo();
         CreatePromotionState *f = formulario();
@@ -970,7 +939,7 @@ private slots:
     // A refusal keeps the form as it was and says why; a creation whose reload fails counts as made:
     // the form closes and the list shows the reload's failure.
     void aRefusalKeepsTheFormAndACreationIsNotInvitedTwice() {
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         abrirFormularioNuevo();
         CreatePromotionState *f = formulario();
@@ -1041,7 +1010,7 @@ private slots:
                   {"body", QJsonArray{promo(
                                "vieja", "PERCENTAGE", 10,
                                {{"startsAt", iso(t.addDays(-800))}, {"endsAt", iso(t.addDays(2000))}})}}});
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir();
         QTRY_VERIFY(tarjeta("vieja"));
         b.script({{"method", "PATCH"},
@@ -1093,7 +1062,7 @@ private slots:
 
     // Every text typed survives a change of kind and of target; the preview follows what is typed.
     void switchingKeepsEveryText() {
-        entrar(kGerente);
+        iniciarSesion(kGerente);
         abrir(1280, 800);
         abrirFormularioNuevo();
         CreatePromotionState *f = formulario();

@@ -4,26 +4,20 @@
 // The clock is the shared one, fixed per case, in the zone each case names. With FOGONARO_CAPTURAS
 // set to a folder it also saves the agenda and the form as pictures there.
 #include "app/fogonaro_app.h"
-#include "core/net/server_address.h"
 #include "core/reloj.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/reservations/reservations_provider.h"
 #include "features/reservations/reservations_state.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <ctime>
 #include <memory>
@@ -71,21 +65,9 @@ QJsonObject reserva(const QString &id, const QDateTime &cuando, const QString &s
 }
 } // namespace
 
-class TestReservationsScreen : public QObject {
+class TestReservationsScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
-
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     ReservationsProvider &reservas() { return *root->get<ReservationsProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     void abrir(int ancho = 900, int alto = 760) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_reservations_screen/Ventana.qml"),
@@ -153,34 +135,15 @@ class TestReservationsScreen : public QObject {
     }
     QObject *formulario() const { return v->paginaActual()->property("estado").value<QObject *>(); }
 
+    void antesDeArrancar() override { zona("America/Bogota"); }
+    void alEmpezarCaso() override {
+        zona("America/Bogota");
+        reloj::fijar({});
+    }
+    void alTerminarCaso() override { reloj::fijar({}); }
+    void alTerminar() override { reloj::fijar({}); }
+
 private slots:
-    void initTestCase() {
-        zona("America/Bogota");
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-        reloj::fijar({});
-    }
-    void init() {
-        zona("America/Bogota");
-        reloj::fijar({});
-        b.reset();
-        ServerAddress::set(b.address());
-    }
-    void cleanup() {
-        v.reset();
-        reloj::fijar({});
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
 
     // The demo day under "HOY": every status, the final ones with their chip and no edit or menu, the
     // delete button only with "reservations.delete".

@@ -5,28 +5,22 @@
 // folder it also saves "Mis turnos" in a narrow window and the form at text scale 1.3.
 #include "app/fogonaro_app.h"
 #include "core/fechas.h"
-#include "core/net/server_address.h"
 #include "core/reloj.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "features/shifts/create_shift_state.h"
 #include "features/shifts/shifts_provider.h"
 #include "features/shifts/shifts_state.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <ctime>
 #include <memory>
@@ -83,20 +77,13 @@ void zona(const char *tz) {
 }
 } // namespace
 
-class TestShiftsScreen : public QObject {
+class TestShiftsScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
-
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     ShiftsProvider &turnos() { return *root->get<ShiftsProvider>(); }
+    // Signs in to "branch-centro" with the restaurant's settings loaded.
     void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
+        PantallaSobreLaApp::entrar(email);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(esperar(root->get<TenantSettingsProvider>()->load()).ok());
     }
     // A sign-in as the demo's cashier, given these permissions instead of the cashier's own.
@@ -164,34 +151,15 @@ class TestShiftsScreen : public QObject {
         QTRY_VERIFY(!formulario()->empleados().isEmpty());
     }
 
+    void antesDeArrancar() override { zona("America/Bogota"); }
+    void alEmpezarCaso() override {
+        zona("America/Bogota");
+        reloj::fijar({});
+    }
+    void alTerminarCaso() override { reloj::fijar({}); }
+    void alTerminar() override { reloj::fijar({}); }
+
 private slots:
-    void initTestCase() {
-        zona("America/Bogota");
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
-    }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-        reloj::fijar({});
-    }
-    void init() {
-        zona("America/Bogota");
-        reloj::fijar({});
-        b.reset();
-        ServerAddress::set(b.address());
-    }
-    void cleanup() {
-        v.reset();
-        reloj::fijar({});
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
 
     // Who reads whose shifts, and what each may do with them.
     void eachRoleSeesWhatItMayDo() {

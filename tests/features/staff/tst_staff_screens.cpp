@@ -4,26 +4,21 @@
 // badges and buttons, and the preview. With FOGONARO_CAPTURAS set it saves pictures there.
 #include "app/fogonaro_app.h"
 #include "core/net/api_client.h"
-#include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "features/audit/audit_provider.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/staff/staff_provider.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QJsonArray>
 #include <QPointer>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QtTest>
 #include <ctime>
 #include <memory>
@@ -57,19 +52,11 @@ ApplicationWindow {
 )";
 } // namespace
 
-class TestStaffScreens : public QObject {
+class TestStaffScreens : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
-
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     StaffProvider &staff() { return *root->get<StaffProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        QVERIFY(esperar(root->get<BranchProvider>()->loadBranches()).ok());
-    }
+    // Signs in and loads the branches, choosing none.
+    void entrar(const QString &email) { PantallaSobreLaApp::entrar(email, false); }
     void abrir(bool esperarLista = true, int alto = 900) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_staff_screens/Ventana.qml"),
@@ -139,32 +126,13 @@ class TestStaffScreens : public QObject {
         QVERIFY(v->window->grabWindow().save(QDir(destino).filePath(nombre)));
     }
 
-private slots:
-    void initTestCase() {
-        // The restaurant's zone: the audit log is read by its calendar dates.
+    // The restaurant's zone: the audit log is read by its calendar dates.
+    void antesDeArrancar() override {
         qputenv("TZ", "America/Bogota");
         tzset();
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
-    }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+
+private slots:
 
     // Grouped by role in the roles' order, "Tú" on one's own row, the first whole letter, and the
     // search in capitals finding lower-case letters anywhere in a name or an e-mail.

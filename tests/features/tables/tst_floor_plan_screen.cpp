@@ -6,30 +6,24 @@
 #include "app/root_state.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
-#include "core/net/server_address.h"
 #include "core/net/socket_client.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
-#include "core/ui/iconos.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
-#include "features/branch/branch_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/tables/tables_provider.h"
 #include "support/await_task.h"
-#include "support/plataforma_de_prueba.h"
+#include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
 
-#include <QCoro/QCoroQml>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QQmlProperty>
-#include <QQuickStyle>
-#include <QStandardPaths>
 #include <QUuid>
 #include <QtTest>
 #include <memory>
@@ -80,21 +74,9 @@ PaginaBase {
 )";
 } // namespace
 
-class TestFloorPlanScreen : public QObject {
+class TestFloorPlanScreen : public PantallaSobreLaApp {
     Q_OBJECT
-    TestBackend b;
-    QTemporaryDir carpeta;
-    std::unique_ptr<FogonaroApp> root;
-    std::unique_ptr<VentanaQml> v;
-
-    AuthProvider &auth() { return *root->get<AuthProvider>(); }
     TablesProvider &mesas() { return *root->get<TablesProvider>(); }
-    void entrar(const QString &email) {
-        QVERIFY2(esperar(auth().login(email, kClaveDemo)).valor.value_or(false), qPrintable(email));
-        BranchProvider &sucursales = *root->get<BranchProvider>();
-        QVERIFY(esperar(sucursales.loadBranches()).ok());
-        sucursales.selectBranch(QStringLiteral("branch-centro"));
-    }
     void entrarComo(const QJsonArray &permisos) {
         b.script({{"method", "POST"},
                   {"path", "/auth/login"},
@@ -168,33 +150,14 @@ class TestFloorPlanScreen : public QObject {
         QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
     }
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QCoro::Qml::registerTypes();
-        cargarIconos();
-        cargarFuentes();
-        QVERIFY2(b.start(), qPrintable(b.error()));
+    void alArrancar() override {
         QFile pedido(carpeta.filePath(QStringLiteral("PedidoDePrueba.qml")));
         QVERIFY(pedido.open(QIODevice::WriteOnly));
         pedido.write(kPedido);
         pedido.close();
-        ServerAddress::set(b.address());
-        root = std::make_unique<FogonaroApp>(plataformaDePrueba(carpeta));
     }
-    void cleanupTestCase() {
-        v.reset();
-        root.reset();
-    }
-    void init() {
-        b.reset();
-        ServerAddress::set(b.address());
-    }
-    void cleanup() {
-        v.reset();
-        if (auth().signedIn()) QVERIFY(esperar(auth().logout()).ok());
-    }
+
+private slots:
 
     // The cards in natural order, green and free, red and occupied once an order is opened there,
     // with the chip of today's first confirmed reservation.
