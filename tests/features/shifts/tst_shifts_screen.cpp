@@ -447,6 +447,10 @@ private slots:
         QTRY_VERIFY(v->quieto());
         abrirFormulario();
         formulario()->setUserId(QStringLiteral("user-mesero"));
+        // Away from the demo's shifts of today and tomorrow: the form's default start, the next hour,
+        // falls inside the waiter's seeded shift during the day, and the server refuses the overlap.
+        formulario()->elegirInicio(QDateTime(QDate::currentDate().addDays(3), QTime(12, 0)), 9, 0);
+        formulario()->elegirFin(QDateTime(QDate::currentDate().addDays(3), QTime(12, 0)), 17, 0);
         b.script({{"method", "POST"},
                   {"path", "/shifts"},
                   {"times", 1},
@@ -459,7 +463,7 @@ private slots:
         QCOMPARE(v->profundidad(), 2);
         QTRY_VERIFY(v->enLaPagina(QStringLiteral("botonGuardar"))->isEnabled());
         v->pulsar(QStringLiteral("botonGuardar"));
-        QTRY_COMPARE(v->profundidad(), 1);
+        QTRY_VERIFY2(v->profundidad() == 1, qPrintable(aviso()));
         const QJsonArray uno = b.requests(QStringLiteral("method=POST&path=/shifts"));
         QCOMPARE(uno.last().toObject().value("body").toObject().value("notes").toString(),
                  QStringLiteral("Cierre"));
