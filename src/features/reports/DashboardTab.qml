@@ -19,7 +19,12 @@ Item {
     readonly property color serie: AppTheme.text
     readonly property color egresos: Estados.aviso
     readonly property color secundario: Qt.rgba(AppTheme.text.r, AppTheme.text.g, AppTheme.text.b, 0.55)
-    readonly property color pista: "#E4E1DA"
+    readonly property color pista: estado.colorDePista(AppTheme.oscuro, AppTheme.outline)
+    // Sizes in units that follow the text scale: reading AppTheme.escala makes them change with it.
+    readonly property int letra10: AppTheme.escala > 0 ? AppTheme.fuente(10) : 10
+    readonly property int letra12: AppTheme.escala > 0 ? AppTheme.fuente(12) : 12
+    readonly property int altoDeValor: AppTheme.escala > 0 ? AppTheme.fuente(30) : 30
+    readonly property font letraDeTitulo: AppTheme.escala > 0 ? AppTheme.letra(11, 600) : AppTheme.labelSmall
     readonly property string sinDatos: "Sin datos en este período"
     // The charts' changes run linearly; Qt Charts takes the curve as a value, which QML builds
     // only inside an animation.
@@ -135,7 +140,7 @@ Item {
             Label {
                 objectName: "valor"
                 width: parent.width
-                height: AppTheme.fuente(30)
+                height: tab.altoDeValor
                 text: tile.modelData.value
                 font.family: AppTheme.headlineSmall.family
                 font.pixelSize: AppTheme.headlineSmall.pixelSize
@@ -199,49 +204,46 @@ Item {
                     color: tab.secundario
                 }
             }
-            Loader {
-                active: !tarjeta.modelData.vacio
-                visible: active
-                width: parent.width
-                sourceComponent: tarjeta.modelData.tipo === "linea" ? conLinea
-                               : tarjeta.modelData.tipo === "torta" ? conTorta : conBarras
+            // One of the three contents, made only for the panel that shows it.
+            Repeater {
+                model: !tarjeta.modelData.vacio && tarjeta.modelData.tipo === "linea" ? 1 : 0
+                delegate: SalesLineChart {
+                    width: columna.width
+                    datos: estado.linea
+                }
             }
-        }
-        Component {
-            id: conLinea
-            SalesLineChart {
-                datos: estado.linea
+            Repeater {
+                model: !tarjeta.modelData.vacio && tarjeta.modelData.tipo === "torta" ? 1 : 0
+                delegate: Torta {
+                    width: columna.width
+                    porciones: tarjeta.modelData.porciones
+                    total: tarjeta.modelData.total
+                }
             }
-        }
-        Component {
-            id: conTorta
-            Torta {
-                porciones: tarjeta.modelData.porciones
-                total: tarjeta.modelData.total
-            }
-        }
-        Component {
-            id: conBarras
-            RankedBars {
-                barras: tarjeta.modelData.barras
-                color: tarjeta.modelData.color === "egresos" ? tab.egresos : tab.serie
+            Repeater {
+                model: !tarjeta.modelData.vacio && tarjeta.modelData.tipo === "barras" ? 1 : 0
+                delegate: RankedBars {
+                    width: columna.width
+                    barras: tarjeta.modelData.barras
+                    color: tarjeta.modelData.color === "egresos" ? tab.egresos : tab.serie
+                }
             }
         }
     }
 
     // Rows of label, bar and amount; each bar is the row's share of the largest value.
     component RankedBars: Column {
-        id: barras
+        id: ranking
         required property var barras
         property color color: tab.serie
         objectName: "barras"
         Repeater {
-            model: barras.barras
+            model: ranking.barras
             delegate: Item {
                 id: fila
                 required property var modelData
                 objectName: "fila:" + modelData.label
-                width: barras.width
+                width: ranking.width
                 height: Math.max(etiqueta.implicitHeight, cifras.implicitHeight) + 10
                 Label {
                     id: etiqueta
@@ -268,7 +270,7 @@ Item {
                         radius: 4
                         width: pistaDeBarra.width * fila.modelData.fraccion
                         visible: width > 0
-                        color: barras.color
+                        color: ranking.color
                     }
                 }
                 Column {
@@ -292,7 +294,7 @@ Item {
                         horizontalAlignment: Text.AlignRight
                         text: fila.modelData.secondary
                         font.family: AppTheme.bodySmall.family
-                        font.pixelSize: AppTheme.fuente(10)
+                        font.pixelSize: tab.letra10
                         color: tab.secundario
                     }
                 }
@@ -346,6 +348,11 @@ Item {
                 startAngle: 0
                 endAngle: 360
             }
+            // Slices are made by hand, so what they take from the theme is followed by hand too.
+            readonly property color borde: AppTheme.surface
+            readonly property font letra: tab.letraDeTitulo
+            onBordeChanged: rellenar()
+            onLetraChanged: rellenar()
             function rellenar() {
                 anillo.clear()
                 for (let i = 0; i < torta.porciones.length; ++i) {
@@ -354,12 +361,12 @@ Item {
                     // row still shows it.
                     const s = anillo.append(p.porcentaje, Math.max(0, p.value))
                     s.color = p.color
-                    s.borderColor = AppTheme.surface
+                    s.borderColor = grafico.borde
                     s.borderWidth = 2
                     s.labelVisible = p.conTitulo
                     s.labelColor = "white"
-                    s.labelFont = AppTheme.letra(11, 600)
-                    s.labelPosition = PieSlice.LabelInsideNormal
+                    s.labelFont = grafico.letra
+                    s.labelPosition = PieSlice.LabelInsideHorizontal
                 }
             }
             Component.onCompleted: rellenar()
@@ -369,6 +376,7 @@ Item {
                     grafico.rellenar()
                 }
             }
+
         }
         Column {
             visible: torta.total > 0
@@ -532,7 +540,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 text: modelData.texto
                 font.family: AppTheme.bodySmall.family
-                font.pixelSize: AppTheme.fuente(10)
+                font.pixelSize: tab.letra10
                 color: tab.secundario
             }
         }
@@ -545,13 +553,14 @@ Item {
                 y: linea.area.y + linea.area.height + 4
                 text: modelData.texto
                 font.family: AppTheme.bodySmall.family
-                font.pixelSize: AppTheme.fuente(10)
+                font.pixelSize: tab.letra10
                 color: tab.secundario
             }
         }
 
         // The nearest day to the pointer, pressed or hovered, shows its day and amount.
         MouseArea {
+            id: puntero
             x: linea.area.x
             y: linea.area.y
             width: linea.area.width
@@ -565,8 +574,8 @@ Item {
                 const i = Math.round(mx / width * linea.maxX)
                 linea.tocado = Math.max(0, Math.min(linea.puntos.length - 1, i))
             }
-            onPressed: mouse => tocar(mouse.x)
-            onPositionChanged: mouse => tocar(mouse.x)
+            onPressed: mouse => puntero.tocar(mouse.x)
+            onPositionChanged: mouse => puntero.tocar(mouse.x)
             onExited: linea.tocado = -1
         }
         Rectangle {
@@ -589,7 +598,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: globo.punto ? globo.punto.dia + "\n" + globo.punto.monto : ""
                 font.family: AppTheme.bodySmall.family
-                font.pixelSize: AppTheme.fuente(12)
+                font.pixelSize: tab.letra12
                 color: "white"
             }
         }

@@ -57,6 +57,10 @@ QColor colorDePaleta(qsizetype indice) {
     return QColor::fromRgba(AppColors::kPaletaDeCategorias[static_cast<size_t>(i)]);
 }
 
+QColor colorDePista(bool oscuro, const QColor &contorno) {
+    return oscuro && contorno.isValid() ? contorno : QColor::fromRgba(kColorDePista);
+}
+
 QList<Porcion> porcionesDePago(const QList<PaymentMethodAmount> &metodos) {
     QList<Porcion> out;
     out.reserve(metodos.size());

@@ -4,6 +4,7 @@
 // colours, the slices of each pie, the scales and labels of the sales line, the widths of the
 // columns) is worked out here; DashboardTab.qml only lays it out.
 #include "features/reports/report_models.h"
+#include "features/reports/reports_provider.h"
 
 #include <QColor>
 #include <QList>
@@ -14,8 +15,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class ReportsProvider;
 
 namespace tablero {
 
@@ -35,6 +34,9 @@ struct Columnas {
 inline constexpr QRgb kColorDeOtros = 0xFF8A817A;
 // Bar tracks and the sales line's grid.
 inline constexpr QRgb kColorDePista = 0xFFE4E1DA;
+// The track in force: the light one, or in the dark theme its outline colour, since the light
+// track there is as bright as the bars drawn over it and hides them.
+[[nodiscard]] QColor colorDePista(bool oscuro, const QColor &contorno);
 
 struct Porcion {
     QString label;
@@ -157,6 +159,10 @@ public:
     [[nodiscard]] const QVariantList &tiles() const { return m_tiles; }
     [[nodiscard]] const QVariantList &paneles() const { return m_paneles; }
     [[nodiscard]] const QVariantMap &linea() const { return m_linea; }
+
+    Q_INVOKABLE QColor colorDePista(bool oscuro, const QColor &contorno) const {
+        return tablero::colorDePista(oscuro, contorno);
+    }
 
 signals:
     void providerChanged();

@@ -4,6 +4,7 @@
 // reports holder reads the server's replies.
 #include "core/formas_de_pago.h"
 #include "core/money.h"
+#include "core/ui/app_theme.h"
 #include "features/reports/dashboard_tab.h"
 #include "features/reports/report_models.h"
 
@@ -27,7 +28,7 @@ QList<PaymentMethodAmount> metodos(const QStringList &codigos) {
     QList<PaymentMethodAmount> out;
     double monto = 1000;
     for (const QString &c : codigos) {
-        out.append(PaymentMethodAmount::fromJson({{"method", c}, {"amount", monto}}));
+        out.append(PaymentMethodAmount::fromJson(QJsonObject{{"method", c}, {"amount", monto}}));
         monto += 1000;
     }
     return out;
@@ -35,8 +36,8 @@ QList<PaymentMethodAmount> metodos(const QStringList &codigos) {
 QList<DayAmount> dias(const QList<double> &montos) {
     QList<DayAmount> out;
     for (qsizetype i = 0; i < montos.size(); ++i)
-        out.append(DayAmount::fromJson(
-            {{"day", QDate(2025, 3, 1).addDays(i).toString(Qt::ISODate)}, {"amount", montos.at(i)}}));
+        out.append(DayAmount::fromJson(QJsonObject{
+            {"day", QDate(2025, 3, 1).addDays(i).toString(Qt::ISODate)}, {"amount", montos.at(i)}}));
     return out;
 }
 QJsonObject sinCobro(double monto, int pedidos) {
@@ -185,6 +186,14 @@ private slots:
                                     0xFF8C2F22, 0xFF4A6B2A, 0xFFB5642B, 0xFF3A5C7A};
         for (int i = 0; i < 16; ++i)
             QCOMPARE(rgb(tablero::colorDePaleta(i)), esperados.at(i % 8));
+    }
+
+    // In the dark theme the light track would be as bright as the bars over it.
+    void theTrackFollowsTheTheme() {
+        QCOMPARE(tablero::colorDePista(false, AppTheme::light().outline).rgba(), tablero::kColorDePista);
+        QCOMPARE(tablero::colorDePista(true, AppTheme::dark().outline), AppTheme::dark().outline);
+        QVERIFY(tablero::colorDePista(true, AppTheme::dark().outline) != AppTheme::dark().text);
+        QCOMPARE(tablero::colorDePista(true, QColor()).rgba(), tablero::kColorDePista);
     }
 
     void productSlicesGatherTheRestAsOtros_data() {
@@ -367,7 +376,7 @@ private slots:
         QFETCH(QString, dia);
         QFETCH(int, posicion);
         QFETCH(QString, texto);
-        const QList<DayAmount> lista{DayAmount::fromJson({{"day", dia}, {"amount", 1}})};
+        const QList<DayAmount> lista{DayAmount::fromJson(QJsonObject{{"day", dia}, {"amount", 1}})};
         QCOMPARE(tablero::etiquetaInferior(lista, posicion), texto);
     }
 

@@ -189,6 +189,12 @@ class TestDashboardTabScreen : public QObject {
         reportes->aplicarCuerpos(p.cuerpos());
         QVERIFY(reportes->salesSummary());
     }
+    // Whether the item and everything above it have been laid out.
+    static bool colocado(const QQuickItem *item) {
+        for (const QQuickItem *a = item; a; a = a->parentItem())
+            if (QQuickTest::qIsPolishScheduled(a)) return false;
+        return true;
+    }
     // How many of these items stand on the first line.
     static int enLaPrimeraLinea(const QList<QQuickItem *> &items) {
         if (items.isEmpty()) return 0;
@@ -199,7 +205,7 @@ class TestDashboardTabScreen : public QObject {
     }
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
-        if (destino.isEmpty()) return;
+        if (destino.isEmpty() || nombre.isEmpty()) return;
         QTest::qWait(400);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -294,8 +300,8 @@ private slots:
         QCOMPARE(valores.last(), Money::format(1850000));
 
         // 1280 wide: four tiles and three panels to a line.
-        QCOMPARE(enLaPrimeraLinea(visibles(QStringLiteral("tile:"))), 4);
-        QCOMPARE(enLaPrimeraLinea(visibles(QStringLiteral("panel:"))), 3);
+        QTRY_COMPARE(enLaPrimeraLinea(visibles(QStringLiteral("tile:"))), 4);
+        QTRY_COMPARE(enLaPrimeraLinea(visibles(QStringLiteral("panel:"))), 3);
 
         // The payment pie's legend, and the percentages the largest slices carry.
         QQuickItem *pago = panel(QStringLiteral("ventasPorMetodo"));
@@ -383,15 +389,19 @@ private slots:
         QQuickItem *globo = VentanaQml::buscarItem(linea, QStringLiteral("globoDeLinea"));
         QVERIFY(globo);
         QVERIFY(!globo->isVisible());
-        // The right end of the plot area is the last day; its left end the first.
-        const QPointF derecha = linea->mapToScene(QPointF(linea->width() - 10, linea->height() / 2));
-        QTest::mouseMove(v->window, derecha.toPoint());
+        // The panels may still be moving into their lines: a press at a stale place lands elsewhere.
+        QTRY_VERIFY(colocado(linea));
+        // The right end of the plot area is the last day; its left end the first. A finger drags
+        // from one to the other.
+        const QPoint derecha = linea->mapToScene(QPointF(linea->width() - 10, linea->height() / 2)).toPoint();
+        QTest::mousePress(v->window, Qt::LeftButton, {}, derecha);
         QTRY_VERIFY(globo->isVisible());
         QCOMPARE(textoDe(globo, "textoDelGlobo"), QStringLiteral("2025-03-14\n") + Money::format(1050000));
-        const QPointF izquierda = linea->mapToScene(QPointF(50, linea->height() / 2));
-        QTest::mouseMove(v->window, izquierda.toPoint());
+        const QPoint izquierda = linea->mapToScene(QPointF(50, linea->height() / 2)).toPoint();
+        QTest::mouseMove(v->window, izquierda);
         QTRY_COMPARE(textoDe(globo, "textoDelGlobo"),
                      QStringLiteral("2025-03-01\n") + Money::format(1150000));
+        QTest::mouseRelease(v->window, Qt::LeftButton, {}, izquierda);
     }
 };
 
