@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import QtCharts
 import Fogonaro
 
@@ -461,14 +460,14 @@ Item {
             animationDuration: 150
             animationEasingCurve: tab.lineal
 
-            ValueAxis {
+            ValuesAxis {
                 id: ejeX
                 min: 0
                 max: linea.maxX
                 visible: false
                 gridVisible: false
             }
-            ValueAxis {
+            ValuesAxis {
                 id: ejeY
                 min: 0
                 max: linea.tope

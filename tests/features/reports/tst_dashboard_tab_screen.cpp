@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
@@ -235,6 +236,34 @@ private slots:
         reportes.reset();
         root->get<AparienciaProvider>()->ponerTema(QStringLiteral("claro"));
         root->get<AparienciaProvider>()->ponerEscala(1.0);
+    }
+
+    // The state follows the holder's notifications and the width it is given, without a window.
+    void theStateFollowsTheHolderAndTheWidth() {
+        DashboardTabState estado;
+        QSignalSpy cambios(&estado, &DashboardTabState::changed);
+        QSignalSpy anchos(&estado, &DashboardTabState::anchoChanged);
+        estado.setProvider(reportes.get());
+        QVERIFY(!estado.cargado());
+        QVERIFY(estado.tiles().isEmpty());
+        cambios.clear();
+        aplicar(Periodo{});
+        QCOMPARE(cambios.size(), 1);
+        QVERIFY(estado.cargado());
+        QCOMPARE(estado.tiles().size(), 8);
+        QCOMPARE(estado.paneles().size(), 8);
+        QCOMPARE(estado.linea().value("puntos").toList().size(), 14);
+        estado.setAncho(1180);
+        QCOMPARE(anchos.size(), 1);
+        QCOMPARE(estado.columnasDeTiles(), 4);
+        QCOMPARE(estado.columnasDePaneles(), 3);
+        estado.setAncho(1179);
+        QCOMPARE(estado.columnasDeTiles(), 3);
+        QCOMPARE(estado.columnasDePaneles(), 2);
+        // A holder that goes away leaves the state as it was, and nothing dangling.
+        reportes.reset();
+        QVERIFY(!estado.provider());
+        QVERIFY(estado.cargado());
     }
 
     // Before the first period arrives the tab waits with an indicator, and says so when the load
