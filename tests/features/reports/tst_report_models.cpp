@@ -230,6 +230,13 @@ private slots:
         fila("num: missing", "PaymentMethodAmount", "amount", kSin, "0");
         fila("num: a boolean", "PaymentMethodAmount", "amount", true, "0");
         fila("num: an object", "PaymentMethodAmount", "amount", QJsonObject{{"v", 1}}, "0");
+        fila("num: an exponent", "PaymentMethodAmount", "amount", "1e3", "1000");
+        fila("num: padded text", "PaymentMethodAmount", "amount", " 7.25 ", "7.25");
+        fila("num: a trailing point", "PaymentMethodAmount", "amount", "12.", "12");
+        fila("num: a leading plus", "PaymentMethodAmount", "amount", "+5", "5");
+        fila("num: two points", "PaymentMethodAmount", "amount", "1.2.3", "0");
+        fila("num: grouped", "PaymentMethodAmount", "amount", "12.000,50", "0");
+        fila("num: a lone minus", "PaymentMethodAmount", "amount", "-", "0");
         fila("num: negative text", "CashSessionSummary", "difference", "-1000.25", "-1000.25");
         // Whole numbers (12.0 as text is the scan's, below).
         fila("whole: 12", "SalesSummary", "orderCount", 12, "12");
@@ -267,6 +274,18 @@ private slots:
              "2025-03-07T15:00:00.000Z");
         fila("instant: with an offset", "InventoryMovementEntry", "createdAt", "2025-03-07T10:00:00-05:00",
              "2025-03-07T15:00:00.000Z");
+        fila("instant: without milliseconds", "ExpenseLedgerEntry", "createdAt", "2025-03-07T15:00:00Z",
+             "2025-03-07T15:00:00.000Z");
+        fila("instant: one digit of them", "ExpenseLedgerEntry", "createdAt", "2025-03-07T15:00:00.5Z",
+             "2025-03-07T15:00:00.500Z");
+        fila("instant: ahead of UTC", "ExpenseLedgerEntry", "createdAt", "2025-03-08T01:30:00.000+05:30",
+             "2025-03-07T20:00:00.000Z");
+        fila("instant: padded", "ExpenseLedgerEntry", "createdAt", " 2025-03-07T15:00:00Z ",
+             "2025-03-07T15:00:00.000Z");
+        fila("instant: no such day fails", "ExpenseLedgerEntry", "createdAt", "2025-02-30T15:00:00Z", kFalla);
+        fila("instant: hour 25 fails", "ExpenseLedgerEntry", "createdAt", "2025-03-07T25:00:00Z", kFalla);
+        fila("instant: validated, no such day fails", "SalesLedgerEntry", "closedAt", "2025-02-30T15:00:00Z",
+             kFalla);
         fila("instant: a word fails", "ExpenseLedgerEntry", "createdAt", "ayer", kFalla);
         fila("instant: null fails", "InventoryMovementEntry", "createdAt", QJsonValue::Null, kFalla);
         // Optional amounts.

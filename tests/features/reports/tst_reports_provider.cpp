@@ -2,10 +2,12 @@
 // without a branch and their day bounds, all in flight before any is read, a load applied whole or not
 // at all (a failed request or an unreadable reply keeps every earlier result), overlapping loads, the
 // sign-out, and the five spreadsheets saved as the server sent them.
+#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/file_saver_io.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
+#include "core/net/socket_client.h"
 #include "core/reloj.h"
 #include "features/auth/auth_provider.h"
 #include "features/reports/reports_provider.h"
@@ -13,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -20,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -506,6 +511,113 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(comoTexto(figuras(*reportes)), comoTexto(QList<double>(10, std::nan(""))));
         QVERIFY(!reportes->loading());
+    }
+
+    // What the screens read, as QML sees it: the holder from the root's registry, the records with
+    // their fields and derived labels, the lists as models, an export resolving to its result even
+    // when it fails, and a sign-out emptying it all.
+    void theReportsReachQml() {
+        QTemporaryDir raiz;
+        FogonaroApp app(plataformaDePrueba(raiz));
+        AuthProvider *sesion = app.get<AuthProvider>();
+        QVERIFY(esperar(sesion->login(kGerente, kClaveDemo)).ok());
+        auto *registrado = app.get<ReportsProvider>();
+        registrado->setGuardar([this](QByteArray bytes, QString nombre) {
+            return descargas::saveAndOpenFileEn(std::move(bytes), std::move(nombre), carpeta->path(),
+                                                abridor);
+        });
+        for (int i = 0; i < kRutas.size(); ++i) {
+            QJsonValue cuerpo = respuesta(i, 7);
+            if (Reporte(i) == Reporte::SalesSummary) {
+                QJsonObject o = cuerpo.toObject();
+                o.insert("byDay", QJsonArray{QJsonObject{{"day", "2025-03-07"}, {"amount", "7.5"}}});
+                cuerpo = o;
+            } else if (Reporte(i) == Reporte::ProfitAndLoss) {
+                QJsonObject o = cuerpo.toObject();
+                o.insert("porPagar", QJsonObject{{"total", 9},
+                                                 {"porProveedor", QJsonArray{QJsonObject{{"nombre", "Fruver"},
+                                                                                         {"saldo", 9}}}}});
+                cuerpo = o;
+            } else if (Reporte(i) == Reporte::SalesLedger) {
+                QJsonObject o = cuerpo.toArray().first().toObject();
+                o.insert("channel", "DELIVERY");
+                o.insert("customerName", "Ana");
+                cuerpo = QJsonArray{o, o};
+            }
+            b.script({{"method", "GET"}, {"path", kRutas[i]}, {"body", cuerpo}});
+        }
+        b.script({{"method", "GET"},
+                  {"path", "/reports/expenses-summary/export"},
+                  {"status", 500},
+                  {"body", QJsonObject{{"message", "No se pudo generar"}}}});
+        b.script({{"method", "GET"},
+                  {"path", "/reports/sales-summary/export"},
+                  {"rawBody", "xlsx"},
+                  {"contentType", "application/octet-stream"}});
+        QVERIFY(esperar(registrado->loadAll()).ok());
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent componente(&engine);
+        componente.setData(QByteArrayLiteral(R"(
+            import QtQml
+            import Fogonaro
+            QtObject {
+                readonly property var resumen: ReportsProvider.salesSummary
+                readonly property var dias: resumen ? resumen.byDay : []
+                property real ventas: resumen ? resumen.totalSales : -1
+                property string dia: dias.length > 0 ? dias[0].day : ""
+                property real cortesias: resumen ? resumen.cortesias.monto : -1
+                readonly property var balance: ReportsProvider.profitAndLoss
+                property string proveedor: balance ? balance.porPagar.porProveedor[0].nombre : ""
+                property int lineas: ReportsProvider.salesLedger.count
+                property string lugar: ReportsProvider.salesLedger.get(1).placeLabel
+                property bool entrada: ReportsProvider.inventoryMovements.get(0).isEntrada
+                property string tipo: ReportsProvider.inventoryMovements.get(0).typeLabel
+                property bool conSubtotal: ReportsProvider.expensesLedger.get(0).hasSubtotal
+                property string sinProveedor: ReportsProvider.expensesLedger.get(0).supplierName
+                property bool cargando: ReportsProvider.loading
+                property string error: ReportsProvider.error
+                property string sucursal: ReportsProvider.branchId
+                property var fallida
+                property var lograda
+                function exportar() {
+                    ReportsProvider.exportExpensesSummaryDesdeQml().then(function(r) { fallida = r })
+                    ReportsProvider.exportSalesSummaryDesdeQml().then(function(r) { lograda = r })
+                }
+            })"),
+                           QUrl(QStringLiteral("reportes.qml")));
+        std::unique_ptr<QObject> lectura(componente.create());
+        QVERIFY2(lectura, qPrintable(componente.errorString()));
+        QCOMPARE(lectura->property("ventas").toDouble(), 7.0);
+        QCOMPARE(lectura->property("dia").toString(), QStringLiteral("2025-03-07"));
+        QCOMPARE(lectura->property("cortesias").toDouble(), 0.0);
+        QCOMPARE(lectura->property("proveedor").toString(), QStringLiteral("Fruver"));
+        QCOMPARE(lectura->property("lineas").toInt(), 2);
+        QCOMPARE(lectura->property("lugar").toString(), QStringLiteral("Domicilio: Ana"));
+        QVERIFY(lectura->property("entrada").toBool());
+        QCOMPARE(lectura->property("tipo").toString(), QStringLiteral("Entrada"));
+        QVERIFY(!lectura->property("conSubtotal").toBool());
+        QCOMPARE(lectura->property("sinProveedor").toString(), QString());
+        QVERIFY(!lectura->property("cargando").toBool());
+        QCOMPARE(lectura->property("error").toString(), QString());
+        QCOMPARE(lectura->property("sucursal").toString(), QString());
+
+        QMetaObject::invokeMethod(lectura.get(), "exportar");
+        QTRY_VERIFY(lectura->property("fallida").isValid() && lectura->property("lograda").isValid());
+        const QVariantMap fallida = lectura->property("fallida").toMap();
+        QCOMPARE(fallida.value("ok"), QVariant(false));
+        QCOMPARE(fallida.value("error").toString(), QStringLiteral("No se pudo generar"));
+        QCOMPARE(fallida.value("path").toString(), QString());
+        const QVariantMap lograda = lectura->property("lograda").toMap();
+        QCOMPARE(lograda.value("ok"), QVariant(true));
+        QCOMPARE(lograda.value("path").toString(), carpeta->filePath("ventas.xlsx"));
+        QCOMPARE(lograda.value("error").toString(), QString());
+
+        QVERIFY(esperar(sesion->logout()).ok());
+        QCOMPARE(lectura->property("lineas").toInt(), 0);
+        QCOMPARE(lectura->property("ventas").toDouble(), -1.0);
+        app.socket().disconnect();
     }
 
     // Each spreadsheet: its path with the period and the branch (the inventory's too), the bytes saved
