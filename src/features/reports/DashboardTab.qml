@@ -103,6 +103,8 @@ Item {
         id: tile
         required property var modelData
         objectName: "tile:" + modelData.clave
+        Accessible.role: Accessible.StaticText
+        Accessible.name: modelData.label + ": " + modelData.value
         width: estado.anchoDeTile
         implicitHeight: columna.implicitHeight + 24
         radius: AppTheme.radioTarjeta
@@ -500,7 +502,7 @@ Item {
                 axisX: ejeX
                 axisY: ejeY
                 markerShape: ScatterSeries.MarkerShapeCircle
-                markerSize: 12
+                markerSize: 10
                 color: tab.serie
                 borderColor: AppTheme.surface
                 borderWidth: 2
@@ -560,6 +562,8 @@ Item {
         // The nearest day to the pointer, pressed or hovered, shows its day and amount.
         MouseArea {
             id: puntero
+            Accessible.role: Accessible.Chart
+            Accessible.name: "Ventas por día"
             x: linea.area.x
             y: linea.area.y
             width: linea.area.width
@@ -595,7 +599,7 @@ Item {
                 objectName: "textoDelGlobo"
                 anchors.centerIn: parent
                 horizontalAlignment: Text.AlignHCenter
-                text: globo.punto ? globo.punto.dia + "\n" + globo.punto.monto : ""
+                text: globo.punto ? globo.punto.etiqueta + "\n" + globo.punto.monto : ""
                 font.family: AppTheme.bodySmall.family
                 font.pixelSize: tab.letra12
                 color: "white"

@@ -342,6 +342,7 @@ QVariantMap linea(const QList<DayAmount> &dias) {
         puntos.append(QVariantMap{{QStringLiteral("x"), static_cast<double>(i)},
                                   {QStringLiteral("y"), finito(dias.at(i).amount())},
                                   {QStringLiteral("dia"), dias.at(i).day()},
+                                  {QStringLiteral("etiqueta"), etiquetaInferior(dias, i)},
                                   {QStringLiteral("monto"), Money::format(dias.at(i).amount())}});
     QVariantList izquierda;
     for (const double v : marcasIzquierdas(tope))

@@ -115,7 +115,8 @@ struct Panel {
 // What QML reads of each part.
 [[nodiscard]] QVariantList aVariantes(const QList<Porcion> &porciones);
 [[nodiscard]] QVariantList aVariantes(const QList<BarRow> &barras);
-// {puntos: [{x, y, dia, monto}], tope, marcasIzquierdas: [{valor, texto}],
+// {puntos: [{x, y, dia, etiqueta (the bottom label's text), monto}], tope, marcasIzquierdas: [{valor,
+// texto}],
 //  marcasInferiores: [{posicion, texto}], ultimo: index of the last point or -1}.
 [[nodiscard]] QVariantMap linea(const QList<DayAmount> &dias);
 

@@ -387,6 +387,7 @@ private slots:
         QCOMPARE(puntos.at(2).toMap().value("x").toDouble(), 2.0);
         QCOMPARE(puntos.at(2).toMap().value("y").toDouble(), 2500.0);
         QCOMPARE(puntos.at(2).toMap().value("dia").toString(), QStringLiteral("2025-03-03"));
+        QCOMPARE(puntos.at(2).toMap().value("etiqueta").toString(), QStringLiteral("03-03"));
         QCOMPARE(puntos.at(2).toMap().value("monto").toString(), Money::format(2500));
         QCOMPARE(l.value("ultimo").toInt(), 2);
         QCOMPARE(l.value("tope").toDouble(), 3000.0);

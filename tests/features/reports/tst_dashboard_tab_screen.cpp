@@ -407,7 +407,7 @@ private slots:
         QVERIFY(buscarVisible(panel(QStringLiteral("pesoDeProductos")), QStringLiteral("graficoDeTorta")));
     }
 
-    // The pointer over the line shows the nearest day and its amount.
+    // The pointer over the line shows the nearest day, as the bottom axis writes it, and its amount.
     void thePointerOverTheLineShowsItsDay() {
         abrir();
         aplicar(Periodo{});
@@ -425,11 +425,10 @@ private slots:
         const QPoint derecha = linea->mapToScene(QPointF(linea->width() - 10, linea->height() / 2)).toPoint();
         QTest::mousePress(v->window, Qt::LeftButton, {}, derecha);
         QTRY_VERIFY(globo->isVisible());
-        QCOMPARE(textoDe(globo, "textoDelGlobo"), QStringLiteral("2025-03-14\n") + Money::format(1050000));
+        QCOMPARE(textoDe(globo, "textoDelGlobo"), QStringLiteral("03-14\n") + Money::format(1050000));
         const QPoint izquierda = linea->mapToScene(QPointF(50, linea->height() / 2)).toPoint();
         QTest::mouseMove(v->window, izquierda);
-        QTRY_COMPARE(textoDe(globo, "textoDelGlobo"),
-                     QStringLiteral("2025-03-01\n") + Money::format(1150000));
+        QTRY_COMPARE(textoDe(globo, "textoDelGlobo"), QStringLiteral("03-01\n") + Money::format(1150000));
         QTest::mouseRelease(v->window, Qt::LeftButton, {}, izquierda);
     }
 };
