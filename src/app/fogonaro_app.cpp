@@ -28,6 +28,7 @@
 #include "features/orders/impresora_de_recibos.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
+#include "features/reports/reports_provider.h"
 #include "features/reservations/reservations_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "features/shifts/shifts_provider.h"
@@ -135,6 +136,11 @@ void FogonaroApp::registrarTodo() {
     });
     registrar<SuppliersProvider>("SuppliersProvider", [](FogonaroApp &app) -> QObject * {
         return new SuppliersProvider(app.api(), *app.get<AuthProvider>());
+    });
+    // The reports' period, branch filter and last results last for the run; a sign-out puts back the
+    // results and the filter.
+    registrar<ReportsProvider>("ReportsProvider", [](FogonaroApp &app) -> QObject * {
+        return new ReportsProvider(app.api(), *app.get<AuthProvider>());
     });
     // Invoice requests and the invoicing settings; it keeps, for the run, the ids of requests that got
     // no answer, so a retry never issues a second document.

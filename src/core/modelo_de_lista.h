@@ -253,3 +253,44 @@ private:
     QList<T> m_valores;
     QHash<Clave, qsizetype> m_filas;
 };
+
+// A list of values of the gadget T that is only ever replaced whole: rows without a key of their
+// own (report lines, ledger entries), read by the same roles as ModeloDeLista. A replacement is one
+// model reset, so a view of twenty thousand rows rebuilds only the rows it shows.
+template <class T> class ModeloDeFilas final : public ModeloDeListaBase {
+public:
+    explicit ModeloDeFilas(QObject *parent = nullptr) : ModeloDeListaBase(T::staticMetaObject, parent) {}
+
+    [[nodiscard]] int rowCount(const QModelIndex &padre = {}) const override {
+        return padre.isValid() ? 0 : int(m_valores.size());
+    }
+    [[nodiscard]] QVariant data(const QModelIndex &indice, int rol) const override {
+        if (!checkIndex(indice, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const T &valor = m_valores.at(indice.row());
+        if (rol == kRolValor) return QVariant::fromValue(valor);
+        const int propiedad = rol - kRolValor - 1;
+        if (propiedad < 0 || propiedad >= T::staticMetaObject.propertyCount()) return {};
+        return T::staticMetaObject.property(propiedad).readOnGadget(&valor);
+    }
+    [[nodiscard]] QVariant get(int fila) const override {
+        return fila >= 0 && fila < m_valores.size() ? QVariant::fromValue(m_valores.at(fila)) : QVariant();
+    }
+
+    [[nodiscard]] const QList<T> &valores() const { return m_valores; }
+    [[nodiscard]] qsizetype size() const { return m_valores.size(); }
+    [[nodiscard]] bool isEmpty() const { return m_valores.isEmpty(); }
+    [[nodiscard]] const T &at(qsizetype fila) const { return m_valores.at(fila); }
+
+    // The list becomes `nuevos` through one reset (which the base announces as countChanged too);
+    // from empty to empty nothing is announced.
+    void reemplazar(QList<T> nuevos) {
+        if (m_valores.isEmpty() && nuevos.isEmpty()) return;
+        beginResetModel();
+        m_valores = std::move(nuevos);
+        endResetModel();
+    }
+
+private:
+    QList<T> m_valores;
+};

@@ -99,11 +99,11 @@ private slots:
         // Registry order: a holder keeps its place whatever is built first.
         const QStringList orden = app.registrados();
         const QStringList enOrden{
-            "ConnectivityProvider", "AuthProvider",        "BranchProvider",         "MenuProvider",
-            "TablesProvider",       "OrdersProvider",      "CashSessionProvider",    "InventoryProvider",
-            "ExpensesProvider",     "SuppliersProvider",   "InvoiceProvider",        "ReservationsProvider",
-            "CustomersProvider",    "ShiftsProvider",      "TenantSettingsProvider", "PromotionsProvider",
-            "MenuPublicoProvider",  "SaleHistoryProvider", "AparienciaProvider"};
+            "ConnectivityProvider", "AuthProvider",        "BranchProvider",      "MenuProvider",
+            "TablesProvider",       "OrdersProvider",      "CashSessionProvider", "InventoryProvider",
+            "ExpensesProvider",     "SuppliersProvider",   "ReportsProvider",     "InvoiceProvider",
+            "ReservationsProvider", "CustomersProvider",   "ShiftsProvider",      "TenantSettingsProvider",
+            "PromotionsProvider",   "MenuPublicoProvider", "SaleHistoryProvider", "AparienciaProvider"};
         for (qsizetype i = 1; i < enOrden.size(); ++i)
             QVERIFY2(orden.indexOf(enOrden[i - 1]) >= 0 &&
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
