@@ -1,6 +1,6 @@
 #pragma once
 // A year of two branches' figures for the reports, as the ten reply bodies the server would send for
-// the first `dias` days of it: about 20,000 sold lines, 8,000 payments, 3,000 expenses and 10,000
+// the first `dias` days of it: about 20,000 sold lines (20,117), 8,030 payments, 3,000 expenses and 10,000
 // stock movements over 365 days, and the summaries computed from them. Deterministic: the same
 // `dias` always gives the same bytes, so runs compare. Shared by every benchmark of the reports
 // (reading the replies, laying out the screen on them).

@@ -452,8 +452,8 @@ private slots:
     void twoOverlappingLoads() {
         QFETCH(bool, primeraMasLenta);
         // Both are held long enough for the second to start while the first is on its way.
-        guionDeTodos(1, {{"times", 1}, {"delay", primeraMasLenta ? 1000 : 300}});
-        guionDeTodos(2, {{"times", 1}, {"delay", primeraMasLenta ? 0 : 1200}});
+        guionDeTodos(1, {{"times", 1}, {"delay", primeraMasLenta ? 1500 : 700}});
+        guionDeTodos(2, {{"times", 1}, {"delay", primeraMasLenta ? 0 : 1800}});
         auto uno = std::make_shared<Resultado<void>>();
         auto dos = std::make_shared<Resultado<void>>();
         const auto correr = [](QCoro::Task<void> t,
@@ -618,6 +618,40 @@ private slots:
         QCOMPARE(lectura->property("lineas").toInt(), 0);
         QCOMPARE(lectura->property("ventas").toDouble(), -1.0);
         app.socket().disconnect();
+    }
+
+    // The fake back end's own report routes over its demo month: every reply reads, the branch filter
+    // narrows the figures to one branch, and a spreadsheet arrives as a workbook.
+    void theServersOwnReportsRead() {
+        const QDateTime ahora(QDate(2025, 3, 20), QTime(21, 0));
+        b.control("POST", QStringLiteral("/__test/demo/reportes"),
+                  QJsonObject{{"ahora", ahora.toUTC().toString(Qt::ISODateWithMs)}});
+        reportes->setDateRange(QDateTime(QDate(2025, 3, 1), QTime(0, 0)), ahora);
+        QTRY_VERIFY_WITH_TIMEOUT(!reportes->loading(), 15000);
+        QVERIFY2(!reportes->error(), qPrintable(reportes->error().value_or(QString())));
+        QVERIFY(reportes->salesSummary() && reportes->salesSummary()->orderCount() > 0);
+        QCOMPARE(reportes->salesSummary()->byBranch().size(), 2);
+        QVERIFY(!reportes->salesLedger().isEmpty());
+        QVERIFY(!reportes->cashLedger().isEmpty());
+        QVERIFY(!reportes->expensesLedger().isEmpty());
+        QVERIFY(!reportes->cashSessions().isEmpty());
+        QVERIFY(reportes->expensesSummary() && reportes->profitAndLoss() && reportes->inventoryValuation());
+        const int todas = reportes->salesSummary()->orderCount();
+
+        reportes->setBranchId("branch-norte");
+        QTRY_VERIFY_WITH_TIMEOUT(!reportes->loading(), 15000);
+        QVERIFY2(!reportes->error(), qPrintable(reportes->error().value_or(QString())));
+        QCOMPARE(reportes->salesSummary()->byBranch().size(), 1);
+        QVERIFY(reportes->salesSummary()->orderCount() > 0);
+        QVERIFY(reportes->salesSummary()->orderCount() < todas);
+        for (const SalesLedgerEntry &l : reportes->salesLedger())
+            QVERIFY(!l.placeLabel().isEmpty());
+
+        const auto r = esperar(reportes->exportSalesSummary());
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QFile f(*r.valor);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("PK"));
     }
 
     // Each spreadsheet: its path with the period and the branch (the inventory's too), the bytes saved
