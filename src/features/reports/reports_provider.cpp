@@ -7,6 +7,7 @@
 #include "core/limites_del_dia.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/net/componente_de_uri.h"
 #include "core/reloj.h"
 #include "features/auth/auth_provider.h"
 
@@ -15,7 +16,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantMap>
 #include <exception>
 #include <memory>
@@ -23,12 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Each value travels as one encoded piece, so that an id holding "&" or "?" cannot reach another
-// key of the query.
-QString pieza(const QString &texto) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(texto));
-}
 
 // One of the ten requests: its body, or what made it fail and when, among the ten, that happened.
 struct Respuesta {
@@ -125,9 +119,9 @@ QVariant ReportsProvider::inventoryValuationParaQml() const {
 }
 
 QString ReportsProvider::query() const {
-    QString q = QStringLiteral("from=") + pieza(startOfDayUtc(m_start.toLocalTime().date())) +
-                QStringLiteral("&to=") + pieza(endOfDayUtc(m_end.toLocalTime().date()));
-    if (m_branchId) q += QStringLiteral("&branchId=") + pieza(*m_branchId);
+    QString q = QStringLiteral("from=") + componenteDeUri(startOfDayUtc(m_start.toLocalTime().date())) +
+                QStringLiteral("&to=") + componenteDeUri(endOfDayUtc(m_end.toLocalTime().date()));
+    if (m_branchId) q += QStringLiteral("&branchId=") + componenteDeUri(*m_branchId);
     return q;
 }
 
@@ -146,8 +140,9 @@ QString ReportsProvider::rutaDe(Reporte reporte) const {
         return conPeriodo(QLatin1String("/reports/cash-sessions-summary"));
     case Reporte::InventoryValuation:
         // The stock's value is of now: no dates, only the branch.
-        return m_branchId ? QStringLiteral("/reports/inventory-valuation?branchId=") + pieza(*m_branchId)
-                          : QStringLiteral("/reports/inventory-valuation");
+        return m_branchId
+                   ? QStringLiteral("/reports/inventory-valuation?branchId=") + componenteDeUri(*m_branchId)
+                   : QStringLiteral("/reports/inventory-valuation");
     case Reporte::CashLedger:
         return conPeriodo(QLatin1String("/reports/cash-ledger"));
     case Reporte::SalesLedger:
