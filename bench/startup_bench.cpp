@@ -6,8 +6,9 @@
 // Each program prints the moment its frame was swapped to the screen on the steady clock, which this
 // process shares, so the time to close a window is not counted; peak memory is the program's largest
 // resident set over its run. Each iteration starts both programs, the order alternating, so machine
-// noise hits both alike; FOGONARO_BANCO_ANTES names a build to compare in the same runs. Goals: the sign-in
-// at most 1.5x the bare window, the panel at most 2x, its peak memory at most 2x.
+// noise hits both alike; FOGONARO_BANCO_ANTES names another build of the program to measure in the
+// same runs, the three in every order. Goals: the sign-in at most 1.5x the bare window, the panel at
+// most 2x, its peak memory at most 2x.
 //
 // The programs run in a temporary profile (home, settings, Documents) of their own. The saved session
 // lives in the real protected store: the benchmark runs itself inside a private D-Bus session with a
