@@ -68,7 +68,8 @@ bool ingresoALaVista(const QQuickWindow &ventana) {
     return aLaVista(ventana.contentItem(), QStringLiteral("campoCorreo")) != nullptr;
 }
 
-// Has the scene graph pick its render loop and graphics driver, as the first window would.
+// Has the scene graph pick its render loop and graphics driver, as the first window would: any choice
+// of graphics (QQuickWindow::setGraphicsApi, the default surface format) must be made before it.
 void prepararElDibujo() {
     const QQuickWindow ventana;
 }
