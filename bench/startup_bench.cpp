@@ -6,8 +6,9 @@
 // Each program prints the moment its frame was swapped to the screen on the steady clock, which this
 // process shares, so the time to close a window is not counted; peak memory is the program's largest
 // resident set over its run. Each iteration starts both programs, the order alternating, so machine
-// noise hits both alike. Goals: the sign-in at most 1.5x the bare window, the panel at most 2x, its
-// peak memory at most 2x.
+// noise hits both alike; FOGONARO_BANCO_ANTES names another build of the program to measure in the
+// same runs, the three in every order. Goals: the sign-in at most 1.5x the bare window, the panel at
+// most 2x, its peak memory at most 2x.
 //
 // The programs run in a temporary profile (home, settings, Documents) of their own. The saved session
 // lives in the real protected store: the benchmark runs itself inside a private D-Bus session with a
@@ -193,12 +194,23 @@ QString guardarSesion(const std::optional<QString> &token) {
     return r.ok() ? QString() : r.mensaje();
 }
 
-// The application with `opcion` against the bare window, alternating which starts first.
+// Another build of the program to measure in the same runs (FOGONARO_BANCO_ANTES=<its path>), so
+// a change is compared with the build before it under the same machine load; null when not asked.
+const char *programaDeAntes() {
+    const char *ruta = std::getenv("FOGONARO_BANCO_ANTES");
+    return ruta && *ruta ? ruta : nullptr;
+}
+
+// The application with `opcion` against the bare window (and the build before, when asked for),
+// rotating which starts first.
 void compararConLaVentana(benchmark::State &state, const char *opcion) {
-    std::vector<double> app, bare;
-    double appMb = 0, bareMb = 0;
+    const char *antesBin = programaDeAntes();
+    std::vector<double> app, bare, antes;
+    double appMb = 0, bareMb = 0, antesMb = 0;
     // A first start of each fills what any later start finds ready (the database file, caches).
-    for (const Medida &m : {correr(BARE_WINDOW_BIN, {}), correr(FOGONARO_BIN, {opcion})}) {
+    std::vector<Medida> primeras{correr(BARE_WINDOW_BIN, {}), correr(FOGONARO_BIN, {opcion})};
+    if (antesBin) primeras.push_back(correr(antesBin, {opcion}));
+    for (const Medida &m : primeras) {
         if (!m.ok()) {
             state.SkipWithError(m.error.c_str());
             return;
@@ -206,25 +218,39 @@ void compararConLaVentana(benchmark::State &state, const char *opcion) {
     }
     int vuelta = 0;
     for (auto _ : state) {
-        Medida a, b;
-        if (vuelta++ % 2 == 0) {
-            b = correr(BARE_WINDOW_BIN, {});
-            a = correr(FOGONARO_BIN, {opcion});
-        } else {
-            a = correr(FOGONARO_BIN, {opcion});
-            b = correr(BARE_WINDOW_BIN, {});
+        // 0 the bare window, 1 the program, 2 the build before.
+        std::vector<int> turnos{0, 1};
+        if (antesBin) turnos.push_back(2);
+        std::rotate(turnos.begin(), turnos.begin() + (vuelta % int(turnos.size())), turnos.end());
+        if ((vuelta++ / int(turnos.size())) % 2 == 1) std::reverse(turnos.begin(), turnos.end());
+        Medida medidas[3];
+        for (int turno : turnos)
+            medidas[turno] = turno == 0   ? correr(BARE_WINDOW_BIN, {})
+                             : turno == 1 ? correr(FOGONARO_BIN, {opcion})
+                                          : correr(antesBin, {opcion});
+        for (int turno : turnos) {
+            if (!medidas[turno].ok()) {
+                state.SkipWithError(medidas[turno].error.c_str());
+                return;
+            }
         }
-        if (!a.ok() || !b.ok()) {
-            state.SkipWithError((a.ok() ? b.error : a.error).c_str());
-            return;
-        }
+        const Medida &a = medidas[1], &b = medidas[0];
         state.SetIterationTime(a.segundos);
         app.push_back(a.segundos);
         bare.push_back(b.segundos);
         appMb = std::max(appMb, a.picoMb);
         bareMb = std::max(bareMb, b.picoMb);
+        if (antesBin) {
+            antes.push_back(medidas[2].segundos);
+            antesMb = std::max(antesMb, medidas[2].picoMb);
+        }
     }
     if (app.empty()) return;
+    if (!antes.empty()) {
+        state.counters["before_median_ratio"] = mediana(antes) / mediana(bare);
+        state.counters["before_peak_mb"] = antesMb;
+        state.counters["median_vs_before"] = mediana(app) / mediana(antes);
+    }
     double sumaApp = 0, sumaBare = 0;
     for (size_t i = 0; i < app.size(); ++i) {
         sumaApp += app[i];

@@ -8,6 +8,7 @@
 #include "core/platform/preferencias.h"
 #include "core/traza_de_arranque.h"
 #include "core/ui/app_theme.h"
+#include "core/ui/fuentes_propias.h"
 #include "core/ui/iconos.h"
 #include "data/local_db/app_database.h"
 
@@ -16,6 +17,7 @@
 #include <QCoro/QCoroQml>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -66,6 +68,12 @@ bool ingresoALaVista(const QQuickWindow &ventana) {
     return aLaVista(ventana.contentItem(), QStringLiteral("campoCorreo")) != nullptr;
 }
 
+// Has the scene graph pick its render loop and graphics driver, as the first window would: any choice
+// of graphics (QQuickWindow::setGraphicsApi, the default surface format) must be made before it.
+void prepararElDibujo() {
+    const QQuickWindow ventana;
+}
+
 // For the start-up benchmark: the moment of the frame on the steady clock, which the benchmark
 // shares, then the end of the run.
 void informarYSalir(qint64 instante) {
@@ -79,6 +87,8 @@ void informarYSalir(qint64 instante) {
 int main(int argc, char *argv[]) {
     // Loading the program and its libraries, until here.
     TrazaDeArranque::marcar(QStringLiteral("bibliotecas cargadas"));
+    // Before the application object reads the system's fonts.
+    FuentesPropias::apartarCopiasDelSistema();
     // Widgets' application object: the charts need it.
     QApplication app(argc, argv);
     TrazaDeArranque::marcar(QStringLiteral("objeto de aplicación"));
@@ -134,7 +144,17 @@ int main(int argc, char *argv[]) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/app/Main.qml")));
+    const QUrl principal(QStringLiteral("qrc:/qt/qml/Fogonaro/app/Main.qml"));
+    {
+        // The shell's files and imports are read on the QML loader thread while this one has the
+        // scene graph choose its renderer, which loads the graphics driver and tries it out (some
+        // 40 ms under software OpenGL): otherwise that waits for the shell's window, after the
+        // reading. The load below finds the files read, or waits for the rest of the reading.
+        const QQmlComponent lectura(&engine, principal, QQmlComponent::Asynchronous);
+        prepararElDibujo();
+        TrazaDeArranque::marcar(QStringLiteral("dibujo preparado"));
+        engine.load(principal);
+    }
     if (engine.rootObjects().isEmpty()) return 1;
     TrazaDeArranque::marcar(QStringLiteral("primer componente"));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
