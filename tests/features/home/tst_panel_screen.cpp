@@ -58,6 +58,7 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
             {QStringLiteral("Preparaciones"), QStringLiteral("preparationsScreen")},
             {QStringLiteral("Promociones"), QStringLiteral("promotionsScreen")},
+            {QStringLiteral("Reportes"), QStringLiteral("reportsScreen")},
             {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
             {QStringLiteral("Turnos"), QStringLiteral("shiftsScreen")}};
 }
