@@ -378,14 +378,12 @@ private slots:
         QVERIFY(!buscarVisible(tarjeta, "noPagaron"));
         QCOMPARE(textos(tarjeta, "subtitulo"), QStringList{"1 pedido"});
         // One branch in the reply: no "Por sucursal".
-        QCOMPARE(textos(lista, "textoDeSeccion"),
-                 (QStringList{"Por método de pago", "Productos más vendidos", "Detalle de ventas"}));
+        QTRY_COMPARE(textos(lista, "textoDeSeccion"),
+                     (QStringList{"Por método de pago", "Productos más vendidos", "Detalle de ventas"}));
         QTRY_COMPARE(textos(lista, "titulo"), (QStringList{"Efectivo", "Tarjeta", "Bandeja paisa", "Limonada",
                                                            "Bandeja paisa × 2", "Limonada × 3"}));
-        const QStringList subtitulos = textos(lista, "subtitulo");
-        QVERIFY2(subtitulos.contains("Orden #12 · Domicilio: Ana · Efectivo"),
-                 qPrintable(subtitulos.join(" | ")));
-        QVERIFY2(subtitulos.contains("Orden #13 · Mesa 5 · Efectivo"), qPrintable(subtitulos.join(" | ")));
+        QTRY_VERIFY(textos(lista, "subtitulo").contains("Orden #12 · Domicilio: Ana · Efectivo"));
+        QTRY_VERIFY(textos(lista, "subtitulo").contains("Orden #13 · Mesa 5 · Efectivo"));
         capturar("reportes-ventas.png");
     }
 
@@ -485,8 +483,8 @@ private slots:
         for (QQuickItem *i : visiblesQueEmpiezan(lista, "diferencia"))
             colores << i->property("color").value<QColor>();
         QCOMPARE(colores, (QList<QColor>{color("ok"), color("alerta"), color("alerta")}));
-        QVERIFY(textos(lista, "subtitulo").contains("Centro · Cajero Demo · Propina aparte"));
-        QVERIFY(textos(lista, "titulo").contains("Orden #12 · Efectivo"));
+        QTRY_VERIFY(textos(lista, "subtitulo").contains("Centro · Cajero Demo · Propina aparte"));
+        QTRY_VERIFY(textos(lista, "titulo").contains("Orden #12 · Efectivo"));
     }
 
     // The tab's width decides: 899 is one list, 900 two columns; the day sums and row signs alike.
