@@ -33,6 +33,8 @@ const { expensesRoutes } = require('./lib/api/expenses');
 const { exportRoutes } = require('./lib/api/export');
 const { seedDemoVentas, ventasRouter } = require('./lib/demo_ventas');
 const { inventoryRoutes } = require('./lib/api/inventory');
+const { reportsRoutes } = require('./lib/api/reports');
+const { seedDemoReportes, reportesRouter } = require('./lib/demo_reportes');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -125,6 +127,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   app.use('/__test', demoRouter({ store }));
   app.use('/__test', platformControlRouter({ store }));
   app.use('/__test', ventasRouter({ store }));
+  app.use('/__test', reportesRouter({ store }));
   app.use('/__test', controlRouter({ store, log, scripts, realtime }));
   // The web site lives at the root whatever the base path, so it comes before the base is checked.
   app.use(sitioRouter({ store, log, scripts, timers }));
@@ -180,6 +183,7 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
   expensesRoutes(api, deps);
   exportRoutes(api, deps);
   inventoryRoutes(api, deps);
+  reportsRoutes(api, deps);
   api.use((req, res) => jsonError(res, 404, 'Ruta no encontrada'));
   app.use(base || '/', api);
 
@@ -222,6 +226,9 @@ async function startServer(options = {}) {
   // The demo's customers with a long account and closed orders.
   if (opts.demo) seedDemoClientes(store);
   if (opts.demo) seedDemoVentas(store);
+  // Six weeks of two branches' sales, cash sessions, expenses and stock movements for the reports;
+  // last, so that the other demo orders keep the numbers they are known by.
+  if (opts.demo) seedDemoReportes(store);
   const log = new RequestLog();
   const scripts = new Scripts();
   const timers = new Set();

@@ -66,7 +66,8 @@ function demoExpenses(now = new Date()) {
       description: 'Arriendo del local', amount: 3200000, expenseDate: daysFrom(now, -6), paymentMethod: 'TRANSFER',
     },
   ];
-  return { categories, suppliers, expenses };
+  // Each record its own list of payments: the spread above would have them all share one.
+  return { categories, suppliers, expenses: expenses.map((e) => ({ ...e, abonos: [...e.abonos] })) };
 }
 
 // The records live in the store's data, so a reset (a new data object) brings the demo ones back.
