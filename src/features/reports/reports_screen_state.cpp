@@ -221,14 +221,17 @@ QVariantMap filaDeMovimiento(const InventoryMovementEntry &m) {
 QList<DiaDeMovimientos> movimientosPorDia(const QList<InventoryMovementEntry> &movimientos,
                                           const QDateTime &ahora) {
     QList<DiaDeMovimientos> dias;
-    QHash<QString, qsizetype> dondeEsta;
+    // Keyed by the local date: the day's texts are written once per day, not once per movement.
+    QHash<QDate, qsizetype> dondeEsta;
     for (qsizetype i = 0; i < movimientos.size(); ++i) {
         const InventoryMovementEntry &m = movimientos.at(i);
-        const QString clave = dayKey(m.createdAt());
-        auto it = dondeEsta.constFind(clave);
+        const QDateTime &cuando = m.createdAt();
+        const QDate fechaLocal =
+            cuando.timeSpec() == Qt::LocalTime ? cuando.date() : cuando.toLocalTime().date();
+        auto it = dondeEsta.constFind(fechaLocal);
         if (it == dondeEsta.cend()) {
-            it = dondeEsta.insert(clave, dias.size());
-            dias.append(DiaDeMovimientos{clave, dayLabel(m.createdAt(), ahora), 0, 0, {}});
+            it = dondeEsta.insert(fechaLocal, dias.size());
+            dias.append(DiaDeMovimientos{dayKey(m.createdAt()), dayLabel(m.createdAt(), ahora), 0, 0, {}});
         }
         DiaDeMovimientos &dia = dias[*it];
         (m.isEntrada() ? dia.entradas : dia.salidas) += Money::aUnidadesMenores(m.value());
@@ -628,14 +631,20 @@ void ReportsScreenState::rehacer() {
         const QList<CashSessionSummary> sesiones = r ? r->cashSessions() : QList<CashSessionSummary>{};
         if (sesiones.isEmpty())
             filas << vacio(QStringLiteral("Sin sesiones de caja cerradas en este período"));
-        for (const CashSessionSummary &s : sesiones)
-            filas << fila(QStringLiteral("sesion"),
-                          {{QStringLiteral("titulo"), s.branchName()},
-                           {QStringLiteral("subtitulo"),
-                            QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
-                                QStringLiteral(" · Contado ") + monto(s.countedClosingAmount())},
-                           {QStringLiteral("monto"), monto(s.difference())},
-                           {QStringLiteral("tono"), reportes::tonoDeDiferencia(s.difference())}});
+        tramos << FilasDeReporte::fijas(filas);
+        // A year of two branches' drawers is hundreds of cards: made as the list shows them.
+        if (!sesiones.isEmpty())
+            tramos << FilasDeReporte::largo(sesiones.size(), sesiones.constData(), [sesiones](qsizetype i) {
+                const CashSessionSummary &s = sesiones.at(i);
+                return fila(QStringLiteral("sesion"),
+                            {{QStringLiteral("titulo"), s.branchName()},
+                             {QStringLiteral("subtitulo"),
+                              QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
+                                  QStringLiteral(" · Contado ") + monto(s.countedClosingAmount())},
+                             {QStringLiteral("monto"), monto(s.difference())},
+                             {QStringLiteral("tono"), reportes::tonoDeDiferencia(s.difference())}});
+            });
+        filas = QVariantList{};
         filas << espacio(16) << titulo(QStringLiteral("receipt"), QStringLiteral("Libro de caja (pagos)"));
         const QList<CashLedgerEntry> libro = r ? r->cashLedger() : QList<CashLedgerEntry>{};
         if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin pagos registrados en este período"));
