@@ -421,7 +421,7 @@ private slots:
         QTRY_VERIFY(lados->property("desplazamientoMaximo").toReal() > 0);
         QVERIFY(QMetaObject::invokeMethod(lados, "desplazar", Q_ARG(QVariant, 700.0)));
         QTRY_VERIFY(lados->property("desplazamiento").toReal() > 0);
-        capturar("reportes-gastos-libro.png");
+        capturar("reportes-gastos-libro-pocas-filas.png");
     }
 
     void unaODosSucursales_data() {
@@ -649,6 +649,36 @@ private slots:
             QCOMPARE(avisos()->property("texto").toString(), QString(mensaje).replace("{ruta}", ruta));
         }
         if (estadoHttp != 200) QVERIFY(!QFile::exists(ruta));
+    }
+
+    // The fake back end's own routes over its demo month, as a manager opens the page: every tab
+    // reads, the ledgers fill, and the two branches show as two.
+    void conLosReportesDelServidor() {
+        b.control("POST", QStringLiteral("/__test/demo/reportes"),
+                  QJsonObject{{"ahora", QDateTime::currentDateTime().toUTC().toString(Qt::ISODateWithMs)}});
+        m_respondido = true; // nothing scripted: the routes answer
+        abrir(1280, 800);
+        QTRY_COMPARE(pedidos("/reports/sales-summary").size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!reportes().loading(), 15000);
+        QCOMPARE(reportes().error().value_or(QString()), QString());
+        QVERIFY(!v->visible("franjaDeError"));
+        QVERIFY(reportes().salesSummary() && reportes().salesSummary()->orderCount() > 0);
+        pestana("Ventas");
+        QTRY_VERIFY(textos(item("listaDeVentas"), "textoDeSeccion").contains("Por sucursal"));
+        pestana("Gastos");
+        QQuickItem *tabla = nullptr;
+        QMetaObject::invokeMethod(item("listaDeGastos"), "positionViewAtEnd");
+        QTRY_VERIFY((tabla = buscarVisible(item("listaDeGastos"), "tabla")));
+        QTRY_COMPARE(tabla->property("rows").toInt(), int(reportes().expensesLedger().size()) + 1);
+        QVERIFY(reportes().expensesLedger().size() > 1);
+        if (auto *lados = buscarVisible(item("listaDeGastos"), "libroDeGastos"))
+            QMetaObject::invokeMethod(lados, "desplazar", Q_ARG(QVariant, 640.0));
+        capturar("reportes-gastos-libro.png");
+        pestana("Caja");
+        QTRY_VERIFY(!textos(item("cashTab"), "diferencia").isEmpty());
+        pestana("Inventario");
+        QTRY_VERIFY(!textos(item("columnaDeMovimientos"), "cantidad").isEmpty());
+        capturar("reportes-inventario-ancho.png");
     }
 
     // A year of rows: each list makes only the rows in view, and the expense ledger's totals row is the
