@@ -657,6 +657,11 @@ private slots:
         b.control("POST", QStringLiteral("/__test/demo/reportes"),
                   QJsonObject{{"ahora", QDateTime::currentDateTime().toUTC().toString(Qt::ISODateWithMs)}});
         m_respondido = true; // nothing scripted: the routes answer
+        // The period outlasts sign-outs: an earlier test may have left it at one day.
+        const QDateTime ahora = QDateTime::currentDateTime();
+        reportes().setDateRange(ahora.addDays(-20), ahora);
+        QTRY_VERIFY_WITH_TIMEOUT(!reportes().loading(), 15000);
+        b.clearRequests();
         abrir(1280, 800);
         QTRY_COMPARE(pedidos("/reports/sales-summary").size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!reportes().loading(), 15000);
