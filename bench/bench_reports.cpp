@@ -2,17 +2,19 @@
 // datos_de_reportes.h) read and assigned through ReportsProvider's own path, as loadAll does once the
 // last reply is in (every reply checked and read before anything is assigned, the six lists replaced),
 // against QJsonDocument::fromJson of the same bytes in the same run. Each iteration runs the two sides
-// in turn, the order alternating, so machine noise hits them alike.
+// in turn, the order alternating, so machine noise hits them alike. Laying the page out, against the
+// same parse, is in maquetar_reportes.h.
 #include "core/net/api_client.h"
 #include "datos_de_reportes.h"
 #include "features/auth/auth_provider.h"
 #include "features/reports/reports_provider.h"
+#include "maquetar_reportes.h"
 #include "support/almacen_en_memoria.h"
 #include "support/canal_grabador.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 
@@ -105,7 +107,9 @@ void leer(benchmark::State &state, int dias) {
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    QCoreApplication app(argc, argv);
+    // A window to lay out the page in (and the dashboard's charts need widgets).
+    QApplication app(argc, argv);
+    maquetar_reportes::preparar();
     Entorno entorno;
     g_entorno = &entorno;
     benchmark::RegisterBenchmark("Read/month", leer, datos_de_reportes::kDiasDelMes)
@@ -115,6 +119,14 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("Read/year", leer, datos_de_reportes::kDiasDelAnio)
         ->UseManualTime()
         ->Iterations(12)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Layout/month", maquetar_reportes::maquetar, datos_de_reportes::kDiasDelMes)
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Layout/year", maquetar_reportes::maquetar, datos_de_reportes::kDiasDelAnio)
+        ->UseManualTime()
+        ->Iterations(10)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -104,7 +104,7 @@ const std::vector<Fila> &catalogo() {
             conPermiso({"expenses.manage"})},
         {kAdministracion, "cuentas_por_pagar", {u"Cuentas por pagar", "CuentasPorPagarScreen", "features/expenses/CuentasPorPagarScreen.qml"}, kOcultable,
             delineado("request_quote"), conPermiso({"expenses.manage"})},
-        {kAdministracion, "reportes", {u"Reportes", "ReportsScreen"}, kFija, delineado("bar_chart"),
+        {kAdministracion, "reportes", {u"Reportes", "ReportsScreen", "features/reports/ReportsScreen.qml"}, kFija, delineado("bar_chart"),
             conPermiso({"reports.view"})},
         {kAdministracion, "turnos", {u"Turnos", "ShiftsScreen", "features/shifts/ShiftsScreen.qml"}, kOcultable, delineado("schedule"),
             siempre},

@@ -58,6 +58,7 @@ QHash<QString, QString> pantallasConstruidas() {
             {QStringLiteral("Mostrador"), QStringLiteral("mostradorScreen")},
             {QStringLiteral("Preparaciones"), QStringLiteral("preparationsScreen")},
             {QStringLiteral("Promociones"), QStringLiteral("promotionsScreen")},
+            {QStringLiteral("Reportes"), QStringLiteral("reportsScreen")},
             {QStringLiteral("Reservas"), QStringLiteral("reservationsScreen")},
             {QStringLiteral("Turnos"), QStringLiteral("shiftsScreen")}};
 }
@@ -458,7 +459,8 @@ private slots:
         QTRY_VERIFY(mostrador.isNull());
         QPointer<QQuickItem> reportes = v.contenido();
         QVERIFY(reportes);
-        QCOMPARE(reportes->property("titulo").toString(), QStringLiteral("Reportes"));
+        QCOMPARE(reportes->objectName(), QStringLiteral("reportsScreen"));
+        QCOMPARE(reportes->property("title").toString(), QStringLiteral("Reportes"));
         QCOMPARE(v.barra().filter(QStringLiteral("*")), (QStringList{"*Reportes", "*Reportes"}));
 
         v.tocar(QStringLiteral("entrada:TUS ACCESOS/reportes"));
@@ -574,8 +576,8 @@ private slots:
     }
 
     // A section whose screen is not built yet shows, inside the panel, its title and the line that
-    // says so, without a back arrow; from the narrow home it opens as a page of its own. A built one
-    // shows its screen, without a back arrow either.
+    // says so, without a back arrow. A built one shows its screen, without a back arrow either; from
+    // the narrow home it opens as a page of its own, with the arrow back.
     void unaSeccionSinPantallaDiceQueNoEstaDisponible() {
         entrar(kAdmin);
         Ventana v;
@@ -624,11 +626,10 @@ private slots:
         QTRY_COMPARE(v.profundidad(), 2);
         QTRY_VERIFY(v.quieto());
         QQuickItem *pagina = v.paginaActual();
-        QCOMPARE(pagina->objectName(), QStringLiteral("seccionNoDisponible"));
+        QCOMPARE(pagina->objectName(), QStringLiteral("reportsScreen"));
         QCOMPARE(v.texto(QStringLiteral("tituloDeLaBarra")), QStringLiteral("Reportes"));
-        QVERIFY(!v.visible(QStringLiteral("tituloDeLaSeccion")));
-        QCOMPARE(v.texto(QStringLiteral("textoNoDisponible")),
-                 QStringLiteral("Esta sección todavía no está disponible."));
+        // A page of its own over the narrow home: its arrow leads back there.
+        QVERIFY(v.visible(QStringLiteral("botonVolver")));
         // The page does not switch the panel, which keeps its own section.
         QCOMPARE(v.mostrada(), QStringLiteral("Configuración"));
 

@@ -1,0 +1,14 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Fogonaro
+
+// The payables card of the balance tab.
+PorPagar {
+    id: esta
+
+    // The row it draws, handed in as it is made.
+    property FilaDeReporte contexto
+    readonly property var fila: contexto ? contexto.fila : ({})
+    resumen: esta.fila
+    tono: esta.contexto.tono(esta.fila.tono)
+}

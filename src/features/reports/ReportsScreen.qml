@@ -1,0 +1,309 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// "Reportes": the management reports of a period and a branch filter on six tabs (the dashboard,
+// sales, expenses, the balance, cash and inventory), four of them with their spreadsheet. The period,
+// the filter and the results are the holder's and outlast the page; each visit loads them again.
+PaginaBase {
+    id: pantalla
+    objectName: "reportsScreen"
+
+    property ReportsProvider reportes: ReportsProvider
+    property BranchProvider sucursales: BranchProvider
+    readonly property alias estado: estado
+    readonly property alias pestanaElegida: barra.currentIndex
+    // Below this width the inventory tab puts its two columns in one list.
+    readonly property real anchoDeDosColumnas: 900
+
+    title: "Reportes"
+
+    ReportsScreenState {
+        id: estado
+        reports: pantalla.reportes
+        branches: pantalla.sucursales
+        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
+    }
+
+    // After the first frame, also when an earlier visit left results behind.
+    Timer {
+        id: primeraCarga
+        interval: 0
+        onTriggered: estado.cargar()
+    }
+    Component.onCompleted: primeraCarga.start()
+
+    SelectorDeRango {
+        id: selectorDeRango
+        objectName: "selectorDeRango"
+        onRangoElegido: (desde, hasta) => estado.elegirRango(desde, hasta)
+    }
+    SelectorDeFecha {
+        id: selectorDeDia
+        objectName: "selectorDeDia"
+        titulo: "Elegir un día"
+        onFechaElegida: fecha => estado.elegirDia(fecha)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: barra
+            objectName: "pestanas"
+            Layout.fillWidth: true
+            Material.background: AppTheme.appBarBackground
+            Material.foreground: AppTheme.appBarForeground
+            Material.accent: AppTheme.tabIndicator
+            Repeater {
+                model: ["Dashboard", "Ventas", "Gastos", "Balance", "Caja", "Inventario"]
+                delegate: TabButton {
+                    required property string modelData
+                    objectName: "pestana:" + modelData
+                    text: modelData
+                    width: implicitWidth
+                    Accessible.name: modelData
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "barraDelPeriodo"
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 0
+            BotonContorneado {
+                objectName: "botonPeriodo"
+                Layout.fillWidth: true
+                icono: "date_range"
+                text: estado.periodo
+                onClicked: {
+                    selectorDeRango.primerDia = estado.primerDia()
+                    selectorDeRango.ultimoDia = estado.ahora()
+                    selectorDeRango.desde = estado.desde()
+                    selectorDeRango.hasta = estado.hasta()
+                    selectorDeRango.open()
+                }
+            }
+            BotonContorneado {
+                objectName: "botonUnDia"
+                Layout.leftMargin: 8
+                icono: "today"
+                text: "Un día"
+                onClicked: {
+                    selectorDeDia.primerDia = estado.primerDia()
+                    selectorDeDia.ultimoDia = estado.ahora()
+                    selectorDeDia.fecha = estado.hasta()
+                    selectorDeDia.open()
+                }
+            }
+            BotonContorneado {
+                objectName: "botonHoy"
+                Layout.leftMargin: 8
+                text: "Hoy"
+                onClicked: estado.hoy()
+            }
+            Label {
+                visible: estado.conSucursales
+                Layout.leftMargin: 12
+                text: "Sucursal"
+                font: AppTheme.labelMedium
+                color: AppTheme.text
+            }
+            ComboBox {
+                id: campoDeSucursal
+                objectName: "campoSucursal"
+                visible: estado.conSucursales
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Accessible.name: "Sucursal"
+                model: estado.sucursales
+                currentIndex: estado.sucursalElegida
+                onActivated: indice => estado.elegirSucursal(indice)
+            }
+        }
+
+        ProgressBar {
+            objectName: "progresoDeReportes"
+            Layout.fillWidth: true
+            indeterminate: true
+            visible: estado.cargando
+            Material.accent: AppTheme.accent
+        }
+
+        Rectangle {
+            objectName: "franjaDeError"
+            visible: estado.error.length > 0
+            Layout.fillWidth: true
+            implicitHeight: filaDeError.implicitHeight + 16
+            color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.1)
+            RowLayout {
+                id: filaDeError
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+                spacing: 8
+                Icono {
+                    nombre: "error_outline"
+                    tamano: 20
+                    color: AppTheme.error
+                }
+                Label {
+                    objectName: "textoDeError"
+                    Layout.fillWidth: true
+                    text: "No se pudieron cargar los reportes: " + estado.error
+                    font: AppTheme.bodyMedium
+                    color: AppTheme.error
+                    wrapMode: Text.Wrap
+                }
+                BotonDeTexto {
+                    objectName: "botonReintentar"
+                    text: "Reintentar"
+                    onClicked: estado.cargar()
+                }
+            }
+        }
+
+        StackLayout {
+            id: vistas
+            objectName: "vistas"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: barra.currentIndex
+
+            DashboardTab {
+                objectName: "dashboardTab"
+                provider: pantalla.reportes
+            }
+            PestanaConEspera {
+                objectName: "salesTab"
+                listo: estado.hayVentas
+                ListaDeReporte {
+                    objectName: "listaDeVentas"
+                    anchors.fill: parent
+                    estado: pantalla.estado
+                    model: estado.ventas
+                }
+            }
+            PestanaConEspera {
+                objectName: "expensesTab"
+                listo: estado.hayGastos
+                ListaDeReporte {
+                    objectName: "listaDeGastos"
+                    anchors.fill: parent
+                    estado: pantalla.estado
+                    model: estado.gastos
+                }
+            }
+            PestanaConEspera {
+                objectName: "profitAndLossTab"
+                listo: estado.hayBalance
+                ListaDeReporte {
+                    objectName: "listaDeBalance"
+                    anchors.fill: parent
+                    estado: pantalla.estado
+                    model: estado.balance
+                }
+            }
+            ListaDeReporte {
+                objectName: "cashTab"
+                estado: pantalla.estado
+                model: estado.caja
+            }
+            PestanaConEspera {
+                id: inventario
+                objectName: "inventoryTab"
+                listo: estado.hayInventario
+                textoSinDatos: estado.cargando ? "" : "No se pudo cargar el inventario"
+                readonly property bool enDosColumnas: width >= pantalla.anchoDeDosColumnas
+
+                ListaDeReporte {
+                    objectName: "listaDeInventario"
+                    anchors.fill: parent
+                    visible: !inventario.enDosColumnas
+                    estado: pantalla.estado
+                    pestana: inventario
+                    model: inventario.enDosColumnas ? null : estado.inventario
+                }
+                ColumnLayout {
+                    objectName: "dosColumnas"
+                    anchors.fill: parent
+                    visible: inventario.enDosColumnas
+                    spacing: 0
+                    ExportButton {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 12
+                        Layout.rightMargin: 12
+                        Layout.topMargin: 12
+                        cual: "inventario"
+                        estado: pantalla.estado
+                        pestana: inventario
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        spacing: 0
+                        ListaDeReporte {
+                            objectName: "columnaDeValuacion"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 2
+                            estado: pantalla.estado
+                            pestana: inventario
+                            model: inventario.enDosColumnas ? estado.valuacion : null
+                        }
+                        Rectangle {
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            color: AppTheme.divider
+                        }
+                        ListaDeReporte {
+                            objectName: "columnaDeMovimientos"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 3
+                            estado: pantalla.estado
+                            pestana: inventario
+                            model: inventario.enDosColumnas ? estado.movimientos : null
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A tab that shows a centred progress indicator (or a text) until its report is there, and then
+    // its one child filling it.
+    component PestanaConEspera: Item {
+        id: espera
+        property bool listo: false
+        property string textoSinDatos
+        default property alias contenido: cuerpo.data
+
+        Item {
+            id: cuerpo
+            anchors.fill: parent
+            visible: espera.listo
+        }
+        BusyIndicator {
+            objectName: "esperando"
+            anchors.centerIn: parent
+            visible: !espera.listo && espera.textoSinDatos.length === 0
+            running: visible
+        }
+        Label {
+            objectName: "sinDatos"
+            anchors.centerIn: parent
+            visible: !espera.listo && espera.textoSinDatos.length > 0
+            text: espera.textoSinDatos
+            font: AppTheme.bodyLarge
+            color: AppTheme.text
+        }
+    }
+}
