@@ -9,6 +9,7 @@
 #include "core/platform/navegador_web.h"
 #include "core/platform/preferencias.h"
 #include "core/platform/selector_de_archivos.h"
+#include "core/tareas.h"
 #include "core/ui/apariencia.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/connectivity_provider.h"
@@ -175,7 +176,14 @@ void FogonaroApp::registrarTodo() {
     });
     // The public menu's configuration; a sign-out puts back the start one.
     registrar<MenuPublicoProvider>("MenuPublicoProvider", [](FogonaroApp &app) -> QObject * {
-        return new MenuPublicoProvider(app.api(), *app.get<AuthProvider>());
+        auto *menu = new MenuPublicoProvider(app.api(), *app.get<AuthProvider>());
+        // The menu's business address and phone are the restaurant's own: receipts read them from the
+        // settings, which would show the old ones until the next sign-in.
+        QObject::connect(menu, &MenuPublicoProvider::guardado, menu, [&app] {
+            auto recarga = comoResultado(app.get<TenantSettingsProvider>()->load());
+            Q_UNUSED(recarga);
+        });
+        return menu;
     });
     // The closed sales of the last search, kept for the run.
     registrar<SaleHistoryProvider>("SaleHistoryProvider", [](FogonaroApp &app) -> QObject * {

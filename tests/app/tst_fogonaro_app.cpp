@@ -12,6 +12,7 @@
 #include "features/branch/branch_provider.h"
 #include "features/home/secciones_del_usuario.h"
 #include "features/menu/menu_provider.h"
+#include "features/menu_publico/menu_publico_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "features/reservations/reservations_provider.h"
@@ -109,6 +110,26 @@ private slots:
                          orden.indexOf(enOrden[i - 1]) < orden.indexOf(enOrden[i]),
                      qPrintable(enOrden[i]));
         QCOMPARE(orden.constLast(), QStringLiteral("AparienciaProvider"));
+    }
+
+    // The public menu's business address and phone are the restaurant's settings too: a stored save
+    // reloads them, so receipts print the new ones.
+    void savingThePublicMenusAddressReloadsTheSettings() {
+        QTemporaryDir carpeta;
+        FogonaroApp app(plataformaDePrueba(carpeta));
+        AuthProvider *auth = app.get<AuthProvider>();
+        QVERIFY(
+            esperar(auth->login(QStringLiteral("admin@demo.fogonaro.co"), QStringLiteral("demo1234"))).ok());
+        auto *ajustes = app.get<TenantSettingsProvider>();
+        QVERIFY(esperar(ajustes->load()).ok());
+        QVERIFY(ajustes->address() != std::optional<QString>(QStringLiteral("Cra 7 # 45-10")));
+        auto *menu = app.get<MenuPublicoProvider>();
+        QVERIFY(esperar(menu->cargar()).ok());
+        const auto guardado = esperar(menu->guardar(
+            {.direccion = QStringLiteral("Cra 7 # 45-10"), .telefono = QStringLiteral("3104445566")}));
+        QVERIFY2(guardado.ok(), qPrintable(guardado.mensaje()));
+        QTRY_COMPARE(ajustes->address(), std::optional<QString>(QStringLiteral("Cra 7 # 45-10")));
+        QCOMPARE(ajustes->phone(), std::optional<QString>(QStringLiteral("3104445566")));
     }
 
     // The registry's own holders share the registry's session: its sign-out empties the branches, the

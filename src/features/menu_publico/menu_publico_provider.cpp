@@ -93,6 +93,7 @@ QCoro::Task<void> MenuPublicoProvider::guardar(CambiosDelMenu cambios) {
     QPointer<MenuPublicoProvider> self(this);
     const quint64 sesion = m_sesion;
     const QJsonValue reply = co_await m_api.putEnOrden(QStringLiteral("/menu-publico"), cambios.cuerpo());
+    if (self && sesion == self->m_sesion) emit self->guardado();
     ConfiguracionDelMenu config = ConfiguracionDelMenu::fromJson(reply);
     if (!self) co_return;
     poner(std::move(config), sesion);

@@ -78,6 +78,9 @@ public:
 
 signals:
     void changed();
+    // A save the server stored: its business address and phone are also the restaurant's settings,
+    // which receipts print, so whoever holds those reloads them.
+    void guardado();
 
 private:
     // Applies a reply of this session; a reply of an earlier one changes nothing.
