@@ -444,6 +444,14 @@ Item {
         readonly property var marcasInferiores: datos.marcasInferiores
         readonly property real tope: datos.tope
         readonly property real maxX: Math.max(1, puntos.length - 1)
+        // The scale reaches a dot's radius past the first and last days, so their dots are not cut
+        // by the plot's edge; a single day sits in the middle.
+        readonly property real relleno: puntos.length === 1 ? 1 : maxX * 6 / Math.max(1, area.width - 12)
+        readonly property real minEje: puntos.length === 1 ? -1 : -relleno
+        readonly property real maxEje: puntos.length === 1 ? 1 : maxX + relleno
+        function xDe(valor) {
+            return area.x + area.width * (valor - minEje) / (maxEje - minEje)
+        }
         readonly property rect area: Qt.rect(44, 8, Math.max(1, width - 44 - 8), Math.max(1, height - 8 - 22))
         property int tocado: -1
         objectName: "lineaDeVentas"
@@ -464,8 +472,8 @@ Item {
 
             ValuesAxis {
                 id: ejeX
-                min: 0
-                max: linea.maxX
+                min: linea.minEje
+                max: linea.maxEje
                 visible: false
                 gridVisible: false
             }
@@ -550,7 +558,7 @@ Item {
             delegate: Text {
                 required property var modelData
                 objectName: "marcaInferior"
-                x: linea.area.x + linea.area.width * modelData.posicion / linea.maxX - width / 2
+                x: linea.xDe(modelData.posicion) - width / 2
                 y: linea.area.y + linea.area.height + 4
                 text: modelData.texto
                 font.family: AppTheme.bodySmall.family
@@ -574,7 +582,7 @@ Item {
                     linea.tocado = -1
                     return
                 }
-                const i = Math.round(mx / width * linea.maxX)
+                const i = Math.round(linea.minEje + mx / width * (linea.maxEje - linea.minEje))
                 linea.tocado = Math.max(0, Math.min(linea.puntos.length - 1, i))
             }
             onPressed: mouse => puntero.tocar(mouse.x)
@@ -592,7 +600,7 @@ Item {
             radius: 4
             color: Qt.rgba(AppTheme.ink.r, AppTheme.ink.g, AppTheme.ink.b, 0.9)
             x: punto ? Math.max(0, Math.min(linea.width - width,
-                                            linea.area.x + linea.area.width * punto.x / linea.maxX - width / 2)) : 0
+                                            linea.xDe(punto.x) - width / 2)) : 0
             y: punto ? Math.max(0, linea.area.y + linea.area.height * (1 - punto.y / linea.tope) - height - 8) : 0
             Text {
                 id: textoDelGlobo

@@ -98,13 +98,13 @@ struct Periodo {
                                                                  {"cuentas", 3},
                                                                  {"saldo", 870000},
                                                                  {"vencido", 0}}}}};
+    QList<double> montos{1150000, 980000,  1320000, 1410000, 2400000, 2210000, 1030000,
+                         1190000, 1010000, 1280000, 1390000, 1860000, 1620000, 1050000};
     QJsonObject cortesias = sinCobro(86000, 4);
     QJsonObject noPagado = sinCobro(0, 0);
 
     ReportsProvider::Cuerpos cuerpos() const {
         QJsonArray dias;
-        const QList<double> montos{1150000, 980000,  1320000, 1410000, 2400000, 2210000, 1030000,
-                                   1190000, 1010000, 1280000, 1390000, 1860000, 1620000, 1050000};
         for (qsizetype i = 0; i < montos.size(); ++i)
             dias.append(QJsonObject{{"day", QDate(2025, 3, 1).addDays(i).toString(Qt::ISODate)},
                                     {"amount", montos.at(i)}});
@@ -405,6 +405,38 @@ private slots:
         QVERIFY(visiblesQueEmpiezan(pago, QStringLiteral("leyenda:")).isEmpty());
         // The products' pie, which has revenue, draws.
         QVERIFY(buscarVisible(panel(QStringLiteral("pesoDeProductos")), QStringLiteral("graficoDeTorta")));
+    }
+
+    // The first and last days' dots stay whole inside the plot; a single day sits in its middle.
+    void theLinesEndsAreNotCutByThePlot_data() {
+        QTest::addColumn<QList<double>>("montos");
+        QTest::newRow("a fortnight") << Periodo{}.montos;
+        QTest::newRow("one day") << QList<double>{381500};
+    }
+    void theLinesEndsAreNotCutByThePlot() {
+        QFETCH(QList<double>, montos);
+        Periodo p;
+        p.montos = montos;
+        abrir();
+        aplicar(p);
+        QQuickItem *linea = nullptr;
+        QTRY_VERIFY((linea = VentanaQml::buscarItem(panel(QStringLiteral("ventasPorDia")),
+                                                    QStringLiteral("lineaDeVentas"))) &&
+                    linea->isVisible());
+        QTRY_VERIFY(colocado(linea));
+        const QRectF area = linea->property("area").toRectF();
+        QList<qreal> centros;
+        for (QQuickItem *m : visiblesQueEmpiezan(linea, "marcaInferior"))
+            centros << m->x() + m->width() / 2;
+        QVERIFY(!centros.isEmpty());
+        if (montos.size() == 1) {
+            QCOMPARE(centros.size(), 1);
+            QVERIFY2(qAbs(centros.first() - area.center().x()) < 1,
+                     qPrintable(QString::number(centros.first())));
+        } else {
+            // A dot's radius is 5 with its ring: the first day is at least that far inside.
+            QVERIFY2(centros.first() >= area.left() + 5, qPrintable(QString::number(centros.first())));
+        }
     }
 
     // The pointer over the line shows the nearest day, as the bottom axis writes it, and its amount.
