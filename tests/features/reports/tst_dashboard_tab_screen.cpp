@@ -207,7 +207,9 @@ class TestDashboardTabScreen : public QObject {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty() || nombre.isEmpty()) return;
-        QTest::qWait(400);
+        // The charts animate every change, a theme change included: a slow build needs well over their 150
+        // ms.
+        QTest::qWait(1500);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
         QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
