@@ -31,10 +31,15 @@ Button {
             tamano: 20
             color: AppTheme.text
         }
+        // Short of room (a narrow window), the label is cut with an ellipsis instead of running over
+        // its neighbours.
         Label {
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             text: boton.text
             font: boton.font
             color: AppTheme.text
+            elide: Text.ElideRight
         }
         Item {
             Layout.fillWidth: true

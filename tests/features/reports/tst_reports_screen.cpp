@@ -474,6 +474,35 @@ private slots:
         QCOMPARE(q["to"].toString(), endOfDayUtc(QDate::currentDate()));
     }
 
+    // In a narrow window the period's dates are cut with an ellipsis inside their button, never over
+    // "Un día" beside it.
+    void elPeriodoCabeEnSuBoton_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::addColumn<bool>("cortado");
+        QTest::newRow("1280") << 1280 << false;
+        QTest::newRow("560") << 560 << true;
+    }
+    void elPeriodoCabeEnSuBoton() {
+        QFETCH(int, ancho);
+        QFETCH(bool, cortado);
+        abrirCargada(ancho);
+        QQuickItem *boton = item("botonPeriodo");
+        QVERIFY(boton);
+        QQuickItem *texto = nullptr;
+        QList<QQuickItem *> pendientes{boton};
+        while (!pendientes.isEmpty() && !texto) {
+            QQuickItem *i = pendientes.takeFirst();
+            if (i->property("text").toString() == boton->property("text").toString() && i != boton &&
+                i->property("truncated").isValid())
+                texto = i;
+            pendientes << i->childItems();
+        }
+        QVERIFY(texto);
+        QTRY_COMPARE(texto->property("truncated").toBool(), cortado);
+        const qreal finDelTexto = texto->mapToItem(boton, QPointF(texto->width(), 0)).x();
+        QVERIFY2(finDelTexto <= boton->width(), qPrintable(QString::number(finDelTexto)));
+    }
+
     void caja() {
         abrirCargada();
         pestana("Caja");
