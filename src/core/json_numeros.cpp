@@ -97,3 +97,11 @@ QString textoDeJson(const QJsonValue &v) {
     }
     return {};
 }
+
+QString decimalCorto(double valor) {
+    QString texto = QString::number(valor, 'g', QLocale::FloatingPointShortest);
+    if (texto.contains(QLatin1Char('e'))) texto = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    // "nan" and "inf" take no decimal zero.
+    if (std::isfinite(valor) && !texto.contains(QLatin1Char('.'))) texto += QStringLiteral(".0");
+    return texto;
+}

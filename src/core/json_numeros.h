@@ -25,3 +25,7 @@
 // A JSON value as text, the way the server would print it: strings as they are, whole numbers without
 // a fraction, true/false/null as words, lists and objects in compact JSON; "" for a missing value.
 [[nodiscard]] QString textoDeJson(const QJsonValue &valor);
+
+// A number's shortest decimal text, as a person reads a quantity or pre-fills a field: a whole number
+// keeps one decimal zero ("3.0", "2500.0"), large ones are written out, not in exponent form.
+[[nodiscard]] QString decimalCorto(double valor);

@@ -1,6 +1,7 @@
 #include "features/inventory/ingredients_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/json_numeros.h"
 #include "core/money.h"
 #include "core/tareas.h"
 
@@ -150,14 +151,6 @@ QString IngredientsState::fechaCorta(const QDateTime &fecha) {
     if (!fecha.isValid()) return {};
     const QDate dia = fecha.date();
     return QString::number(dia.day()) + QLatin1Char(' ') + QLatin1String(kMeses[dia.month() - 1]);
-}
-
-QString IngredientsState::decimalCorto(double valor) {
-    QString texto = QString::number(valor, 'g', QLocale::FloatingPointShortest);
-    // Large values come back in exponent form; a field shows them written out.
-    if (texto.contains(QLatin1Char('e'))) texto = QString::number(valor, 'f', QLocale::FloatingPointShortest);
-    if (!texto.contains(QLatin1Char('.'))) texto += QStringLiteral(".0");
-    return texto;
 }
 
 QVariantMap IngredientsState::filaDeLote(const LoteDeInsumo &lote, const QString &unidad,

@@ -69,8 +69,6 @@ public:
     [[nodiscard]] static bool esBajo(const IngredientStockModel &fila);
     // "5 ene".
     Q_INVOKABLE static QString fechaCorta(const QDateTime &fecha);
-    // The shortest decimal text of a number, with ".0" when it is whole.
-    [[nodiscard]] static QString decimalCorto(double valor);
     // One lot as its row shows it, the unit being the ingredient's.
     [[nodiscard]] static QVariantMap filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
                                                 const QDateTime &ahora);

@@ -2,7 +2,9 @@
 
 #include "core/app_exceptions.h"
 #include "core/dias_de_gastos.h"
+#include "core/fechas.h"
 #include "core/formas_de_pago.h"
+#include "core/json_numeros.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
@@ -54,12 +56,7 @@ QVariantMap renglon(const QString &tituloDeFila, const QString &subtitulo, const
 
 namespace reportes {
 QString fecha(const QDateTime &instante) {
-    const QDate d = instante.toLocalTime().date();
-    if (!d.isValid()) return {};
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return claveDelDia(instante.toLocalTime().date());
 }
 
 QString periodo(const QDateTime &desde, const QDateTime &hasta) {
@@ -110,14 +107,6 @@ QVariantMap porPagar(const ResumenPorPagar &r) {
             {QStringLiteral("cuentas"), cuentas},
             {QStringLiteral("cuentasEnAlerta"), vencido},
             {QStringLiteral("proveedores"), proveedores}};
-}
-
-QString existencias(double cantidad) {
-    QString texto = QString::number(cantidad, 'g', QLocale::FloatingPointShortest);
-    if (!texto.contains(QLatin1Char('.')) && !texto.contains(QLatin1Char('e')) &&
-        !texto.contains(QLatin1Char('n')) && !texto.contains(QLatin1Char('i')))
-        texto += QStringLiteral(".0");
-    return texto;
 }
 
 QString encabezadoDelLibro(int columna) {
@@ -684,7 +673,7 @@ void ReportsScreenState::rehacer() {
                 valuacion << FilasDeReporte::largo(items.size(), items.constData(), [items](qsizetype i) {
                     const InventoryValuationItem &it = items.at(i);
                     return renglon(it.ingredientName(),
-                                   reportes::existencias(it.currentStock()) + QLatin1Char(' ') + it.unit() +
+                                   decimalCorto(it.currentStock()) + QLatin1Char(' ') + it.unit() +
                                        kSeparador + it.branchName(),
                                    monto(it.value()));
                 });

@@ -36,8 +36,6 @@ namespace reportes {
 // The payables card: {tono, total, cuentas, cuentasEnAlerta, proveedores: [{nombre, vencido, saldo}]};
 // "cuentas" is "" when nothing is owed, and "vencido" "" for a supplier with nothing overdue.
 [[nodiscard]] QVariantMap porPagar(const ResumenPorPagar &resumen);
-// A stock figure as its shortest decimal text, a whole number keeping ".0" (3.0, 2.5).
-[[nodiscard]] QString existencias(double cantidad);
 
 // The expense ledger's fifteen columns.
 inline constexpr int kColumnasDelLibro = 15;

@@ -1,6 +1,7 @@
 // The reports page's texts, colours and sums, without a window: the period, the drawer differences,
 // the orders without income, the payables card, the expense ledger's cells and its totals row over a
 // year of rows, and the movements by day with their "+" and "−" sums and row signs.
+#include "core/json_numeros.h"
 #include "core/money.h"
 #include "features/reports/report_models.h"
 #include "features/reports/reports_screen_state.h"
@@ -194,7 +195,7 @@ private slots:
     void existencias() {
         QFETCH(double, cantidad);
         QFETCH(QString, texto);
-        QCOMPARE(reportes::existencias(cantidad), texto);
+        QCOMPARE(decimalCorto(cantidad), texto);
     }
 
     void celdasDelLibro_data() {
