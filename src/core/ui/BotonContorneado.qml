@@ -19,6 +19,11 @@ Button {
         border.width: 1
         border.color: AppTheme.outline
     }
+    TextMetrics {
+        id: medida
+        font: boton.font
+        text: boton.text
+    }
     contentItem: RowLayout {
         spacing: 8
         Item {
@@ -34,8 +39,10 @@ Button {
         // Short of room (a narrow window), the label is cut with an ellipsis instead of running over
         // its neighbours.
         Label {
+            // Up to the whole label's width, measured apart: the label's own implicit width follows
+            // what it shows once cut.
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(medida.advanceWidth)
             text: boton.text
             font: boton.font
             color: AppTheme.text

@@ -12,6 +12,7 @@
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/reloj.h"
+#include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "features/auth/auth_provider.h"
@@ -479,12 +480,16 @@ private slots:
     void elPeriodoCabeEnSuBoton_data() {
         QTest::addColumn<int>("ancho");
         QTest::addColumn<bool>("cortado");
-        QTest::newRow("1280") << 1280 << false;
-        QTest::newRow("560") << 560 << true;
+        QTest::addColumn<bool>("oscuro");
+        QTest::newRow("1280") << 1280 << false << false;
+        QTest::newRow("560") << 560 << true << false;
+        QTest::newRow("1280, dark") << 1280 << false << true;
     }
     void elPeriodoCabeEnSuBoton() {
         QFETCH(int, ancho);
         QFETCH(bool, cortado);
+        QFETCH(bool, oscuro);
+        if (oscuro) root->get<AparienciaProvider>()->ponerTema(QStringLiteral("oscuro"));
         abrirCargada(ancho);
         QQuickItem *boton = item("botonPeriodo");
         QVERIFY(boton);
@@ -501,6 +506,7 @@ private slots:
         QTRY_COMPARE(texto->property("truncated").toBool(), cortado);
         const qreal finDelTexto = texto->mapToItem(boton, QPointF(texto->width(), 0)).x();
         QVERIFY2(finDelTexto <= boton->width(), qPrintable(QString::number(finDelTexto)));
+        if (oscuro) root->get<AparienciaProvider>()->ponerTema(QStringLiteral("claro"));
     }
 
     void caja() {
