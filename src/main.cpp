@@ -8,6 +8,7 @@
 #include "core/platform/preferencias.h"
 #include "core/traza_de_arranque.h"
 #include "core/ui/app_theme.h"
+#include "core/ui/dibujo_sin_aceleracion.h"
 #include "core/ui/fuentes_propias.h"
 #include "core/ui/iconos.h"
 #include "data/local_db/app_database.h"
@@ -96,6 +97,8 @@ int main(int argc, char *argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Fogonaro"));
     QApplication::setApplicationVersion(QStringLiteral(FOGONARO_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Before the first window: the renderer is fixed with it.
+    DibujoSinAceleracion::elegir();
     QCoro::Qml::registerTypes();
 
     QCommandLineParser cli;
@@ -136,6 +139,7 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     TrazaDeArranque::marcar(QStringLiteral("motor QML"));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    DibujoSinAceleracion::prepararMotor(engine);
     // Interface errors: Qt's own console dump stays; one more line goes to our category.
     QObject::connect(&engine, &QQmlEngine::warnings, &app, [](const QList<QQmlError> &errors) {
         for (const QQmlError &error : errors)
