@@ -24,9 +24,11 @@ bool pantallaSinDibujoDirecto() {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *conexion = x11 ? x11->connection() : nullptr;
     if (!conexion) return false;
-    // Both questions travel together: one round trip to the server.
+    // The questions travel together: one round trip to the server. NVIDIA's own driver renders
+    // directly without DRI and says so with an extension of its own.
     const xcb_query_extension_cookie_t preguntas[] = {xcb_query_extension(conexion, 4, "DRI3"),
-                                                      xcb_query_extension(conexion, 4, "DRI2")};
+                                                      xcb_query_extension(conexion, 4, "DRI2"),
+                                                      xcb_query_extension(conexion, 6, "NV-GLX")};
     bool respondio = true, alguna = false;
     for (const xcb_query_extension_cookie_t &pregunta : preguntas) {
         xcb_query_extension_reply_t *respuesta = xcb_query_extension_reply(conexion, pregunta, nullptr);

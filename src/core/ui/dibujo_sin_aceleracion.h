@@ -15,9 +15,9 @@ namespace DibujoSinAceleracion {
 // (QT_QUICK_BACKEND, QSG_RHI_BACKEND), else when the display has no direct rendering.
 bool conviene(bool elEntornoLoElige, bool sinDibujoDirecto);
 
-// An X display that offers neither DRI3 nor DRI2, so every OpenGL drawing would be done in software,
-// or a platform that draws into memory (offscreen, minimal). False on any other platform or when the
-// display cannot be asked.
+// An X display that offers neither DRI3 nor DRI2 (nor NVIDIA's own direct rendering), so every OpenGL
+// drawing would be done in software, or a platform that draws into memory (offscreen, minimal). False
+// on any other platform or when the display cannot be asked.
 bool pantallaSinDibujoDirecto();
 
 // Call after the application object and before the first window: makes the choice above. True when
