@@ -3,10 +3,14 @@
 // drawn (the style's own effect leaves them out: the renderer runs no shaders), with an edge below.
 #include "core/ui/dibujo_sin_aceleracion.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QQmlAbstractUrlInterceptor::DataType)
@@ -57,6 +61,41 @@ private slots:
         QFETCH(bool, cambia);
         DibujoSinAceleracion::SombrasSinShaders sombras;
         QCOMPARE(sombras.intercept(url, tipo), cambia ? DibujoSinAceleracion::sombraSinShaders() : url);
+    }
+
+    // Whatever the style's controls set on their effect, ours must have: a property it lacked would
+    // stop each such control from being made at all under the software renderer (a newer Qt's style
+    // may set more).
+    void takesEveryPropertyTheStyleSets() {
+        const QDir estilo(QLibraryInfo::path(QLibraryInfo::QmlImportsPath) +
+                          QStringLiteral("/QtQuick/Controls/Material"));
+        QStringList archivos;
+        for (const QString &carpeta : {QString(), QStringLiteral("impl")})
+            for (const QFileInfo &f : QDir(estilo.filePath(carpeta)).entryInfoList({QStringLiteral("*.qml")}))
+                archivos << f.filePath();
+        if (archivos.isEmpty()) QSKIP("The style's files are not on this disk.");
+        QSet<QString> puestas;
+        // `ElevationEffect {` up to its closing brace, and each line `name:` in it.
+        const QRegularExpression bloque(QStringLiteral("ElevationEffect\\s*\\{([^}]*)\\}"));
+        const QRegularExpression propiedad(QStringLiteral("^\\s*([a-zA-Z_][a-zA-Z0-9_]*)\\s*:"),
+                                           QRegularExpression::MultilineOption);
+        for (const QString &ruta : std::as_const(archivos)) {
+            QFile archivo(ruta);
+            QVERIFY(archivo.open(QIODevice::ReadOnly));
+            const QString texto = QString::fromUtf8(archivo.readAll());
+            for (auto b = bloque.globalMatch(texto); b.hasNext();)
+                for (auto p = propiedad.globalMatch(b.next().captured(1)); p.hasNext();)
+                    puestas << p.next().captured(1);
+        }
+        QVERIFY2(puestas.contains(QStringLiteral("elevation")), "no effect found in the style's files");
+        QQmlEngine motor;
+        QQmlComponent componente(&motor, DibujoSinAceleracion::sombraSinShaders());
+        std::unique_ptr<QObject> sombra(componente.create());
+        QVERIFY2(sombra, qPrintable(componente.errorString()));
+        for (const QString &nombre : std::as_const(puestas))
+            QVERIFY2(sombra->metaObject()->indexOfProperty(nombre.toUtf8().constData()) >= 0,
+                     qPrintable(nombre));
+        QVERIFY(sombra->metaObject()->indexOfProperty("source") >= 0);
     }
 
     void drawsRaisedSurfacesUnderTheSoftwareRenderer() {
