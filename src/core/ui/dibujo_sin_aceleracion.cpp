@@ -53,9 +53,11 @@ bool elEntornoLoElige() {
            !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
 }
 
-// Set by setGraphicsApi(Software) or QT_QUICK_BACKEND; graphicsApi() goes on naming OpenGL then.
+// Asked by setGraphicsApi(Software), or by the environment, which sceneGraphBackend() only reflects
+// once a window exists (graphicsApi() goes on naming OpenGL either way).
 bool dibujaElSoftware() {
-    return QQuickWindow::sceneGraphBackend() == u"software";
+    return QQuickWindow::sceneGraphBackend() == u"software" ||
+           qEnvironmentVariable("QT_QUICK_BACKEND") == u"software";
 }
 
 } // namespace
