@@ -489,8 +489,7 @@ private slots:
 
     // The same road with the server gone after the plan loaded: two sends and a cash charge go to the
     // outbox; once the server is back on the same port the drain leaves one closed order for the table
-    // with every line and the payment, the kitchen never hears of it twice, and the plan shows the table
-    // free.
+    // with every line and the payment, the kitchen hears of it once, and the plan shows the table free.
     void theRoadOfATableWithoutTheServer() {
         // The server keeps its data, sessions included, in a file across its restarts, as a real one does.
         const int puerto = b.port();
@@ -582,7 +581,12 @@ private slots:
             QCOMPARE(tipos, (QStringList{"createOrder", "addLines", "addPayment"}));
         }
 
-        // The server is back, with the kitchen following the branch.
+        // The server is back, with the kitchen following the branch. The queue waits (as it does with
+        // nobody signed in) until the kitchen is in the room: the app drains on its own as soon as it
+        // sees the server again, and the kitchen would not hear what was sent before it joined.
+        const std::optional<SelloDeCola> sello = root->sync().usuario();
+        QVERIFY(sello);
+        root->sync().setUsuario(std::nullopt);
         QVERIFY2(b.start(puerto), qPrintable(b.error()));
         SocketClient cocina;
         QList<QJsonObject> eventos;
@@ -603,6 +607,8 @@ private slots:
             auto cola = esperar(root->database().pendingEntriesInOrder());
             return cola.ok() ? cola.valor->size() : -1;
         };
+        QCOMPARE(pendientes(), 3);
+        root->sync().setUsuario(sello);
         esperar(root->sync().drain());
         QTRY_VERIFY2_WITH_TIMEOUT(pendientes() == 0, qPrintable(root->sync().lastError()), 20000);
 
@@ -625,10 +631,9 @@ private slots:
                         [](const QJsonObject &e) { return e["type"] == "order.closed"; }),
             10000);
         QTest::qWait(200);
-        // The app drains on its own as soon as it sees the server again, which may be before the
-        // kitchen has joined the room; what must never happen is hearing the order twice.
-        QVERIFY(std::count_if(eventos.cbegin(), eventos.cend(),
-                              [](const QJsonObject &e) { return e["type"] == "order.created"; }) <= 1);
+        QCOMPARE(std::count_if(eventos.cbegin(), eventos.cend(),
+                               [](const QJsonObject &e) { return e["type"] == "order.created"; }),
+                 1);
         cocina.disconnect();
 
         v->pulsar(QStringLiteral("botonVolver"));
