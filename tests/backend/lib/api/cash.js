@@ -307,4 +307,4 @@ function cashRoutes(router, { store }) {
   });
 }
 
-module.exports = { cashRoutes, breakdownTotal };
+module.exports = { cashRoutes, breakdownTotal, METHOD_NAMES, SIN_COBRO };

@@ -11,22 +11,14 @@ const { instant } = require('./reservations');
 const { effectivePermissions } = require('../permisos');
 const { expenseData, cashExpensesOf, SALDADO } = require('./expenses');
 const { daysUntil } = require('./inventory');
+const { METHOD_NAMES, SIN_COBRO } = require('./cash');
 
-// Methods that settle a bill without money coming in: courtesies and bills nobody paid.
+// The two methods that settle a bill without money coming in (SIN_COBRO): courtesies and bills
+// nobody paid.
 const CORTESIA = 'CORTESIA';
 const NO_PAGO = 'NO_PAGO';
-const SIN_COBRO = [CORTESIA, NO_PAGO];
 const CHANNEL_NAMES = { DINE_IN: 'Mesa', DELIVERY: 'Domicilio', COUNTER: 'Mostrador', PLATFORM: 'Plataforma', TAKEOUT: 'Para llevar' };
 const METHOD_ORDER = ['CASH', 'CARD', 'TRANSFER', 'OTHER', 'SALDO'];
-const METHOD_NAMES = {
-  CASH: 'Efectivo',
-  CARD: 'Tarjeta',
-  TRANSFER: 'Transferencia',
-  OTHER: 'Otro',
-  SALDO: 'Saldo a favor',
-  CORTESIA: 'Cortesía',
-  NO_PAGO: 'No pagó',
-};
 // A longer window lists only the days that sold, so that a careless "since 2020" stays a small reply.
 const MAX_FILLED_DAYS = 731;
 const XLSX = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
@@ -744,4 +736,4 @@ function reportsRoutes(router, { store }) {
   }
 }
 
-module.exports = { reportsRoutes, localDay, METHOD_NAMES };
+module.exports = { reportsRoutes, localDay };
