@@ -62,10 +62,9 @@ bool dibujaElSoftware() {
 
 } // namespace
 
-bool elegir() {
+void elegir() {
     if (conviene(elEntornoLoElige(), pantallaSinDibujoDirecto()))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    return dibujaElSoftware();
 }
 
 QUrl sombraSinShaders() {

@@ -20,9 +20,8 @@ bool conviene(bool elEntornoLoElige, bool sinDibujoDirecto);
 // on any other platform or when the display cannot be asked.
 bool pantallaSinDibujoDirecto();
 
-// Call after the application object and before the first window: makes the choice above. True when
-// the scenes will be drawn by the software renderer, whoever chose it.
-bool elegir();
+// Call after the application object and before the first window: makes the choice above.
+void elegir();
 
 // The style's raised surfaces (menus, dialogs, pop-ups, raised buttons, switch handles, tool bars)
 // are drawn through a shader effect that the software renderer cannot run: the surface itself would
