@@ -1,5 +1,6 @@
 #include "app/arranque.h"
 #include "core/net/server_address.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QCoro/QCoroTimer>
 #include <QtTest>
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestArranque)
+FOG_QTEST_GUILESS_MAIN(TestArranque)
 #include "tst_arranque.moc"

@@ -2,6 +2,7 @@
 // say that Fogonaro is already open and leave the database alone; a crash does not lock the profile.
 #include "data/local_db/app_database.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCandadoDelPerfil)
+FOG_QTEST_GUILESS_MAIN(TestCandadoDelPerfil)
 #include "tst_candado_del_perfil.moc"

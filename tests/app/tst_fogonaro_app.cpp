@@ -19,6 +19,7 @@
 #include "features/settings/tenant_settings_provider.h"
 #include "features/tables/tables_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/ventana_qml.h"
@@ -474,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFogonaroApp)
+FOG_QTEST_MAIN(TestFogonaroApp)
 #include "tst_fogonaro_app.moc"

@@ -2,6 +2,7 @@
 // content's only for a frame drawn after the content was there, and each carries the moment the frame
 // was swapped, not the later moment the signal arrives.
 #include "app/primeros_cuadros.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrimerosCuadros)
+FOG_QTEST_MAIN(TestPrimerosCuadros)
 #include "tst_primeros_cuadros.moc"

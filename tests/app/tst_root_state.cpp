@@ -17,6 +17,7 @@
 #include "features/tables/tables_provider.h"
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -776,5 +777,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRootState)
+FOG_QTEST_MAIN(TestRootState)
 #include "tst_root_state.moc"

@@ -8,6 +8,7 @@
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/navegador_falso.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -389,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestActualizaciones)
+FOG_QTEST_MAIN(TestActualizaciones)
 #include "tst_actualizaciones.moc"

@@ -4,6 +4,7 @@
 #include "core/formas_de_pago.h"
 #include "core/formas_de_pago_qml.h"
 #include "core/orden_natural.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonValue>
 #include <QQmlComponent>
@@ -620,5 +621,5 @@ QtObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestFechas)
+FOG_QTEST_GUILESS_MAIN(TestFechas)
 #include "tst_fechas.moc"

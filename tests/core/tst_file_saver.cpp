@@ -1,5 +1,6 @@
 #include "core/file_saver_io.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QDir>
 #include <QFile>
@@ -347,5 +348,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileSaver)
+FOG_QTEST_GUILESS_MAIN(TestFileSaver)
 #include "tst_file_saver.moc"

@@ -2,6 +2,7 @@
 // null value gives, and that every refusal names the record and the key.
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLecturaJson)
+FOG_QTEST_GUILESS_MAIN(TestLecturaJson)
 #include "tst_lectura_json.moc"

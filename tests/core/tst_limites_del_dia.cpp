@@ -1,6 +1,7 @@
 // The day bounds of a date filter: both come from the local calendar day, so they follow the zone the
 // machine is in, and a day with a clock change spans what that day really lasted.
 #include "core/limites_del_dia.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLimitesDelDia)
+FOG_QTEST_GUILESS_MAIN(TestLimitesDelDia)
 #include "tst_limites_del_dia.moc"

@@ -1,6 +1,7 @@
 // The shared list model: single-row changes, a whole new list that keeps the rows that stay, and what
 // a view sees of both (the signals, its delegates, a row's own state).
 #include "core/modelo_de_lista.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/ventana_qml.h"
 
 #include <QAbstractItemModelTester>
@@ -353,5 +354,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModeloDeLista)
+FOG_QTEST_MAIN(TestModeloDeLista)
 #include "tst_modelo_de_lista.moc"

@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
 #include "core/money_qml.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -324,5 +325,5 @@ QtObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoney)
+FOG_QTEST_GUILESS_MAIN(TestMoney)
 #include "tst_money.moc"

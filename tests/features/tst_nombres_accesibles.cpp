@@ -11,6 +11,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNombresAccesibles)
+FOG_QTEST_MAIN(TestNombresAccesibles)
 #include "tst_nombres_accesibles.moc"

@@ -1,6 +1,7 @@
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 
 #include <QJsonDocument>
@@ -508,5 +509,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiClient)
+FOG_QTEST_GUILESS_MAIN(TestApiClient)
 #include "tst_api_client.moc"

@@ -1,4 +1,5 @@
 #include "core/net/componente_de_uri.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QTest>
 
@@ -39,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestComponenteDeUri)
+FOG_QTEST_GUILESS_MAIN(TestComponenteDeUri)
 #include "tst_componente_de_uri.moc"

@@ -1,5 +1,6 @@
 // The realtime wire format: every frame the server may send, well-formed or not, and the frames we send.
 #include "core/net/engine_io.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEngineIo)
+FOG_QTEST_GUILESS_MAIN(TestEngineIo)
 #include "tst_engine_io.moc"

@@ -3,6 +3,7 @@
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
 #include "support/cliente_en_vivo.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -517,5 +518,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSocketClient)
+FOG_QTEST_GUILESS_MAIN(TestSocketClient)
 #include "tst_socket_client.moc"

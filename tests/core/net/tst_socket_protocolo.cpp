@@ -1,6 +1,7 @@
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
 #include "support/cliente_en_vivo.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSocketProtocolo)
+FOG_QTEST_GUILESS_MAIN(TestSocketProtocolo)
 #include "tst_socket_protocolo.moc"

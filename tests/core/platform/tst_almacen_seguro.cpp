@@ -1,6 +1,7 @@
 // The real protected store against a real Secret Service (run by tests/support/con_llavero.sh).
 #include "core/platform/almacen_seguro.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDBusConnection>
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAlmacenSeguro)
+FOG_QTEST_GUILESS_MAIN(TestAlmacenSeguro)
 #include "tst_almacen_seguro.moc"

@@ -2,6 +2,7 @@
 // for a browser that does not start.
 #include "core/ayuda.h"
 #include "core/platform/navegador_web.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/navegador_falso.h"
 
 #include <QtTest>
@@ -58,5 +59,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNavegadorWeb)
+FOG_QTEST_GUILESS_MAIN(TestNavegadorWeb)
 #include "tst_navegador_web.moc"

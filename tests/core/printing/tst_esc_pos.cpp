@@ -1,6 +1,7 @@
 // The building blocks of every ticket: what text reaches the printer, the style commands a line
 // sends, the grid of twelfths and the rows that continue below when a text does not fit.
 #include "core/printing/esc_pos.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QtTest>
 
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstEscPos)
+FOG_QTEST_GUILESS_MAIN(TstEscPos)
 #include "tst_esc_pos.moc"

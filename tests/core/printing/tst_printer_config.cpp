@@ -4,6 +4,7 @@
 #include "core/printing/printer_config.h"
 #include "core/printing/printer_service.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 
 #include <QJsonDocument>
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPrinterConfig)
+FOG_QTEST_GUILESS_MAIN(TstPrinterConfig)
 #include "tst_printer_config.moc"

@@ -9,6 +9,7 @@
 #include "core/printing/ticket_builder.h"
 #include "core/printing/windows_printer_transport.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/sin_servidor.h"
 #include "tickets_de_muestra.h"
@@ -331,5 +332,5 @@ private:
     std::vector<QCoro::Task<void>> m_enCurso;
 };
 
-QTEST_GUILESS_MAIN(TstPrinterTransports)
+FOG_QTEST_GUILESS_MAIN(TstPrinterTransports)
 #include "tst_printer_transports.moc"

@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/money.h"
 #include "core/printing/ticket_builder.h"
+#include "support/grupo_de_pruebas.h"
 #include "tickets_de_muestra.h"
 
 #include <QJsonArray>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTicketBuilder)
+FOG_QTEST_GUILESS_MAIN(TstTicketBuilder)
 #include "tst_ticket_builder.moc"

@@ -2,6 +2,7 @@
 // orientations, the frame-to-pixels rectangle, and the pictures that must never be decoded.
 #include "core/platform/selector_de_archivos.h"
 #include "core/ui/ajustar_imagen.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/imagenes_de_prueba.h"
 
 #include <QFile>
@@ -233,5 +234,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestAjustarImagen)
+FOG_QTEST_MAIN(TestAjustarImagen)
 #include "tst_ajustar_imagen.moc"

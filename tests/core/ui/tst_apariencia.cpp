@@ -1,6 +1,7 @@
 #include "app/fogonaro_app.h"
 #include "core/platform/preferencias.h"
 #include "core/ui/apariencia.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 
 #include <QSettings>
@@ -216,5 +217,5 @@ private slots:
     void cleanupTestCase() { QSettings(QStringLiteral("Fogonaro"), QStringLiteral("Fogonaro")).clear(); }
 };
 
-QTEST_MAIN(TstApariencia)
+FOG_QTEST_MAIN(TstApariencia)
 #include "tst_apariencia.moc"

@@ -1,5 +1,6 @@
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 
 #include <QFontDatabase>
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAppTheme)
+FOG_QTEST_MAIN(TstAppTheme)
 #include "tst_app_theme.moc"

@@ -2,6 +2,7 @@
 // ours, nothing else is, and under the software renderer a raised pop-up and a raised button are
 // drawn (the style's own effect leaves them out: the renderer runs no shaders), with an edge below.
 #include "core/ui/dibujo_sin_aceleracion.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -146,5 +147,5 @@ ApplicationWindow {
     }
 };
 
-QTEST_MAIN(TstDibujoSinAceleracion)
+FOG_QTEST_MAIN(TstDibujoSinAceleracion)
 #include "tst_dibujo_sin_aceleracion.moc"

@@ -12,6 +12,7 @@
 #include "core/ui/operaciones_de_foto.h"
 #include "core/ui/selector_de_foto_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/imagenes_de_prueba.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -627,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSelectorDeFoto)
+FOG_QTEST_MAIN(TestSelectorDeFoto)
 #include "tst_selector_de_foto.moc"

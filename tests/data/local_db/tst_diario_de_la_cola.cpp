@@ -5,6 +5,7 @@
 // process, so what is counted is what SQLite asks of the disk.
 #include "data/local_db/app_database.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDiarioDeLaCola)
+FOG_QTEST_GUILESS_MAIN(TestDiarioDeLaCola)
 #include "tst_diario_de_la_cola.moc"

@@ -6,6 +6,7 @@
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnectivity)
+FOG_QTEST_GUILESS_MAIN(TestConnectivity)
 #include "tst_connectivity.moc"

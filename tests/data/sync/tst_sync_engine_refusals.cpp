@@ -3,6 +3,7 @@
 // refused order wait for it.
 #include "support/await_task.h"
 #include "support/cola_contra_el_servidor.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncEngineRefusals)
+FOG_QTEST_GUILESS_MAIN(TestSyncEngineRefusals)
 #include "tst_sync_engine_refusals.moc"

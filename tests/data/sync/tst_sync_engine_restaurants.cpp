@@ -2,6 +2,7 @@
 // person's session, and a queue older than restaurants goes with the first one that signs in.
 #include "support/await_task.h"
 #include "support/cola_contra_el_servidor.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
 #include <QSignalSpy>
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncEngineRestaurants)
+FOG_QTEST_GUILESS_MAIN(TestSyncEngineRestaurants)
 #include "tst_sync_engine_restaurants.moc"

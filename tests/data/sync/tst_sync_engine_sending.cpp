@@ -4,6 +4,7 @@
 #include "core/net/server_address.h"
 #include "support/await_task.h"
 #include "support/cola_contra_el_servidor.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -294,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSyncEngineSending)
+FOG_QTEST_GUILESS_MAIN(TestSyncEngineSending)
 #include "tst_sync_engine_sending.moc"

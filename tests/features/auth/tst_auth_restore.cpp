@@ -2,6 +2,7 @@
 // restore that is still waiting when the person signs in.
 #include "core/net/server_address.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sesion_de_prueba.h"
 
 #include <QSignalSpy>
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRestore)
+FOG_QTEST_GUILESS_MAIN(TestAuthRestore)
 #include "tst_auth_restore.moc"

@@ -2,6 +2,7 @@
 // readers of the signed-in user, and the secrets that never reach the console.
 #include "core/net/server_address.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sesion_de_prueba.h"
 
 #include <QJsonDocument>
@@ -328,5 +329,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthSignIn)
+FOG_QTEST_GUILESS_MAIN(TestAuthSignIn)
 #include "tst_auth_sign_in.moc"

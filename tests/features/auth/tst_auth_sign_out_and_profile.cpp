@@ -2,6 +2,7 @@
 // restaurant's data to clear it) and what changes the signed-in user: the profile read again and
 // the pinned sections.
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sesion_de_prueba.h"
 
 #include <QSignalSpy>
@@ -274,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthSignOutAndProfile)
+FOG_QTEST_GUILESS_MAIN(TestAuthSignOutAndProfile)
 #include "tst_auth_sign_out_and_profile.moc"

@@ -3,6 +3,7 @@
 #include "features/auth/login_state.h"
 #include "features/auth/register_tenant_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantallas_de_acceso.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEstadoConSesion)
+FOG_QTEST_MAIN(TestEstadoConSesion)
 #include "tst_estado_con_sesion.moc"

@@ -2,6 +2,7 @@
 // sign-in page offscreen and driven like a person would.
 #include "features/auth/forgot_password_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantallas_de_acceso.h"
 
 #include <QQuickItem>
@@ -370,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForgotPasswordScreen)
+FOG_QTEST_MAIN(TestForgotPasswordScreen)
 #include "tst_forgot_password_screen.moc"

@@ -1,6 +1,7 @@
 // The sign-in screen: its state against the fake back end, then the page loaded offscreen and driven
 // like a person would.
 #include "features/auth/login_state.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantallas_de_acceso.h"
 
 #include <QColor>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+FOG_QTEST_MAIN(TestLoginScreen)
 #include "tst_login_screen.moc"

@@ -2,6 +2,7 @@
 // page offscreen and driven like a person would.
 #include "core/ui/apariencia.h"
 #include "features/auth/register_tenant_state.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantallas_de_acceso.h"
 
 #include <QQuickItem>
@@ -119,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegisterTenantScreen)
+FOG_QTEST_MAIN(TestRegisterTenantScreen)
 #include "tst_register_tenant_screen.moc"

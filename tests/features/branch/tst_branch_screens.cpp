@@ -9,6 +9,7 @@
 #include "features/branch/branch_provider.h"
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -341,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBranchScreens)
+FOG_QTEST_MAIN(TestBranchScreens)
 #include "tst_branch_screens.moc"

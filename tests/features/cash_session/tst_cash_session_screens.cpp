@@ -19,6 +19,7 @@
 #include "features/history/sale_history_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -548,5 +549,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCashSessionScreens)
+FOG_QTEST_MAIN(TestCashSessionScreens)
 #include "tst_cash_session_screens.moc"

@@ -3,6 +3,7 @@
 // holds, nothing reported on its own, and totals summed in minor units without drift.
 #include "core/money.h"
 #include "features/cash_session/conteo_de_caja.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConteoDeCaja)
+FOG_QTEST_GUILESS_MAIN(TestConteoDeCaja)
 #include "tst_conteo_de_caja.moc"

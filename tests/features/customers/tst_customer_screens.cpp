@@ -13,6 +13,7 @@
 #include "features/customers/customers_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -433,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomerScreens)
+FOG_QTEST_MAIN(TestCustomerScreens)
 #include "tst_customer_screens.moc"

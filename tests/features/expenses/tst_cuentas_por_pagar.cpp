@@ -5,6 +5,7 @@
 #include "core/reloj.h"
 #include "features/expenses/cuentas_por_pagar_state.h"
 #include "features/expenses/expense_models.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCuentasPorPagar)
+FOG_QTEST_GUILESS_MAIN(TestCuentasPorPagar)
 #include "tst_cuentas_por_pagar.moc"

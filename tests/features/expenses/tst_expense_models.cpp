@@ -3,6 +3,7 @@
 // lenient; the days to a payable's due date count between local dates.
 #include "core/app_exceptions.h"
 #include "features/expenses/expense_models.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
 #include <QJsonArray>
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExpenseModels)
+FOG_QTEST_GUILESS_MAIN(TestExpenseModels)
 #include "tst_expense_models.moc"

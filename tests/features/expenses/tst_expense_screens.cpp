@@ -18,6 +18,7 @@
 #include "features/expenses/expenses_provider.h"
 #include "features/expenses/suppliers_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -793,5 +794,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExpenseScreens)
+FOG_QTEST_MAIN(TestExpenseScreens)
 #include "tst_expense_screens.moc"

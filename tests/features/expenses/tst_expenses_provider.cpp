@@ -13,6 +13,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -827,5 +828,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExpensesProvider)
+FOG_QTEST_MAIN(TestExpensesProvider)
 #include "tst_expenses_provider.moc"

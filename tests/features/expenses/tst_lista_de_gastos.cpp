@@ -5,6 +5,7 @@
 #include "core/ui/app_colors.h"
 #include "features/expenses/expense_models.h"
 #include "features/expenses/expenses_state.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListaDeGastos)
+FOG_QTEST_GUILESS_MAIN(TestListaDeGastos)
 #include "tst_lista_de_gastos.moc"

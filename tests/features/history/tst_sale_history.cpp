@@ -13,6 +13,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -304,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaleHistory)
+FOG_QTEST_GUILESS_MAIN(TestSaleHistory)
 #include "tst_sale_history.moc"

@@ -2,6 +2,7 @@
 // the restaurant may hide, the pinned group, the initial section and the section the panel shows.
 #include "features/home/catalogo_de_secciones.h"
 #include "features/home/navegacion_del_panel.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -517,5 +518,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogoDeSecciones)
+FOG_QTEST_MAIN(TestCatalogoDeSecciones)
 #include "tst_catalogo_de_secciones.moc"

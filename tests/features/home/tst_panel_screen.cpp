@@ -12,6 +12,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -825,5 +826,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPanelScreen)
+FOG_QTEST_MAIN(TestPanelScreen)
 #include "tst_panel_screen.moc"

@@ -17,6 +17,7 @@
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
 #include "support/cliente_en_vivo.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -622,5 +623,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAvisosDeStock)
+FOG_QTEST_MAIN(TestAvisosDeStock)
 #include "tst_avisos_de_stock.moc"

@@ -10,6 +10,7 @@
 #include "features/inventory/ingredients_state.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -821,5 +822,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIngredientsScreen)
+FOG_QTEST_MAIN(TestIngredientsScreen)
 #include "tst_ingredients_screen.moc"

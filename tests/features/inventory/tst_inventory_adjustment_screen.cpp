@@ -9,6 +9,7 @@
 #include "features/inventory/inventory_adjustment_state.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
@@ -461,5 +462,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInventoryAdjustmentScreen)
+FOG_QTEST_MAIN(TestInventoryAdjustmentScreen)
 #include "tst_inventory_adjustment_screen.moc"

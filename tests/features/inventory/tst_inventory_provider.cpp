@@ -10,6 +10,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -1128,5 +1129,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInventoryProvider)
+FOG_QTEST_GUILESS_MAIN(TestInventoryProvider)
 #include "tst_inventory_provider.moc"

@@ -11,6 +11,7 @@
 #include "features/inventory/product_recipe_state.h"
 #include "features/menu/menu_models.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -627,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProductRecipeScreen)
+FOG_QTEST_MAIN(TestProductRecipeScreen)
 #include "tst_product_recipe_screen.moc"

@@ -14,6 +14,7 @@
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/record_movement_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -539,5 +540,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordMovementScreen)
+FOG_QTEST_MAIN(TestRecordMovementScreen)
 #include "tst_record_movement_screen.moc"

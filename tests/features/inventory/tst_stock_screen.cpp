@@ -11,6 +11,7 @@
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/stock_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
@@ -546,5 +547,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStockScreen)
+FOG_QTEST_MAIN(TestStockScreen)
 #include "tst_stock_screen.moc"

@@ -9,6 +9,7 @@
 #include "features/invoicing/invoice_provider.h"
 #include "features/invoicing/invoice_type_sheet_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -469,5 +470,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInvoiceProvider)
+FOG_QTEST_GUILESS_MAIN(TestInvoiceProvider)
 #include "tst_invoice_provider.moc"

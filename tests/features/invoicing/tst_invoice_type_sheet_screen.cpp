@@ -10,6 +10,7 @@
 #include "features/invoicing/invoice_provider.h"
 #include "features/invoicing/invoice_type_sheet_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoiceTypeSheetScreen)
+FOG_QTEST_MAIN(TestInvoiceTypeSheetScreen)
 #include "tst_invoice_type_sheet_screen.moc"

@@ -9,6 +9,7 @@
 #include "features/kitchen/panel_de_cocina_state.h"
 
 #include "cocina_de_prueba.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QCoro/QCoroQml>
 #include <QSignalSpy>
@@ -666,5 +667,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitchenDisplay)
+FOG_QTEST_MAIN(TestKitchenDisplay)
 #include "tst_kitchen_display.moc"

@@ -19,6 +19,7 @@
 
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
+#include "support/grupo_de_pruebas.h"
 
 namespace {
 
@@ -405,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitchenDisplayScreen)
+FOG_QTEST_MAIN(TestKitchenDisplayScreen)
 #include "tst_kitchen_display_screen.moc"

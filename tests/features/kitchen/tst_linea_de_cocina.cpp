@@ -2,6 +2,7 @@
 // of its card, and how the columns follow a change of the orders row by row.
 #include "features/kitchen/linea_de_cocina.h"
 #include "features/kitchen/panel_de_cocina_state.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
 #include <QSignalSpy>
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLineaDeCocina)
+FOG_QTEST_MAIN(TestLineaDeCocina)
 #include "tst_linea_de_cocina.moc"

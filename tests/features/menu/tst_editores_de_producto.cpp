@@ -13,6 +13,7 @@
 #include "features/menu/create_product_state.h"
 #include "features/menu/menu_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/imagenes_de_prueba.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -434,5 +435,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditoresDeProducto)
+FOG_QTEST_MAIN(TestEditoresDeProducto)
 #include "tst_editores_de_producto.moc"

@@ -6,6 +6,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "support/almacen_en_memoria.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGrupoDeLaCarta)
+FOG_QTEST_GUILESS_MAIN(TestGrupoDeLaCarta)
 #include "tst_grupo_de_la_carta.moc"

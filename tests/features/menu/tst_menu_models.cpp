@@ -2,6 +2,7 @@
 // failures that make a whole record unreadable, and the combo's one-line summary.
 #include "core/app_exceptions.h"
 #include "features/menu/menu_models.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -316,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMenuModels)
+FOG_QTEST_GUILESS_MAIN(TestMenuModels)
 #include "tst_menu_models.moc"

@@ -10,6 +10,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -570,5 +571,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMenuProvider)
+FOG_QTEST_GUILESS_MAIN(TestMenuProvider)
 #include "tst_menu_provider.moc"

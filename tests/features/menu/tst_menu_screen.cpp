@@ -14,6 +14,7 @@
 #include "features/menu/menu_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/imagenes_de_prueba.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -712,5 +713,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMenuScreen)
+FOG_QTEST_MAIN(TestMenuScreen)
 #include "tst_menu_screen.moc"

@@ -13,6 +13,7 @@
 #include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/menu_publico_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -534,5 +535,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMenuPublicoScreen)
+FOG_QTEST_MAIN(TestMenuPublicoScreen)
 #include "tst_menu_publico_screen.moc"

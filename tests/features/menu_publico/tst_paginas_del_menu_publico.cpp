@@ -15,6 +15,7 @@
 #include "features/menu_publico/horario_del_menu_state.h"
 #include "features/menu_publico/menu_publico_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -767,5 +768,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaginasDelMenuPublico)
+FOG_QTEST_MAIN(TestPaginasDelMenuPublico)
 #include "tst_paginas_del_menu_publico.moc"

@@ -12,6 +12,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -341,5 +342,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCartaParaPedirState)
+FOG_QTEST_GUILESS_MAIN(TestCartaParaPedirState)
 #include "tst_carta_para_pedir_state.moc"

@@ -12,6 +12,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/orders/mostrador_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMostradorScreen)
+FOG_QTEST_MAIN(TestMostradorScreen)
 #include "tst_mostrador_screen.moc"

@@ -3,6 +3,7 @@
 // the cart line's two shapes.
 #include "core/app_exceptions.h"
 #include "features/orders/order_model.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -563,5 +564,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderModel)
+FOG_QTEST_GUILESS_MAIN(TestOrderModel)
 #include "tst_order_model.moc"

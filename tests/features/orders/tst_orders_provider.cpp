@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -1405,5 +1406,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrdersProvider)
+FOG_QTEST_GUILESS_MAIN(TestOrdersProvider)
 #include "tst_orders_provider.moc"

@@ -8,6 +8,7 @@
 #include "features/menu/menu_provider.h"
 #include "features/promotions/promotions_provider.h"
 #include "support/carta_de_prueba.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/ventana_qml.h"
@@ -230,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPedirScreens)
+FOG_QTEST_MAIN(TestPedirScreens)
 #include "tst_pedir_screens_offscreen.moc"

@@ -8,6 +8,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "support/almacen_en_memoria.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -343,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProductPickerState)
+FOG_QTEST_GUILESS_MAIN(TestProductPickerState)
 #include "tst_product_picker_state.moc"

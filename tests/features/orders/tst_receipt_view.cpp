@@ -14,6 +14,7 @@
 #include "features/orders/orders_provider.h"
 #include "features/orders/receipt_view_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
@@ -468,5 +469,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReceiptView)
+FOG_QTEST_MAIN(TestReceiptView)
 #include "tst_receipt_view.moc"

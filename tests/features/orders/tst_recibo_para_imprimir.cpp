@@ -1,5 +1,6 @@
 // The receipt as it goes to paper: its table line relabelled by channel, everything else as it came.
 #include "features/orders/recibo_para_imprimir.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
 #include <QtTest>
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestReciboParaImprimir)
+FOG_QTEST_APPLESS_MAIN(TestReciboParaImprimir)
 #include "tst_recibo_para_imprimir.moc"

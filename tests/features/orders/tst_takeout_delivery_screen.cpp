@@ -14,6 +14,7 @@
 #include "features/orders/orders_provider.h"
 #include "features/orders/takeout_delivery_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -535,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTakeoutDeliveryScreen)
+FOG_QTEST_MAIN(TestTakeoutDeliveryScreen)
 #include "tst_takeout_delivery_screen.moc"

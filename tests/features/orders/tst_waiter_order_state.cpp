@@ -16,6 +16,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
@@ -427,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWaiterOrderState)
+FOG_QTEST_GUILESS_MAIN(TestWaiterOrderState)
 #include "tst_waiter_order_state.moc"

@@ -5,6 +5,7 @@
 #include "cobro_de_prueba.h"
 
 #include "core/printing/printer_service.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -487,6 +488,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaymentSheet)
+FOG_QTEST_GUILESS_MAIN(TestPaymentSheet)
 #include "support/sin_servidor.h"
 #include "tst_payment_sheet.moc"

@@ -4,6 +4,7 @@
 // and line a row shows with one row and with several. The sheet's state runs over the real orders,
 // settings and customers state against the fake back end.
 #include "cobro_de_prueba.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -376,5 +377,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaymentSheetRows)
+FOG_QTEST_GUILESS_MAIN(TestPaymentSheetRows)
 #include "tst_payment_sheet_rows.moc"

@@ -15,6 +15,7 @@
 #include "features/payments/payment_sheet_state.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -324,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaymentSheetScreen)
+FOG_QTEST_MAIN(TestPaymentSheetScreen)
 #include "tst_payment_sheet_screen.moc"

@@ -2,6 +2,7 @@
 // points, a decimal comma, the currency symbol, amounts left blank or unreadable.
 #include "core/money.h"
 #include "features/payments/reparto_de_pago.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QtTest>
 
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRepartoDePago)
+FOG_QTEST_GUILESS_MAIN(TestRepartoDePago)
 #include "tst_reparto_de_pago.moc"

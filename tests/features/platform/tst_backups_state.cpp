@@ -8,6 +8,7 @@
 #include "features/platform/backups_state.h"
 #include "support/abridor_falso.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -589,5 +590,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackupsState)
+FOG_QTEST_GUILESS_MAIN(TestBackupsState)
 #include "tst_backups_state.moc"

@@ -13,6 +13,7 @@
 #include "features/platform/backups_state.h"
 #include "support/abridor_falso.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlatformScreens)
+FOG_QTEST_MAIN(TestPlatformScreens)
 #include "tst_platform_screens.moc"

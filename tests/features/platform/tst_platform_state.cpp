@@ -5,6 +5,7 @@
 #include "core/net/server_address.h"
 #include "features/platform/platform_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatformState)
+FOG_QTEST_GUILESS_MAIN(TestPlatformState)
 #include "tst_platform_state.moc"

@@ -10,6 +10,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreparationsScreen)
+FOG_QTEST_MAIN(TestPreparationsScreen)
 #include "tst_preparations_screen.moc"

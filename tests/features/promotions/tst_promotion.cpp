@@ -2,6 +2,7 @@
 // force, and the four queries with their rounding, ties and take-X-pay-Y offers.
 #include "core/app_exceptions.h"
 #include "features/promotions/promotion.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPromotion)
+FOG_QTEST_GUILESS_MAIN(TestPromotion)
 #include "tst_promotion.moc"

@@ -9,6 +9,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -489,5 +490,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPromotionsProvider)
+FOG_QTEST_GUILESS_MAIN(TestPromotionsProvider)
 #include "tst_promotions_provider.moc"

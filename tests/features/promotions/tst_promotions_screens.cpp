@@ -15,6 +15,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "features/promotions/promotions_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
@@ -1131,5 +1132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPromotionsScreens)
+FOG_QTEST_MAIN(TestPromotionsScreens)
 #include "tst_promotions_screens.moc"

@@ -7,6 +7,7 @@
 #include "core/ui/app_theme.h"
 #include "features/reports/dashboard_tab.h"
 #include "features/reports/report_models.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -625,5 +626,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardTab)
+FOG_QTEST_MAIN(TestDashboardTab)
 #include "tst_dashboard_tab.moc"

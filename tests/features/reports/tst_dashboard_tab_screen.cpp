@@ -13,6 +13,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/reports/dashboard_tab.h"
 #include "features/reports/reports_provider.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/ventana_qml.h"
 
@@ -467,5 +468,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardTabScreen)
+FOG_QTEST_MAIN(TestDashboardTabScreen)
 #include "tst_dashboard_tab_screen.moc"

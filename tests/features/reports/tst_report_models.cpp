@@ -5,6 +5,7 @@
 #include "core/app_exceptions.h"
 #include "core/modelo_de_lista.h"
 #include "features/reports/report_models.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -612,5 +613,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportModels)
+FOG_QTEST_GUILESS_MAIN(TestReportModels)
 #include "tst_report_models.moc"

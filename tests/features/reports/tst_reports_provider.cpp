@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -731,5 +732,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportsProvider)
+FOG_QTEST_GUILESS_MAIN(TestReportsProvider)
 #include "tst_reports_provider.moc"

@@ -21,6 +21,7 @@
 #include "features/reports/reports_screen_state.h"
 #include "support/abridor_falso.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -791,5 +792,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportsScreen)
+FOG_QTEST_MAIN(TestReportsScreen)
 #include "tst_reports_screen.moc"

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "features/reports/report_models.h"
 #include "features/reports/reports_screen_state.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QtTest>
 #include <ctime>
@@ -440,5 +441,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportsScreenState)
+FOG_QTEST_GUILESS_MAIN(TestReportsScreenState)
 #include "tst_reports_screen_state.moc"

@@ -10,6 +10,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -372,5 +373,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReservationsProvider)
+FOG_QTEST_GUILESS_MAIN(TestReservationsProvider)
 #include "tst_reservations_provider.moc"

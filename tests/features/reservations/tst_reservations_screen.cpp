@@ -11,6 +11,7 @@
 #include "features/reservations/reservations_provider.h"
 #include "features/reservations/reservations_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -580,5 +581,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReservationsScreen)
+FOG_QTEST_MAIN(TestReservationsScreen)
 #include "tst_reservations_screen.moc"

@@ -19,6 +19,7 @@
 #include "support/ventana_qml.h"
 
 #include "features/kitchen/cocina_de_prueba.h"
+#include "support/grupo_de_pruebas.h"
 
 #include <QCoro/QCoroQml>
 #include <QDir>
@@ -676,5 +677,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAjustesDelEquipo)
+FOG_QTEST_MAIN(TestAjustesDelEquipo)
 #include "tst_ajustes_del_equipo.moc"

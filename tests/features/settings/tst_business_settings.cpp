@@ -14,6 +14,7 @@
 #include "features/settings/currency_settings_state.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -493,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusinessSettings)
+FOG_QTEST_MAIN(TestBusinessSettings)
 #include "tst_business_settings.moc"

@@ -13,6 +13,7 @@
 #include "features/settings/clientes_settings_state.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -371,5 +372,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientesSettings)
+FOG_QTEST_MAIN(TestClientesSettings)
 #include "tst_clientes_settings.moc"

@@ -13,6 +13,7 @@
 #include "features/settings/configuracion_screen.h"
 #include "features/settings/hay_configuracion.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -423,5 +424,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConfiguracion)
+FOG_QTEST_MAIN(TestConfiguracion)
 #include "tst_configuracion.moc"

@@ -16,6 +16,7 @@
 #include "features/settings/tenant_settings_provider.h"
 #include "support/abridor_falso.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -363,5 +364,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDescargarDatos)
+FOG_QTEST_MAIN(TestDescargarDatos)
 #include "tst_descargar_datos.moc"

@@ -11,6 +11,7 @@
 #include "features/invoicing/invoice_provider.h"
 #include "features/settings/invoicing_settings_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
@@ -457,5 +458,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInvoicingSettings)
+FOG_QTEST_MAIN(TestInvoicingSettings)
 #include "tst_invoicing_settings.moc"

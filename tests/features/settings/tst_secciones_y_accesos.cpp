@@ -12,6 +12,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/sin_servidor.h"
@@ -467,5 +468,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSeccionesYAccesos)
+FOG_QTEST_MAIN(TestSeccionesYAccesos)
 #include "tst_secciones_y_accesos.moc"

@@ -10,6 +10,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShiftsProvider)
+FOG_QTEST_GUILESS_MAIN(TestShiftsProvider)
 #include "tst_shifts_provider.moc"

@@ -14,6 +14,7 @@
 #include "features/shifts/shifts_provider.h"
 #include "features/shifts/shifts_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -538,5 +539,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShiftsScreen)
+FOG_QTEST_MAIN(TestShiftsScreen)
 #include "tst_shifts_screen.moc"

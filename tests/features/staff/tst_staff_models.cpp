@@ -4,6 +4,7 @@
 #include "features/home/catalogo_de_secciones.h"
 #include "features/staff/permisos.h"
 #include "features/staff/staff_models.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
 #include <QtTest>
@@ -214,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStaffModels)
+FOG_QTEST_GUILESS_MAIN(TestStaffModels)
 #include "tst_staff_models.moc"

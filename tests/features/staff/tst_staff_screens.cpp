@@ -11,6 +11,7 @@
 #include "features/branch/branch_provider.h"
 #include "features/staff/staff_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -564,5 +565,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStaffScreens)
+FOG_QTEST_MAIN(TestStaffScreens)
 #include "tst_staff_screens.moc"

@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -305,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVistaPreviaIgualAlPanel)
+FOG_QTEST_MAIN(TestVistaPreviaIgualAlPanel)
 #include "tst_vista_previa_igual_al_panel.moc"

@@ -5,6 +5,7 @@
 #include "features/sync/sync_issues_state.h"
 #include "features/sync/sync_status_badge_state.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantallas_de_sincronizacion.h"
 
 #include <QSignalSpy>
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSyncScreenStates)
+FOG_QTEST_MAIN(TestSyncScreenStates)
 #include "tst_sync_screen_states.moc"

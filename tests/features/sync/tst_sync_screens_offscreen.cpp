@@ -3,6 +3,7 @@
 #include "core/net/server_address.h"
 #include "features/sync/sync_issues_state.h"
 #include "features/sync/sync_status_badge_state.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantallas_de_sincronizacion.h"
 #include "support/ventana_qml.h"
 
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSyncScreensOffscreen)
+FOG_QTEST_MAIN(TestSyncScreensOffscreen)
 #include "tst_sync_screens_offscreen.moc"

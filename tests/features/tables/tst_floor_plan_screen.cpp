@@ -15,6 +15,7 @@
 #include "features/orders/orders_provider.h"
 #include "features/tables/tables_provider.h"
 #include "support/await_task.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -660,5 +661,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFloorPlanScreen)
+FOG_QTEST_MAIN(TestFloorPlanScreen)
 #include "tst_floor_plan_screen.moc"

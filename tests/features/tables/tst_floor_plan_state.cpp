@@ -15,6 +15,7 @@
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
+#include "support/grupo_de_pruebas.h"
 #include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -302,5 +303,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFloorPlanState)
+FOG_QTEST_GUILESS_MAIN(TestFloorPlanState)
 #include "tst_floor_plan_state.moc"
