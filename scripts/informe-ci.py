@@ -30,9 +30,9 @@ def grupo(salida):
     if "fogonaro_test_support" in salida:
         return "test support library"
     if salida.startswith("tests/"):
-        if re.search(r"\.o$", salida):
+        if salida.endswith(".o"):
             return "tests: compile"
-        if "/" not in salida[len("tests/"):] and not salida.endswith(".o"):
+        if "/" not in salida[len("tests/"):]:
             return "tests: link"
         if "/.qt_plugins/" in salida:
             return "tests: QML import scan"
