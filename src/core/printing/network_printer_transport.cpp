@@ -4,12 +4,16 @@
 
 #include <QCoro/QCoroAbstractSocket>
 #include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 
 namespace {
-// Closing only waits for the system to take what is left; a printer that never answers the close
-// must not keep the ticket's task alive.
-constexpr std::chrono::seconds kEsperaDelCierre{5};
+
+// What is left of a limit, never negative (a wait of -1 would be a wait for ever).
+std::chrono::milliseconds restante(const QDeadlineTimer &limite) {
+    return std::chrono::milliseconds(std::max<qint64>(0, limite.remainingTime()));
+}
+
 } // namespace
 
 QCoro::Task<void> NetworkPrinterTransport::writeBytes(QByteArray bytes) {
@@ -27,28 +31,49 @@ QCoro::Task<void> NetworkPrinterTransport::writeBytes(QByteArray bytes) {
     qint64 escritos = 0;
     QTcpSocket socket;
     QObject::connect(&socket, &QIODevice::bytesWritten, &socket, [&escritos](qint64 n) { escritos += n; });
+
+    QString error;
+    const QDeadlineTimer limiteDeConexion(kLimiteDeConexion);
     socket.connectToHost(host, quint16(port));
     // QCoro's own wait only listens for "connected": a refused connection would hang it.
     while (socket.state() != QAbstractSocket::ConnectedState &&
-           socket.state() != QAbstractSocket::UnconnectedState)
-        co_await qCoro(&socket, &QAbstractSocket::stateChanged);
-    if (socket.state() != QAbstractSocket::ConnectedState) throw fallo(socket.errorString());
-
-    QString error;
-    if (socket.write(bytes) != bytes.size()) error = socket.errorString();
-    while (error.isEmpty() && escritos < bytes.size()) {
-        if (socket.state() != QAbstractSocket::ConnectedState) {
-            error = socket.errorString();
+           socket.state() != QAbstractSocket::UnconnectedState) {
+        const std::optional<QAbstractSocket::SocketState> cambio =
+            co_await qCoro(&socket, &QAbstractSocket::stateChanged, restante(limiteDeConexion));
+        if (!cambio && limiteDeConexion.hasExpired()) {
+            error = QStringLiteral("No respondió a tiempo (¿está encendida y en la red?)");
             break;
         }
-        co_await qCoro(socket).waitForBytesWritten(std::chrono::milliseconds(-1));
+    }
+    if (error.isEmpty() && socket.state() != QAbstractSocket::ConnectedState) error = socket.errorString();
+
+    if (error.isEmpty()) {
+        const QDeadlineTimer limiteDeEscritura(kLimiteDeEscritura);
+        if (socket.write(bytes) != bytes.size()) error = socket.errorString();
+        while (error.isEmpty() && escritos < bytes.size()) {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                error = socket.errorString();
+                break;
+            }
+            if (limiteDeEscritura.hasExpired()) {
+                error = QStringLiteral("No recibió el ticket a tiempo (¿tiene papel y está lista?)");
+                break;
+            }
+            co_await qCoro(socket).waitForBytesWritten(restante(limiteDeEscritura));
+        }
     }
 
-    // Closed after a failed write too, since the connection had been opened.
+    if (!error.isEmpty()) {
+        // Nothing more is owed to a printer that failed: the connection goes at once, whatever it
+        // still held.
+        socket.abort();
+        throw fallo(error);
+    }
+    // Everything was taken: the close only waits for the system to hand the rest over, and a
+    // printer that never answers it is cut off too.
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState) {
-        const bool cerrado = co_await qCoro(socket).waitForDisconnected(kEsperaDelCierre);
+        const bool cerrado = co_await qCoro(socket).waitForDisconnected(kLimiteDeEscritura);
         if (!cerrado) socket.abort();
     }
-    if (!error.isEmpty()) throw fallo(error);
 }

@@ -73,6 +73,14 @@ PaginaBase {
         socket: SocketClient
         preferencias: PreferenciasDelEquipo
         onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
+        // The notice may outlive the screen: its action then finds no display and does nothing.
+        onComandaSinImprimir: (mensaje, clave) => {
+            const conEstado = estado
+            SnackBar.mostrar(mensaje, 10, "Reimprimir", () => {
+                if (conEstado)
+                    conEstado.reimprimir(clave)
+            })
+        }
         onDiaConsultado: pagina => pantalla.abrir(Qt.resolvedUrl("CocinaDeUnDiaScreen.qml"), {pagina: pagina})
     }
 

@@ -59,36 +59,6 @@ QList<OrderLineModel> lineasDe(const QJsonValue &valor) {
     return out;
 }
 
-// Prints one ticket on the kitchen printer, when there is one. The service is held by the task, so a
-// display closed meanwhile does not take it away from under the print; only what reaches the
-// display is guarded. A stored setting that cannot be read counts as no printer.
-QCoro::Task<void> imprimirComanda(std::shared_ptr<PrinterService> impresora,
-                                  QPointer<KitchenDisplayState> estado, QList<OrderLineModel> lineas,
-                                  int numero, QString titulo) {
-    bool hay = false;
-    try {
-        hay = co_await impresora->hayImpresoraDeCocina();
-    } catch (...) {
-        qCWarning(lcKitchen).noquote()
-            << "El ajuste de la impresora de cocina no se pudo leer; se sigue sin imprimir:"
-            << mensajeDeError(std::current_exception());
-    }
-    if (!hay) {
-        if (estado) emit estado->comandaAtendida(false);
-        co_return;
-    }
-    std::optional<QString> fallo;
-    try {
-        co_await impresora->printKitchenTicket(std::move(lineas), numero, std::move(titulo));
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
-        qCWarning(lcKitchen).noquote() << "Comanda sin imprimir:" << *fallo;
-    }
-    if (!estado) co_return;
-    if (fallo) emit estado->aviso(QStringLiteral("No se pudo imprimir: ") + *fallo);
-    emit estado->comandaAtendida(!fallo);
-}
-
 QString lineasYFecha(const OrderModel &o) {
     return QString::number(o.lines().size()) + QStringLiteral(" plato(s) · abierto el ") +
            KitchenDisplayState::fechaCorta(o.createdAt());
@@ -424,7 +394,58 @@ void KitchenDisplayState::despachar(const Comanda &comanda) {
         emit comandaAtendida(false);
         return;
     }
-    soltar(imprimirComanda(m_impresora, this, porImprimir, comanda.numero, comanda.titulo));
+    Comanda nueva = comanda;
+    nueva.lineas = porImprimir;
+    soltar(imprimirComanda(m_impresora, this, std::move(nueva), false));
+}
+
+// Prints one ticket on the kitchen printer, when there is one (a reprint asked for by the person
+// tries whatever the setting says). The service is held by the task, so a display closed meanwhile
+// does not take it away from under the print; only what reaches the display is guarded. A stored
+// setting that cannot be read counts as no printer. The printer's own limits bound every print, so a
+// dead printer costs this ticket its paper and nothing else: the board and the next tickets go on.
+QCoro::Task<void> KitchenDisplayState::imprimirComanda(std::shared_ptr<PrinterService> impresora,
+                                                       QPointer<KitchenDisplayState> estado, Comanda comanda,
+                                                       bool pedida) {
+    bool hay = pedida;
+    if (!hay) {
+        try {
+            hay = co_await impresora->hayImpresoraDeCocina();
+        } catch (...) {
+            qCWarning(lcKitchen).noquote()
+                << "El ajuste de la impresora de cocina no se pudo leer; se sigue sin imprimir:"
+                << mensajeDeError(std::current_exception());
+        }
+    }
+    if (!hay) {
+        if (estado) emit estado->comandaAtendida(false);
+        co_return;
+    }
+    std::optional<QString> fallo;
+    try {
+        co_await impresora->printKitchenTicket(comanda.lineas, comanda.numero, comanda.titulo);
+    } catch (...) {
+        fallo = mensajeDeError(std::current_exception());
+        qCWarning(lcKitchen).noquote() << "Comanda sin imprimir:" << *fallo;
+    }
+    if (!estado) co_return;
+    if (fallo) {
+        // Kept for "Reimprimir"; only the latest few, a notice replaces the one before anyway.
+        const int clave = ++estado->m_ultimaSinImprimir;
+        estado->m_sinImprimir.insert(clave, std::move(comanda));
+        while (estado->m_sinImprimir.size() > kSinImprimirGuardadas)
+            estado->m_sinImprimir.erase(estado->m_sinImprimir.begin());
+        emit estado->comandaSinImprimir(QStringLiteral("No se pudo imprimir: ") + *fallo, clave);
+    }
+    emit estado->comandaAtendida(!fallo);
+}
+
+void KitchenDisplayState::reimprimir(int clave) {
+    const auto guardada = m_sinImprimir.find(clave);
+    if (guardada == m_sinImprimir.end() || !m_impresora) return;
+    Comanda comanda = std::move(*guardada);
+    m_sinImprimir.erase(guardada);
+    soltar(imprimirComanda(m_impresora, this, std::move(comanda), true));
 }
 
 // --- a past day ---

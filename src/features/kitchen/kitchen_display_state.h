@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -125,6 +126,8 @@ public:
 
     // One realtime event map; a "order.created" or "order.line.added" may print a ticket. Never throws.
     void alRecibirEvento(const QJsonObject &evento);
+    // "Reimprimir" on the notice of a ticket that did not print (comandaSinImprimir's `clave`).
+    Q_INVOKABLE void reimprimir(int clave);
 
     // The title of a past-day page for its start: "Cocina del 5/3/2026".
     [[nodiscard]] static QString tituloDelDia(const QDateTime &inicio);
@@ -141,6 +144,9 @@ signals:
     void diaCargado();
     // A ticket was handled: printed (`impresa`), or not (no printer, or a failure already reported).
     void comandaAtendida(bool impresa);
+    // A ticket the printer did not take: "No se pudo imprimir: " and the reason, and the key that
+    // reimprimir() takes to send it again.
+    void comandaSinImprimir(const QString &mensaje, int clave);
 
 private:
     struct Comanda {
@@ -149,6 +155,11 @@ private:
         int numero = 0;
         QString titulo;
     };
+
+    static constexpr int kSinImprimirGuardadas = 20;
+    static QCoro::Task<void> imprimirComanda(std::shared_ptr<PrinterService> impresora,
+                                             QPointer<KitchenDisplayState> estado, Comanda comanda,
+                                             bool pedida);
 
     void arrancar();
     [[nodiscard]] QDateTime ahora() const;
@@ -178,6 +189,9 @@ private:
     // Line ids this display has heard of from the server (on the board or in an event) or printed;
     // what was printed is also kept for the whole run, for every display.
     QSet<QString> m_conocidas;
+    // Tickets that did not print, by the key of their notice.
+    QMap<int, Comanda> m_sinImprimir;
+    int m_ultimaSinImprimir = 0;
     // A load the server answered has shown what was on the board before the display heard anything.
     bool m_conLineaBase = false;
     // The same for the day's closed orders.

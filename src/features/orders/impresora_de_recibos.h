@@ -31,7 +31,21 @@ public:
     // PrinterException when it cannot print.
     QCoro::Task<void> printReceipt(QJsonObject receipt);
 
+    // The receipt of a charge just registered (already relabelled), printed when this computer has a
+    // receipt printer. The charge is done whatever the printer does: a failure is told through
+    // reciboSinImprimir, which the window shows even when the sheet that charged has closed. Never
+    // throws.
+    QCoro::Task<void> imprimirTrasCobrar(QJsonObject receipt);
+    // "Reimprimir" on that notice: the same receipt again, a failure told the same way.
+    Q_INVOKABLE void reimprimir(const QJsonObject &receipt);
+
+signals:
+    // "No se pudo imprimir el recibo: " and the reason, with the receipt to print again.
+    void reciboSinImprimir(const QString &texto, const QJsonObject &receipt);
+
 private:
+    QCoro::Task<void> imprimirYAvisar(QJsonObject receipt, bool siHayImpresora);
+
     Preferencias &m_preferencias;
     std::unique_ptr<PrinterService> m_servicio;
 };

@@ -6,6 +6,15 @@ import Fogonaro
 // resolves once the sheet, and the invoice choice it may lead to, have closed. The invoice choice
 // opens only when the sheet closed with true and the screen that opened it is still shown.
 QtObject {
+    // The receipt printed after a charge may fail once its sheet has closed: the notice belongs to the
+    // window, and "Reimprimir" sends the same receipt again.
+    readonly property Connections recibosSinImprimir: Connections {
+        target: ImpresoraDeRecibos
+        function onReciboSinImprimir(texto, recibo) {
+            SnackBar.mostrar(texto, 10, "Reimprimir", () => ImpresoraDeRecibos.reimprimir(recibo))
+        }
+    }
+
     function showPaymentSheet(abridor: Item, orderId: string, total: real, yaPagado) {
         return new Promise(resolver => {
             // Made by URL: a singleton naming a type of its own module would depend on itself.

@@ -518,31 +518,35 @@ QCoro::Task<void> PaymentSheetState::pagar() {
                                               "alguien le agregó algo mientras se "
                                               "cobraba. Vuelve a cobrarla para ver cuánto falta.");
     self->m_ofrecerFactura = ofrecer;
-    self->redibujar();
-
-    if (ofrecer) {
-        std::optional<QJsonObject> recibo;
-        try {
-            QPointer<OrdersProvider> orders = self->m_orders;
-            if (orders) {
-                QCoro::Task<QJsonObject> tarea = orders->getReceipt(self->m_orderId);
-                recibo = co_await std::move(tarea);
-            }
-        } catch (const std::exception &e) {
-            // The sheet stays done without a receipt or its button.
-            qCInfo(lcCobro) << "no se pudo leer el recibo:" << mensajeDeError(e);
-        }
-        if (!self || !self->m_mostrada) co_return;
-        if (recibo) {
-            self->m_recibo = std::move(recibo);
-            self->redibujar();
-            QCoro::Task<void> impresion = self->imprimir(true);
-            co_await std::move(impresion);
-            if (!self || !self->m_mostrada) co_return;
-        }
-    }
+    // The charge is done once the server has it: the receipt and its printing follow without holding
+    // the sheet, and a printer that fails says so afterwards, with "Reimprimir".
     self->m_enviando = false;
     self->redibujar();
+    if (!ofrecer) co_return;
+
+    // From here on the sheet may close ("Continuar") and go: the receipt still prints.
+    QPointer<OrdersProvider> orders = self->m_orders;
+    QPointer<ImpresoraDeRecibos> impresora = self->m_impresora;
+    const QString orderId = self->m_orderId;
+    std::optional<QJsonObject> recibo;
+    try {
+        if (orders) {
+            QCoro::Task<QJsonObject> tarea = orders->getReceipt(orderId);
+            recibo = co_await std::move(tarea);
+        }
+    } catch (const std::exception &e) {
+        // The sheet stays done without a receipt or its button.
+        qCInfo(lcCobro) << "no se pudo leer el recibo:" << mensajeDeError(e);
+    }
+    if (!recibo) co_return;
+    if (self) {
+        self->m_recibo = recibo;
+        self->redibujar();
+    }
+    if (impresora) {
+        QCoro::Task<void> impresion = impresora->imprimirTrasCobrar(reciboParaImprimir(*recibo));
+        co_await std::move(impresion);
+    }
 }
 
 // --- the receipt ---

@@ -10,6 +10,7 @@
 #include "core/printing/windows_printer_transport.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/impresoras_de_red.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/sin_servidor.h"
 #include "tickets_de_muestra.h"
@@ -184,6 +185,61 @@ private slots:
                                     .arg(servidor.serverPort());
         QVERIFY2(r.mensaje().startsWith(prefijo), qPrintable(r.mensaje()));
         QVERIFY(r.mensaje().size() > prefijo.size());
+    }
+
+    // A printer that is off, or that took the connection and stopped reading, fails the print within
+    // the transport's own limits (not the system's, which are minutes or never) with its reason, and
+    // the connection is let go.
+    void unaImpresoraMuertaFallaATiempo_data() {
+        QTest::addColumn<QString>("cual");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<qint64>("limite");
+        QTest::newRow("refuses") << "rechaza"
+                                 << "Connection refused"
+                                 << qint64(NetworkPrinterTransport::kLimiteDeConexion.count());
+        QTest::newRow("never answers the connection")
+            << "noContesta"
+            << "No respondió a tiempo (¿está encendida y en la red?)"
+            << qint64(NetworkPrinterTransport::kLimiteDeConexion.count());
+        QTest::newRow("accepts and never reads")
+            << "noLee"
+            << "No recibió el ticket a tiempo (¿tiene papel y está lista?)"
+            << qint64(
+                   (NetworkPrinterTransport::kLimiteDeConexion + NetworkPrinterTransport::kLimiteDeEscritura)
+                       .count());
+    }
+    void unaImpresoraMuertaFallaATiempo() {
+        QFETCH(QString, cual);
+        QFETCH(QString, motivo);
+        QFETCH(qint64, limite);
+        std::unique_ptr<ImpresoraQueNoContesta> apagada;
+        std::unique_ptr<ImpresoraQueNoLee> atascada;
+        quint16 puerto = 0;
+        if (cual == QLatin1String("rechaza")) {
+            puerto = puertoSinServidor();
+        } else if (cual == QLatin1String("noContesta")) {
+            apagada = std::make_unique<ImpresoraQueNoContesta>();
+            puerto = apagada->puerto();
+        } else {
+            atascada = std::make_unique<ImpresoraQueNoLee>();
+            puerto = atascada->puerto();
+        }
+        // Far more than the loopback buffers hold, so a printer that does not read stops the write.
+        const QByteArray ticket(64 * 1024 * 1024, 'x');
+        const Resultado<void> r =
+            esperar(NetworkPrinterTransport(QStringLiteral("127.0.0.1"), puerto).writeBytes(ticket),
+                    std::chrono::milliseconds(limite + 3000));
+        QVERIFY2(r.terminado, "la impresión sigue esperando a la impresora");
+        QVERIFY(r.lanzo<PrinterException>());
+        QCOMPARE(r.mensaje(), QStringLiteral("No se pudo conectar a la impresora de red 127.0.0.1:%1 — %2")
+                                  .arg(puerto)
+                                  .arg(motivo));
+        QVERIFY2(r.ms < limite + 1500, qPrintable(QString::number(r.ms)));
+        if (atascada) {
+            QCOMPARE(atascada->abiertas, 1);
+            atascada->leerDeNuevo();
+            QTRY_COMPARE(atascada->soltadas, 1);
+        }
     }
 
     // A port outside TCP's range is refused before any connection (it would wrap to another one).

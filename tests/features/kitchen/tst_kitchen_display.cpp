@@ -9,7 +9,9 @@
 #include "features/kitchen/panel_de_cocina_state.h"
 
 #include "cocina_de_prueba.h"
+#include "core/printing/network_printer_transport.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/impresoras_de_red.h"
 
 #include <QCoro/QCoroQml>
 #include <QSignalSpy>
@@ -468,7 +470,7 @@ private slots:
         apagada.close();
         cocina->ponerImpresora(ImpresoraDePrueba::ajuste(puerto));
         abrir();
-        QSignalSpy avisos(estado.get(), &KitchenDisplayState::aviso);
+        QSignalSpy avisos(estado.get(), &KitchenDisplayState::comandaSinImprimir);
         cocina->pedir({{"channel", "TAKEOUT"}}, {CocinaDePrueba::linea("prod-bandeja", 1)});
         QTRY_COMPARE(avisos.size(), 1);
         const QString aviso = avisos[0][0].toString();
@@ -483,6 +485,51 @@ private slots:
         QTRY_COMPARE(impresora.tickets.size(), 1);
         QCOMPARE(platos(impresora.tickets[0]), QStringList{QStringLiteral("2x Ajiaco santafereño")});
         QCOMPARE(avisos.size(), 1);
+    }
+
+    // A printer that is off never holds the kitchen: its ticket fails within the printer's limit and
+    // says so with "Reimprimir", the ticket after it prints at once on a printer that works, and
+    // "Reimprimir" sends the lost ticket there.
+    void unaImpresoraApagadaNoDetieneLasComandas() {
+        ImpresoraQueNoContesta apagada;
+        cocina->ponerImpresora(ImpresoraDePrueba::ajuste(apagada.puerto()));
+        abrir();
+        QSignalSpy sinImprimir(estado.get(), &KitchenDisplayState::comandaSinImprimir);
+        QSignalSpy atendidas(estado.get(), &KitchenDisplayState::comandaAtendida);
+        QElapsedTimer reloj;
+        reloj.start();
+        const QString primero =
+            cocina->pedir({{"channel", "TAKEOUT"}}, {CocinaDePrueba::linea("prod-bandeja", 1)})["id"]
+                .toString();
+        QTRY_VERIFY(cocina->orders().modelo().valor(primero).has_value());
+        // Its ticket has read the setting and is on its way to the printer that is off.
+        QTest::qWait(200);
+        cocina->ponerImpresora(ImpresoraDePrueba::ajuste(impresora.puerto()));
+        cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-ajiaco", 2)});
+        QTRY_COMPARE(impresora.tickets.size(), 1);
+        QCOMPARE(platos(impresora.tickets[0]), QStringList{QStringLiteral("2x Ajiaco santafereño")});
+        QVERIFY(sinImprimir.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(sinImprimir.size(), 1,
+                                  int(NetworkPrinterTransport::kLimiteDeConexion.count()) + 2000);
+        QVERIFY2(reloj.elapsed() < NetworkPrinterTransport::kLimiteDeConexion.count() + 2000,
+                 qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(
+            sinImprimir[0][0].toString(),
+            QStringLiteral("No se pudo imprimir: No se pudo conectar a la impresora de red 127.0.0.1:%1 — "
+                           "No respondió a tiempo (¿está encendida y en la red?)")
+                .arg(apagada.puerto()));
+        QCOMPARE(atendidas.size(), 2);
+
+        estado->reimprimir(sinImprimir[0][1].toInt());
+        QTRY_COMPARE(impresora.tickets.size(), 2);
+        QCOMPARE(platos(impresora.tickets[1]), QStringList{QStringLiteral("1x Bandeja paisa")});
+        QCOMPARE(cabecera(impresora.tickets[1]).at(0), QStringLiteral("COMANDA DE COCINA"));
+        // Printed once: a second press has nothing left to send.
+        estado->reimprimir(sinImprimir[0][1].toInt());
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 2);
+        QCOMPARE(sinImprimir.size(), 1);
     }
 
     // A stored setting that cannot be read, or that is incomplete, is no printer: nothing printed,

@@ -1,11 +1,14 @@
 // The charge sheet's state against the fake back end: what it shows when it opens, a refusal on the
 // second payment and on the only one, closing as a courtesy, cash with change, charging offline, the
-// receipt printed on a loopback network printer (relabelled), no receipt printer, paying with the
-// customer's balance, dismissing it while it sends, and a registration that fails in another way.
+// receipt printed on a loopback network printer (relabelled), a dead printer that never holds the
+// charge and its "Reimprimir", no receipt printer, paying with the customer's balance, dismissing it
+// while it sends, and a registration that fails in another way.
 #include "cobro_de_prueba.h"
 
+#include "core/printing/network_printer_transport.h"
 #include "core/printing/printer_service.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/impresoras_de_red.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -293,18 +296,70 @@ private slots:
                  QStringLiteral("No se pudo imprimir: No hay impresora de recibos configurada"));
     }
 
-    void aPrinterThatDoesNotAnswer() {
-        const quint16 puerto = puertoSinServidor();
+    // A printer that fails does not hold the charge: the sheet is done as soon as the server has the
+    // payment, the failure is told afterwards (also once the sheet has closed and gone), and
+    // "Reimprimir" sends the same receipt again.
+    void aDeadPrinterDoesNotHoldTheCharge_data() {
+        QTest::addColumn<bool>("apagada");
+        QTest::addColumn<bool>("cerrarAntes");
+        QTest::newRow("refuses the connection") << false << false;
+        QTest::newRow("never answers the connection") << true << false;
+        QTest::newRow("never answers, the sheet closed meanwhile") << true << true;
+    }
+    void aDeadPrinterDoesNotHoldTheCharge() {
+        QFETCH(bool, apagada);
+        QFETCH(bool, cerrarAntes);
+        std::unique_ptr<ImpresoraQueNoContesta> muerta;
+        if (apagada) muerta = std::make_unique<ImpresoraQueNoContesta>();
+        const quint16 puerto = muerta ? muerta->puerto() : puertoSinServidor();
         c.impresoraEn(puerto);
-        const OrderModel o = c.pedido(0, 1);
+        const OrderModel o = c.pedido(1, 1);
         auto h = c.hoja(o.id(), o.total());
+        QSignalSpy sinImprimir(c.impresora.get(), &ImpresoraDeRecibos::reciboSinImprimir);
         QSignalSpy avisos(h.get(), &PaymentSheetState::aviso);
-        QVERIFY(esperar(h->pagar()).ok());
-        QVERIFY(h->hecho());
-        QCOMPARE(avisos.count(), 1);
-        QVERIFY2(avisos[0][0].toString().startsWith(QStringLiteral("No se pudo imprimir el recibo: ")),
-                 qPrintable(avisos[0][0].toString()));
-        QVERIFY(!h->enviando());
+        // What the sheet showed when the failure came.
+        std::optional<bool> hechaAlFallar;
+        connect(c.impresora.get(), &ImpresoraDeRecibos::reciboSinImprimir, this,
+                [&] { hechaAlFallar = !h || (h->hecho() && !h->enviando()); });
+
+        h->principal();
+        // Done on the server's answer, well before the printer's limit.
+        QTRY_VERIFY_WITH_TIMEOUT(h->hecho() && !h->enviando(), 3000);
+        QCOMPARE(h->mensajeFinal(), std::optional<QString>(QStringLiteral("Pago registrado.")));
+        QCOMPARE(h->textoDelBoton(), QStringLiteral("Continuar"));
+        QVERIFY(h->ofrecerFactura());
+        if (cerrarAntes) {
+            QSignalSpy cerrar(h.get(), &PaymentSheetState::cerrar);
+            h->principal();
+            QCOMPARE(cerrar.count(), 1);
+            h->cerrada();
+            h.reset();
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(sinImprimir.count(), 1,
+                                  int(NetworkPrinterTransport::kLimiteDeConexion.count()) + 2000);
+        QCOMPARE(hechaAlFallar, std::optional<bool>(true));
+        const QString prefijo =
+            QStringLiteral("No se pudo imprimir el recibo: No se pudo conectar a la impresora de red "
+                           "127.0.0.1:%1 — ")
+                .arg(puerto);
+        QVERIFY2(sinImprimir[0][0].toString().startsWith(prefijo), qPrintable(sinImprimir[0][0].toString()));
+        // Told once, by the window's notice, not by the sheet as well.
+        QCOMPARE(avisos.count(), 0);
+
+        // "Reimprimir", once the printer works: the same receipt, relabelled.
+        ImpresoraQueRecibe buena;
+        c.impresoraEn(buena.puerto());
+        c.impresora->reimprimir(sinImprimir[0][1].value<QJsonObject>());
+        QTRY_COMPARE(buena.tickets.size(), 1);
+        QVERIFY(buena.tickets[0].contains("Mesa: 1"));
+        QVERIFY(buena.tickets[0].contains("Ajiaco"));
+        QCOMPARE(sinImprimir.count(), 1);
+        // A reprint that fails again says so again, with the receipt to try once more.
+        c.impresoraEn(puertoSinServidor());
+        c.impresora->reimprimir(sinImprimir[0][1].value<QJsonObject>());
+        QTRY_COMPARE(sinImprimir.count(), 2);
+        QCOMPARE(sinImprimir[1][1].value<QJsonObject>(), sinImprimir[0][1].value<QJsonObject>());
     }
 
     void payingWithTheBalance() {

@@ -7,6 +7,7 @@
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/platform/preferencias.h"
+#include "core/printing/network_printer_transport.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/iconos.h"
@@ -16,6 +17,7 @@
 #include "features/settings/tenant_settings_provider.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/impresoras_de_red.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -144,6 +146,14 @@ class TestPaymentSheetScreen : public QObject {
                                   Q_ARG(QVariant, o.total()), Q_ARG(QVariant, yaPagado));
         QTRY_VERIFY(hoja() && hoja()->property("opened").toBool());
     }
+    // This computer's receipt printer: a network printer at that loopback port.
+    void impresoraDeRecibosEn(quint16 puerto) {
+        root->preferencias().ponerTexto(
+            QStringLiteral("printer.receipt"),
+            QStringLiteral("{\"transport\":\"network\",\"host\":\"127.0.0.1\",\"port\":%1,"
+                           "\"windowsPrinterName\":null,\"paperWidthMm\":80}")
+                .arg(puerto));
+    }
     void capturar(const QString &nombre) {
         if (m_capturas.isEmpty()) return;
         // No hover or focus highlight on the last button pressed.
@@ -184,6 +194,9 @@ private slots:
     void cleanup() {
         v.reset();
         esperar(auth().logout());
+        // No receipt printer for the next case (a setting cannot be deleted: an incomplete one is none).
+        root->preferencias().ponerTexto(QStringLiteral("printer.receipt"),
+                                        QStringLiteral("{\"transport\":\"network\",\"host\":\"\"}"));
     }
 
     // Two rows, the amount typed, the change, a customer linked through the dialog; then "Confirmar
@@ -251,6 +264,54 @@ private slots:
         QVERIFY(!v->raiz->property("terminado").toBool());
         QMetaObject::invokeMethod(factura(), "close");
         QTRY_VERIFY(v->raiz->property("terminado").toBool());
+    }
+
+    // A receipt printer that is off: "Continuar" is there as soon as the payment is registered, the
+    // sheet and the invoice choice close, and the failure shows afterwards over the window with
+    // "Reimprimir", which prints the same receipt once the printer works.
+    void aDeadPrinterToldAfterTheCharge() {
+        ImpresoraQueNoContesta apagada;
+        impresoraDeRecibosEn(apagada.puerto());
+        const OrderModel o = pedido(1);
+        cobrar(o);
+        v->pulsar(en("botonPrincipal"));
+        QTRY_VERIFY_WITH_TIMEOUT(estado()->hecho() && !estado()->enviando(), 3000);
+        QCOMPARE(en("botonPrincipal")->property("texto").toString(), QStringLiteral("Continuar"));
+        QTRY_VERIFY(en("botonImprimir")->isVisible());
+        v->pulsar(en("botonPrincipal"));
+        QTRY_VERIFY(factura() && factura()->property("opened").toBool());
+        QMetaObject::invokeMethod(factura(), "close");
+        QTRY_VERIFY(v->raiz->property("terminado").toBool());
+        QTRY_VERIFY(!hoja());
+
+        auto *host = v->raiz->findChild<QQuickItem *>(QStringLiteral("snackBarHost"));
+        QTRY_VERIFY_WITH_TIMEOUT(host->property("abierto").toBool(),
+                                 int(NetworkPrinterTransport::kLimiteDeConexion.count()) + 2000);
+        const QString aviso = host->property("texto").toString();
+        QVERIFY2(aviso.startsWith(QStringLiteral("No se pudo imprimir el recibo: No se pudo conectar a la "
+                                                 "impresora de red 127.0.0.1:%1 — ")
+                                      .arg(apagada.puerto())),
+                 qPrintable(aviso));
+        QCOMPARE(host->property("textoDeAccion").toString(), QStringLiteral("Reimprimir"));
+
+        ImpresoraQueRecibe buena;
+        impresoraDeRecibosEn(buena.puerto());
+        QObject *popup = host->findChild<QObject *>(QStringLiteral("aviso"));
+        QQuickItem *reimprimir = nullptr;
+        std::function<void(QQuickItem *)> buscar = [&](QQuickItem *i) {
+            for (QQuickItem *h : i->childItems()) {
+                if (!reimprimir && h->isVisible() && h->inherits("QQuickAbstractButton") &&
+                    h->property("text").toString() == QLatin1String("Reimprimir"))
+                    reimprimir = h;
+                buscar(h);
+            }
+        };
+        buscar(popup->property("contentItem").value<QQuickItem *>());
+        QVERIFY(reimprimir);
+        v->pulsar(reimprimir);
+        QTRY_COMPARE(buena.tickets.size(), 1);
+        QVERIFY(buena.tickets[0].contains("Mesa: 1"));
+        QTRY_VERIFY(!host->property("abierto").toBool());
     }
 
     void aCourtesyOffersNoInvoice() {
