@@ -70,7 +70,7 @@ public:
 
 signals:
     void changed();
-    // A refusal's message, for the window's notice.
+    // Why a change did not go through (a refusal, or no answer), for the window's notice.
     void aviso(const QString &mensaje);
 
 private:

@@ -20,7 +20,7 @@ class DatosDelMenuState : public QObject {
     Q_PROPERTY(QString instagram MEMBER m_instagram NOTIFY menuChanged)
     Q_PROPERTY(QString facebook MEMBER m_facebook NOTIFY menuChanged)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
-    // The server's refusal of the last save; "" when there is none.
+    // Why the last save did not go through (the server's refusal, or no answer); "" when it did.
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(int maximoDeBienvenida READ maximoDeBienvenida CONSTANT)
 

@@ -22,7 +22,7 @@ class HorarioDelMenuState : public QObject {
     Q_PROPERTY(QString nota READ nota WRITE setNota NOTIFY changed)
     Q_PROPERTY(bool todosCerrados READ todosCerrados NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
-    // The server's refusal of the last save; "" when there is none.
+    // Why the last save did not go through (the server's refusal, or no answer); "" when it did.
     Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:

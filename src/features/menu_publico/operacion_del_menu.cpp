@@ -12,8 +12,10 @@ QCoro::Task<void> correrOperacion(QCoro::Task<void> operacion, QString que,
     } catch (const ApiException &e) {
         fin.rechazo = e.message();
     } catch (...) {
-        qCWarning(lcUi).noquote() << "Fallo sin atender al" << que
-                                  << "del menú digital:" << mensajeDeError(std::current_exception());
+        // No answer (or one that cannot be read) is no refusal, but the person must still learn that
+        // the change did not go through.
+        fin.rechazo = mensajeDeError(std::current_exception());
+        qCWarning(lcUi).noquote() << "Fallo al" << que << "del menú digital:" << *fin.rechazo;
     }
     try {
         alTerminar(fin);

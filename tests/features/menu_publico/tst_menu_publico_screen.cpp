@@ -4,6 +4,7 @@
 // load that fails, a reload that keeps the page, and the QR code read back by a real decoder. With
 // FOGONARO_CAPTURAS naming a folder it saves the published menu with its QR code (light).
 #include "app/fogonaro_app.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
@@ -16,6 +17,7 @@
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
@@ -141,6 +143,7 @@ private slots:
     }
     void cleanupTestCase() { root.reset(); }
     void init() {
+        ServerAddress::set(b.address());
         b.reset();
         auto *auth = root->get<AuthProvider>();
         // Each case starts from a new session, which puts the holder back at its start.
@@ -351,12 +354,76 @@ private slots:
         QVERIFY(interruptor->property("checked").toBool());
         QVERIFY(menu().config().publicado);
 
-        // No answer at all: nothing shown, the page wakes again.
+        // No answer at all: the page wakes again (what it says is aChangeWithoutAnAnswerSaysSo).
         b.script({{"method", "PUT"}, {"path", "/menu-publico"}, {"drop", true}, {"times", 1}});
         v.pulsar(interruptor);
         QTRY_VERIFY(!v.estado()->ocupado());
         QVERIFY(interruptor->property("checked").toBool());
         QVERIFY(interruptor->isEnabled());
+    }
+
+    // The address and the publish switch saved without an answer (the server gone, or the connection
+    // dropped): the connection's own words as the notice, the link and the switch on what the holder
+    // keeps, and the page ready for the same change again, which goes through once the server answers.
+    void aChangeWithoutAnAnswerSaysSo_data() {
+        QTest::addColumn<bool>("direccion");
+        QTest::addColumn<bool>("servidorIdo");
+        QTest::newRow("address, no server") << true << true;
+        QTest::newRow("address, dropped") << true << false;
+        QTest::newRow("publishing, no server") << false << true;
+        QTest::newRow("publishing, dropped") << false << false;
+    }
+    void aChangeWithoutAnAnswerSaysSo() {
+        QFETCH(bool, direccion);
+        QFETCH(bool, servidorIdo);
+        conSlug(QStringLiteral("la-mia"), false);
+        Ventana v;
+        QVERIFY(abrir(v));
+        cargada(v);
+        QQuickItem *interruptor = v.en(QStringLiteral("interruptorDePublicacion"));
+        QTRY_VERIFY(interruptor->isEnabled());
+
+        QString esperado;
+        if (servidorIdo) {
+            ServerAddress::set(direccionSinServidor());
+            ApiClient sonda;
+            esperado = esperar(sonda.get(QStringLiteral("/menu-publico"))).mensaje();
+        } else {
+            b.script({{"method", "PUT"}, {"path", "/menu-publico"}, {"drop", true}, {"times", 2}});
+            ApiClient sonda;
+            esperado = esperar(sonda.put(QStringLiteral("/menu-publico"), QJsonObject{})).mensaje();
+        }
+        QVERIFY(!esperado.isEmpty());
+
+        const auto cambiar = [&] {
+            if (direccion) {
+                // The dialog of the last try has finished closing.
+                QTRY_VERIFY(!v.dialogo()->property("visible").toBool());
+                v.pulsar(v.en(QStringLiteral("filaDeDireccion")));
+                QTRY_VERIFY(v.dialogo()->property("opened").toBool());
+                escribirDireccion(v, QStringLiteral("El Fogon"));
+                v.pulsar(v.enElDialogo(QStringLiteral("aceptar")));
+            } else {
+                v.pulsar(interruptor);
+            }
+        };
+        cambiar();
+        QTRY_COMPARE(v.aviso(), esperado);
+        QTRY_VERIFY(!v.estado()->ocupado());
+        QCOMPARE(v.textoDe(QStringLiteral("subtituloDeDireccion")), enlace(QStringLiteral("la-mia")));
+        QVERIFY(!interruptor->property("checked").toBool());
+        QVERIFY(interruptor->isEnabled());
+        QVERIFY(v.en(QStringLiteral("filaDeDireccion"))->isEnabled());
+
+        ServerAddress::set(b.address());
+        cambiar();
+        if (direccion) {
+            QTRY_COMPARE(v.textoDe(QStringLiteral("subtituloDeDireccion")),
+                         enlace(QStringLiteral("el-fogon")));
+        } else {
+            QTRY_VERIFY(menu().config().publicado);
+            QTRY_VERIFY(interruptor->property("checked").toBool());
+        }
     }
 
     void copyingAndOpeningTheLink() {

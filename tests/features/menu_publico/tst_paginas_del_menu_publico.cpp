@@ -5,6 +5,7 @@
 // typefaces, the photos switch, refusals). With FOGONARO_CAPTURAS naming a folder it saves the
 // appearance page (dark) and the hours page with a split shift (narrow window, text scale 1.3).
 #include "app/fogonaro_app.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
@@ -18,6 +19,7 @@
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
+#include "support/sin_servidor.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 #include "support/ventana_qml.h"
@@ -183,6 +185,7 @@ private slots:
     }
     void cleanupTestCase() { root.reset(); }
     void init() {
+        ServerAddress::set(b.address());
         b.reset();
         root->get<AparienciaProvider>()->ponerTema(QStringLiteral("claro"));
         root->get<AparienciaProvider>()->ponerEscala(1.0);
@@ -435,7 +438,7 @@ private slots:
                  QStringLiteral("Guardar horario"));
         QVERIFY(v.en(QStringLiteral("botonGuardar"))->isEnabled());
         QVERIFY(menu().config().dias.isEmpty());
-        // No answer: nothing shown, the page stays and wakes.
+        // No answer: the page stays with the edits and wakes (what it says is aSaveWithoutAnAnswerSaysSo).
         b.script({{"method", "PUT"}, {"path", "/menu-publico"}, {"drop", true}, {"times", 1}});
         v.pulsarEnLaVista(v.en(QStringLiteral("botonGuardar")));
         QTRY_VERIFY(v.en(QStringLiteral("botonGuardar"))->isEnabled());
@@ -536,6 +539,105 @@ private slots:
                     ->isEnabled());
         QCOMPARE(v.en(QStringLiteral("botonGuardar"))->property("texto").toString(),
                  QStringLiteral("Guardar"));
+    }
+
+    // --- without the server ---
+
+    // A save that gets no answer (the server gone, or the connection dropped) shows the connection's
+    // own words where a refusal would show, and the page keeps what was typed or chosen; once the
+    // server answers, the same press saves it.
+    void aSaveWithoutAnAnswerSaysSo_data() {
+        QTest::addColumn<QString>("pagina");
+        QTest::addColumn<bool>("servidorIdo");
+        QTest::newRow("contact data, no server") << "datos" << true;
+        QTest::newRow("contact data, dropped") << "datos" << false;
+        QTest::newRow("opening hours, no server") << "horario" << true;
+        QTest::newRow("opening hours, dropped") << "horario" << false;
+        QTest::newRow("appearance, no server") << "apariencia" << true;
+        QTest::newRow("appearance, dropped") << "apariencia" << false;
+    }
+    void aSaveWithoutAnAnswerSaysSo() {
+        QFETCH(QString, pagina);
+        QFETCH(bool, servidorIdo);
+        Ventana v;
+        QVERIFY(abrir(v));
+        v.abrirPagina(pagina);
+        QVERIFY(v.profundidad() == 2);
+
+        // What the page changes before it saves.
+        const auto editar = [&] {
+            if (pagina == QLatin1String("datos")) {
+                v.en(QStringLiteral("campoInstagram"))->setProperty("text", QStringLiteral("elfogon"));
+            } else if (pagina == QLatin1String("horario")) {
+                v.pulsarEnLaVista(v.enDia(6, QStringLiteral("interruptor")));
+                QTRY_COMPARE(v.turnos(6).size(), 1);
+            }
+        };
+        const auto guardar = [&] {
+            if (pagina == QLatin1String("apariencia"))
+                v.pulsarEnLaVista(
+                    buscarItem(v.en(QStringLiteral("selectorDeFondo")), QStringLiteral("segmento2")));
+            else
+                v.pulsarEnLaVista(v.en(QStringLiteral("botonGuardar")));
+        };
+        const auto mensajeEnLaPagina = [&] {
+            return pagina == QLatin1String("apariencia")
+                       ? v.aviso()
+                       : v.en(QStringLiteral("textoDeError"))->property("text").toString();
+        };
+
+        // The connection's words for this fault, as any request meets them.
+        QString esperado;
+        if (servidorIdo) {
+            ServerAddress::set(direccionSinServidor());
+            ApiClient sonda;
+            esperado = esperar(sonda.get(QStringLiteral("/menu-publico"))).mensaje();
+        } else {
+            b.script({{"method", "PUT"}, {"path", "/menu-publico"}, {"drop", true}, {"times", 2}});
+            ApiClient sonda;
+            esperado = esperar(sonda.put(QStringLiteral("/menu-publico"), QJsonObject{})).mensaje();
+        }
+        QVERIFY(!esperado.isEmpty());
+
+        editar();
+        guardar();
+        QTRY_COMPARE(mensajeEnLaPagina(), esperado);
+        QCOMPARE(v.profundidad(), 2);
+        if (pagina == QLatin1String("datos")) {
+            QCOMPARE(v.en(QStringLiteral("campoInstagram"))->property("text").toString(),
+                     QStringLiteral("elfogon"));
+            QVERIFY(v.en(QStringLiteral("textoDeError"))->isVisible());
+        } else if (pagina == QLatin1String("horario")) {
+            QCOMPARE(v.turnos(6).size(), 1);
+            QVERIFY(v.en(QStringLiteral("textoDeError"))->isVisible());
+        } else {
+            // The control is back on what the server keeps.
+            QTRY_VERIFY(v.en(QStringLiteral("selectorDeFondo"))->isEnabled());
+            QCOMPARE(v.en(QStringLiteral("selectorDeFondo"))->property("seleccion").toInt(), 0);
+        }
+        QVERIFY(v.en(pagina == QLatin1String("apariencia") ? QStringLiteral("selectorDeFondo")
+                                                           : QStringLiteral("botonGuardar"))
+                    ->isEnabled());
+
+        // The server answers again: the same press saves.
+        ServerAddress::set(b.address());
+        if (pagina == QLatin1String("apariencia")) sinAviso(v);
+        guardar();
+        if (pagina == QLatin1String("datos")) {
+            QTRY_COMPARE(menu().config().negocio.instagram.value_or(QString()), QStringLiteral("elfogon"));
+            QTRY_COMPARE(v.profundidad(), 1);
+        } else if (pagina == QLatin1String("horario")) {
+            const auto turnosDelSabado = [this] {
+                for (const DiaDeAtencion &d : menu().config().dias)
+                    if (d.dia() == 6) return d.turnos().size();
+                return qsizetype(-1);
+            };
+            QTRY_COMPARE(turnosDelSabado(), qsizetype(1));
+            QTRY_COMPARE(v.profundidad(), 1);
+        } else {
+            QTRY_COMPARE(menu().config().apariencia.tema, QStringLiteral("oscuro"));
+            QTRY_COMPARE(v.en(QStringLiteral("selectorDeFondo"))->property("seleccion").toInt(), 2);
+        }
     }
 
     // --- appearance ---
