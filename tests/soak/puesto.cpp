@@ -448,6 +448,9 @@ private:
         QObject::connect(&k, &KitchenDisplayState::aviso, &k, [&](const QString &texto) {
             m_diario.anotar({{"k", "aviso"}, {"texto", texto}});
         });
+        QObject::connect(&k, &KitchenDisplayState::comandaSinImprimir, &k, [&](const QString &texto, int) {
+            m_diario.anotar({{"k", "aviso"}, {"texto", texto}});
+        });
         // From the server's stamp to this till's holders having the order: the event's latency.
         QObject::connect(&m_app->rootState(), &RootState::eventoReenviado, &k, [&](const QJsonObject &e) {
             if (e.value(QLatin1String("type")).toString() != QLatin1String("order.created")) return;

@@ -441,6 +441,7 @@ private slots:
     void unEventoIlegibleNoDetieneNada() {
         abrir();
         QSignalSpy avisos(estado.get(), &KitchenDisplayState::aviso);
+        QSignalSpy sinImprimir(estado.get(), &KitchenDisplayState::comandaSinImprimir);
         const QList<QPair<QString, QJsonObject>> ilegibles{
             {"order.created", {{"type", "order.created"}, {"order", "no es un pedido"}}},
             {"order.created", {{"type", "order.created"}, {"order", QJsonObject{{"lines", "ninguna"}}}}},
@@ -460,6 +461,7 @@ private slots:
         dejarPasar();
         QCOMPARE(impresora.tickets.size(), 1);
         QCOMPARE(avisos.size(), 0);
+        QCOMPARE(sinImprimir.size(), 0);
     }
 
     // A printer that cannot be reached is reported for that ticket; the next ticket still prints.
@@ -548,6 +550,7 @@ private slots:
         cocina->ponerImpresora(ajuste);
         abrir();
         QSignalSpy avisos(estado.get(), &KitchenDisplayState::aviso);
+        QSignalSpy sinImprimir(estado.get(), &KitchenDisplayState::comandaSinImprimir);
         QSignalSpy atendidas(estado.get(), &KitchenDisplayState::comandaAtendida);
         cocina->pedir({{"channel", "TAKEOUT"}}, {CocinaDePrueba::linea("prod-bandeja", 1)});
         QTRY_COMPARE(atendidas.size(), 1);
@@ -560,6 +563,7 @@ private slots:
         QTRY_COMPARE(impresora.tickets.size(), 1);
         QCOMPARE(platos(impresora.tickets[0]), QStringList{"1x Obleas con arequipe"});
         QCOMPARE(avisos.size(), 0);
+        QCOMPARE(sinImprimir.size(), 0);
     }
 
     // Offline the advance is refused and sends nothing; online it moves the line once the server took it.
