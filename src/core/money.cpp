@@ -132,8 +132,17 @@ std::optional<double> Money::parse(const QString &text) {
 }
 
 qint64 Money::aUnidadesMenores(double amount) {
+    return aUnidadesMenores(amount, g_decimales);
+}
+
+double Money::deUnidadesMenores(qint64 unidades) {
+    return deUnidadesMenores(unidades, g_decimales);
+}
+
+qint64 Money::aUnidadesMenores(double amount, int decimales) {
     if (!std::isfinite(amount)) return 0;
-    const std::string fijo = digitosRedondeados(std::fabs(amount), g_decimales);
+    decimales = std::clamp(decimales, 0, maxDecimales);
+    const std::string fijo = digitosRedondeados(std::fabs(amount), decimales);
     std::string digitos;
     digitos.reserve(fijo.size());
     for (char c : fijo)
@@ -144,12 +153,39 @@ qint64 Money::aUnidadesMenores(double amount) {
     return amount < 0 ? -unidades : unidades;
 }
 
-double Money::deUnidadesMenores(qint64 unidades) {
+double Money::deUnidadesMenores(qint64 unidades, int decimales) {
     // Divided by an exact power of ten, so 5 with 2 decimals is the double nearest 0.05.
+    decimales = std::clamp(decimales, 0, maxDecimales);
     double escala = 1.0;
-    for (int i = 0; i < g_decimales; ++i)
+    for (int i = 0; i < decimales; ++i)
         escala *= 10.0;
     return double(unidades) / escala;
+}
+
+qint64 Money::sumaDeUnidades(qint64 a, qint64 b) {
+    qint64 out = 0;
+    if (__builtin_add_overflow(a, b, &out))
+        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return out;
+}
+
+qint64 Money::restaDeUnidades(qint64 a, qint64 b) {
+    qint64 out = 0;
+    if (__builtin_sub_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return out;
+}
+
+qint64 Money::productoDeUnidades(qint64 unidades, qint64 veces) {
+    qint64 out = 0;
+    if (__builtin_mul_overflow(unidades, veces, &out))
+        return (unidades < 0) != (veces < 0) ? std::numeric_limits<qint64>::min()
+                                             : std::numeric_limits<qint64>::max();
+    return out;
+}
+
+int Money::decimalesDeCobro() {
+    return std::max(kDecimalesDePrecios, g_decimales);
 }
 
 QString Money::textoParaCampo(double amount) {

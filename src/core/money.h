@@ -21,6 +21,30 @@ public:
     // Saturates at the ends of qint64; a non-finite amount gives 0, as format() shows it.
     [[nodiscard]] static qint64 aUnidadesMenores(double amount);
     [[nodiscard]] static double deUnidadesMenores(qint64 unidades);
+    // The same at a given number of decimals (0..maxDecimales).
+    [[nodiscard]] static qint64 aUnidadesMenores(double amount, int decimales);
+    [[nodiscard]] static double deUnidadesMenores(qint64 unidades, int decimales);
+
+    // The precision a bill is worked in: the hundredths every price is rounded to, or the currency's
+    // own decimals when finer. Totals, what is paid and pending, a split, its change and the balance
+    // check are whole units of it, so they add up exactly and compare as integers; each amount sent
+    // is one of them. The one place this precision is named.
+    [[nodiscard]] static int decimalesDeCobro();
+    [[nodiscard]] static qint64 aUnidadesDeCobro(double amount) {
+        return aUnidadesMenores(amount, decimalesDeCobro());
+    }
+    [[nodiscard]] static double deUnidadesDeCobro(qint64 unidades) {
+        return deUnidadesMenores(unidades, decimalesDeCobro());
+    }
+    // The amount as it is charged and sent: rounded to whole units of decimalesDeCobro().
+    [[nodiscard]] static double alCobro(double amount) { return deUnidadesDeCobro(aUnidadesDeCobro(amount)); }
+    // Sums and differences of units that stop at the ends of qint64 instead of overflowing: an amount
+    // typed with thirty digits saturates, and two of them must not wrap round.
+    [[nodiscard]] static qint64 sumaDeUnidades(qint64 a, qint64 b);
+    [[nodiscard]] static qint64 restaDeUnidades(qint64 a, qint64 b);
+    [[nodiscard]] static qint64 productoDeUnidades(qint64 unidades, qint64 veces);
+    // The decimals prices are rounded to (the promotions' engine works in hundredths).
+    static constexpr int kDecimalesDePrecios = 2;
     // The text a form pre-fills an amount field with: format() without the symbol, trimmed, which
     // parse() reads back as the same amount.
     [[nodiscard]] static QString textoParaCampo(double amount);

@@ -6,6 +6,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlComponent>
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include <cfloat>
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(FogonaroPlugin)
@@ -82,6 +84,55 @@ private slots:
             QCOMPARE(Money::parse(texto), OptDouble(Money::deUnidadesMenores(unidades)));
             QCOMPARE(Money::aUnidadesMenores(Money::deUnidadesMenores(unidades)), unidades);
         }
+    }
+
+    // A bill is worked in hundredths, or in the currency's own decimals when finer; its amounts are
+    // whole units of that, so a rest worked out in binary leaves as the cent it stands for.
+    void unitsOfABill_data() {
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<double>("monto");
+        QTest::addColumn<int>("decimalesDeCobro");
+        QTest::addColumn<qint64>("unidades");
+        QTest::addColumn<QString>("comoSeEnvia");
+        QTest::newRow("pesos are worked in hundredths") << 0 << 11110.5 << 2 << qint64(1111050) << "11110.5";
+        QTest::newRow("a rest in binary") << 2 << 0.41 - 0.1 << 2 << qint64(31) << "0.31";
+        QTest::newRow("three dimes") << 2 << 3 * 0.1 << 2 << qint64(30) << "0.3";
+        QTest::newRow("left over by a split") << 2 << 1.0 - (0.5 + 0.3) << 2 << qint64(20) << "0.2";
+        QTest::newRow("a currency of three decimals") << 3 << 1.0 - 0.999 << 3 << qint64(1) << "0.001";
+        QTest::newRow("negative") << 2 << 0.1 - 0.41 << 2 << qint64(-31) << "-0.31";
+        QTest::newRow("not finite") << 2 << qQNaN() << 2 << qint64(0) << "0";
+    }
+    void unitsOfABill() {
+        QFETCH(int, decimales);
+        QFETCH(double, monto);
+        QFETCH(int, decimalesDeCobro);
+        QFETCH(qint64, unidades);
+        QFETCH(QString, comoSeEnvia);
+        Moneda moneda(QStringLiteral("US$"), decimales);
+        QCOMPARE(Money::decimalesDeCobro(), decimalesDeCobro);
+        QCOMPARE(Money::aUnidadesDeCobro(monto), unidades);
+        QCOMPARE(Money::aUnidadesMenores(monto, decimalesDeCobro), unidades);
+        QCOMPARE(Money::deUnidadesDeCobro(unidades), Money::deUnidadesMenores(unidades, decimalesDeCobro));
+        const QByteArray json =
+            QJsonDocument(QJsonArray{Money::alCobro(monto)}).toJson(QJsonDocument::Compact);
+        QCOMPARE(QString::fromLatin1(json), QStringLiteral("[") + comoSeEnvia + QStringLiteral("]"));
+    }
+
+    // Thirty typed digits saturate instead of wrapping round when added or multiplied.
+    void unitsSaturate() {
+        constexpr qint64 tope = std::numeric_limits<qint64>::max();
+        constexpr qint64 fondo = std::numeric_limits<qint64>::min();
+        Moneda moneda(QStringLiteral("$"), 2);
+        QCOMPARE(Money::aUnidadesDeCobro(1e30), tope);
+        QCOMPARE(Money::sumaDeUnidades(tope, tope), tope);
+        QCOMPARE(Money::sumaDeUnidades(fondo, -1), fondo);
+        QCOMPARE(Money::sumaDeUnidades(41, -10), qint64(31));
+        QCOMPARE(Money::restaDeUnidades(fondo, tope), fondo);
+        QCOMPARE(Money::restaDeUnidades(tope, fondo), tope);
+        QCOMPARE(Money::restaDeUnidades(41, 10), qint64(31));
+        QCOMPARE(Money::productoDeUnidades(tope, 3), tope);
+        QCOMPARE(Money::productoDeUnidades(tope, -3), fondo);
+        QCOMPARE(Money::productoDeUnidades(10, 3), qint64(30));
     }
 
     void format_data() {

@@ -125,17 +125,18 @@ QList<CartLineDraft> MostradorState::lineas() const {
 }
 
 double MostradorState::total() const {
-    double suma = 0;
+    // Each line is whole units already: summed as integers, the cart charges what its rows show.
+    qint64 suma = 0;
     for (const FilaDelMostrador &f : m_filas.valores())
-        suma += f.importe();
-    return suma;
+        suma = Money::sumaDeUnidades(suma, Money::aUnidadesDeCobro(f.importe()));
+    return Money::deUnidadesDeCobro(suma);
 }
 
 double MostradorState::ahorro() const {
-    double suma = 0;
+    qint64 suma = 0;
     for (const FilaDelMostrador &f : m_filas.valores())
-        suma += f.ahorro();
-    return suma;
+        suma = Money::sumaDeUnidades(suma, Money::aUnidadesDeCobro(f.ahorro()));
+    return Money::deUnidadesDeCobro(suma);
 }
 
 QString MostradorState::textoTotal() const {

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
+#include "core/money.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -126,20 +127,31 @@ OrderLineModel OrderLineModel::fromJson(const QJsonObject &json) {
     return OrderLineModel(std::move(c));
 }
 
+qint64 unidadesDeLinea(int quantity, double unitPrice, double extra, double lineDiscount) {
+    const qint64 porUnidad =
+        Money::sumaDeUnidades(Money::aUnidadesDeCobro(unitPrice), Money::aUnidadesDeCobro(extra));
+    const qint64 bruto = Money::productoDeUnidades(porUnidad, quantity);
+    const qint64 descuento = Money::aUnidadesDeCobro(lineDiscount);
+    return bruto > descuento ? Money::restaDeUnidades(bruto, descuento) : 0;
+}
+
 double totalDeLinea(int quantity, double unitPrice, double extra, double lineDiscount) {
-    const double bruto = quantity * (unitPrice + extra);
-    return bruto > lineDiscount ? bruto - lineDiscount : 0;
+    return Money::deUnidadesDeCobro(unidadesDeLinea(quantity, unitPrice, extra, lineDiscount));
 }
 
 double ahorroDeLinea(int quantity, double unitPrice, double originalUnitPrice, double lineDiscount) {
     return (originalUnitPrice - unitPrice) * quantity + lineDiscount;
 }
 
-double OrderLineModel::lineTotal() const {
-    double deltas = 0;
+qint64 OrderLineModel::lineTotalEnUnidades() const {
+    qint64 deltas = 0;
     for (const OrderLineModifierModel &o : m.modifiers)
-        deltas += o.priceDelta();
-    return totalDeLinea(m.quantity, m.unitPrice, deltas, m.lineDiscount);
+        deltas = Money::sumaDeUnidades(deltas, Money::aUnidadesDeCobro(o.priceDelta()));
+    return unidadesDeLinea(m.quantity, m.unitPrice, Money::deUnidadesDeCobro(deltas), m.lineDiscount);
+}
+
+double OrderLineModel::lineTotal() const {
+    return Money::deUnidadesDeCobro(lineTotalEnUnidades());
 }
 
 OrderLineModel OrderLineModel::withStatus(QString status) const {
@@ -199,28 +211,41 @@ OrderModel OrderModel::fromJson(const QJsonObject &json) {
     c.lines.reserve(lineas.size());
     for (const QJsonObject &o : lineas)
         c.lines << OrderLineModel::fromJson(o);
+    qint64 pagado = 0;
     for (const QJsonObject &pago : objetosDe(json, QLatin1String("payments"), "un pedido"))
-        c.pagado += *leerNumero(pago.value(QLatin1String("amount")), 0.0);
+        pagado = Money::sumaDeUnidades(
+            pagado, Money::aUnidadesDeCobro(*leerNumero(pago.value(QLatin1String("amount")), 0.0)));
+    c.pagado = Money::deUnidadesDeCobro(pagado);
     return OrderModel(std::move(c));
 }
 
-double OrderModel::total() const {
-    double suma = 0;
+qint64 OrderModel::totalEnUnidades() const {
+    qint64 suma = 0;
     for (const OrderLineModel &l : d->lines)
-        if (l.status() != estados::kCancelado) suma += l.lineTotal();
+        if (l.status() != estados::kCancelado) suma = Money::sumaDeUnidades(suma, l.lineTotalEnUnidades());
     return suma;
+}
+
+double OrderModel::total() const {
+    return Money::deUnidadesDeCobro(totalEnUnidades());
 }
 
 double OrderModel::ahorro() const {
-    double suma = 0;
+    qint64 suma = 0;
     for (const OrderLineModel &l : d->lines)
-        if (l.status() != estados::kCancelado) suma += l.lineDiscount();
-    return suma;
+        if (l.status() != estados::kCancelado)
+            suma = Money::sumaDeUnidades(suma, Money::aUnidadesDeCobro(l.lineDiscount()));
+    return Money::deUnidadesDeCobro(suma);
+}
+
+qint64 OrderModel::pendienteEnUnidades() const {
+    const qint64 t = totalEnUnidades();
+    const qint64 pagado = Money::aUnidadesDeCobro(d->pagado);
+    return t > pagado ? Money::restaDeUnidades(t, pagado) : 0;
 }
 
 double OrderModel::pendiente() const {
-    const double t = total();
-    return t > d->pagado ? t - d->pagado : 0;
+    return Money::deUnidadesDeCobro(pendienteEnUnidades());
 }
 
 QString OrderModel::displayLabel() const {
@@ -325,10 +350,10 @@ QStringList CartLineDraft::modifierNames() const {
 }
 
 double CartLineDraft::total() const {
-    double extra = 0;
+    qint64 extra = 0;
     for (const Opcion &op : m_modifiers)
-        extra += op.priceDelta;
-    return totalDeLinea(m_quantity, m_unitPrice, extra, m_lineDiscount);
+        extra = Money::sumaDeUnidades(extra, Money::aUnidadesDeCobro(op.priceDelta));
+    return totalDeLinea(m_quantity, m_unitPrice, Money::deUnidadesDeCobro(extra), m_lineDiscount);
 }
 
 double CartLineDraft::ahorro() const {

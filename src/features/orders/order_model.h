@@ -126,6 +126,8 @@ public:
 
     // quantity × (unit price + the options' deltas) − the discount, never below 0.
     [[nodiscard]] double lineTotal() const;
+    // The same in whole units of Money::decimalesDeCobro().
+    [[nodiscard]] qint64 lineTotalEnUnidades() const;
 
     [[nodiscard]] OrderLineModel withStatus(QString status) const;
 
@@ -210,11 +212,14 @@ public:
     [[nodiscard]] bool isPendingSync() const { return d->isPendingSync; }
     [[nodiscard]] double pagado() const { return d->pagado; }
 
-    // Over the lines that are not cancelled.
+    // Over the lines that are not cancelled. Summed in whole units of Money::decimalesDeCobro(), as
+    // is what was paid, so an order paid to the cent has exactly nothing pending.
     [[nodiscard]] double total() const;
     [[nodiscard]] double ahorro() const;
     // What is still to charge, never below 0.
     [[nodiscard]] double pendiente() const;
+    [[nodiscard]] qint64 totalEnUnidades() const;
+    [[nodiscard]] qint64 pendienteEnUnidades() const;
     [[nodiscard]] bool isDineIn() const { return d->channel == canales::kMesa; }
     [[nodiscard]] bool isPlatform() const { return d->channel == canales::kPlataforma; }
     [[nodiscard]] QString displayLabel() const;
@@ -267,8 +272,10 @@ private:
                                                const QList<OrderLineModel> &incoming);
 
 // The amount of a line: quantity × (unitPrice + extra) − lineDiscount, where extra is the sum of the
-// chosen options' deltas; 0 when the discount is not below the gross, never negative.
+// chosen options' deltas; 0 when the discount is not below the gross, never negative. Worked in whole
+// units of Money::decimalesDeCobro() (each price rounded to them first), so lines add up exactly.
 [[nodiscard]] double totalDeLinea(int quantity, double unitPrice, double extra, double lineDiscount);
+[[nodiscard]] qint64 unidadesDeLinea(int quantity, double unitPrice, double extra, double lineDiscount);
 // What the promotions save on a picked line: the lowering of the unit price on every unit plus the
 // line's discount. The options are priced in full and do not count.
 [[nodiscard]] double ahorroDeLinea(int quantity, double unitPrice, double originalUnitPrice,

@@ -4,6 +4,7 @@
 #include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/logging.h"
+#include "core/money.h"
 #include "core/net/api_client.h"
 #include "core/net/componente_de_uri.h"
 #include "data/local_db/app_database.h"
@@ -148,8 +149,9 @@ const QString kLineaNoEnviadaAun =
 QJsonObject PagoAEnviar::cuerpo() const {
     QJsonObject o;
     o.insert(QStringLiteral("method"), method);
-    o.insert(QStringLiteral("amount"), amount);
-    if (tenderedAmount) o.insert(QStringLiteral("tenderedAmount"), *tenderedAmount);
+    // Whole units of the bill's precision: a server that sums them in minor units finds the total.
+    o.insert(QStringLiteral("amount"), Money::alCobro(amount));
+    if (tenderedAmount) o.insert(QStringLiteral("tenderedAmount"), Money::alCobro(*tenderedAmount));
     if (nota && !nota->isEmpty()) o.insert(QStringLiteral("nota"), *nota);
     o.insert(QStringLiteral("clientRequestId"), clientRequestId);
     return o;
@@ -256,8 +258,12 @@ bool OrdersProvider::actualizarEstadoDeLinea(const QString &orderId, const QStri
 }
 
 void OrdersProvider::sumarPagado(const QString &orderId, double monto) {
-    if (monto <= 0) return;
-    actualizar(orderId, [monto](const OrderModel &o) { return o.withPagado(o.pagado() + monto); });
+    const qint64 unidades = Money::aUnidadesDeCobro(monto);
+    if (unidades <= 0) return;
+    actualizar(orderId, [unidades](const OrderModel &o) {
+        return o.withPagado(
+            Money::deUnidadesDeCobro(Money::sumaDeUnidades(Money::aUnidadesDeCobro(o.pagado()), unidades)));
+    });
 }
 
 void OrdersProvider::quitarDeAbiertas(const QString &orderId) {
@@ -753,17 +759,18 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
         if (p.method != kSaldo) enOrden << p;
 
     ResultadoDelCobro r;
-    double aceptado = 0;
-    double encolado = 0;
+    // In whole units of Money::decimalesDeCobro(), as the order's paid total is kept.
+    qint64 aceptado = 0;
+    qint64 encolado = 0;
     // The ids behind `aceptado` and `encolado` that are not yet in the paid total.
     QList<QString> porSumar;
-    const auto contar = [&](const PagoAEnviar &p, double &suma) {
+    const auto contar = [&](const PagoAEnviar &p, qint64 &suma) {
         if (m_pagosSumados.contains(p.clientRequestId)) return;
-        suma += p.amount;
+        suma = Money::sumaDeUnidades(suma, Money::aUnidadesDeCobro(p.amount));
         porSumar << p.clientRequestId;
     };
-    const auto sumar = [&](const QString &id, double monto) {
-        sumarPagado(id, monto);
+    const auto sumar = [&](const QString &id, qint64 monto) {
+        sumarPagado(id, Money::deUnidadesDeCobro(monto));
         for (const QString &pago : std::as_const(porSumar))
             m_pagosSumados.insert(pago);
     };
@@ -836,7 +843,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                 if (r.cerrada) {
                     quitarDeAbiertas(idEnLasListas(orderId));
                 } else {
-                    sumar(idEnLasListas(orderId), aceptado + encolado);
+                    sumar(idEnLasListas(orderId), Money::sumaDeUnidades(aceptado, encolado));
                     if (r.enCola)
                         actualizar(idEnLasListas(orderId),
                                    [](const OrderModel &o) { return o.withPendingSync(true); });

@@ -236,11 +236,11 @@ bool WaiterOrderState::enLinea() const {
 }
 
 double WaiterOrderState::totalDelCarrito() const {
-    double total = 0;
+    qint64 total = 0;
     for (const CartLineDraft &linea : m_carrito) {
-        double extra = 0;
+        qint64 extra = 0;
         for (const CartLineDraft::Opcion &o : linea.modifiers())
-            extra += o.priceDelta;
+            extra = Money::sumaDeUnidades(extra, Money::aUnidadesDeCobro(o.priceDelta));
         double unitario = linea.unitPrice();
         double descuento = linea.lineDiscount();
         if (m_promotions) {
@@ -250,9 +250,10 @@ double WaiterOrderState::totalDelCarrito() const {
             unitario = precio.unitPrice();
             descuento = precio.lineDiscount();
         }
-        total += totalDeLinea(linea.quantity(), unitario, extra, descuento);
+        total = Money::sumaDeUnidades(
+            total, unidadesDeLinea(linea.quantity(), unitario, Money::deUnidadesDeCobro(extra), descuento));
     }
-    return total;
+    return Money::deUnidadesDeCobro(total);
 }
 
 QString WaiterOrderState::textoDelCarrito() const {

@@ -131,9 +131,11 @@ QString FilaDePago::etiquetaDelRecibido() const {
 QString FilaDePago::lineaDeVuelto() const {
     if (m_metodo != kEfectivo) return {};
     const std::optional<double> recibido = Money::parse(m_recibido);
-    const double monto = montoAsignado();
-    if (!recibido || *recibido <= monto) return {};
-    return QStringLiteral("Vuelto: ") + Money::format(*recibido - monto);
+    if (!recibido) return {};
+    const qint64 vuelto =
+        Money::restaDeUnidades(Money::aUnidadesDeCobro(*recibido), Money::aUnidadesDeCobro(montoAsignado()));
+    if (vuelto <= 0) return {};
+    return QStringLiteral("Vuelto: ") + Money::format(Money::deUnidadesDeCobro(vuelto));
 }
 
 bool FilaDePago::conMotivo() const {
@@ -239,10 +241,18 @@ void PaymentSheetState::setYaPagado(double yaPagado) {
 }
 
 double PaymentSheetState::pendiente() const {
-    double cobrado = 0;
+    return Money::deUnidadesDeCobro(pendienteEnUnidades());
+}
+
+qint64 PaymentSheetState::cobradoEnUnidades() const {
+    qint64 cobrado = 0;
     for (const Aceptado &a : m_aceptados)
-        cobrado += a.monto;
-    return m_total - cobrado;
+        cobrado = Money::sumaDeUnidades(cobrado, Money::aUnidadesDeCobro(a.monto));
+    return cobrado;
+}
+
+qint64 PaymentSheetState::pendienteEnUnidades() const {
+    return Money::restaDeUnidades(Money::aUnidadesDeCobro(m_total), cobradoEnUnidades());
 }
 
 QString PaymentSheetState::titulo() const {
@@ -250,14 +260,19 @@ QString PaymentSheetState::titulo() const {
 }
 
 QString PaymentSheetState::lineaYaPagado() const {
-    const double pagado = m_yaPagado + (m_total - pendiente());
-    if (!(pagado > 0)) return {};
-    return QStringLiteral("Ya se pagaron ") + Money::format(pagado) + QStringLiteral(" de ") +
-           Money::format(m_yaPagado + m_total) + QStringLiteral(".");
+    const qint64 antes = Money::aUnidadesDeCobro(m_yaPagado);
+    const qint64 pagado = Money::sumaDeUnidades(antes, cobradoEnUnidades());
+    if (pagado <= 0) return {};
+    return QStringLiteral("Ya se pagaron ") + Money::format(Money::deUnidadesDeCobro(pagado)) +
+           QStringLiteral(" de ") +
+           Money::format(
+               Money::deUnidadesDeCobro(Money::sumaDeUnidades(antes, Money::aUnidadesDeCobro(m_total)))) +
+           QStringLiteral(".");
 }
 
 bool PaymentSheetState::saldoOfrecido() const {
-    return m_settings && m_settings->usarSaldoAlCobrar() && m_clienteId && m_saldoDisponible > 0;
+    return m_settings && m_settings->usarSaldoAlCobrar() && m_clienteId &&
+           Money::aUnidadesDeCobro(m_saldoDisponible) > 0;
 }
 
 QStringList PaymentSheetState::codigosOfrecidos() const {
@@ -377,14 +392,15 @@ void PaymentSheetState::cambiarMetodo(FilaDePago *fila, const QString &codigo) {
     limpiarError();
     bool nuevas = false;
     if (codigo == kSaldo) {
-        const double pend = pendiente();
+        const qint64 pend = pendienteEnUnidades();
+        const qint64 saldo = Money::aUnidadesDeCobro(m_saldoDisponible);
         const int i = fila->posicion();
-        if (i == 0 && m_filas.size() == 1 && m_saldoDisponible < pend) {
+        if (i == 0 && m_filas.size() == 1 && saldo < pend) {
             // The balance pays what it can and cash the rest.
-            nuevaFila(kEfectivo)->m_monto = comoSeEscribe(pend - m_saldoDisponible);
+            nuevaFila(kEfectivo)->m_monto = comoSeEscribe(Money::deUnidadesDeCobro(pend - saldo));
             nuevas = true;
         } else if (i > 0 && fila->m_monto.trimmed().isEmpty()) {
-            fila->m_monto = comoSeEscribe(std::min(m_saldoDisponible, pend));
+            fila->m_monto = comoSeEscribe(Money::deUnidadesDeCobro(std::min(saldo, pend)));
             emit fila->textosCambiaron();
         }
     }

@@ -244,6 +244,9 @@ private:
     // Recomputes what every row and the sheet draw.
     void redibujar();
     void limpiarError();
+    // What was accepted in this sheet, and the total less it, in whole units of Money::decimalesDeCobro().
+    [[nodiscard]] qint64 cobradoEnUnidades() const;
+    [[nodiscard]] qint64 pendienteEnUnidades() const;
     FilaDePago *nuevaFila(const QString &metodo);
     void soltarFila(FilaDePago *fila);
     // "SALDO" rows become "CASH" while the balance is not offered.

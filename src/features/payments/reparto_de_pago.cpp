@@ -24,67 +24,86 @@ ParteDelPago ParteDelPago::deTextos(QString id, QString metodo, const QString &m
 }
 
 RepartoDePago::RepartoDePago(double pendiente, QList<ParteDelPago> partes, double saldoDisponible)
-    : m_pendiente(pendiente), m_partes(std::move(partes)), m_saldoDisponible(saldoDisponible) {}
+    : m_pendiente(Money::aUnidadesDeCobro(pendiente)), m_partes(std::move(partes)),
+      m_saldoDisponible(Money::aUnidadesDeCobro(saldoDisponible)) {}
+
+namespace {
+// A typed amount in whole units; none counts 0.
+qint64 unidadesTecleadas(const std::optional<double> &monto) {
+    return monto ? Money::aUnidadesDeCobro(*monto) : 0;
+}
+} // namespace
+
+QList<qint64> RepartoDePago::montosEnUnidades() const {
+    QList<qint64> out;
+    if (m_partes.isEmpty()) return out;
+    qint64 otros = 0;
+    for (qsizetype i = 1; i < m_partes.size(); ++i)
+        otros = Money::sumaDeUnidades(otros, unidadesTecleadas(m_partes[i].monto));
+    out.reserve(m_partes.size());
+    out << Money::restaDeUnidades(m_pendiente, otros);
+    for (qsizetype i = 1; i < m_partes.size(); ++i)
+        out << unidadesTecleadas(m_partes[i].monto);
+    return out;
+}
 
 QList<double> RepartoDePago::montos() const {
     QList<double> out;
-    if (m_partes.isEmpty()) return out;
-    double otros = 0;
-    for (qsizetype i = 1; i < m_partes.size(); ++i)
-        otros += m_partes[i].monto.value_or(0);
-    out.reserve(m_partes.size());
-    out << m_pendiente - otros;
-    for (qsizetype i = 1; i < m_partes.size(); ++i)
-        out << m_partes[i].monto.value_or(0);
+    for (qint64 u : montosEnUnidades())
+        out << Money::deUnidadesDeCobro(u);
     return out;
 }
 
 std::optional<QString> RepartoDePago::error() const {
-    if (m_pendiente <= kTolerancia) return QStringLiteral("Esta cuenta no tiene nada pendiente por cobrar.");
+    if (m_pendiente <= 0) return QStringLiteral("Esta cuenta no tiene nada pendiente por cobrar.");
     if (m_partes.isEmpty()) return QStringLiteral("Elige una forma de pago.");
     for (qsizetype i = 1; i < m_partes.size(); ++i) {
-        const std::optional<double> &m = m_partes[i].monto;
-        if (!m || *m <= kTolerancia)
+        if (unidadesTecleadas(m_partes[i].monto) <= 0)
             return QStringLiteral("Escribe cuánto se paga con ") + enMinusculas(m_partes[i].metodo) +
                    QStringLiteral(".");
     }
-    const QList<double> montos = this->montos();
+    const QList<qint64> montos = montosEnUnidades();
     if (m_partes.size() >= 2) {
-        if (montos[0] < -kTolerancia) {
-            double otros = 0;
+        if (montos[0] < 0) {
+            qint64 otros = 0;
             for (qsizetype i = 1; i < montos.size(); ++i)
-                otros += montos[i];
-            return QStringLiteral("Los montos suman ") + Money::format(otros) +
-                   QStringLiteral(" y la cuenta es de ") + Money::format(m_pendiente) + QStringLiteral(".");
+                otros = Money::sumaDeUnidades(otros, montos[i]);
+            return QStringLiteral("Los montos suman ") + Money::format(Money::deUnidadesDeCobro(otros)) +
+                   QStringLiteral(" y la cuenta es de ") + Money::format(pendiente()) + QStringLiteral(".");
         }
-        if (montos[0] <= kTolerancia)
+        if (montos[0] <= 0)
             return QStringLiteral("No queda nada para ") + enMinusculas(m_partes[0].metodo) +
                    QStringLiteral(": quítala o baja los montos de las otras.");
     }
-    double conSaldo = 0;
+    qint64 conSaldo = 0;
     for (qsizetype i = 0; i < m_partes.size(); ++i)
-        if (m_partes[i].metodo == kSaldo) conSaldo += montos[i];
-    if (conSaldo > m_saldoDisponible + kTolerancia)
-        return QStringLiteral("El saldo a favor del cliente es de ") + Money::format(m_saldoDisponible) +
+        if (m_partes[i].metodo == kSaldo) conSaldo = Money::sumaDeUnidades(conSaldo, montos[i]);
+    if (conSaldo > m_saldoDisponible)
+        return QStringLiteral("El saldo a favor del cliente es de ") + Money::format(saldoDisponible()) +
                QStringLiteral(".");
     for (qsizetype i = 0; i < m_partes.size(); ++i) {
         const ParteDelPago &p = m_partes[i];
         if (p.metodo != kEfectivo || !p.recibido) continue;
-        if (*p.recibido + kTolerancia < montos[i])
-            return QStringLiteral("Lo recibido en efectivo (") + Money::format(*p.recibido) +
-                   QStringLiteral(") es menos que ") + Money::format(montos[i]) + QStringLiteral(".");
+        const qint64 recibido = unidadesTecleadas(p.recibido);
+        if (recibido < montos[i])
+            return QStringLiteral("Lo recibido en efectivo (") +
+                   Money::format(Money::deUnidadesDeCobro(recibido)) + QStringLiteral(") es menos que ") +
+                   Money::format(Money::deUnidadesDeCobro(montos[i])) + QStringLiteral(".");
     }
     return std::nullopt;
 }
 
 double RepartoDePago::vuelto() const {
-    const QList<double> montos = this->montos();
-    double out = 0;
+    const QList<qint64> montos = montosEnUnidades();
+    qint64 out = 0;
     for (qsizetype i = 0; i < m_partes.size(); ++i) {
         const ParteDelPago &p = m_partes[i];
-        if (p.metodo == kEfectivo && p.recibido && *p.recibido > montos[i]) out += *p.recibido - montos[i];
+        if (p.metodo != kEfectivo || !p.recibido) continue;
+        const qint64 recibido = unidadesTecleadas(p.recibido);
+        if (recibido > montos[i])
+            out = Money::sumaDeUnidades(out, Money::restaDeUnidades(recibido, montos[i]));
     }
-    return out;
+    return Money::deUnidadesDeCobro(out);
 }
 
 bool RepartoDePago::todoSinCobro() const {
@@ -95,7 +114,7 @@ bool RepartoDePago::todoSinCobro() const {
 }
 
 QList<PagoAEnviar> RepartoDePago::pagos() const {
-    const QList<double> montos = this->montos();
+    const QList<qint64> montos = montosEnUnidades();
     QList<PagoAEnviar> out;
     out.reserve(m_partes.size());
     for (qsizetype i = 0; i < m_partes.size(); ++i) {
@@ -103,8 +122,8 @@ QList<PagoAEnviar> RepartoDePago::pagos() const {
         PagoAEnviar pago;
         pago.clientRequestId = p.id;
         pago.method = p.metodo;
-        pago.amount = montos[i];
-        if (p.metodo == kEfectivo) pago.tenderedAmount = p.recibido;
+        pago.amount = Money::deUnidadesDeCobro(montos[i]);
+        if (p.metodo == kEfectivo && p.recibido) pago.tenderedAmount = Money::alCobro(*p.recibido);
         if (esSinCobro(p.metodo)) pago.nota = p.nota.trimmed();
         out << pago;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/money.h"
 #include "features/orders/orders_provider.h"
 
 #include <QList>
@@ -23,20 +24,22 @@ struct ParteDelPago {
 };
 
 // How what is still owed is split over the rows of the charge sheet. A plain value, built again at
-// every redraw; nothing is cached, so each value below reads the parts as they are now.
+// every redraw; nothing is cached, so each value below reads the parts as they are now. Every amount is
+// worked in whole units of Money::decimalesDeCobro(): the parts add up to the pending amount exactly,
+// the rules compare integers, and each amount sent is rounded to those units (an amount typed with
+// finer decimals counts as it rounds).
 class RepartoDePago {
 public:
-    // Amounts within this of a limit count as reaching it: typed decimals never add up exactly.
-    static constexpr double kTolerancia = 0.005;
-
     RepartoDePago(double pendiente, QList<ParteDelPago> partes, double saldoDisponible);
 
-    [[nodiscard]] double pendiente() const { return m_pendiente; }
+    [[nodiscard]] double pendiente() const { return Money::deUnidadesDeCobro(m_pendiente); }
     [[nodiscard]] const QList<ParteDelPago> &partes() const { return m_partes; }
-    [[nodiscard]] double saldoDisponible() const { return m_saldoDisponible; }
+    [[nodiscard]] double saldoDisponible() const { return Money::deUnidadesDeCobro(m_saldoDisponible); }
 
     // One amount per part: the first takes what the others leave, whatever was typed in it.
     [[nodiscard]] QList<double> montos() const;
+    // The same in whole units of Money::decimalesDeCobro(); they add up to the pending amount.
+    [[nodiscard]] QList<qint64> montosEnUnidades() const;
     // The first broken rule, in the words the sheet shows; none when the split can be charged.
     [[nodiscard]] std::optional<QString> error() const;
     [[nodiscard]] bool sePuedeCobrar() const { return !error(); }
@@ -44,11 +47,11 @@ public:
     [[nodiscard]] double vuelto() const;
     // Every part closes the bill without money ("CORTESIA" or "NO_PAGO").
     [[nodiscard]] bool todoSinCobro() const;
-    // The payments to register, in row order, with the amounts as computed (never rounded).
+    // The payments to register, in row order, each amount (and cash handed over) in whole units.
     [[nodiscard]] QList<PagoAEnviar> pagos() const;
 
 private:
-    double m_pendiente;
+    qint64 m_pendiente;
     QList<ParteDelPago> m_partes;
-    double m_saldoDisponible;
+    qint64 m_saldoDisponible;
 };

@@ -5,6 +5,7 @@ const { demoReservations } = require('./demo_reservations');
 const { effectivePermissions } = require('./permisos');
 const { demoShifts } = require('./demo_shifts');
 const { demoInventario } = require('./demo_inventario');
+const { billDecimals, toMinor, fromMinor } = require('./money');
 
 // Everything the fake back end remembers lives here, so that a reset is a
 // single reassignment and the control API can hand the whole thing out.
@@ -182,13 +183,24 @@ function createStore(fixture) {
   store.linesOf = (orderId) => store.data.lines.filter((l) => l.orderId === orderId);
   store.paymentsOf = (orderId) => store.data.payments.filter((p) => p.orderId === orderId);
 
-  store.orderTotals = (order) => {
+  // The bill in whole minor units (lib/money.js): what closes an order is an integer comparison.
+  store.orderMinor = (order) => {
+    const decimals = billDecimals(store, order.tenantId);
     const total = store
       .linesOf(order.id)
       .filter((l) => l.status !== 'CANCELLED')
-      .reduce((sum, l) => sum + store.lineTotal(l), 0);
-    const pagado = store.paymentsOf(order.id).reduce((sum, p) => sum + Number(p.amount || 0), 0);
-    return { total, pagado, pendiente: total > pagado ? total - pagado : 0 };
+      .reduce((sum, l) => sum + toMinor(store.lineTotal(l), decimals), 0);
+    const pagado = store.paymentsOf(order.id).reduce((sum, p) => sum + toMinor(p.amount, decimals), 0);
+    return { decimals, total, pagado };
+  };
+
+  store.orderTotals = (order) => {
+    const { decimals, total, pagado } = store.orderMinor(order);
+    return {
+      total: fromMinor(total, decimals),
+      pagado: fromMinor(pagado, decimals),
+      pendiente: total > pagado ? fromMinor(total - pagado, decimals) : 0,
+    };
   };
 
   store.lineView = (l) => ({

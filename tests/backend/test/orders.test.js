@@ -284,3 +284,37 @@ test('a SALDO payment takes the linked customer balance, once, and never beyond 
   assert.equal((await pay({ method: 'SALDO', amount: 5000.01, clientRequestId: 'ps-3' })).status, 409);
   assert.equal((await pay({ method: 'SALDO', amount: 5000, clientRequestId: 'ps-4' })).status, 201);
 });
+
+test('payments are summed in minor units: a bill paid to the cent closes, a fraction of a cent pays nothing', async () => {
+  const admin = await t.tokenFor('admin@demo.fogonaro.co');
+  assert.equal((await t.api('PUT', '/tenants/settings', { token: admin, body: { currencyCode: 'USD' } })).status, 200);
+  const product = async (name, price) =>
+    (await t.api('POST', '/menu/products', { token: admin, body: { name, price, station: 'BAR' } })).json.id;
+  const dime = await product('Chicle', 0.1);
+  const eleven = await product('Caramelo', 0.11);
+  const cashier = await t.tokenFor('cajero@demo.fogonaro.co');
+  const order = async (crid, lines) => (await t.api('POST', '/orders', { token, body: newOrder(crid, lines) })).json;
+  const pay = (o, crid, amount) =>
+    t.api('POST', `/orders/${o.id}/payments`, { token: cashier, body: { method: 'CASH', amount, clientRequestId: crid } });
+
+  // 3 × 0.10 is 0.30000000000000004 in binary: paid 0.30 it is paid in full.
+  const three = await order('ord-cent-1', [{ productId: dime, quantity: 3, clientRequestId: 'lc-1' }]);
+  assert.equal(three.total, 0.3);
+  assert.equal((await pay(three, 'pc-1', 0.3)).json.orderClosed, true);
+
+  // 0.41 less 0.10 worked out in binary is 0.30999999999999994: it books 0.30, a cent stays owed.
+  const split = await order('ord-cent-2', [
+    { productId: dime, quantity: 3, clientRequestId: 'lc-2' },
+    { productId: eleven, quantity: 1, clientRequestId: 'lc-3' },
+  ]);
+  assert.equal(split.total, 0.41);
+  assert.equal((await pay(split, 'pc-2', 0.41 - 0.1)).json.orderClosed, false);
+  const open = await pay(split, 'pc-3', 0.1);
+  assert.equal(open.json.orderClosed, false);
+  assert.deepEqual([open.json.pagado, open.json.pendiente], [0.4, 0.01]);
+  assert.equal(open.json.payment.amount, 0.1);
+  const closed = await pay(split, 'pc-4', 0.01);
+  assert.equal(closed.json.orderClosed, true);
+  const state = (await t.control('GET', '/state')).json;
+  assert.deepEqual(state.payments.filter((p) => p.orderId === split.id).map((p) => p.amount), [0.3, 0.1, 0.01]);
+});

@@ -2,6 +2,7 @@
 // kinds that refuse the whole order), the derived amounts, the place labels, merging line lists and
 // the cart line's two shapes.
 #include "core/app_exceptions.h"
+#include "core/money.h"
 #include "features/orders/order_model.h"
 #include "support/grupo_de_pruebas.h"
 
@@ -299,6 +300,47 @@ private slots:
         QCOMPARE(o.withPagado(3000).pendiente(), 5000.0);
         // The line stays in the order.
         QCOMPARE(ids(o.lines()), (QStringList{"a", "b"}));
+    }
+
+    // The derived amounts are whole cents (hundredths also for pesos, the precision prices have): lines
+    // and payments add up exactly, and an order paid to the cent has exactly nothing pending.
+    void amountsAddUpToTheCent_data() {
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<QByteArray>("pedidoJson");
+        QTest::addColumn<QString>("cifras"); // [total, pagado, pendiente] as JSON writes them
+
+        const QByteArray tresDeDiez =
+            R"("lines":[{"id":"l1","productId":"p1","productName":"Chicle",)"
+            R"("station":"BAR","quantity":3,"unitPrice":"0.10","status":"PENDING"})";
+        const QByteArray yUnoDeOnce = R"(,{"id":"l2","productId":"p2","productName":"Caramelo",)"
+                                      R"("station":"BAR","quantity":1,"unitPrice":0.11,"status":"PENDING"})";
+        QTest::newRow("3 x 0,10 + 0,11 with 0,10 paid")
+            << 2 << pedido(tresDeDiez + yUnoDeOnce + R"(],"payments":[{"amount":0.1}])") << "[0.41,0.1,0.31]";
+        QTest::newRow("3 x 0,10 paid with 0,30")
+            << 2 << pedido(tresDeDiez + R"(],"payments":[{"amount":"0.30"}])") << "[0.3,0.3,0]";
+        QTest::newRow("paid in 0,10 and 0,20")
+            << 2 << pedido(tresDeDiez + R"(],"payments":[{"amount":0.1},{"amount":0.2}])") << "[0.3,0.3,0]";
+        QTest::newRow("an option and a discount")
+            << 2
+            << pedido(R"("lines":[{"id":"l1","productId":"p1","productName":"Jugo","station":"BAR",)"
+                      R"("quantity":3,"unitPrice":0.7,"lineDiscount":0.3,"status":"PENDING",)"
+                      R"("modifiers":[{"name":"Leche","priceDelta":0.1}]}])")
+            << "[2.1,0,2.1]";
+        QTest::newRow("pesos keep the half a peso a promotion gives")
+            << 0
+            << pedido(R"("lines":[{"id":"l1","productId":"p1","productName":"Bandeja","station":"KITCHEN",)"
+                      R"("quantity":1,"unitPrice":11110.5,"status":"PENDING"}],"payments":[{"amount":5000}])")
+            << "[11110.5,5000,6110.5]";
+    }
+    void amountsAddUpToTheCent() {
+        QFETCH(int, decimales);
+        QFETCH(QByteArray, pedidoJson);
+        QFETCH(QString, cifras);
+        Money::setDecimales(decimales);
+        const OrderModel o = OrderModel::fromJson(objeto(pedidoJson));
+        const QJsonArray valores{o.total(), o.pagado(), o.pendiente()};
+        Money::restablecer();
+        QCOMPARE(QString::fromLatin1(QJsonDocument(valores).toJson(QJsonDocument::Compact)), cifras);
     }
 
     void copiesChangeOnlyWhatTheyName() {

@@ -4,7 +4,10 @@
 #include "features/payments/reparto_de_pago.h"
 #include "support/grupo_de_pruebas.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -48,8 +51,12 @@ private slots:
             << 0 << 0.0 << 0.0 << QStringList{} << "Esta cuenta no tiene nada pendiente por cobrar.";
         QTest::newRow("1 wins over 3") << 0 << -100.0 << 0.0 << QStringList{"CASH", "CARD"}
                                        << "Esta cuenta no tiene nada pendiente por cobrar.";
-        QTest::newRow("1 at exactly 0.005")
-            << 2 << 0.005 << 0.0 << unaEnEfectivo << "Esta cuenta no tiene nada pendiente por cobrar.";
+        // Amounts are whole cents: below half a cent nothing is pending, from half a cent one is.
+        QTest::newRow("1 below half a cent")
+            << 2 << 0.004 << 0.0 << unaEnEfectivo << "Esta cuenta no tiene nada pendiente por cobrar.";
+        QTest::newRow("1 a binary rest of a paid bill") << 2 << 3 * 0.1 - 0.3 << 0.0 << unaEnEfectivo
+                                                        << "Esta cuenta no tiene nada pendiente por cobrar.";
+        QTest::newRow("1 half a cent is a cent") << 2 << 0.005 << 0.0 << unaEnEfectivo << "";
         QTest::newRow("1 passes at 0.006") << 2 << 0.006 << 0.0 << unaEnEfectivo << "";
         // 2
         QTest::newRow("2 no rows") << 0 << 50000.0 << 0.0 << QStringList{} << "Elige una forma de pago.";
@@ -62,8 +69,8 @@ private slots:
                                       << "Escribe cuánto se paga con otro.";
         QTest::newRow("3 a later 0.004") << 2 << 50000.0 << 0.0 << QStringList{"CASH", "CARD|0,004"}
                                          << "Escribe cuánto se paga con tarjeta.";
-        QTest::newRow("3 at exactly 0.005") << 2 << 50000.0 << 0.0 << QStringList{"CASH", "CARD|0,005"}
-                                            << "Escribe cuánto se paga con tarjeta.";
+        QTest::newRow("3 half a cent is a cent")
+            << 2 << 50000.0 << 0.0 << QStringList{"CASH", "CARD|0,005"} << "";
         QTest::newRow("3 passes at 0.01") << 2 << 50000.0 << 0.0 << QStringList{"CASH", "CARD|0,01"} << "";
         QTest::newRow("3 negative") << 2 << 50000.0 << 0.0 << QStringList{"CASH", "CARD|-5"}
                                     << "Escribe cuánto se paga con tarjeta.";
@@ -107,7 +114,9 @@ private slots:
             << "El saldo a favor del cliente es de $30.000.";
         QTest::newRow("6 a later part beyond") << 0 << 50000.0 << 0.0 << QStringList{"CASH", "SALDO|10.000"}
                                                << "El saldo a favor del cliente es de $0.";
-        QTest::newRow("6 within the tolerance") << 2 << 30000.005 << 30000.0 << QStringList{"SALDO"} << "";
+        QTest::newRow("6 within half a cent") << 2 << 30000.004 << 30000.0 << QStringList{"SALDO"} << "";
+        QTest::newRow("6 a cent beyond") << 2 << 30000.01 << 30000.0 << QStringList{"SALDO"}
+                                         << "El saldo a favor del cliente es de $30.000,00.";
         QTest::newRow("6 beyond the tolerance") << 2 << 30000.006 << 30000.0 << QStringList{"SALDO"}
                                                 << "El saldo a favor del cliente es de $30.000,00.";
         QTest::newRow("6 wins over 7") << 0 << 50000.0 << 0.0 << QStringList{"CASH|0|100", "SALDO|1.000"}
@@ -117,6 +126,7 @@ private slots:
                                  << "Lo recibido en efectivo ($40.000) es menos que $50.000.";
         QTest::newRow("7 blank received") << 0 << 50000.0 << 0.0 << QStringList{"CASH||"} << "";
         QTest::newRow("7 missed by exactly 0.005") << 2 << 100.0 << 0.0 << QStringList{"CASH||99,995"} << "";
+        QTest::newRow("7 exactly the part") << 2 << 0.41 - 0.1 << 0.0 << QStringList{"CASH||0,31"} << "";
         QTest::newRow("7 missed by more") << 2 << 100.0 << 0.0 << QStringList{"CASH||99,99"}
                                           << "Lo recibido en efectivo ($99,99) es menos que $100,00.";
         QTest::newRow("7 a later cash part")
@@ -159,8 +169,8 @@ private slots:
             << 2 << 100.0 << QStringList{"CASH", "CARD|12.5"} << Montos{87.5, 12.5};
         QTest::newRow("0 decimals drops the comma")
             << 0 << 1000.0 << QStringList{"CASH", "CARD|12,5"} << Montos{875, 125};
-        QTest::newRow("never rounded")
-            << 0 << 1000.0 / 3 << QStringList{"CASH", "CARD|100"} << Montos{1000.0 / 3 - 100, 100};
+        QTest::newRow("pesos in hundredths")
+            << 0 << 1000.0 / 3 << QStringList{"CASH", "CARD|100"} << Montos{233.33, 100};
     }
     void montos() {
         QFETCH(int, decimales);
@@ -184,7 +194,10 @@ private slots:
             << 0 << 50000.0 << QStringList{"CASH", "CASH|10.000"} << 0.0;
         QTest::newRow("exact, no change") << 0 << 50000.0 << QStringList{"CASH||50.000"} << 0.0;
         QTest::newRow("below gives none") << 0 << 50000.0 << QStringList{"CASH||40.000"} << 0.0;
-        QTest::newRow("no tolerance") << 2 << 100.0 << QStringList{"CASH||100,001"} << 100.001 - 100.0;
+        QTest::newRow("a cent of change") << 2 << 100.0 << QStringList{"CASH||100,01"} << 0.01;
+        QTest::newRow("a tenth of a cent is no change") << 2 << 100.0 << QStringList{"CASH||100,001"} << 0.0;
+        QTest::newRow("the change of a binary rest")
+            << 2 << 0.41 << QStringList{"CASH||1", "CARD|0,10"} << 0.69;
         QTest::newRow("received on a card gives none") << 0 << 50000.0 << QStringList{"CARD||90.000"} << 0.0;
     }
     void vuelto() {
@@ -245,13 +258,13 @@ private slots:
         QFETCH(QVariant, recibido);
         QFETCH(QVariant, nota);
         Money::setDecimales(decimales);
-        const double pendiente = 10000.0 / 3; // amounts are sent as computed, never rounded
+        const double pendiente = 10000.0 / 3; // the rest is sent in whole cents: 3333.33 - monto
         const QList<PagoAEnviar> pagos = reparto(pendiente, {"CARD|7", escrita}).pagos();
         QCOMPARE(pagos.size(), 2);
 
         QCOMPARE(pagos[0].clientRequestId, QStringLiteral("fila-0"));
         QCOMPARE(pagos[0].method, QStringLiteral("CARD"));
-        QCOMPARE(pagos[0].amount, pendiente - monto);
+        QCOMPARE(pagos[0].amount, 3333.33 - monto);
         QVERIFY(!pagos[0].tenderedAmount);
         QVERIFY(!pagos[0].nota);
 
@@ -263,6 +276,98 @@ private slots:
         if (p.tenderedAmount) QCOMPARE(*p.tenderedAmount, recibido.toDouble());
         QCOMPARE(p.nota.has_value(), !nota.isNull());
         if (p.nota) QCOMPARE(*p.nota, nota.toString());
+    }
+
+    // Each part is a whole number of cents (hundredths also for pesos, the precision prices have) and
+    // the parts add up to the pending amount exactly: the bodies carry these texts.
+    void enCentavos_data() {
+        QTest::addColumn<int>("decimales");
+        QTest::addColumn<double>("pendiente");
+        QTest::addColumn<QStringList>("filas");
+        QTest::addColumn<QString>("montos");   // the amounts as the body writes them
+        QTest::addColumn<QString>("recibido"); // the first part's cash handed over, "" when none
+
+        QTest::newRow("0,41 = 0,31 + 0,10") << 2 << 0.41 << QStringList{"CASH", "CARD|0,10"} << "[0.31,0.1]"
+                                            << "";
+        QTest::newRow("a pending worked out in binary")
+            << 2 << 0.41 - 0.1 << QStringList{"CASH||0,50"} << "[0.31]"
+            << "0.5";
+        QTest::newRow("1,00 = 0,20 + 0,50 + 0,30")
+            << 2 << 1.0 << QStringList{"CASH", "CARD|0,50", "TRANSFER|0,30"} << "[0.2,0.5,0.3]"
+            << "";
+        QTest::newRow("1,00 = 0,45 + 0,30 + 0,25")
+            << 2 << 1.0 << QStringList{"CARD", "TRANSFER|0,30", "OTHER|0,25"} << "[0.45,0.3,0.25]"
+            << "";
+        QTest::newRow("1,07 = 0,47 + 0,30 + 0,30")
+            << 2 << 1.07 << QStringList{"CASH||1", "CARD|0,30", "TRANSFER|0,30"} << "[0.47,0.3,0.3]"
+            << "1";
+        QTest::newRow("typed finer than cents rounds")
+            << 2 << 10.0 << QStringList{"CASH", "CARD|4,444"} << "[5.56,4.44]"
+            << "";
+        QTest::newRow("cash handed over finer than cents rounds")
+            << 2 << 10.0 << QStringList{"CASH||10,004"} << "[10]"
+            << "10";
+        QTest::newRow("COP 45.500 = 25.500 + 20.000")
+            << 0 << 45500.0 << QStringList{"CASH", "CARD|20.000"} << "[25500,20000]"
+            << "";
+        QTest::newRow("COP half a peso of a promotion stays")
+            << 0 << 11110.5 << QStringList{"CASH", "CARD|5.000", "TRANSFER|1.000"} << "[5110.5,5000,1000]"
+            << "";
+    }
+    void enCentavos() {
+        QFETCH(int, decimales);
+        QFETCH(double, pendiente);
+        QFETCH(QStringList, filas);
+        QFETCH(QString, montos);
+        QFETCH(QString, recibido);
+        Money::setDecimales(decimales);
+        const RepartoDePago r = reparto(pendiente, filas);
+        QCOMPARE(r.error(), std::optional<QString>());
+        QJsonArray enviados;
+        for (const PagoAEnviar &p : r.pagos())
+            enviados << p.cuerpo().value(QStringLiteral("amount"));
+        QCOMPARE(QString::fromLatin1(QJsonDocument(enviados).toJson(QJsonDocument::Compact)), montos);
+        const QJsonValue entregado = r.pagos().first().cuerpo().value(QStringLiteral("tenderedAmount"));
+        QCOMPARE(
+            entregado.isUndefined()
+                ? QString()
+                : QString::fromLatin1(QJsonDocument(QJsonArray{entregado}).toJson(QJsonDocument::Compact)),
+            recibido.isEmpty() ? QString() : QStringLiteral("[") + recibido + QStringLiteral("]"));
+    }
+
+    // Every bill from 0,01 to 200,00 split in two and in three: each amount leaves as whole cents,
+    // and the cents add up to the bill.
+    void barridoEnCentavos() {
+        Money::setDecimales(2);
+        const QList<QStringList> repartos{{"CASH", "CARD|0,10"},
+                                          {"CASH", "CARD|1,23"},
+                                          {"CARD", "TRANSFER|0,30", "OTHER|0,25"},
+                                          {"CASH", "CARD|0,50", "TRANSFER|0,30"},
+                                          {"CASH", "CARD|0,07", "TRANSFER|0,70"}};
+        int malos = 0;
+        QString primero;
+        for (int centavos = 1; centavos <= 20000; ++centavos) {
+            for (const QStringList &filas : repartos) {
+                const RepartoDePago r = reparto(centavos / 100.0, filas);
+                if (r.error()) continue;
+                qint64 suma = 0;
+                bool enteros = true;
+                for (const PagoAEnviar &p : r.pagos()) {
+                    const QByteArray texto =
+                        QJsonDocument(QJsonArray{p.cuerpo().value(QStringLiteral("amount"))})
+                            .toJson(QJsonDocument::Compact);
+                    const qsizetype punto = texto.indexOf('.');
+                    enteros = enteros && !texto.contains('e') && (punto < 0 || texto.size() - punto - 2 <= 2);
+                    suma += std::llround(p.amount * 100);
+                }
+                if (!enteros || suma != centavos) {
+                    if (!malos++)
+                        primero = QString::number(centavos) + QStringLiteral(" centavos, ") + filas.join(' ');
+                }
+            }
+        }
+        QVERIFY2(malos == 0,
+                 qPrintable(QString::number(malos) + QStringLiteral(" repartos; el primero: ") + primero));
     }
 
     // A first cash part takes its received amount and its computed rest.

@@ -3,6 +3,7 @@
 const { newId, clone } = require('../store');
 const { objectBody, nonEmptyText, optionalText, isText, requireTenant, HttpError } = require('./common');
 const { deductSale } = require('./inventory');
+const { billDecimals, toMinor, fromMinor, paidMinor } = require('../money');
 
 const CHANNELS = ['DINE_IN', 'TAKEOUT', 'DELIVERY', 'PLATFORM', 'COUNTER'];
 const LINE_STATUSES = ['PENDING', 'PREPARING', 'READY', 'DELIVERED', 'CANCELLED'];
@@ -314,10 +315,14 @@ function ordersRoutes(router, { store, realtime }) {
       if (order.status !== 'OPEN') throw new HttpError(409, 'El pedido ya está cerrado');
       // A payment with the balance takes at most what the order's customer has. Without a linked
       // customer it is booked as before, with no account to move.
+      // Booked in whole minor units: what the amount pays to the unit, a fraction of one dropped.
+      const decimals = billDecimals(store, order.tenantId);
+      const units = paidMinor(b.amount, decimals);
+      const amount = fromMinor(units, decimals);
       let customer = null;
       if (b.method === 'SALDO' && order.customerId) {
         customer = store.data.customers.find((c) => c.id === order.customerId && c.tenantId === order.tenantId) ?? null;
-        if (customer && b.amount > Number(customer.balance ?? 0) + 0.005) {
+        if (customer && units > toMinor(customer.balance, decimals)) {
           throw new HttpError(409, 'El saldo a favor del cliente no alcanza para este pago');
         }
       }
@@ -326,9 +331,12 @@ function ordersRoutes(router, { store, realtime }) {
         id: newId('payment'),
         orderId: order.id,
         method: b.method,
-        amount: b.amount,
+        amount,
         tenderedAmount: b.tenderedAmount ?? null,
-        change: typeof b.tenderedAmount === 'number' && b.tenderedAmount > b.amount ? b.tenderedAmount - b.amount : 0,
+        change:
+          typeof b.tenderedAmount === 'number' && paidMinor(b.tenderedAmount, decimals) > units
+            ? fromMinor(paidMinor(b.tenderedAmount, decimals) - units, decimals)
+            : 0,
         nota: b.nota ?? null,
         clientRequestId: crid,
         createdAt: now(),
@@ -336,11 +344,11 @@ function ordersRoutes(router, { store, realtime }) {
       };
       store.data.payments.push(payment);
       if (customer) {
-        customer.balance = Math.round((Number(customer.balance ?? 0) - b.amount) * 100) / 100;
+        customer.balance = fromMinor(toMinor(customer.balance, decimals) - units, decimals);
         store.data.balanceMovements.push({
           id: newId('mov'),
           customerId: customer.id,
-          amount: -b.amount,
+          amount: -amount,
           reason: 'pago',
           notes: null,
           orderId: order.id,
@@ -348,8 +356,9 @@ function ordersRoutes(router, { store, realtime }) {
           createdAt: now(),
         });
       }
+      const minor = store.orderMinor(order);
+      const orderClosed = minor.pagado >= minor.total;
       const totals = store.orderTotals(order);
-      const orderClosed = totals.pagado >= totals.total;
       if (orderClosed) {
         order.status = 'CLOSED';
         order.closedAt = now();
