@@ -1,5 +1,6 @@
 #include "app/fogonaro_app.h"
 
+#include "app/dueno_de_la_cola.h"
 #include "app/root_state.h"
 #include "core/net/api_client.h"
 #include "core/net/socket_client.h"
@@ -108,10 +109,15 @@ void FogonaroApp::registrarTodo() {
     });
     // These keep one restaurant's data and clear it when the session ends.
     registrar<BranchProvider>("BranchProvider", [](FogonaroApp &app) -> QObject * {
-        return new BranchProvider(app.api(), *app.get<AuthProvider>());
+        auto *branches = new BranchProvider(app.api(), *app.get<AuthProvider>());
+        // The queue goes only to the branches this list holds.
+        app.m_duenoDeLaCola->seguirSucursales(*branches);
+        return branches;
     });
+    // Its offline copy is the signed-in restaurant's, told by the session and the branch list.
     registrar<MenuProvider>("MenuProvider", [](FogonaroApp &app) -> QObject * {
-        return new MenuProvider(app.api(), app.database(), *app.get<AuthProvider>());
+        return new MenuProvider(app.api(), app.database(), *app.get<AuthProvider>(),
+                                *app.get<BranchProvider>());
     });
     // The root hands every realtime event map to the tables, then to the orders.
     registrar<TablesProvider>("TablesProvider", [](FogonaroApp &app) -> QObject * {
@@ -198,15 +204,9 @@ void FogonaroApp::registrarTodo() {
 
 void FogonaroApp::atarSesionYCola(AuthProvider &auth) {
     SyncEngine &sync = *m_sync;
-    // The queue is sent as the signed-in person's restaurant; each new sign-in sends what waited for it.
-    QObject::connect(&auth, &AuthProvider::changed, &sync, [&auth, &sync] {
-        std::optional<SelloDeCola> ahora;
-        if (auth.signedIn() && auth.tenantId())
-            ahora = SelloDeCola{*auth.tenantId(), auth.userId().value_or(QString())};
-        if (ahora == sync.usuario()) return;
-        sync.setUsuario(ahora);
-        if (ahora) sync.drain();
-    });
+    // The queue is sent as the signed-in person's restaurant; each new sign-in, and each branch list
+    // it loads, sends what waited for it.
+    m_duenoDeLaCola = new DuenoDeLaCola(sync, auth, this);
     QObject::connect(&sync, &SyncEngine::sesionVencida, &auth,
                      [&auth] { auth.terminarSesionVencida(SyncEngine::mensajeSesionVencida()); });
 }

@@ -23,6 +23,7 @@ class SocketClient;
 class AuthProvider;
 class SyncEngine;
 class ImpresoraDeRecibos;
+class DuenoDeLaCola;
 class DescargaSinSesion;
 struct CanalEnVivo;
 
@@ -104,6 +105,8 @@ private:
     std::unique_ptr<SocketClient> m_socket;
     std::unique_ptr<AppDatabase> m_database;
     std::unique_ptr<SyncEngine> m_sync;
+    // Tells the engine whose the queue is sent as; made with the session.
+    DuenoDeLaCola *m_duenoDeLaCola = nullptr;
     std::unique_ptr<CanalEnVivo> m_canalEnVivo;
     std::unique_ptr<ImpresoraDeRecibos> m_impresoraDeRecibos;
     std::unique_ptr<DescargaSinSesion> m_descargaSinSesion;

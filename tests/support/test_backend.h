@@ -34,6 +34,11 @@ public:
     [[nodiscard]] QJsonArray requests(const QString &query = {});
     void clearRequests() { control("DELETE", QStringLiteral("/__test/requests")); }
     void reset() { control("POST", QStringLiteral("/__test/reset"), QJsonObject{}); }
+    // Until the next reset, the signed-in user is answered with only the keys the client reads: no
+    // "tenantId", as a server of other developers may send it.
+    void soloLasClavesDelUsuario() {
+        control("PUT", QStringLiteral("/__test/user-record"), QJsonObject{{QStringLiteral("keys"), "parts"}});
+    }
     [[nodiscard]] QString token(const QString &email);
     int emitEvent(const QString &event, const QJsonValue &payload, const QString &branchId = {});
     [[nodiscard]] QJsonArray sockets();

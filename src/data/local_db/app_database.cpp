@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QStandardPaths>
@@ -54,11 +57,12 @@ const char *const kCreateOutboxActual =
     "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "
     "tenant_id TEXT NULL, "
     "user_id TEXT NULL, "
-    "server_errors INTEGER NOT NULL DEFAULT 0)";
+    "server_errors INTEGER NOT NULL DEFAULT 0, "
+    "branch_id TEXT NULL)";
 
 const char *const kSelectOutbox =
     "SELECT sequence, id, kind, payload, target_id, status, last_error, attempts, "
-    "created_at, tenant_id, user_id, server_errors FROM outbox_entries";
+    "created_at, tenant_id, user_id, server_errors, branch_id FROM outbox_entries";
 
 // Version 1: both tables, the cache first.
 void crearVersionUno(SQLite::Database &db) {
@@ -73,10 +77,43 @@ void crearVersionDos(SQLite::Database &db) {
         db.exec(std::string("ALTER TABLE outbox_entries ADD COLUMN ") + columna);
 }
 
+// The branch a stored order-creation body names, if it names one.
+std::optional<QString> sucursalDelCuerpo(const std::string &payload) {
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(payload));
+    const QJsonValue v = doc.object().value(QLatin1String("branchId"));
+    if (!v.isString() || v.toString().isEmpty()) return std::nullopt;
+    return v.toString();
+}
+
+// Version 3: the branch of each change's order, which says whose restaurant it is even when the user
+// record names no tenant. The changes already queued get it from what they carry: an order's own body,
+// and for lines and payments of an order created here, that order's. A change for an order the server
+// already had names no branch; it keeps going by its tenant. The menu's copy was kept under keys of no
+// restaurant at all: it is dropped, never shown to whoever signs in next.
+void crearVersionTres(SQLite::Database &db) {
+    db.exec("ALTER TABLE outbox_entries ADD COLUMN branch_id TEXT NULL");
+    QHash<QString, QString> sucursalDelPedido;
+    {
+        SQLite::Statement q(db, "SELECT id, payload FROM outbox_entries WHERE kind = 'createOrder'");
+        while (q.executeStep())
+            if (std::optional<QString> b = sucursalDelCuerpo(q.getColumn(1).getString()))
+                sucursalDelPedido.insert(QString::fromStdString(q.getColumn(0).getString()), *b);
+    }
+    SQLite::Statement poner(db, "UPDATE outbox_entries SET branch_id = ? WHERE id = ? OR target_id = ?");
+    for (auto it = sucursalDelPedido.cbegin(); it != sucursalDelPedido.cend(); ++it) {
+        poner.bind(1, it.value().toStdString());
+        poner.bind(2, it.key().toStdString());
+        poner.bind(3, (QStringLiteral("local-") + it.key()).toStdString());
+        poner.exec();
+        poner.reset();
+    }
+    db.exec("DELETE FROM key_value_cache WHERE cache_key IN ('menu.categories', 'menu.products')");
+}
+
 // The ladder: rung i takes a file of version i to version i + 1, so an empty file climbs it all. A new
 // version is one more function here and kSchemaVersion raised by one; files of every older version
 // climb to it on their next open.
-const PasoDeEsquema kEscalera[] = {crearVersionUno, crearVersionDos};
+const PasoDeEsquema kEscalera[] = {crearVersionUno, crearVersionDos, crearVersionTres};
 static_assert(std::extent_v<decltype(kEscalera)> == AppDatabase::kSchemaVersion,
               "kSchemaVersion is the top of the ladder");
 
@@ -128,11 +165,12 @@ void fijarCarpetaTemporal() {
 }
 
 OutboxEntry leerEntrada(SQLite::Statement &q) {
-    return OutboxEntry(
-        q.getColumn(0).getInt64(), texto(q.getColumn(1)), texto(q.getColumn(2)), texto(q.getColumn(3)),
-        textoOpcional(q.getColumn(4)), texto(q.getColumn(5)), textoOpcional(q.getColumn(6)),
-        q.getColumn(7).getInt(), QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()),
-        textoOpcional(q.getColumn(9)), textoOpcional(q.getColumn(10)), q.getColumn(11).getInt());
+    return OutboxEntry(q.getColumn(0).getInt64(), texto(q.getColumn(1)), texto(q.getColumn(2)),
+                       texto(q.getColumn(3)), textoOpcional(q.getColumn(4)), texto(q.getColumn(5)),
+                       textoOpcional(q.getColumn(6)), q.getColumn(7).getInt(),
+                       QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()),
+                       textoOpcional(q.getColumn(9)), textoOpcional(q.getColumn(10)),
+                       q.getColumn(11).getInt(), textoOpcional(q.getColumn(12)));
 }
 
 QStringList columnasDe(SQLite::Database &db, const QString &table) {
@@ -497,7 +535,7 @@ void AppDatabase::publicarCuenta(int count) {
 // every operation builds its awaiter in a statement of its own and then awaits it.
 QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload,
                                        std::optional<QString> targetId, SelloDeCola sello) {
-    if (sello.tenantId.isEmpty())
+    if (sello.tenantId.isEmpty() && sello.branchId.isEmpty())
         throw DatabaseException(kNoSeGuardo + QStringLiteral(": no se sabe de qué restaurante es el cambio."),
                                 -1);
     Trabajo<void> trabajo = enElTrabajador<void>(
@@ -506,7 +544,7 @@ QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload
             cx.duradero([&](SQLite::Database &db) {
                 SQLite::Statement q(
                     db, "INSERT OR IGNORE INTO outbox_entries (id, kind, payload, target_id, tenant_id, "
-                        "user_id) VALUES (?, ?, ?, ?, ?, ?)");
+                        "user_id, branch_id) VALUES (?, ?, ?, ?, ?, ?, ?)");
                 q.bind(1, utf8(id));
                 q.bind(2, utf8(kind));
                 q.bind(3, utf8(payload));
@@ -514,11 +552,18 @@ QCoro::Task<void> AppDatabase::enqueue(QString id, QString kind, QString payload
                     q.bind(4, utf8(*targetId));
                 else
                     q.bind(4);
-                q.bind(5, utf8(sello.tenantId));
+                if (sello.tenantId.isEmpty())
+                    q.bind(5);
+                else
+                    q.bind(5, utf8(sello.tenantId));
                 if (sello.userId.isEmpty())
                     q.bind(6);
                 else
                     q.bind(6, utf8(sello.userId));
+                if (sello.branchId.isEmpty())
+                    q.bind(7);
+                else
+                    q.bind(7, utf8(sello.branchId));
                 q.exec();
             });
         },
@@ -648,7 +693,8 @@ QCoro::Task<void> AppDatabase::clearServerErrors(QString id) {
 
 QCoro::Task<void> AppDatabase::stampUnownedEntries(QString tenantId) {
     Trabajo<void> trabajo = enElTrabajador<void>(kNoSeActualizo, [tenantId](Conexion &cx) {
-        SQLite::Statement q(cx.db(), "UPDATE outbox_entries SET tenant_id = ? WHERE tenant_id IS NULL");
+        SQLite::Statement q(cx.db(), "UPDATE outbox_entries SET tenant_id = ? WHERE tenant_id IS NULL AND "
+                                     "branch_id IS NULL");
         q.bind(1, utf8(tenantId));
         q.exec();
     });

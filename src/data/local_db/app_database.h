@@ -38,28 +38,31 @@ private:
     int m_code;
 };
 
-// Whose a queued change is: the restaurant (tenant) and the person who queued it. The queue is sent
-// only while someone of that restaurant is signed in.
+// Whose a queued change is: the restaurant (tenant, when the server names it), the person who queued
+// it and the branch of the change's order. The queue is sent only while someone of that restaurant is
+// signed in: one who can see that branch, and of that tenant when both sides name one.
 struct SelloDeCola {
     QString tenantId;
     QString userId;
+    QString branchId;
 
     friend bool operator==(const SelloDeCola &, const SelloDeCola &) = default;
 };
 
-// One queued change, as stored. An entry queued before the file knew tenants has no tenantId until
-// the first drain with someone signed in stamps it with that person's restaurant.
+// One queued change, as stored. An entry queued before the file knew tenants or branches, and whose
+// branch could not be told from what it carries, has neither until the first drain with someone of a
+// named tenant signed in stamps it with that person's restaurant.
 class OutboxEntry {
 public:
     OutboxEntry() = default;
     OutboxEntry(qint64 sequence, QString id, QString kind, QString payload, std::optional<QString> targetId,
                 QString status, std::optional<QString> lastError, int attempts, QDateTime createdAt,
                 std::optional<QString> tenantId = {}, std::optional<QString> userId = {},
-                int serverErrors = 0)
+                int serverErrors = 0, std::optional<QString> branchId = {})
         : m_sequence(sequence), m_id(std::move(id)), m_kind(std::move(kind)), m_payload(std::move(payload)),
           m_targetId(std::move(targetId)), m_status(std::move(status)), m_lastError(std::move(lastError)),
           m_attempts(attempts), m_createdAt(std::move(createdAt)), m_tenantId(std::move(tenantId)),
-          m_userId(std::move(userId)), m_serverErrors(serverErrors) {}
+          m_userId(std::move(userId)), m_serverErrors(serverErrors), m_branchId(std::move(branchId)) {}
 
     [[nodiscard]] qint64 sequence() const { return m_sequence; }
     [[nodiscard]] const QString &id() const { return m_id; }
@@ -74,6 +77,8 @@ public:
     [[nodiscard]] const std::optional<QString> &userId() const { return m_userId; }
     // How many drains in a row met a server error (5xx) on this entry.
     [[nodiscard]] int serverErrors() const { return m_serverErrors; }
+    // The branch of the change's order.
+    [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
 
     friend bool operator==(const OutboxEntry &, const OutboxEntry &) = default;
 
@@ -90,6 +95,7 @@ private:
     std::optional<QString> m_tenantId;
     std::optional<QString> m_userId;
     int m_serverErrors = 0;
+    std::optional<QString> m_branchId;
 };
 
 // One cached JSON document, as stored.
@@ -125,7 +131,7 @@ class AppDatabase : public QObject {
     Q_PROPERTY(int outboxCount READ outboxCount NOTIFY outboxCountChanged)
 public:
     // The top of the program's ladder: the version every file is brought to.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // A CREATE TABLE statement for an outbox of the shape the top of the ladder leaves, for tools that
     // write rows of the same shape. The program's own files are made by climbing the ladder.
     [[nodiscard]] static const char *sqlCrearCola();
@@ -146,8 +152,8 @@ public:
     [[nodiscard]] const QString &filePath() const { return m_path; }
 
     // Queues a change stamped with whose it is; an id already queued keeps its first row and this call
-    // changes nothing. A stamp without a tenant is refused (DatabaseException): a change nobody can
-    // tell the restaurant of could be sent into another one.
+    // changes nothing. A stamp with neither a tenant nor a branch is refused (DatabaseException): a
+    // change nobody can tell the restaurant of could be sent into another one.
     QCoro::Task<void> enqueue(QString id, QString kind, QString payload, std::optional<QString> targetId,
                               SelloDeCola sello);
     QCoro::Task<QVector<OutboxEntry>> pendingEntriesInOrder();
@@ -165,7 +171,8 @@ public:
     QCoro::Task<int> countServerError(QString id);
     // The entry got an answer other than a server error.
     QCoro::Task<void> clearServerErrors(QString id);
-    // Entries without a tenant (queued before the file knew tenants) become this tenant's.
+    // Entries with neither a tenant nor a branch (queued before the file knew either) become this
+    // tenant's.
     QCoro::Task<void> stampUnownedEntries(QString tenantId);
     // After an order created offline reaches the server: deletes its entry and points every queued
     // change that targets the provisional id at the server's id, in one transaction, so a restart

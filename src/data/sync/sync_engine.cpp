@@ -31,8 +31,24 @@ QString SyncEngine::mensajeSesionVencida() {
 }
 
 void SyncEngine::setUsuario(std::optional<SelloDeCola> usuario) {
-    if (usuario && usuario->tenantId.isEmpty()) usuario.reset();
+    if (usuario) usuario->branchId.clear();
     m_usuario = std::move(usuario);
+}
+
+void SyncEngine::setSucursales(std::optional<QSet<QString>> sucursales) {
+    m_sucursales = std::move(sucursales);
+}
+
+bool SyncEngine::esDeLaSesion(const OutboxEntry &entry) const {
+    if (!m_usuario) return false;
+    const QString &suyo = m_usuario->tenantId;
+    const QString tenant = entry.tenantId().value_or(QString());
+    const QString sucursal = entry.branchId().value_or(QString());
+    // Two named tenants say it all; otherwise the branch does, once this person's list is known.
+    if (!tenant.isEmpty() && !suyo.isEmpty()) return tenant == suyo;
+    if (!sucursal.isEmpty()) return m_sucursales && m_sucursales->contains(sucursal);
+    // Neither: queued before the outbox knew whose, it is adopted by the first named tenant.
+    return tenant.isEmpty() && !suyo.isEmpty();
 }
 
 QString SyncEngine::resolveOrderId(const QString &id) const {
@@ -41,7 +57,9 @@ QString SyncEngine::resolveOrderId(const QString &id) const {
 
 bool SyncEngine::conSesion() const {
     const std::optional<QString> &token = m_api.accessToken();
-    return token && !token->isEmpty() && m_usuario.has_value();
+    // A session that names no tenant can tell nothing its own until its branches are known.
+    return token && !token->isEmpty() && m_usuario.has_value() &&
+           (!m_usuario->tenantId.isEmpty() || m_sucursales.has_value());
 }
 
 void SyncEngine::setRunning(bool running) {
@@ -120,9 +138,12 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::recorrer(std::shared_ptr<bool> vivo)
     std::sort(entries.begin(), entries.end(),
               [](const OutboxEntry &a, const OutboxEntry &b) { return a.sequence() < b.sequence(); });
 
-    // Changes queued before the outbox knew tenants belong to the first restaurant that signs in here.
+    // Changes queued before the outbox knew tenants, and that carry no branch either, belong to the
+    // first restaurant that signs in here naming its tenant.
     const QString adoptante = m_usuario->tenantId;
-    if (std::any_of(entries.cbegin(), entries.cend(), [](const OutboxEntry &e) { return !e.tenantId(); })) {
+    if (!adoptante.isEmpty() && std::any_of(entries.cbegin(), entries.cend(), [](const OutboxEntry &e) {
+            return !e.tenantId() && !e.branchId();
+        })) {
         try {
             co_await m_db.stampUnownedEntries(adoptante);
         } catch (...) {
@@ -151,8 +172,10 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::recorrer(std::shared_ptr<bool> vivo)
             vuelta.detenida = true;
             co_return vuelta;
         }
-        // Another restaurant's change waits, untouched, for someone of that restaurant.
-        if (entry.tenantId().value_or(adoptante) != m_usuario->tenantId) continue;
+        // Another restaurant's change waits, untouched, for someone of that restaurant. One adopted
+        // above was read before its stamp.
+        const bool adoptada = !adoptante.isEmpty() && !entry.tenantId() && !entry.branchId();
+        if (adoptada ? adoptante != m_usuario->tenantId : !esDeLaSesion(entry)) continue;
         if (const std::optional<QString> &target = entry.targetId();
             target && target->startsWith(kLocalPrefix) &&
             pedidosFallidos.contains(target->mid(kLocalPrefix.size())))

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -14,9 +15,10 @@ class ApiClient;
 // Sends the outbox to the server, strictly in the order the changes were queued, and publishes the
 // outcome of every entry the server accepted. One per run.
 //
-// Only the signed-in person's restaurant is sent: entries of another tenant wait untouched, and so do
-// the changes of an order that could not be sent (they go once the order is retried). A drain stops,
-// leaving the entry and every later one pending, when the server cannot be reached, when it fails
+// Only the signed-in person's restaurant is sent (esDeLaSesion): entries of another restaurant wait
+// untouched, and so do the changes of an order that could not be sent (they go once the order is
+// retried). Until the person's branch list is known, the changes stamped with a branch wait too. A drain
+// stops, leaving the entry and every later one pending, when the server cannot be reached, when it fails
 // (5xx; after three drains in a row on the same entry that entry fails instead), when the session has
 // expired (a 401 that GET /users/me confirms; sesionVencida() is emitted) or when the local file fails;
 // any other refusal or error marks the entry failed and the drain goes on. Nothing is sent while nobody
@@ -37,10 +39,18 @@ public:
     // Never throws: every failure is handled, logged to "fogonaro.sync" and kept in lastError.
     QCoro::Task<void> drain();
 
-    // Who is signed in: their tenant decides which entries are sent (and adopts the entries queued
-    // before the outbox knew tenants). nullopt, or a stamp without a tenant: nothing is sent.
+    // Who is signed in (their tenant when the server names it, and their id); nullopt: nobody, and
+    // nothing is sent. A tenant named here adopts the entries queued before the outbox knew whose.
     void setUsuario(std::optional<SelloDeCola> usuario);
     [[nodiscard]] const std::optional<SelloDeCola> &usuario() const { return m_usuario; }
+    // The branches the signed-in person can see, as this session loaded them; nullopt until then.
+    void setSucursales(std::optional<QSet<QString>> sucursales);
+    [[nodiscard]] const std::optional<QSet<QString>> &sucursales() const { return m_sucursales; }
+
+    // Whether the entry is the signed-in person's restaurant's, so may be sent with their session: the
+    // same tenant when both sides name one, else a branch they can see (known once their branch list
+    // is loaded). An entry of neither belongs to the first tenant named here.
+    [[nodiscard]] bool esDeLaSesion(const OutboxEntry &entry) const;
 
     // The server id recorded for a provisional order id in this run, else the id itself.
     [[nodiscard]] QString resolveOrderId(const QString &id) const;
@@ -100,6 +110,7 @@ private:
     ApiClient &m_api;
     AppDatabase &m_db;
     std::optional<SelloDeCola> m_usuario;
+    std::optional<QSet<QString>> m_sucursales;
     QHash<QString, QString> m_orderIdMap;
     std::optional<Retiro> m_retiro;
     bool m_running = false;

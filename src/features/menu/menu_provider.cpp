@@ -8,6 +8,7 @@
 #include "core/tareas.h"
 #include "data/local_db/app_database.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,9 +61,11 @@ QCoro::Task<std::pair<QJsonValue, QJsonValue>> ambas(QCoro::Task<QJsonValue> a, 
 
 // The cached copy, for each key that has one; a copy that is not a list of readable records fails.
 using Copia = std::pair<std::optional<QList<MenuCategory>>, std::optional<QList<Product>>>;
-QCoro::Task<Copia> leerCopia(AppDatabase &db) {
-    const std::optional<QString> categorias = co_await db.readCache(MenuProvider::kClaveDeCategorias);
-    const std::optional<QString> productos = co_await db.readCache(MenuProvider::kClaveDeProductos);
+QCoro::Task<Copia> leerCopia(AppDatabase &db, QString restaurante) {
+    const QString claveDeCategorias = MenuProvider::claveDeCategorias(restaurante);
+    const QString claveDeProductos = MenuProvider::claveDeProductos(restaurante);
+    const std::optional<QString> categorias = co_await db.readCache(claveDeCategorias);
+    const std::optional<QString> productos = co_await db.readCache(claveDeProductos);
     const auto decodificar = [](const QString &texto, const QString &clave) {
         std::optional<QJsonValue> valor = leerValorJson(texto);
         if (!valor || !valor->isArray())
@@ -72,16 +75,38 @@ QCoro::Task<Copia> leerCopia(AppDatabase &db) {
         return *valor;
     };
     Copia copia;
-    if (categorias) copia.first = leerCategorias(decodificar(*categorias, MenuProvider::kClaveDeCategorias));
-    if (productos) copia.second = leerProductos(decodificar(*productos, MenuProvider::kClaveDeProductos));
+    if (categorias) copia.first = leerCategorias(decodificar(*categorias, claveDeCategorias));
+    if (productos) copia.second = leerProductos(decodificar(*productos, claveDeProductos));
     co_return copia;
 }
 
 } // namespace
 
-MenuProvider::MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api), m_database(database) {
+MenuProvider::MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth,
+                           BranchProvider &branches, QObject *parent)
+    : QObject(parent), m_api(api), m_database(database), m_auth(auth), m_branches(branches) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &MenuProvider::limpiar);
+}
+
+QString MenuProvider::claveDeCategorias(const QString &restaurante) {
+    return QStringLiteral("menu.categories@") + restaurante;
+}
+
+QString MenuProvider::claveDeProductos(const QString &restaurante) {
+    return QStringLiteral("menu.products@") + restaurante;
+}
+
+std::optional<QString> MenuProvider::restaurante() const {
+    if (!m_auth.signedIn()) return std::nullopt;
+    if (const std::optional<QString> tenant = m_auth.tenantId()) return QStringLiteral("tenant/") + *tenant;
+    // The list empties at every sign-out: loaded, it is this person's. Sorted, so that the server's
+    // order does not make another copy.
+    if (!m_branches.loaded() || m_branches.branches().isEmpty()) return std::nullopt;
+    QStringList ids;
+    for (const Branch &b : m_branches.branches())
+        ids << b.id();
+    ids.sort();
+    return QStringLiteral("sucursales/") + ids.join(QLatin1Char(','));
 }
 
 MenuProvider::~MenuProvider() = default;
@@ -117,6 +142,8 @@ QCoro::Task<void> MenuProvider::loadAll() {
     AppDatabase &db = m_database;
     const quint64 sesion = m_sesion;
     const quint64 numero = ++m_cargasPedidas;
+    // Whose copy this load writes or reads, fixed when it starts.
+    const std::optional<QString> dueno = restaurante();
     ++m_cargasEnCurso;
     emit changed();
     // Whether this load may still change the lists: same session, and no newer answer shown.
@@ -137,8 +164,10 @@ QCoro::Task<void> MenuProvider::loadAll() {
             m_cargaAplicada = numero;
             ponerCategorias(std::move(c));
             ponerProductos(std::move(p));
-            co_await db.putCache(kClaveDeCategorias, comoTexto(categorias));
-            co_await db.putCache(kClaveDeProductos, comoTexto(productos));
+            if (dueno) {
+                co_await db.putCache(claveDeCategorias(*dueno), comoTexto(categorias));
+                co_await db.putCache(claveDeProductos(*dueno), comoTexto(productos));
+            }
         }
     } catch (const NetworkException &) {
         sinRespuesta = true;
@@ -146,9 +175,9 @@ QCoro::Task<void> MenuProvider::loadAll() {
         fallo = std::current_exception();
     }
 
-    if (sinRespuesta) {
+    if (sinRespuesta && dueno) {
         try {
-            auto [categorias, productos] = co_await leerCopia(db);
+            auto [categorias, productos] = co_await leerCopia(db, *dueno);
             if (vigente() && (categorias || productos)) {
                 m_cargaAplicada = numero;
                 if (categorias) ponerCategorias(std::move(*categorias));

@@ -14,6 +14,7 @@
 class ApiClient;
 class AppDatabase;
 class AuthProvider;
+class BranchProvider;
 class QQmlEngine;
 class QJSEngine;
 
@@ -34,6 +35,7 @@ struct CambiosDeProducto {
 //
 // The lists belong to one session: a sign-out empties them (the cached copy stays) and drops replies
 // that arrive after it, so the next user never sees another restaurant's menu while theirs loads.
+// The copy is kept per restaurant (restaurante()): nobody is ever shown another restaurant's copy.
 class MenuProvider : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,13 +47,15 @@ class MenuProvider : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
 
 public:
-    static inline const QString kClaveDeCategorias = QStringLiteral("menu.categories");
-    static inline const QString kClaveDeProductos = QStringLiteral("menu.products");
+    // The cache keys of one restaurant's copy.
+    [[nodiscard]] static QString claveDeCategorias(const QString &restaurante);
+    [[nodiscard]] static QString claveDeProductos(const QString &restaurante);
 
     using Categorias = ModeloDeLista<MenuCategory, &MenuCategory::id>;
     using Productos = ModeloDeLista<Product, &Product::id>;
 
-    MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent = nullptr);
+    MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, BranchProvider &branches,
+                 QObject *parent = nullptr);
     ~MenuProvider() override;
 
     static MenuProvider *create(QQmlEngine *, QJSEngine *);
@@ -59,9 +63,13 @@ public:
     [[nodiscard]] const QList<MenuCategory> &categories() const { return m_categories; }
     [[nodiscard]] const QList<Product> &products() const { return m_products; }
     [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
+    // Whose copy is read and written: the signed-in person's tenant when the user record names one,
+    // else the branches this session loaded (branch ids are one restaurant's); none before that.
+    [[nodiscard]] std::optional<QString> restaurante() const;
 
-    // Both lists at once, then the copy in the cache. Without an answer from the server the cached
-    // copy is read instead (none yet: the lists stay as they are) and the load succeeds. Any other
+    // Both lists at once, then the restaurant's copy in the cache. Without an answer from the server
+    // that copy is read instead (none yet, or no restaurant known: the lists stay as they are) and the
+    // load succeeds. Any other
     // failure reaches the caller. The two replies are taken together or not at all; when loads
     // overlap, an older answer never replaces a newer one.
     QCoro::Task<void> loadAll();
@@ -107,6 +115,8 @@ private:
 
     ApiClient &m_api;
     AppDatabase &m_database;
+    AuthProvider &m_auth;
+    BranchProvider &m_branches;
     QList<MenuCategory> m_categories;
     QList<Product> m_products;
     Categorias m_filasDeCategorias;

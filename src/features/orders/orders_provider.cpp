@@ -292,13 +292,28 @@ void OrdersProvider::limpiar() {
     m_domicilios.clear();
     m_cobradasSinConexion.clear();
     m_pagosSumados.clear();
+    m_sucursal.reset();
     m_cargasEnCurso = 0;
     emit changed();
 }
 
+bool OrdersProvider::pasarASucursal(const QString &branchId) {
+    if (m_sucursal == branchId) return false;
+    const bool otra = m_sucursal.has_value();
+    m_sucursal = branchId;
+    if (!otra) return false;
+    // Another branch's orders, provisional ones included, are not this branch's to show or charge; the
+    // queued ones come back with their own branch.
+    m_orders->reemplazar({});
+    m_domicilios.clear();
+    return true;
+}
+
 QCoro::Task<void> OrdersProvider::encolar(QString id, QString kind, QJsonObject payload,
-                                          std::optional<QString> target) {
-    SelloDeCola sello{m_auth.tenantId().value_or(QString()), m_auth.userId().value_or(QString())};
+                                          std::optional<QString> target, QString branchId) {
+    // The branch tells whose restaurant the change is even when the user record names no tenant.
+    SelloDeCola sello{m_auth.tenantId().value_or(QString()), m_auth.userId().value_or(QString()),
+                      std::move(branchId)};
     try {
         QCoro::Task<void> tarea = m_db.enqueue(std::move(id), std::move(kind), textoJson(payload),
                                                std::move(target), std::move(sello));
@@ -323,6 +338,7 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
     const quint64 numero = ++m_cargasPedidas;
+    const bool otraSucursal = pasarASucursal(branchId);
     ++m_cargasEnCurso;
     emit changed();
 
@@ -359,7 +375,7 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
         }
         if (!self || sesion != m_sesion) co_return false;
     }
-    if (sinServidor) {
+    if (sinServidor && m_sucursal == branchId) {
         try {
             co_await restorePendingLocalOrders(branchId);
         } catch (...) {
@@ -393,6 +409,20 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
         }
         m_orders->reemplazar(nuevas + locales);
         delServidor = true;
+        if (otraSucursal) {
+            // Back from another branch: this one's provisional orders left the lists then, and wait
+            // in the outbox still (those the server listed are in the reply).
+            QSet<QString> listadas;
+            for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
+                listadas.insert(h.key());
+            try {
+                co_await restorePendingLocalOrders(branchId, std::move(listadas));
+            } catch (...) {
+                qCWarning(lcOrders) << "no se leyó la cola al volver a la sucursal:"
+                                    << mensajeDeError(std::current_exception());
+            }
+            if (!self || sesion != m_sesion) co_return false;
+        }
     }
     --m_cargasEnCurso;
     emit changed();
@@ -407,7 +437,7 @@ QCoro::Task<bool> OrdersProvider::detrasDeLaCola(QString destino) {
         const QVector<OutboxEntry> entradas = co_await std::move(leer);
         const std::optional<QString> tenant = m_auth.tenantId();
         for (const OutboxEntry &e : entradas) {
-            if (e.tenantId() && e.tenantId() != tenant) continue;
+            if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
             if (e.targetId() && m_sync.resolveOrderId(*e.targetId()) == destino) co_return true;
         }
         co_return false;
@@ -437,14 +467,14 @@ QCoro::Task<QSet<QString>> OrdersProvider::cobradasEnLaCola() {
     QSet<QString> out;
     for (const OutboxEntry &e : entradas) {
         if (e.kind() != kPago || !e.targetId()) continue;
-        if (e.tenantId() && e.tenantId() != tenant) continue;
+        if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
         out.insert(*e.targetId());
         out.insert(m_sync.resolveOrderId(*e.targetId()));
     }
     co_return out;
 }
 
-QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {
+QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId, QSet<QString> enElServidor) {
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
     QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
@@ -463,8 +493,10 @@ QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {
     QList<Payload> propias;
     QSet<QString> cobradas; // provisional orders charged offline
     for (const OutboxEntry &e : entradas) {
-        // Another restaurant's changes that share this computer are not shown here.
-        if (e.tenantId() && e.tenantId() != tenant) continue;
+        // Another restaurant's or another branch's changes that share this computer are not shown
+        // here; a change whose branch is not known is the tenant's when the user record names one.
+        if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
+        if (e.branchId() ? *e.branchId() != branchId : (!tenant || e.tenantId() != tenant)) continue;
         const std::optional<QJsonValue> cuerpo = leerValorJson(e.payload());
         if (!cuerpo || !cuerpo->isObject()) {
             qCWarning(lcOrders) << "entrada ilegible en la cola, no se muestra:" << e.id();
@@ -498,7 +530,9 @@ QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId) {
         if (e.kind() == kCrear) {
             const QString id = kPrefijoLocal + e.id();
             // Charged offline: it left the open list when its payments were queued.
-            if (m_orders->contiene(id) || porId.contains(id) || cobradas.contains(id)) continue;
+            if (m_orders->contiene(id) || porId.contains(id) || cobradas.contains(id) ||
+                enElServidor.contains(e.id()))
+                continue;
             if (b.value(QLatin1String("branchId")).toString() != branchId) continue;
             OrderModel::Campos c;
             c.id = id;
@@ -555,6 +589,7 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::pedidosDelDia(QString branchId, Q
 QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) {
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
+    if (pasarASucursal(branchId)) emit changed();
     QList<OrderModel> nuevos;
     try {
         const QJsonValue reply = co_await m_api.get(QStringLiteral("/orders?branchId=") + branchId +
@@ -564,7 +599,7 @@ QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) 
         qCInfo(lcOrders) << "sin servidor al cargar los domicilios:" << e.message();
         co_return;
     }
-    if (!self || sesion != m_sesion) co_return;
+    if (!self || sesion != m_sesion || m_sucursal != branchId) co_return;
     m_domicilios = std::move(nuevos);
     emit changed();
 }
@@ -673,6 +708,7 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
     if (!sinServidor) {
         const OrderModel creado = leerPedido(reply);
         if (self && sesion == m_sesion) {
+            pasarASucursal(branchId);
             // A realtime event may have brought it first; it joins once, at the end.
             m_orders->quitar(creado.id());
             m_orders->poner(creado);
@@ -697,8 +733,9 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
     OrderModel local(std::move(c));
 
     // On disk before it is shown: an order the outbox does not hold would never reach the kitchen.
-    co_await encolar(crid, mutationKindName(MutationKind::createOrder), body, std::nullopt);
+    co_await encolar(crid, mutationKindName(MutationKind::createOrder), body, std::nullopt, branchId);
     if (self && sesion == m_sesion) {
+        pasarASucursal(branchId);
         m_orders->poner(local);
         emit changed();
     }
@@ -740,7 +777,8 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
         }
     }
 
-    co_await encolar(nuevoUuid(), mutationKindName(MutationKind::addLines), body, destino);
+    co_await encolar(nuevoUuid(), mutationKindName(MutationKind::addLines), body, destino,
+                     m_sucursal.value_or(QString()));
     if (!self || sesion != m_sesion) co_return;
     QList<OrderLineModel> optimistas;
     for (const CartLineDraft &l : lines)
@@ -835,7 +873,8 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
             aLaCola = true;
         }
         try {
-            co_await encolar(p.clientRequestId, mutationKindName(MutationKind::addPayment), cuerpo, destino);
+            co_await encolar(p.clientRequestId, mutationKindName(MutationKind::addPayment), cuerpo, destino,
+                             m_sucursal.value_or(QString()));
         } catch (const CambioNoGuardadoException &e) {
             // This payment and the ones after it were not made; what was accepted or queued stands and
             // the order stays open with it.

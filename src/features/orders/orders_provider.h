@@ -83,7 +83,9 @@ struct DatosDelPedido {
 // provisional, lines and payments for it go straight to the queue, behind its creation.
 //
 // The lists belong to one session: AuthProvider::sesionCerrada empties them, and a reply that arrives
-// after it changes nothing.
+// after it changes nothing. They hold one branch's orders: a load or a new order of another branch
+// empties them first, so a provisional order shows only on its own branch's screens. Each queued
+// change is stamped with its order's branch.
 class OrdersProvider : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -161,14 +163,19 @@ private:
     void applySyncResult(const SyncResult &result);
     void aplicarEvento(const QJsonObject &event);
     void aplicarResultado(const SyncResult &result);
-    QCoro::Task<void> restorePendingLocalOrders(QString branchId);
+    // `enElServidor`: clientRequestIds of orders the server listed; their queued copies are not added.
+    QCoro::Task<void> restorePendingLocalOrders(QString branchId, QSet<QString> enElServidor = {});
+    // The lists are about to hold `branchId`'s orders: another branch's go first. True when they did.
+    bool pasarASucursal(const QString &branchId);
     // Whether a change for the order (its server id) must wait in the outbox behind earlier changes of
     // it that are still there after one drain: sent now, it would overtake them.
     QCoro::Task<bool> detrasDeLaCola(QString destino);
     // The orders (server or provisional ids) with payments still waiting in the outbox: charged here.
     QCoro::Task<QSet<QString>> cobradasEnLaCola();
-    // Queues one entry stamped with the signed-in person; CambioNoGuardadoException when it cannot.
-    QCoro::Task<void> encolar(QString id, QString kind, QJsonObject payload, std::optional<QString> target);
+    // Queues one entry stamped with the signed-in person and the order's branch;
+    // CambioNoGuardadoException when it cannot.
+    QCoro::Task<void> encolar(QString id, QString kind, QJsonObject payload, std::optional<QString> target,
+                              QString branchId);
 
     // `cambio` applied to the order in both lists; true (and notified) when either held it.
     template <class Cambio> bool actualizar(const QString &orderId, Cambio &&cambio);
@@ -196,6 +203,8 @@ private:
     // Payments whose amount this run already added to an order's paid total: a retry after a failure
     // sends the same ids again, the server books each once, and so must the local total.
     QSet<QString> m_pagosSumados;
+    // The branch whose orders the lists hold (none before the first load or order of the session).
+    std::optional<QString> m_sucursal;
     int m_cargasEnCurso = 0;
     // Loads are numbered so that only the last one started replaces the list.
     quint64 m_cargasPedidas = 0;

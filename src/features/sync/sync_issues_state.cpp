@@ -182,14 +182,21 @@ void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
     for (const OutboxEntry &entry : std::as_const(m_entries))
         if (entry.status() == kFallida && entry.kind() == QLatin1String("createOrder"))
             pedidosFallidos.insert(entry.id());
-    const std::optional<QString> restaurante =
-        m_sync && m_sync->usuario() ? std::optional(m_sync->usuario()->tenantId) : std::nullopt;
+    // Said only when it is known: a change of a branch waits for this session's branch list, and one
+    // of no branch for a tenant the session names.
+    const auto deOtroRestaurante = [this](const OutboxEntry &entry) {
+        if (!m_sync || !m_sync->usuario() || m_sync->esDeLaSesion(entry)) return false;
+        const QString &suyo = m_sync->usuario()->tenantId;
+        const QString tenant = entry.tenantId().value_or(QString());
+        if (!tenant.isEmpty() && !suyo.isEmpty()) return true;
+        return entry.branchId() ? m_sync->sucursales().has_value() : !suyo.isEmpty();
+    };
     QList<SyncIssueRow> filas;
     filas.reserve(m_entries.size());
     for (const OutboxEntry &entry : std::as_const(m_entries)) {
         auto espera = SyncIssueRow::Espera::Conexion;
         const std::optional<QString> &target = entry.targetId();
-        if (restaurante && entry.tenantId() && *entry.tenantId() != *restaurante)
+        if (deOtroRestaurante(entry))
             espera = SyncIssueRow::Espera::SuRestaurante;
         else if (target && target->startsWith(kLocal) && pedidosFallidos.contains(target->mid(kLocal.size())))
             espera = SyncIssueRow::Espera::SuPedido;

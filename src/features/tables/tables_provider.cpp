@@ -61,6 +61,8 @@ QCoro::Task<void> TablesProvider::loadTables(QString branchId) {
     const quint64 sesion = m_sesion;
     const quint64 numero = ++m_cargasPedidas;
     const QString clave = kPrefijoDeLaCopia + branchId;
+    // Another branch's tables are not this one's, not even while its own load runs or fails.
+    if (m_cacheKey != clave) poner({});
     m_cacheKey = clave;
     ++m_cargasEnCurso;
     emit changed();

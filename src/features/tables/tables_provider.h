@@ -49,8 +49,9 @@ public:
     [[nodiscard]] const QString &cacheKey() const { return m_cacheKey; }
 
     // GET the branch's tables. Without an answer the branch's copy replaces the list (no copy: the
-    // list stays) and the load succeeds; any other failure, a damaged copy included, reaches the
-    // caller with the list unchanged. When loads overlap only the newest one started changes the list.
+    // list stays, when it was this branch's) and the load succeeds; any other failure, a damaged copy
+    // included, reaches the caller with the list unchanged. A load of another branch than the last
+    // one empties the list first. When loads overlap only the newest one started changes the list.
     QCoro::Task<void> loadTables(QString branchId);
     // The created table joins the list at its place. Failures reach the caller; nothing changes.
     QCoro::Task<RestaurantTableModel> createTable(QString branchId, QString name);

@@ -70,7 +70,16 @@ function controlRouter({ store, log, scripts, realtime }) {
     if (!user) throw new HttpError(404, 'Usuario no encontrado');
     // A test that restarts the server hands it back the token its client still holds.
     const wanted = typeof b.accessToken === 'string' && b.accessToken !== '' ? b.accessToken : undefined;
-    res.json({ accessToken: store.issueToken(user, wanted), user: store.userView(user) });
+    res.json({ accessToken: store.issueToken(user, wanted), user: store.sessionUserView(user) });
+  });
+
+  // {keys: "parts"}: the signed-in user is answered with only the keys the client's specification
+  // lists (no "tenantId"); {keys: "all"}: with every key again, as after a reset.
+  router.put('/user-record', (req, res) => {
+    const b = body(req);
+    if (!['parts', 'all'].includes(b.keys)) throw new HttpError(400, '"keys" debe ser "parts" o "all"');
+    store.userKeys = b.keys;
+    res.json({ keys: store.userKeys });
   });
 
   router.get('/reset-codes', (req, res) => {

@@ -24,6 +24,9 @@ const clone = (value) => (value === undefined ? undefined : JSON.parse(JSON.stri
 const newId = (prefix) => `${prefix}-${crypto.randomUUID()}`;
 const newToken = () => crypto.randomBytes(24).toString('base64url');
 
+// The keys of the signed-in user that the client reads.
+const SESSION_USER_KEYS = ['role', 'permissions', 'seccionesFijadas', 'businessName', 'email', 'isPlatformAdmin', 'userId', 'id'];
+
 function createStore(fixture) {
   const store = {
     fixture: clone(fixture),
@@ -54,6 +57,7 @@ function createStore(fixture) {
     store.resetCodes.clear();
     store.files.clear();
     store.sitio = clone(SITIO_INICIAL);
+    store.userKeys = 'all';
     if (tokens) store.tokens.clear();
   };
 
@@ -94,6 +98,15 @@ function createStore(fixture) {
       active: user.active !== false,
       branches: [...(user.branches || [])],
     };
+  };
+
+  // The signed-in user as the sign-in, the sign-up and the profile answer it. With userKeys 'parts'
+  // (PUT /__test/user-record) it carries only the keys the client's specification promises, as a
+  // server of other developers may send it: no "tenantId" among them.
+  store.sessionUserView = (user) => {
+    const view = store.userView(user);
+    if (store.userKeys !== 'parts') return view;
+    return Object.fromEntries(SESSION_USER_KEYS.filter((k) => k in view).map((k) => [k, view[k]]));
   };
 
   store.settingsView = (tenant) => {

@@ -183,3 +183,34 @@ test('an order can be moved to another day and closed behind the clients, and th
   }
   assert.equal((await t.control('GET', '/state')).json.orders.find((o) => o.id === id).createdAt, '2026-03-13T10:00:00.000Z');
 });
+
+test('user-record "parts" answers the signed-in user with only the keys the client reads, until a reset', async () => {
+  const parts = ['businessName', 'email', 'id', 'isPlatformAdmin', 'permissions', 'role', 'seccionesFijadas', 'userId'];
+  const login = { email: 'cajero@demo.fogonaro.co', password: 'demo1234' };
+  const before = await t.api('POST', '/auth/login', { body: login });
+  assert.equal(before.json.user.tenantId, 'tenant-demo');
+
+  assert.equal((await t.control('PUT', '/user-record', { keys: 'parts' })).status, 200);
+  const signIn = await t.api('POST', '/auth/login', { body: login });
+  assert.deepEqual(Object.keys(signIn.json.user).sort(), parts);
+  const me = await t.api('GET', '/users/me', { token: signIn.json.accessToken });
+  assert.deepEqual(Object.keys(me.json).sort(), parts);
+  assert.equal(me.json.role, 'CASHIER');
+  const pinned = await t.api('PATCH', '/users/me/secciones-fijadas', { token: signIn.json.accessToken, body: { claves: ['caja'] } });
+  assert.deepEqual(Object.keys(pinned.json).sort(), parts);
+  const issued = await t.control('POST', '/token', { email: login.email });
+  assert.deepEqual(Object.keys(issued.json.user).sort(), parts);
+  const signUp = await t.api('POST', '/auth/register-tenant', {
+    body: { businessName: 'Sin Llaves', adminEmail: 'sin@llaves.co', adminPassword: 'clave-larga-1', adminFullName: 'Dueña' },
+  });
+  assert.deepEqual(Object.keys(signUp.json.user).sort(), parts);
+  // The staff list is another record: it keeps its keys.
+  const staff = await t.api('GET', '/users', { token: await t.tokenFor('admin@demo.fogonaro.co') });
+  await t.control('PUT', '/user-record', { keys: 'all' });
+  const staffBefore = await t.api('GET', '/users', { token: await t.tokenFor('admin@demo.fogonaro.co') });
+  assert.deepEqual(Object.keys(staff.json[0]), Object.keys(staffBefore.json[0]));
+
+  assert.equal((await t.control('PUT', '/user-record', { keys: 'otras' })).status, 400);
+  await t.control('POST', '/reset');
+  assert.equal((await t.api('POST', '/auth/login', { body: login })).json.user.tenantId, 'tenant-demo');
+});

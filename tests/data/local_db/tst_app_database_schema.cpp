@@ -58,21 +58,47 @@ QStringList colaCruda(const QString &path) {
                         QString::fromStdString(q.getColumn(3).getString()));
     return out;
 }
+// A file as version 2 left it: each change stamped with its tenant, none with a branch; the menu's
+// copy under its keys of no restaurant.
+const char *const kArchivoVersionDos =
+    "CREATE TABLE key_value_cache (cache_key TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL, "
+    "updated_at INTEGER NOT NULL);"
+    "CREATE TABLE outbox_entries (sequence INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "id TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, payload TEXT NOT NULL, target_id TEXT NULL, "
+    "status TEXT NOT NULL DEFAULT 'pending', last_error TEXT NULL, attempts INTEGER NOT NULL DEFAULT 0, "
+    "created_at INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "
+    "tenant_id TEXT NULL, user_id TEXT NULL, server_errors INTEGER NOT NULL DEFAULT 0);"
+    "INSERT INTO outbox_entries VALUES (3, 'pedido', 'createOrder', "
+    "'{\"branchId\":\"branch-norte\",\"clientRequestId\":\"pedido\",\"lines\":[]}', NULL, 'pending', "
+    "NULL, 0, 1700000003, 'tenant-demo', 'user-mesero', 0);"
+    "INSERT INTO outbox_entries VALUES (5, 'lineas', 'addLines', '{\"lines\":[]}', 'local-pedido', "
+    "'pending', NULL, 0, 1700000005, 'tenant-demo', 'user-mesero', 0);"
+    "INSERT INTO outbox_entries VALUES (6, 'pago', 'addPayment', '{\"amount\":1}', 'local-pedido', "
+    "'failed', 'Sin caja abierta', 0, 1700000006, 'tenant-demo', NULL, 2);"
+    "INSERT INTO outbox_entries VALUES (8, 'otro', 'addPayment', '{\"amount\":2}', 'order-7', 'pending', "
+    "NULL, 0, 1700000008, 'tenant-demo', 'user-cajero', 0);"
+    "INSERT INTO outbox_entries VALUES (9, 'roto', 'createOrder', 'no es JSON', NULL, 'pending', NULL, 0, "
+    "1700000009, 'tenant-demo', 'user-cajero', 0);"
+    "INSERT INTO key_value_cache VALUES ('menu.categories', '[]', 1700000100);"
+    "INSERT INTO key_value_cache VALUES ('menu.products', '[{\"id\":\"prod-gaseosa\"}]', 1700000100);"
+    "INSERT INTO key_value_cache VALUES ('tables.branch-norte', '[]', 1700000200);"
+    "PRAGMA user_version = 2;";
+
 QStringList colaCrudaDeVersionUno() {
     return {"4 zeta pending -", "9 alfa failed Pedido no encontrado", "12 mu pending -",
             "15 beta failed Producto agotado"};
 }
 
-// Upgrades a test rehearses above the program's own ladder: the first gives every queued change a
-// branch, the second fills it and fails unless the first ran before it.
-void agregarSucursal(SQLite::Database &db) {
-    db.exec("ALTER TABLE outbox_entries ADD COLUMN branch_id TEXT NULL");
+// Upgrades a test rehearses above the program's own ladder: the first gives every queued change the
+// till it was made at, the second fills it and fails unless the first ran before it.
+void agregarCaja(SQLite::Database &db) {
+    db.exec("ALTER TABLE outbox_entries ADD COLUMN till_id TEXT NULL");
 }
-void llenarSucursal(SQLite::Database &db) {
-    db.exec("UPDATE outbox_entries SET branch_id = 'branch-centro'");
+void llenarCaja(SQLite::Database &db) {
+    db.exec("UPDATE outbox_entries SET till_id = 'caja-1'");
 }
 std::vector<PasoDeEsquema> pasosDeEnsayo(int cuantos) {
-    const std::vector<PasoDeEsquema> todos = {agregarSucursal, llenarSucursal};
+    const std::vector<PasoDeEsquema> todos = {agregarCaja, llenarCaja};
     return {todos.begin(), todos.begin() + cuantos};
 }
 
@@ -138,8 +164,8 @@ private slots:
             QVERIFY(esperar(db.watchOutboxCount()).ok());
         }
         SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
-        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 2);
-        QCOMPARE(AppDatabase::kSchemaVersion, 2);
+        QCOMPARE(raw.execAndGet("PRAGMA user_version").getInt(), 3);
+        QCOMPARE(AppDatabase::kSchemaVersion, 3);
         QCOMPARE(QString::fromStdString(raw.execAndGet("PRAGMA journal_mode").getString()),
                  QStringLiteral("delete"));
         QStringList tables;
@@ -155,7 +181,8 @@ private slots:
                               "payload TEXT 1 - 0", "target_id TEXT 0 - 0", "status TEXT 1 'pending' 0",
                               "last_error TEXT 0 - 0", "attempts INTEGER 1 0 0",
                               "created_at INTEGER 1 CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER) 0",
-                              "tenant_id TEXT 0 - 0", "user_id TEXT 0 - 0", "server_errors INTEGER 1 0 0"}));
+                              "tenant_id TEXT 0 - 0", "user_id TEXT 0 - 0", "server_errors INTEGER 1 0 0",
+                              "branch_id TEXT 0 - 0"}));
         QCOMPARE(forma(raw, "key_value_cache"),
                  (QStringList{"cache_key TEXT 1 - 1", "value TEXT 1 - 0", "updated_at INTEGER 1 - 0"}));
         const QString sql = QString::fromStdString(
@@ -242,21 +269,23 @@ private slots:
         QVERIFY2(todas.ok(), qPrintable(todas.mensaje()));
         QCOMPARE(porSecuencia(*todas.valor), colaDeVersionUno());
         QCOMPARE(ids(pending(db)), (QStringList{"zeta", "mu"}));
+        // The menu's copy of no restaurant in particular is gone; a branch's tables are that branch's.
         QCOMPARE(esperar(db.readCacheEntry(QStringLiteral("menu.products"))).valor,
-                 std::optional(std::optional(KeyValueCacheData(QStringLiteral("menu.products"),
-                                                               QStringLiteral(R"([{"id":"prod-gaseosa"}])"),
-                                                               QDateTime::fromSecsSinceEpoch(1700000100)))));
-        QCOMPARE(esperar(db.readCache(QStringLiteral("tables.branch-centro"))).valor,
-                 std::optional(std::optional(QStringLiteral("[]"))));
+                 std::make_optional(std::optional<KeyValueCacheData>()));
+        QCOMPARE(esperar(db.readCacheEntry(QStringLiteral("tables.branch-centro"))).valor,
+                 std::optional(std::optional(KeyValueCacheData(QStringLiteral("tables.branch-centro"),
+                                                               QStringLiteral("[]"),
+                                                               QDateTime::fromSecsSinceEpoch(1700000200)))));
         QCOMPARE(versionDelArchivo(path), AppDatabase::kSchemaVersion + pasos);
-        // The changes queued before the file knew tenants have none (nor a user, nor server errors).
-        QCOMPARE(columnasDeLaCola(path).mid(9, 3), (QStringList{"tenant_id", "user_id", "server_errors"}));
+        // The changes queued before the file knew tenants have none (nor a user, nor server errors, nor
+        // a branch their bodies do not tell).
+        QCOMPARE(columnasDeLaCola(path).mid(9, 4),
+                 (QStringList{"tenant_id", "user_id", "server_errors", "branch_id"}));
         QCOMPARE(columnasDeLaCola(path).last(),
-                 pasos == 0 ? QStringLiteral("server_errors") : QStringLiteral("branch_id"));
+                 pasos == 0 ? QStringLiteral("branch_id") : QStringLiteral("till_id"));
         if (pasos == 2) {
             SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
-            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM outbox_entries WHERE branch_id = 'branch-centro'")
-                         .getInt(),
+            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM outbox_entries WHERE till_id = 'caja-1'").getInt(),
                      4);
         }
 
@@ -267,11 +296,49 @@ private slots:
         QVERIFY(pendientes.last().sequence() > 15);
     }
 
+    // Version 3 learns each change's branch from what it carries, so a server that names no tenant
+    // still gets it as its restaurant's; nothing queued is lost or changed otherwise. The menu's copy
+    // of no restaurant goes: shown to whoever signs in next, it could be another restaurant's.
+    void aQueueOfVersionTwoLearnsItsBranchesAndTheMenuCopyOfNoRestaurantGoes() {
+        plantar(path, kArchivoVersionDos);
+        AppDatabase db(path);
+        const auto todas = esperar(db.allEntries());
+        QVERIFY2(todas.ok(), qPrintable(todas.mensaje()));
+        QCOMPARE(versionDelArchivo(path), 3);
+        const auto en = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs); };
+        const std::optional<QString> nada;
+        const std::optional<QString> demo(QStringLiteral("tenant-demo"));
+        const std::optional<QString> norte(QStringLiteral("branch-norte"));
+        QCOMPARE(
+            porSecuencia(*todas.valor),
+            (QVector<OutboxEntry>{
+                OutboxEntry(3, "pedido", "createOrder",
+                            R"({"branchId":"branch-norte","clientRequestId":"pedido","lines":[]})", nada,
+                            "pending", nada, 0, en(1700000003), demo, QStringLiteral("user-mesero"), 0,
+                            norte),
+                OutboxEntry(5, "lineas", "addLines", R"({"lines":[]})", QStringLiteral("local-pedido"),
+                            "pending", nada, 0, en(1700000005), demo, QStringLiteral("user-mesero"), 0,
+                            norte),
+                OutboxEntry(6, "pago", "addPayment", R"({"amount":1})", QStringLiteral("local-pedido"),
+                            "failed", QStringLiteral("Sin caja abierta"), 0, en(1700000006), demo, nada, 2,
+                            norte),
+                OutboxEntry(8, "otro", "addPayment", R"({"amount":2})", QStringLiteral("order-7"), "pending",
+                            nada, 0, en(1700000008), demo, QStringLiteral("user-cajero"), 0, nada),
+                OutboxEntry(9, "roto", "createOrder", "no es JSON", nada, "pending", nada, 0, en(1700000009),
+                            demo, QStringLiteral("user-cajero"), 0, nada)}));
+        QCOMPARE(esperar(db.readCache(QStringLiteral("menu.categories"))).valor,
+                 std::make_optional(std::optional<QString>()));
+        QCOMPARE(esperar(db.readCache(QStringLiteral("menu.products"))).valor,
+                 std::make_optional(std::optional<QString>()));
+        QCOMPARE(esperar(db.readCache(QStringLiteral("tables.branch-norte"))).valor,
+                 std::optional(std::optional(QStringLiteral("[]"))));
+    }
+
     void aNewFileClimbsTheWholeLadder() {
         AppDatabase db(path, pasosDeEnsayo(1));
         QCOMPARE(esperar(db.watchOutboxCount()).valor, std::optional<int>(0));
         QCOMPARE(versionDelArchivo(path), AppDatabase::kSchemaVersion + 1);
-        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("branch_id"));
+        QCOMPARE(columnasDeLaCola(path).last(), QStringLiteral("till_id"));
         enqueueOk(db, "a");
         QCOMPARE(ids(pending(db)), QStringList{"a"});
     }
@@ -308,8 +375,11 @@ private slots:
         QCOMPARE(colaCruda(path), colaCrudaDeVersionUno());
         QVERIFY(!columnasDeLaCola(path).contains(QStringLiteral("device_id")));
         {
+            // The tables' copy; the menu's went with the program's own rungs, the filler with the rollback.
             SQLite::Database raw(path.toStdString(), SQLite::OPEN_READONLY);
-            QCOMPARE(raw.execAndGet("SELECT COUNT(*) FROM key_value_cache").getInt(), 2);
+            QCOMPARE(QString::fromStdString(
+                         raw.execAndGet("SELECT group_concat(cache_key) FROM key_value_cache").getString()),
+                     QStringLiteral("tables.branch-centro"));
         }
 
         // The next open climbs on from the rung it stayed on, and the queue is all there.

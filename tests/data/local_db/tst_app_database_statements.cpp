@@ -58,19 +58,31 @@ private slots:
         QCOMPARE(entries[1].tenantId(), std::optional<QString>(QStringLiteral("tenant-otro")));
         QCOMPARE(entries[1].userId(), std::nullopt);
         QCOMPARE(entries[0].serverErrors(), 0);
+        QCOMPARE(entries[0].branchId(), std::nullopt);
 
-        // Nobody can tell which restaurant a change without a tenant is for: it is not queued.
+        // A server that names no tenant: the order's branch says whose the change is.
+        enqueueOk(db, "d", "addPayment", "{}", QStringLiteral("order-1"),
+                  SelloDeCola{"", "user-mesero", "branch-centro"});
+        const OutboxEntry d = entradaDe(db, "d");
+        QCOMPARE(d.branchId(), std::optional<QString>(QStringLiteral("branch-centro")));
+        QCOMPARE(d.tenantId(), std::nullopt);
+        QCOMPARE(d.userId(), std::optional<QString>(QStringLiteral("user-mesero")));
+
+        // Nobody can tell which restaurant a change of neither a tenant nor a branch is for: it is not
+        // queued.
         auto sin = esperar(db.enqueue("c", "createOrder", "{}", {}, SelloDeCola{"", "user-mesero"}));
         QVERIFY(sin.lanzo<DatabaseException>());
         QCOMPARE(sin.mensaje(), QStringLiteral("No se pudo guardar el cambio en este equipo: no se sabe de "
                                                "qué restaurante es el cambio."));
-        QCOMPARE(ids(all(db)), (QStringList{"a", "b"}));
+        QCOMPARE(ids(all(db)), (QStringList{"a", "b", "d"}));
     }
 
     void unownedChangesAreStampedOnceAndOthersKeepTheirs() {
         plantar(path, kArchivoVersionUno);
         AppDatabase db(path);
         enqueueOk(db, "propio", "createOrder", "{}", {}, SelloDeCola{"tenant-otro", "user-x"});
+        // A branch says whose it is already.
+        enqueueOk(db, "de-sede", "createOrder", "{}", {}, SelloDeCola{"", "user-y", "branch-otra"});
         QVERIFY(esperar(db.stampUnownedEntries(QStringLiteral("tenant-demo"))).ok());
         QVERIFY(esperar(db.stampUnownedEntries(QStringLiteral("tenant-tercero"))).ok());
         QMap<QString, QString> duenos;
@@ -80,7 +92,8 @@ private slots:
                                                  {"alfa", "tenant-demo/-"},
                                                  {"mu", "tenant-demo/-"},
                                                  {"beta", "tenant-demo/-"},
-                                                 {"propio", "tenant-otro/user-x"}}));
+                                                 {"propio", "tenant-otro/user-x"},
+                                                 {"de-sede", "-/user-y"}}));
     }
 
     void serverErrorsAreCountedUntilAnotherAnswer() {

@@ -6,6 +6,7 @@
 #include "core/net/server_address.h"
 #include "data/local_db/app_database.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "features/menu/menu_provider.h"
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
@@ -28,6 +29,9 @@
 using namespace std::chrono_literals;
 
 namespace {
+// The demo restaurant's copy, as a server that names the tenant keys it.
+const QString kCategoriasDelDemo = MenuProvider::claveDeCategorias(QStringLiteral("tenant/tenant-demo"));
+const QString kProductosDelDemo = MenuProvider::claveDeProductos(QStringLiteral("tenant/tenant-demo"));
 const QStringList kCategorias{"cat-fuertes", "cat-bebidas", "cat-postres"};
 const QStringList kProductos{"prod-bandeja",     "prod-ajiaco",    "prod-churrasco",
                              "prod-limonada",    "prod-jugo-lulo", "prod-gaseosa",
@@ -56,6 +60,7 @@ class TestMenuProvider : public QObject {
     std::unique_ptr<QTemporaryDir> carpeta;
     std::unique_ptr<AppDatabase> db;
     std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<BranchProvider> branches;
     std::unique_ptr<MenuProvider> menu;
 
     QJsonArray pedidos(const QString &method, const QString &path) {
@@ -88,11 +93,13 @@ private slots:
         QVERIFY(carpeta->isValid());
         db = std::make_unique<AppDatabase>(carpeta->filePath(QStringLiteral("fogonaro_db.sqlite")));
         auth = std::make_unique<AuthProvider>(api, canal, almacen);
-        menu = std::make_unique<MenuProvider>(api, *db, *auth);
+        branches = std::make_unique<BranchProvider>(api, *auth);
+        menu = std::make_unique<MenuProvider>(api, *db, *auth, *branches);
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
     }
     void cleanup() {
         menu.reset();
+        branches.reset();
         auth.reset();
         db.reset();
         carpeta.reset();
@@ -115,13 +122,13 @@ private slots:
                  QStringLiteral("Ajiaco santafereño + Limonada de coco"));
 
         // The copy is the server's reply, encoded again.
-        const std::optional<QString> categorias = enCache(MenuProvider::kClaveDeCategorias);
+        const std::optional<QString> categorias = enCache(kCategoriasDelDemo);
         QVERIFY(categorias);
         QCOMPARE(QJsonDocument::fromJson(categorias->toUtf8()).array(),
                  QJsonArray({QJsonObject{{"id", "cat-fuertes"}, {"name", "Platos fuertes"}},
                              QJsonObject{{"id", "cat-bebidas"}, {"name", "Bebidas"}},
                              QJsonObject{{"id", "cat-postres"}, {"name", "Postres"}}}));
-        const std::optional<QString> productos = enCache(MenuProvider::kClaveDeProductos);
+        const std::optional<QString> productos = enCache(kProductosDelDemo);
         QVERIFY(productos);
         QCOMPARE(QJsonDocument::fromJson(productos->toUtf8()).array().size(), kProductos.size());
 
@@ -184,7 +191,7 @@ private slots:
 
         sinServidor();
         // The copy is read by a provider that never saw the server: it comes from the file.
-        auto otro = std::make_unique<MenuProvider>(api, *db, *auth);
+        auto otro = std::make_unique<MenuProvider>(api, *db, *auth, *branches);
         QVERIFY(esperar(otro->loadAll()).ok());
         QCOMPARE(otro->categories(), categorias);
         QCOMPARE(otro->products(), productos);
@@ -193,11 +200,52 @@ private slots:
         QCOMPARE(menu->products(), productos);
     }
 
+    // A person of another restaurant signs in at this computer and the server goes: they are shown no
+    // menu rather than the previous restaurant's, whether the server names tenants or not. Without a
+    // tenant the copy is the restaurant's branches', read and written once their list is loaded.
+    void anotherRestaurantsMenuIsNeverShownOffline_data() {
+        QTest::addColumn<bool>("soloLasClaves");
+        QTest::newRow("the user record names the tenant") << false;
+        QTest::newRow("only the keys the client reads") << true;
+    }
+    void anotherRestaurantsMenuIsNeverShownOffline() {
+        QFETCH(bool, soloLasClaves);
+        if (soloLasClaves) {
+            b.soloLasClavesDelUsuario();
+            QVERIFY(esperar(auth->logout()).ok());
+            QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
+            QCOMPARE(menu->restaurante(), std::nullopt);
+        }
+        QVERIFY(esperar(branches->loadBranches()).ok());
+        QCOMPARE(menu->restaurante(), soloLasClaves
+                                          ? std::optional<QString>("sucursales/branch-centro,branch-norte")
+                                          : std::optional<QString>("tenant/tenant-demo"));
+        cargar();
+        sinServidor();
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QCOMPARE(ids(menu->products()), kProductos);
+
+        ServerAddress::set(b.address());
+        QVERIFY(esperar(auth->logout()).ok());
+        QVERIFY(
+            esperar(auth->registerTenant(QStringLiteral("La Otra Cocina"), QString(),
+                                         QStringLiteral("dueno@otracocina.co"),
+                                         QStringLiteral("clave-larga-1"), QStringLiteral("Dueño de la Otra")))
+                .valor.value_or(false));
+        QVERIFY(esperar(branches->createBranch(QStringLiteral("Sede única"))).ok());
+        QVERIFY(branches->loaded());
+        QVERIFY(menu->restaurante());
+        sinServidor();
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QVERIFY(menu->categories().isEmpty());
+        QVERIFY(menu->products().isEmpty());
+    }
+
     // A copy stored for one key only: that list comes back, the other stays.
     void aCopyOfOneListOnly() {
-        QVERIFY(esperar(db->putCache(MenuProvider::kClaveDeCategorias,
-                                     QStringLiteral(R"([{"id":"c-x","name":"Guardada"}])")))
-                    .ok());
+        QVERIFY(
+            esperar(db->putCache(kCategoriasDelDemo, QStringLiteral(R"([{"id":"c-x","name":"Guardada"}])")))
+                .ok());
         sinServidor();
         QVERIFY(esperar(menu->loadAll()).ok());
         QCOMPARE(menu->categories(),
@@ -208,10 +256,9 @@ private slots:
     void aDamagedCopyIsAFailure_data() {
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("not JSON") << MenuProvider::kClaveDeProductos << "[{\"id\":";
-        QTest::newRow("not a list") << MenuProvider::kClaveDeCategorias << "{\"id\":\"c\"}";
-        QTest::newRow("an unreadable product")
-            << MenuProvider::kClaveDeProductos << R"([{"id":"p","name":"P"}])";
+        QTest::newRow("not JSON") << kProductosDelDemo << "[{\"id\":";
+        QTest::newRow("not a list") << kCategoriasDelDemo << "{\"id\":\"c\"}";
+        QTest::newRow("an unreadable product") << kProductosDelDemo << R"([{"id":"p","name":"P"}])";
     }
     void aDamagedCopyIsAFailure() {
         QFETCH(QString, clave);
@@ -263,7 +310,7 @@ private slots:
                   {"body", QJsonArray{QJsonObject{{"id", "c-vieja"}, {"name", "Vieja"}}}}});
         b.script({{"method", "GET"}, {"path", "/menu/products"}, {"times", 1}, {"body", QJsonArray()}});
         cargar();
-        QVERIFY(esperar(db->putCache(MenuProvider::kClaveDeCategorias, QStringLiteral("[]"))).ok());
+        QVERIFY(esperar(db->putCache(kCategoriasDelDemo, QStringLiteral("[]"))).ok());
 
         QJsonObject s = guion;
         s.insert("method", "GET");
@@ -278,7 +325,7 @@ private slots:
         QCOMPARE(cambios.count(), 2);
         QCOMPARE(ids(menu->categories()), QStringList{"c-vieja"});
         QVERIFY(menu->products().isEmpty());
-        QCOMPARE(enCache(MenuProvider::kClaveDeCategorias), std::optional<QString>(QStringLiteral("[]")));
+        QCOMPARE(enCache(kCategoriasDelDemo), std::optional<QString>(QStringLiteral("[]")));
     }
 
     // The wait ends only when both have settled, and reports the failure that came first.
@@ -322,7 +369,7 @@ private slots:
         QVERIFY(esperar(std::move(primera)).ok());
         QVERIFY(!menu->loading());
         QCOMPARE(ids(menu->categories()), kCategorias);
-        const std::optional<QString> copia = enCache(MenuProvider::kClaveDeCategorias);
+        const std::optional<QString> copia = enCache(kCategoriasDelDemo);
         QVERIFY(copia);
         QCOMPARE(QJsonDocument::fromJson(copia->toUtf8()).array().size(), kCategorias.size());
     }
@@ -482,7 +529,7 @@ private slots:
         const auto r =
             esperar(menu->createProduct(QStringLiteral("Nuevo"), 1, QStringLiteral("BAR"), QString()));
         QVERIFY(r.ok());
-        auto otro = std::make_unique<MenuProvider>(api, *db, *auth);
+        auto otro = std::make_unique<MenuProvider>(api, *db, *auth, *branches);
         QVERIFY(esperar(otro->updateProduct(r.valor->id(), 2)).ok());
         QVERIFY(otro->products().isEmpty());
     }
@@ -565,7 +612,7 @@ private slots:
         (void)esperar(std::move(tarde));
         QVERIFY(menu->categories().isEmpty());
         QVERIFY(menu->products().isEmpty());
-        const std::optional<QString> copia = enCache(MenuProvider::kClaveDeProductos);
+        const std::optional<QString> copia = enCache(kProductosDelDemo);
         QVERIFY(copia);
         QCOMPARE(QJsonDocument::fromJson(copia->toUtf8()).array().size(), kProductos.size());
     }

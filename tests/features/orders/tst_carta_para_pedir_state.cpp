@@ -6,6 +6,7 @@
 #include "core/net/server_address.h"
 #include "data/local_db/app_database.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/orders/carta_para_pedir_state.h"
 #include "features/promotions/promotions_provider.h"
@@ -120,6 +121,7 @@ class TestCartaParaPedirState : public QObject {
     std::unique_ptr<QTemporaryDir> carpeta;
     std::unique_ptr<AppDatabase> db;
     std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<BranchProvider> branches;
     std::unique_ptr<MenuProvider> menu;
     std::unique_ptr<PromotionsProvider> promos;
     QDateTime reloj;
@@ -142,7 +144,8 @@ private slots:
         QVERIFY(carpeta->isValid());
         db = std::make_unique<AppDatabase>(carpeta->filePath(QStringLiteral("fogonaro_db.sqlite")));
         auth = std::make_unique<AuthProvider>(api, canal, almacen);
-        menu = std::make_unique<MenuProvider>(api, *db, *auth);
+        branches = std::make_unique<BranchProvider>(api, *auth);
+        menu = std::make_unique<MenuProvider>(api, *db, *auth, *branches);
         // A Wednesday at noon.
         reloj = QDateTime(QDate(2024, 3, 13), QTime(12, 0));
         promos = std::make_unique<PromotionsProvider>(api, *auth, [this] { return reloj; });
@@ -151,6 +154,7 @@ private slots:
     void cleanup() {
         promos.reset();
         menu.reset();
+        branches.reset();
         auth.reset();
         db.reset();
         carpeta.reset();

@@ -278,6 +278,39 @@ private slots:
         QVERIFY(norte->orders().isEmpty());
     }
 
+    // A branch's provisional orders are its own: once the lists move to another branch they show on
+    // neither that branch's kitchen board nor its takeout list, with the server or without; back on
+    // their own branch they are there again, from the outbox.
+    void anotherBranchsProvisionalOrdersDoNotShow_data() {
+        QTest::addColumn<bool>("conElServidor");
+        QTest::newRow("the server answers") << true;
+        QTest::newRow("no server") << false;
+    }
+    void anotherBranchsProvisionalOrdersDoNotShow() {
+        QFETCH(bool, conElServidor);
+        QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+        const OrderModel mesa = crearSinServidor({gaseosa()});
+        const OrderModel llevar = crearSinServidor({ajiaco()}, QStringLiteral("TAKEOUT"));
+        QCOMPARE(ids(orders->orders()), (QStringList{mesa.id(), llevar.id()}));
+        QCOMPARE(ids(orders->domiciliosSinTerminar()), QStringList{llevar.id()});
+        const QString delNorte =
+            enElServidor(QStringLiteral("s-norte"), QStringLiteral("TAKEOUT"), kNorte)["id"].toString();
+
+        if (!conElServidor) sinServidor();
+        QVERIFY(esperar(orders->loadOpenOrders(kNorte)).ok());
+        QVERIFY(esperar(orders->cargarDomiciliosSinTerminar(kNorte)).ok());
+        QCOMPARE(ids(orders->orders()), conElServidor ? QStringList{delNorte} : QStringList());
+        QCOMPARE(ids(orders->domiciliosSinTerminar()), conElServidor ? QStringList{delNorte} : QStringList());
+
+        QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+        QStringList centro = ids(orders->orders());
+        centro.sort();
+        QStringList esperadas{mesa.id(), llevar.id()};
+        esperadas.sort();
+        QCOMPARE(centro, esperadas);
+        conServidor();
+    }
+
     void theQueueShowsOnlyWhatIsStillToBeSentForThisRestaurant() {
         const OrderModel cobrada = crearSinServidor({gaseosa()}, QStringLiteral("COUNTER"));
         const OrderModel rechazada = crearSinServidor({gaseosa()}, QStringLiteral("COUNTER"));
@@ -497,6 +530,7 @@ private slots:
         QVERIFY(!entradas[0].targetId());
         QCOMPARE(entradas[0].tenantId(), std::optional<QString>(QStringLiteral("tenant-demo")));
         QCOMPARE(entradas[0].userId(), std::optional<QString>(QStringLiteral("user-mesero")));
+        QCOMPARE(entradas[0].branchId(), std::optional<QString>(kCentro));
         const QJsonObject payload = payloadDe(entradas[0]);
         QCOMPARE(payload["clientRequestId"].toString(), crid);
         QCOMPARE(payload["branchId"].toString(), kCentro);

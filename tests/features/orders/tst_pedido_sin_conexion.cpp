@@ -3,13 +3,15 @@
 // takes an order at the counter, adds a line, charges it in two payments and exits; the back end
 // comes back; the second run signs in and its root drains the outbox by itself. The back end must
 // then hold exactly that order with those lines and payments, closed, and a realtime client of the
-// branch must have seen its "order.created" once.
+// branch must have seen its "order.created" once. The back end describes the signed-in user with only
+// the keys the client reads, no "tenantId": whose the queue is comes from its orders' branch.
 #include "app/fogonaro_app.h"
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "features/orders/orders_provider.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
@@ -53,6 +55,7 @@ int tomarPedido(int argc, char **argv) {
     QTemporaryDir carpeta;
     auto app = raiz(carpeta, argv[2]);
     if (!entrar(*app)) return 3;
+    if (app->get<AuthProvider>()->tenantId()) return 7;
     std::fputs("listo\n", stdout);
     std::fflush(stdout);
     std::string palabra;
@@ -96,6 +99,9 @@ int enviarCola(int argc, char **argv) {
     auto cuenta = esperar(app->database().watchOutboxCount());
     if (!cuenta.ok() || *cuenta.valor == 0) return 3;
     if (!entrar(*app)) return 4;
+    // As the root does after every sign-in: the branch list tells the engine whose changes are this
+    // person's to send.
+    if (!esperar(app->get<BranchProvider>()->loadBranches()).ok()) return 6;
     const bool vacia =
         QTest::qWaitFor([&] { return app->database().outboxCount() == 0 && !app->sync().running(); }, 30000);
     app->socket().disconnect();
@@ -114,6 +120,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString archivo = dir.filePath(QStringLiteral("fogonaro_db.sqlite"));
         QVERIFY2(b.start(), qPrintable(b.error()));
+        b.soloLasClavesDelUsuario();
         const int puerto = b.port();
         const QString direccion = b.address();
         ServerAddress::set(direccion);
@@ -140,13 +147,18 @@ private slots:
             auto cola = esperar(db.pendingEntriesInOrder());
             QVERIFY(cola.ok());
             QStringList tipos;
-            for (const OutboxEntry &e : *cola.valor)
+            for (const OutboxEntry &e : *cola.valor) {
                 tipos << e.kind();
+                // Stamped with the order's branch; the server named no tenant.
+                QCOMPARE(e.branchId(), std::optional<QString>(QStringLiteral("branch-centro")));
+                QCOMPARE(e.tenantId(), std::nullopt);
+            }
             QCOMPARE(tipos, (QStringList{"createOrder", "addLines", "addPayment", "addPayment"}));
         }
 
         // The server is back, with someone at the kitchen following the branch.
         QVERIFY2(b.start(puerto), qPrintable(b.error()));
+        b.soloLasClavesDelUsuario();
         SocketClient cocina;
         QList<QJsonObject> eventos;
         connect(&cocina, &SocketClient::event, this, [&](const QJsonObject &e) { eventos << e; });

@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(mesas->cacheKey(), QStringLiteral("tables.branch-norte"));
     }
 
-    // Without the server: the branch's own copy, or the list shown before when it has none. Either
-    // way the load succeeds and the copy is not rewritten.
+    // Without the server: the branch's own copy, or no tables when it has none: another branch's list
+    // is not this one's to show. Either way the load succeeds and the copy is not rewritten.
     void unreachableReadsTheBranchsCopyOrKeepsTheList() {
         cargar();
         cargar(QStringLiteral("branch-norte"));
@@ -139,10 +139,10 @@ private slots:
         QCOMPARE(nombres(mesas->tables()), kCentro);
         QCOMPARE(mesas->errorDeCarga(), QString());
 
-        // A branch never loaded here: what was shown stays, and the reason is there to show.
+        // A branch never loaded here: none of the other branch's tables, and the reason is there to show.
         const auto r = esperar(mesas->loadTables(QStringLiteral("branch-sin-copia")));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
-        QCOMPARE(nombres(mesas->tables()), kCentro);
+        QCOMPARE(nombres(mesas->tables()), QStringList());
         QVERIFY2(!mesas->errorDeCarga().isEmpty(), "sin motivo");
         QVERIFY(!enCache(QStringLiteral("tables.branch-sin-copia")));
     }

@@ -16,7 +16,7 @@ function authRoutes(router, { store }) {
     const user = store.userByEmail(b.email);
     if (!user || user.password !== b.password) throw new HttpError(401, 'Correo o contraseña incorrectos');
     if (user.active === false) throw new HttpError(401, 'Tu cuenta está desactivada. Habla con el administrador.');
-    res.json({ accessToken: store.issueToken(user), user: store.userView(user) });
+    res.json({ accessToken: store.issueToken(user), user: store.sessionUserView(user) });
   });
 
   router.post('/auth/register-tenant', (req, res) => {
@@ -62,7 +62,7 @@ function authRoutes(router, { store }) {
     };
     store.data.tenants.push(tenant);
     store.data.users.push(user);
-    res.status(201).json({ accessToken: store.issueToken(user), user: store.userView(user) });
+    res.status(201).json({ accessToken: store.issueToken(user), user: store.sessionUserView(user) });
   });
 
   router.post('/auth/forgot-password', (req, res) => {
@@ -99,7 +99,7 @@ function authRoutes(router, { store }) {
 
 function profileRoutes(router, { store }) {
   router.get('/users/me', (req, res) => {
-    res.json(store.userView(req.user));
+    res.json(store.sessionUserView(req.user));
   });
 
   router.patch('/users/me/secciones-fijadas', (req, res) => {
@@ -108,7 +108,7 @@ function profileRoutes(router, { store }) {
       throw new HttpError(400, '"claves" debe ser una lista de textos');
     }
     req.user.seccionesFijadas = [...b.claves];
-    res.json(store.userView(req.user));
+    res.json(store.sessionUserView(req.user));
   });
 }
 
