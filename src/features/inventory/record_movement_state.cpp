@@ -1,10 +1,12 @@
 #include "features/inventory/record_movement_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
 
+#include <QUuid>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -21,28 +23,79 @@ void sinEsperarCarga(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-using Fin = std::function<void(RecordMovementState &, std::optional<QString>,
-                               std::optional<std::optional<AvisoDePrecio>>)>;
+// The branch's stock of one ingredient as the holder last loaded it.
+std::optional<double> stockConocido(const InventoryProvider &inventario, const QString &ingredientId) {
+    for (const IngredientStockModel &s : inventario.stock())
+        if (s.ingredientId() == ingredientId) return s.currentStock();
+    return std::nullopt;
+}
+
+// What the stock moves by: waste takes, an entry or a correction adds its signed quantity.
+double cambioDeStock(const QString &tipo, double cantidad) {
+    return tipo == QLatin1String("MERMA") ? -std::abs(cantidad) : cantidad;
+}
+
+// A movement whose reply was lost is there when the branch's stock, reloaded, moved by exactly its
+// quantity from what it was when "Registrar" was pressed.
+QCoro::Task<bool> movimientoHallado(QPointer<InventoryProvider> inventario, QString branchId,
+                                    QString ingredientId, std::optional<double> antes, double cambio) {
+    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    if (!antes)
+        throw AppException(
+            QStringLiteral("No se conocía el stock de antes para compararlo; revísalo en Stock"));
+    QCoro::Task<std::optional<double>> recarga = inventario->stockRecargado(branchId, ingredientId);
+    const std::optional<double> ahora = co_await std::move(recarga);
+    // Stock leaves as decimal text with six places at most.
+    co_return ahora &&std::abs(*ahora - (*antes + cambio)) < 1e-6;
+}
+
+using Fin = std::function<void(RecordMovementState &, std::exception_ptr,
+                               std::optional<std::optional<AvisoDePrecio>>, ResultadoIncierto::Comprobacion)>;
 
 QCoro::Task<void> registrar(QPointer<RecordMovementState> estado, QPointer<InventoryProvider> inventario,
                             QString branchId, QString ingredientId, QString tipo, double cantidad,
                             QString motivo, std::optional<ObjetoJsonOrdenado> compra,
-                            std::optional<QDateTime> venceEl, Fin fin) {
-    std::optional<QString> fallo;
+                            std::optional<QDateTime> venceEl, QString clientRequestId, Fin fin) {
+    std::exception_ptr fallo;
     std::optional<std::optional<AvisoDePrecio>> aviso;
+    // The stock of just before, so that a lost reply can be looked for; when it cannot be loaded,
+    // the one shown is the best there is.
+    std::optional<double> antes = stockConocido(*inventario, ingredientId);
     try {
+        QCoro::Task<void> carga = inventario->loadStock(branchId);
+        co_await std::move(carga);
+        if (inventario) antes = stockConocido(*inventario, ingredientId);
+    } catch (...) {
+        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin cargar:"
+                                << mensajeDeError(std::current_exception());
+    }
+    ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, ingredientId, antes,
+                                                 cambio = cambioDeStock(tipo, cantidad)]() {
+        return movimientoHallado(inventario, branchId, ingredientId, antes, cambio);
+    };
+    try {
+        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
         // The reloads after the post keep their failure in the holder: once this returns, the
         // movement is on the server.
         aviso = co_await inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo,
-                                                    std::move(compra), std::move(venceEl));
+                                                    std::move(compra), std::move(venceEl),
+                                                    std::move(clientRequestId));
     } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+        fallo = std::current_exception();
     }
-    if (estado) fin(*estado, std::move(fallo), std::move(aviso));
+    if (estado) fin(*estado, std::move(fallo), std::move(aviso), std::move(comprobar));
 }
 } // namespace
 
-RecordMovementState::RecordMovementState(QObject *parent) : QObject(parent) {}
+RecordMovementState::RecordMovementState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &RecordMovementState::changed);
+    // Found after a lost reply: recorded, as if the reply had come (its notice is not known).
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
+        m_clientRequestId.clear();
+        emit registrado(QVariantMap());
+    });
+}
 
 RecordMovementState::~RecordMovementState() = default;
 
@@ -415,7 +468,7 @@ void RecordMovementState::ponerError(const QString &texto) {
 }
 
 void RecordMovementState::guardar() {
-    if (m_guardando || !m_inventory) return;
+    if (m_guardando || !m_inventory || m_incierto->bloqueaEnvio()) return;
     const std::optional<double> cantidad = cantidadLeida();
     if (m_ingredientId.isEmpty()) return ponerError(QStringLiteral("Elige el insumo."));
     if (!cantidad) return ponerError(QStringLiteral("Escribe la cantidad."));
@@ -427,25 +480,31 @@ void RecordMovementState::guardar() {
         return ponerError(QStringLiteral("Para registrar la compra hace falta el monto pagado."));
     m_guardando = true;
     m_error.clear();
+    m_incierto->olvidar();
+    if (m_clientRequestId.isEmpty()) m_clientRequestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     emit changed();
     // A lot's expiry or a purchase chosen under an entry stays on the page but goes only with one.
-    auto enCurso = registrar(QPointer<RecordMovementState>(this), m_inventory, m_branchId, m_ingredientId,
-                             m_tipo, *cantidad, m_motivo.trimmed(),
-                             esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
-                             m_tipo == kEntrada ? m_vencimiento : std::nullopt,
-                             [](RecordMovementState &estado, std::optional<QString> fallo,
-                                std::optional<std::optional<AvisoDePrecio>> aviso) {
-                                 estado.terminar(std::move(fallo), std::move(aviso));
-                             });
+    auto enCurso = registrar(
+        QPointer<RecordMovementState>(this), m_inventory, m_branchId, m_ingredientId, m_tipo, *cantidad,
+        m_motivo.trimmed(), esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
+        m_tipo == kEntrada ? m_vencimiento : std::nullopt, m_clientRequestId,
+        [](RecordMovementState &estado, std::exception_ptr fallo,
+           std::optional<std::optional<AvisoDePrecio>> aviso, ResultadoIncierto::Comprobacion comprobar) {
+            estado.terminar(std::move(fallo), std::move(aviso), std::move(comprobar));
+        });
     Q_UNUSED(enCurso);
 }
 
-void RecordMovementState::terminar(std::optional<QString> fallo,
-                                   std::optional<std::optional<AvisoDePrecio>> aviso) {
+void RecordMovementState::terminar(std::exception_ptr fallo,
+                                   std::optional<std::optional<AvisoDePrecio>> aviso,
+                                   ResultadoIncierto::Comprobacion comprobar) {
     m_guardando = false;
-    if (fallo) m_error = *fallo;
+    // A lost reply is no "not saved": the page looks for the movement before another press.
+    if (fallo && !m_incierto->trasFallo(fallo, std::move(comprobar))) m_error = mensajeDeError(fallo);
     emit changed();
-    if (!fallo && aviso) emit registrado(*aviso ? avisoParaMostrar(**aviso) : QVariantMap());
+    if (fallo || !aviso) return;
+    m_clientRequestId.clear();
+    emit registrado(*aviso ? avisoParaMostrar(**aviso) : QVariantMap());
 }
 
 QVariantMap RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {
