@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -456,14 +457,26 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<double>> InventoryProvider::stockRecargado(QString branchId, QString ingredientId) {
+QCoro::Task<double> InventoryProvider::stockRecargado(QString branchId, QString ingredientId) {
     QPointer<InventoryProvider> self(this);
     QCoro::Task<void> carga = loadStock(branchId);
     co_await std::move(carga);
     if (!self) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     for (const IngredientStockModel &s : self->stock())
         if (s.ingredientId() == ingredientId) co_return s.currentStock();
-    co_return std::nullopt;
+    co_return 0.0;
+}
+
+QCoro::Task<bool> InventoryProvider::cambioEnElStock(QString branchId, QString ingredientId, double antes,
+                                                     double cambio) {
+    QCoro::Task<double> recarga = stockRecargado(std::move(branchId), std::move(ingredientId));
+    const double ahora = co_await std::move(recarga);
+    // Stock travels as decimal text with six places at most.
+    constexpr double kHolgura = 1e-6;
+    if (std::abs(ahora - antes) < kHolgura) co_return false;
+    if (std::abs(ahora - (antes + cambio)) < kHolgura) co_return true;
+    throw AppException(QStringLiteral("el stock cambió también por otros movimientos. Revísalo en Stock "
+                                      "antes de registrarlo otra vez"));
 }
 
 QCoro::Task<std::optional<Ingredient>> InventoryProvider::insumoNuevo(QSet<QString> idsDeAntes, QString name,

@@ -113,10 +113,16 @@ public:
     QCoro::Task<void> setPreparationItems(QString preparationId, Componentes items,
                                           std::optional<double> batchYield);
 
-    // After a lost reply. The branch's stock of one ingredient, reloaded with every row (none when
-    // the branch has no row for it); and an ingredient of that name and unit that none of the given
-    // ids names, after the ingredients are reloaded.
-    QCoro::Task<std::optional<double>> stockRecargado(QString branchId, QString ingredientId);
+    // The branch's stock of one ingredient, reloaded with every row (0 while the branch has no row
+    // for it): what a movement or a production is measured from before it is sent.
+    QCoro::Task<double> stockRecargado(QString branchId, QString ingredientId);
+    // After a lost reply: whether a change of `cambio` units is in the stock that was `antes` when it
+    // was sent. Unchanged means it is not there; moved by exactly the change, it is; moved by anything
+    // else (a sale or another movement meanwhile) nobody can tell, and this throws, so the form offers
+    // to check again rather than to send again.
+    QCoro::Task<bool> cambioEnElStock(QString branchId, QString ingredientId, double antes, double cambio);
+    // After a lost reply: an ingredient of that name and unit that none of the given ids names, after
+    // the ingredients are reloaded.
     QCoro::Task<std::optional<Ingredient>> insumoNuevo(QSet<QString> idsDeAntes, QString name, QString unit);
     [[nodiscard]] QSet<QString> idsDeInsumos() const;
 

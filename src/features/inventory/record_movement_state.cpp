@@ -1,7 +1,6 @@
 #include "features/inventory/record_movement_state.h"
 
 #include "core/app_exceptions.h"
-#include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
@@ -23,30 +22,9 @@ void sinEsperarCarga(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-// The branch's stock of one ingredient as the holder last loaded it.
-std::optional<double> stockConocido(const InventoryProvider &inventario, const QString &ingredientId) {
-    for (const IngredientStockModel &s : inventario.stock())
-        if (s.ingredientId() == ingredientId) return s.currentStock();
-    return std::nullopt;
-}
-
 // What the stock moves by: waste takes, an entry or a correction adds its signed quantity.
 double cambioDeStock(const QString &tipo, double cantidad) {
     return tipo == QLatin1String("MERMA") ? -std::abs(cantidad) : cantidad;
-}
-
-// A movement whose reply was lost is there when the branch's stock, reloaded, moved by exactly its
-// quantity from what it was when "Registrar" was pressed.
-QCoro::Task<bool> movimientoHallado(QPointer<InventoryProvider> inventario, QString branchId,
-                                    QString ingredientId, std::optional<double> antes, double cambio) {
-    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-    if (!antes)
-        throw AppException(
-            QStringLiteral("No se conocía el stock de antes para compararlo; revísalo en Stock"));
-    QCoro::Task<std::optional<double>> recarga = inventario->stockRecargado(branchId, ingredientId);
-    const std::optional<double> ahora = co_await std::move(recarga);
-    // Stock leaves as decimal text with six places at most.
-    co_return ahora &&std::abs(*ahora - (*antes + cambio)) < 1e-6;
 }
 
 using Fin = std::function<void(RecordMovementState &, std::exception_ptr,
@@ -58,20 +36,25 @@ QCoro::Task<void> registrar(QPointer<RecordMovementState> estado, QPointer<Inven
                             std::optional<QDateTime> venceEl, QString clientRequestId, Fin fin) {
     std::exception_ptr fallo;
     std::optional<std::optional<AvisoDePrecio>> aviso;
-    // The stock of just before, so that a lost reply can be looked for; when it cannot be loaded,
-    // the one shown is the best there is.
-    std::optional<double> antes = stockConocido(*inventario, ingredientId);
+    // The stock of just before, read from the server, so that a lost reply can be looked for. When
+    // it cannot be read nothing is sent: the outcome stays known.
+    double antes = 0;
     try {
-        QCoro::Task<void> carga = inventario->loadStock(branchId);
-        co_await std::move(carga);
-        if (inventario) antes = stockConocido(*inventario, ingredientId);
+        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+        QCoro::Task<double> carga = inventario->stockRecargado(branchId, ingredientId);
+        antes = co_await std::move(carga);
     } catch (...) {
-        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin cargar:"
-                                << mensajeDeError(std::current_exception());
+        fallo = std::current_exception();
+    }
+    if (fallo) {
+        if (estado) fin(*estado, std::move(fallo), std::nullopt, nullptr);
+        co_return;
     }
     ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, ingredientId, antes,
-                                                 cambio = cambioDeStock(tipo, cantidad)]() {
-        return movimientoHallado(inventario, branchId, ingredientId, antes, cambio);
+                                                 cambio =
+                                                     cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
+        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+        return inventario->cambioEnElStock(branchId, ingredientId, antes, cambio);
     };
     try {
         if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));

@@ -35,16 +35,13 @@ QCoro::Task<bool> hallarPreparacionNueva(QPointer<InventoryProvider> inventario,
 }
 
 // The batches were made when the preparation's stock, reloaded, grew by their yield from what it
-// was before.
+// was just before.
 QCoro::Task<bool> hallarProduccion(QPointer<InventoryProvider> inventario, QString branchId, QString id,
-                                   std::optional<double> antes, std::optional<double> rinde, double tandas) {
+                                   double antes, std::optional<double> rinde, double tandas) {
     if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-    if (!antes || !rinde)
-        throw AppException(
-            QStringLiteral("No se conocía el stock de antes para compararlo; revísalo en Stock"));
-    QCoro::Task<std::optional<double>> recarga = inventario->stockRecargado(branchId, id);
-    const std::optional<double> ahora = co_await std::move(recarga);
-    co_return ahora &&std::abs(*ahora - (*antes + *rinde * tandas)) < 1e-6;
+    if (!rinde) throw AppException(QStringLiteral("la preparación no tiene rendimiento; revísala en Stock"));
+    QCoro::Task<bool> revision = inventario->cambioEnElStock(branchId, id, antes, *rinde * tandas);
+    co_return co_await std::move(revision);
 }
 } // namespace
 
@@ -359,11 +356,21 @@ QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString 
                                                       QString clave) {
     QPointer<PreparationsState> self(this);
     QPointer<InventoryProvider> inventario = m_inventory;
-    const std::optional<double> antes = stockDe(id);
     m_incierto->olvidar();
+    // The preparation's stock of just before, read from the server, so that a lost reply can be
+    // looked for; when it cannot be read nothing is sent.
+    double antes = 0;
+    try {
+        QCoro::Task<double> lectura = m_inventory->stockRecargado(branchId, id);
+        antes = co_await std::move(lectura);
+    } catch (...) {
+        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        co_return;
+    }
+    if (!self || !inventario) co_return;
     QJsonObject respuesta;
     try {
-        QCoro::Task<QJsonObject> produccion = m_inventory->produceBatches(branchId, id, tandas, clave);
+        QCoro::Task<QJsonObject> produccion = inventario->produceBatches(branchId, id, tandas, clave);
         respuesta = co_await std::move(produccion);
     } catch (...) {
         const std::exception_ptr fallo = std::current_exception();

@@ -115,6 +115,18 @@ class TestRecordMovementScreen : public PantallaSobreLaApp {
         r->deleteLater();
         return QJsonDocument::fromJson(r->readAll()).array();
     }
+    // A movement booked by someone else, straight on the server.
+    void otroMovimiento(const QJsonObject &cuerpo) {
+        QNetworkAccessManager red;
+        QNetworkRequest pedido(QUrl(b.address() + QStringLiteral("/inventory/movements")));
+        pedido.setRawHeader("Authorization", "Bearer " + b.token(kGerente).toUtf8());
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *r = red.post(pedido, QJsonDocument(cuerpo).toJson(QJsonDocument::Compact));
+        QSignalSpy fin(r, &QNetworkReply::finished);
+        QVERIFY(fin.wait(10000));
+        QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+        r->deleteLater();
+    }
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
@@ -640,6 +652,42 @@ private slots:
                         }),
                  1);
         QCOMPARE(stockDeCebolla(), antes + 20);
+    }
+
+    // The stock moved by something else while the reply was lost: nobody can tell whether the entry is
+    // in it, so the page keeps the outcome unknown and offers only "Comprobar de nuevo"; it never
+    // takes the mismatch for "not saved" and invites a second booking.
+    void aLostEntryAmidOtherMovementsStaysUnknown() {
+        entrar(kGerente);
+        abrir();
+        elegir("icat-verduras", "ing-cebolla");
+        teclear("campoCantidad", "20");
+        // Stored at once; the reply is held a moment and then dropped.
+        b.script({{"method", "POST"},
+                  {"path", "/inventory/movements"},
+                  {"passthrough", true},
+                  {"drop", true},
+                  {"delay", 1500},
+                  {"times", 1}});
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        QTRY_COMPARE(movimientos().size(), 1);
+        otroMovimiento({{"branchId", "branch-centro"},
+                        {"ingredientId", "ing-cebolla"},
+                        {"type", "MERMA"},
+                        {"quantity", 2}});
+        QTRY_VERIFY_WITH_TIMEOUT(v->visible(QStringLiteral("botonComprobarDeNuevo")), 10000);
+        QVERIFY(estado()->incierto()->desconocido());
+        QVERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto"))
+                    .contains(QStringLiteral("otros movimientos")));
+        QVERIFY(abierta());
+        QVERIFY(!v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
+        estado()->guardar();
+        v->pulsar(QStringLiteral("botonComprobarDeNuevo"));
+        QTRY_VERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
+        QTest::qWait(300);
+        QVERIFY(estado()->incierto()->desconocido());
+        // Posts: this page's one and the other movement's; the entry went once.
+        QCOMPARE(movimientos().size(), 2);
     }
 
     void capture() {
