@@ -1,6 +1,7 @@
 #include "features/inventory/record_movement_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
@@ -22,6 +23,9 @@ void sinEsperarCarga(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
+const QString kSinStockDeAntes = QStringLiteral(
+    "no se pudo leer el stock de antes para compararlo. Revísalo en Stock antes de registrarlo otra vez");
+
 // What the stock moves by: waste takes, an entry or a correction adds its signed quantity.
 double cambioDeStock(const QString &tipo, double cantidad) {
     return tipo == QLatin1String("MERMA") ? -std::abs(cantidad) : cantidad;
@@ -36,25 +40,23 @@ QCoro::Task<void> registrar(QPointer<RecordMovementState> estado, QPointer<Inven
                             std::optional<QDateTime> venceEl, QString clientRequestId, Fin fin) {
     std::exception_ptr fallo;
     std::optional<std::optional<AvisoDePrecio>> aviso;
-    // The stock of just before, read from the server, so that a lost reply can be looked for. When
-    // it cannot be read nothing is sent: the outcome stays known.
-    double antes = 0;
+    // The stock of just before, read from the server, so that a lost reply can be looked for. The
+    // movement goes even when it cannot be read; a lost reply then stays unknown.
+    std::optional<double> antes;
     try {
         if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
         QCoro::Task<double> carga = inventario->stockRecargado(branchId, ingredientId);
         antes = co_await std::move(carga);
     } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (fallo) {
-        if (estado) fin(*estado, std::move(fallo), std::nullopt, nullptr);
-        co_return;
+        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:"
+                                << mensajeDeError(std::current_exception());
     }
     ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, ingredientId, antes,
                                                  cambio =
                                                      cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
         if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-        return inventario->cambioEnElStock(branchId, ingredientId, antes, cambio);
+        if (!antes) throw AppException(kSinStockDeAntes);
+        return inventario->cambioEnElStock(branchId, ingredientId, *antes, cambio);
     };
     try {
         if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));

@@ -1,6 +1,7 @@
 #include "features/preparations/preparations_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/logging.h"
 #include "core/money.h"
 
 #include <QHash>
@@ -37,10 +38,12 @@ QCoro::Task<bool> hallarPreparacionNueva(QPointer<InventoryProvider> inventario,
 // The batches were made when the preparation's stock, reloaded, grew by their yield from what it
 // was just before.
 QCoro::Task<bool> hallarProduccion(QPointer<InventoryProvider> inventario, QString branchId, QString id,
-                                   double antes, std::optional<double> rinde, double tandas) {
+                                   std::optional<double> antes, std::optional<double> rinde, double tandas) {
     if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-    if (!rinde) throw AppException(QStringLiteral("la preparación no tiene rendimiento; revísala en Stock"));
-    QCoro::Task<bool> revision = inventario->cambioEnElStock(branchId, id, antes, *rinde * tandas);
+    if (!antes || !rinde)
+        throw AppException(QStringLiteral("no se pudo leer el stock de antes para compararlo. Revísalo en "
+                                          "Stock antes de producir otra vez"));
+    QCoro::Task<bool> revision = inventario->cambioEnElStock(branchId, id, *antes, *rinde * tandas);
     co_return co_await std::move(revision);
 }
 } // namespace
@@ -358,14 +361,14 @@ QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString 
     QPointer<InventoryProvider> inventario = m_inventory;
     m_incierto->olvidar();
     // The preparation's stock of just before, read from the server, so that a lost reply can be
-    // looked for; when it cannot be read nothing is sent.
-    double antes = 0;
+    // looked for. The batches go even when it cannot be read; a lost reply then stays unknown.
+    std::optional<double> antes;
     try {
         QCoro::Task<double> lectura = m_inventory->stockRecargado(branchId, id);
         antes = co_await std::move(lectura);
     } catch (...) {
-        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
-        co_return;
+        qCInfo(lcApi).noquote() << "Stock de antes de producir sin leer:"
+                                << mensajeDeError(std::current_exception());
     }
     if (!self || !inventario) co_return;
     QJsonObject respuesta;
