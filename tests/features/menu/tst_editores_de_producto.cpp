@@ -334,6 +334,12 @@ private slots:
         QJsonObject guion{{"method", "POST"}, {"path", "/menu/products"}, {"drop", true}, {"times", 1}};
         if (guardado) guion.insert("passthrough", true);
         b.script(guion);
+        // The products read after it are slowed down, so that the form can be seen not knowing.
+        b.script(QJsonObject{{"method", "GET"},
+                             {"path", "/menu/products"},
+                             {"passthrough", true},
+                             {"delay", 300},
+                             {"times", 1}});
         QSignalSpy avisos(&e, &CreateProductState::aviso);
         QSignalSpy terminado(&e, &CreateProductState::terminado);
         e.guardar();
