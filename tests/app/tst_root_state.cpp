@@ -629,7 +629,7 @@ private slots:
     }
 
     // A save that got no answer reloads the list to see whether the branch was stored; meanwhile
-    // the form stays on show, so the failure it then reports is there to read.
+    // the form stays on show, so what it then finds (nothing stored) is there to read.
     void theFormStaysOnShowWhileItsSaveReloads() {
         arrancar();
         entrarEnRestauranteNuevo();
@@ -639,9 +639,10 @@ private slots:
         CreateFirstBranchState formulario(branches(), auth());
         formulario.setNombre(QStringLiteral("Centro"));
         formulario.crear();
-        QTRY_VERIFY_WITH_TIMEOUT(!formulario.ocupado(), 10000);
-        QCOMPARE(formulario.error(),
-                 QStringLiteral("No se pudo crear la sucursal: Tiempo de espera agotado"));
+        QTRY_COMPARE_WITH_TIMEOUT(formulario.incierto()->mensaje(),
+                                  QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."), 10000);
+        QVERIFY(!formulario.ocupado());
+        QVERIFY(!formulario.hayError());
         // The reload ran, and the route never left the form.
         QCOMPARE(pedidos("GET", "/branches"), 2);
         QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando,

@@ -105,12 +105,18 @@ PaginaBase {
                 color: AppTheme.error
             }
 
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                resultado: estado.incierto
+            }
+
             BotonAcento {
                 objectName: "botonCrearSucursal"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 texto: "Crear sucursal"
-                ocupado: estado.ocupado
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.crear()
             }
         }

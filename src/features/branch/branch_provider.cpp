@@ -86,42 +86,12 @@ QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QS
     body.insert(QStringLiteral("name"), name);
     if (!address.isEmpty()) body.insert(QStringLiteral("address"), address);
     if (!city.isEmpty()) body.insert(QStringLiteral("city"), city);
-    const QList<Branch> antes = m_branches;
-
-    std::exception_ptr sinRespuesta;
     try {
         co_await m_api.post(QStringLiteral("/branches"), body);
-    } catch (const NetworkException &) {
-        sinRespuesta = std::current_exception();
     } catch (const DecodingException &) {
         // A 2xx reply: the branch was created; its body is not read anyway.
     }
-    if (!self || sesion != m_sesion) {
-        if (sinRespuesta) std::rethrow_exception(sinRespuesta);
-        co_return;
-    }
-
-    if (sinRespuesta) {
-        // No answer is not a refusal: the server may have stored the branch before the line went
-        // quiet. A retry would then create it twice, so the list decides.
-        bool creada = false;
-        try {
-            co_await loadBranches();
-            if (self && sesion == m_sesion) {
-                const QString buscado = name.trimmed();
-                for (const Branch &b : std::as_const(m_branches)) {
-                    const bool yaEstaba = std::any_of(antes.cbegin(), antes.cend(),
-                                                      [&](const Branch &a) { return a.id() == b.id(); });
-                    if (!yaEstaba && b.name().trimmed() == buscado) creada = true;
-                }
-            }
-        } catch (...) {
-            // The reload's own failure is in loadError; the creation's is the one that goes on.
-        }
-        if (!creada) std::rethrow_exception(sinRespuesta);
-        co_return;
-    }
-
+    if (!self || sesion != m_sesion) co_return;
     try {
         co_await loadBranches();
     } catch (...) {

@@ -56,8 +56,8 @@ public:
     // overlap, the last one started decides.
     QCoro::Task<void> loadBranches();
     // POST "/branches" ("address" and "city" only when not empty), then reload the list. Throws only
-    // when the branch was not created: a failure of the reload after it is the list's (loadError).
-    // A POST that got no answer is checked against the reloaded list before it counts as failed.
+    // when the POST failed: a failure of the reload after it is the list's (loadError). After a lost
+    // reply the branch may exist all the same: the form looks for it (ResultadoIncierto).
     QCoro::Task<void> createBranch(QString name, QString address = {}, QString city = {});
     // Any non-empty id, in the list or not; nothing is sent to the server.
     Q_INVOKABLE void selectBranch(const QString &id);

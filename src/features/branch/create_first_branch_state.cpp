@@ -6,32 +6,53 @@
 #include "features/branch/branch_provider.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 
 // The save as a coroutine that touches the screen's state only while it still exists.
 class CreateFirstBranchTareas {
 public:
+    // A branch of that name that the list did not hold when it was sent, once the list is read again.
+    static QCoro::Task<bool> hallar(QPointer<BranchProvider> branches, QSet<QString> antes, QString nombre) {
+        if (!branches) throw AppException(QStringLiteral("Las sucursales ya no están disponibles"));
+        co_await branches->loadBranches();
+        if (!branches) throw AppException(QStringLiteral("Las sucursales ya no están disponibles"));
+        for (const Branch &b : branches->branches())
+            if (!antes.contains(b.id()) && b.name().trimmed() == nombre) co_return true;
+        co_return false;
+    }
+
     static QCoro::Task<void> crear(QPointer<CreateFirstBranchState> estado, QPointer<BranchProvider> branches,
                                    QString nombre, QString direccion, QString ciudad) {
-        std::optional<QString> error;
+        QSet<QString> antes;
+        for (const Branch &b : branches->branches())
+            antes.insert(b.id());
+        std::exception_ptr fallo;
         try {
-            co_await branches->createBranch(std::move(nombre), std::move(direccion), std::move(ciudad));
+            co_await branches->createBranch(nombre, std::move(direccion), std::move(ciudad));
         } catch (...) {
-            error =
-                QStringLiteral("No se pudo crear la sucursal: ") + mensajeDeError(std::current_exception());
-            qCInfo(lcApi).noquote() << *error;
+            fallo = std::current_exception();
+            qCInfo(lcApi).noquote() << "No se pudo crear la sucursal:" << mensajeDeError(fallo);
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
-        estado->m_error = error;
+        ResultadoIncierto::Comprobacion comprobar = [branches, antes, nombre]() {
+            return hallar(branches, antes, nombre);
+        };
+        if (fallo && !estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
+            estado->m_error = QStringLiteral("No se pudo crear la sucursal: ") + mensajeDeError(fallo);
         emit estado->changed();
-        if (!error) emit estado->creada();
+        if (!fallo) emit estado->creada();
     }
 };
 
-CreateFirstBranchState::CreateFirstBranchState(QObject *parent) : QObject(parent) {}
+CreateFirstBranchState::CreateFirstBranchState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateFirstBranchState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateFirstBranchState::creada);
+}
 
 CreateFirstBranchState::CreateFirstBranchState(BranchProvider &branches, AuthProvider &auth, QObject *parent)
-    : QObject(parent) {
+    : CreateFirstBranchState(parent) {
     setBranches(&branches);
     setAuth(&auth);
 }
@@ -75,7 +96,7 @@ void CreateFirstBranchState::setCiudad(const QString &ciudad) {
 }
 
 void CreateFirstBranchState::crear() {
-    if (m_ocupado || !m_branches || !puedeCrear()) return;
+    if (m_ocupado || !m_branches || !puedeCrear() || m_incierto->bloqueaEnvio()) return;
     const QString nombre = m_nombre.trimmed();
     if (nombre.isEmpty()) {
         m_error = QStringLiteral("Ingresa un nombre para la sucursal");
@@ -84,6 +105,7 @@ void CreateFirstBranchState::crear() {
     }
     m_ocupado = true;
     m_error.reset();
+    m_incierto->olvidar();
     emit changed();
     CreateFirstBranchTareas::crear(this, m_branches, nombre, m_direccion.trimmed(), m_ciudad.trimmed());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/resultado_incierto.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +13,8 @@ class BranchProvider;
 
 // The first-branch screen's logic: who may create the branch, the form's three fields, and the
 // "Crear sucursal" button. On success the branch list is reloaded (which selects the new branch) and
-// the root moves on; the screen itself does nothing more.
+// the root moves on; the screen itself does nothing more. After a lost reply the list is reloaded and
+// a new branch of that name counts as created.
 class CreateFirstBranchState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +31,7 @@ class CreateFirstBranchState : public QObject {
     // "" when there is none (see hayError).
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit CreateFirstBranchState(QObject *parent = nullptr);
@@ -48,9 +52,10 @@ public:
     [[nodiscard]] bool ocupado() const { return m_ocupado; }
     [[nodiscard]] QString error() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // "Crear sucursal": the trimmed name is required; the trimmed address and city are sent only
-    // when not empty. Ignored while a save runs.
+    // when not empty. Ignored while a save runs or its outcome is unknown.
     Q_INVOKABLE void crear();
 
 signals:
@@ -70,4 +75,5 @@ private:
     QString m_ciudad;
     bool m_ocupado = false;
     std::optional<QString> m_error;
+    ResultadoIncierto *m_incierto;
 };

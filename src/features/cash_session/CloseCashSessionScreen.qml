@@ -157,11 +157,15 @@ PaginaBase {
                 color: AppTheme.text
                 wrapMode: Text.Wrap
             }
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonCerrarCaja"
                 Layout.fillWidth: true
                 texto: "Cerrar caja"
-                ocupado: estado.ocupado
+                ocupado: estado.ocupado || estado.incierto.comprobando
                 enabled: estado.puedeCerrar
                 onClicked: estado.cerrar()
             }

@@ -52,11 +52,16 @@ PaginaBase {
                 font: AppTheme.bodyMedium
                 wrapMode: Text.Wrap
             }
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonAbrirCaja"
                 Layout.fillWidth: true
                 texto: "Abrir caja"
-                ocupado: estado.ocupado
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.abrir()
             }
         }

@@ -29,25 +29,47 @@ public:
                                     QPointer<CashSessionProvider> cajas,
                                     std::optional<DesgloseDeCaja> breakdown, std::optional<double> amount,
                                     QString esperada) {
-        QString error;
+        std::exception_ptr fallo;
         QString id;
+        // The drawer being closed, to look for after a lost reply.
+        const QString abierta = cajas->currentId();
+        const QString branchId = cajas->branchId();
         try {
             const CashSessionProvider::Cierre cierre =
                 co_await cajas->close(std::move(breakdown), amount, std::move(esperada));
             id = cierre.sessionId;
         } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcApi).noquote() << "No se pudo cerrar la caja:" << error;
+            fallo = std::current_exception();
+            qCInfo(lcApi).noquote() << "No se pudo cerrar la caja:" << mensajeDeError(fallo);
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
-        estado->m_error = error;
+        estado->m_cerrandoId = abierta;
+        ResultadoIncierto::Comprobacion comprobar = [cajas, branchId, abierta]() {
+            return cerradaEnElServidor(cajas, branchId, abierta);
+        };
+        if (fallo && !estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
+            estado->m_error = mensajeDeError(fallo);
         emit estado->changed();
-        if (error.isEmpty()) emit estado->cerrada(id);
+        if (!fallo) emit estado->cerrada(id);
+    }
+
+    // The drawer is closed when the branch's drawer, reloaded, is no longer that one.
+    static QCoro::Task<bool> cerradaEnElServidor(QPointer<CashSessionProvider> cajas, QString branchId,
+                                                 QString sessionId) {
+        if (!cajas || sessionId.isEmpty())
+            throw AppException(QStringLiteral("La caja ya no está disponible"));
+        QCoro::Task<void> carga = cajas->loadCurrent(branchId);
+        co_await std::move(carga);
+        co_return cajas && cajas->branchId() == branchId && cajas->currentId() != sessionId;
     }
 };
 
-CloseCashSessionState::CloseCashSessionState(QObject *parent) : QObject(parent) {}
+CloseCashSessionState::CloseCashSessionState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CloseCashSessionState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] { emit cerrada(m_cerrandoId); });
+}
 CloseCashSessionState::~CloseCashSessionState() = default;
 
 QString CloseCashSessionState::textoSinMonto() {
@@ -113,6 +135,7 @@ void CloseCashSessionState::cerrar() {
     const QString esperada = m_sesion.isEmpty() && m_cajas->current() ? m_cajas->current()->id() : m_sesion;
     m_ocupado = true;
     m_error.clear();
+    m_incierto->olvidar();
     emit changed();
     CloseCashSessionTareas::cerrar(this, m_cajas, std::move(breakdown), amount, esperada);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/cash_session/cash_session_models.h"
 
 #include <QMetaObject>
@@ -23,6 +24,8 @@ class CloseCashSessionState : public QObject {
     Q_PROPERTY(CashSessionProvider *cajas READ cajas WRITE setCajas NOTIFY changed REQUIRED)
     Q_PROPERTY(ConteoDeCajaState *conteo READ conteo WRITE setConteo NOTIFY changed REQUIRED)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // After a lost reply: the drawer is reloaded, and closed when it is no longer the open one.
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool tieneResumen READ tieneResumen NOTIFY changed)
     // The summary card's rows, in order: maps with "etiqueta" and "monto" (already formatted);
@@ -51,7 +54,8 @@ public:
     [[nodiscard]] QString totalVentas() const;
     [[nodiscard]] QString esperado() const;
     [[nodiscard]] bool hayTotal() const;
-    [[nodiscard]] bool puedeCerrar() const { return !m_ocupado && hayTotal(); }
+    [[nodiscard]] bool puedeCerrar() const { return !m_ocupado && !m_incierto->bloqueaEnvio() && hayTotal(); }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] static QString textoSinMonto();
 
     // After the first frame: the summary of the open session. A failure shows nothing (the card
@@ -74,5 +78,7 @@ private:
     QString m_sesion;
     bool m_ocupado = false;
     QString m_error;
+    ResultadoIncierto *m_incierto;
+    QString m_cerrandoId;
     std::optional<CashSessionSummaryModel> m_resumen;
 };

@@ -10,25 +10,41 @@
 
 class OpenCashSessionTareas {
 public:
+    // The drawer is open when the branch's drawer, reloaded, is.
+    static QCoro::Task<bool> abiertaEnElServidor(QPointer<CashSessionProvider> cajas, QString branchId) {
+        if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
+        QCoro::Task<void> carga = cajas->loadCurrent(branchId);
+        co_await std::move(carga);
+        co_return cajas && cajas->branchId() == branchId && cajas->abierta();
+    }
+
     static QCoro::Task<void> abrir(QPointer<OpenCashSessionState> estado, QPointer<CashSessionProvider> cajas,
                                    QString branchId, std::optional<DesgloseDeCaja> breakdown,
                                    std::optional<double> amount) {
-        QString error;
+        std::exception_ptr fallo;
         try {
-            co_await cajas->open(std::move(branchId), std::move(breakdown), amount);
+            co_await cajas->open(branchId, std::move(breakdown), amount);
         } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << error;
+            fallo = std::current_exception();
+            qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << mensajeDeError(fallo);
         }
         if (!estado) co_return;
         estado->m_ocupado = false;
-        estado->m_error = error;
+        ResultadoIncierto::Comprobacion comprobar = [cajas, branchId]() {
+            return abiertaEnElServidor(cajas, branchId);
+        };
+        if (fallo && !estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
+            estado->m_error = mensajeDeError(fallo);
         emit estado->changed();
-        if (error.isEmpty()) emit estado->abierta();
+        if (!fallo) emit estado->abierta();
     }
 };
 
-OpenCashSessionState::OpenCashSessionState(QObject *parent) : QObject(parent) {}
+OpenCashSessionState::OpenCashSessionState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &OpenCashSessionState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, &OpenCashSessionState::abierta);
+}
 OpenCashSessionState::~OpenCashSessionState() = default;
 
 QString OpenCashSessionState::textoSinMonto() {
@@ -54,7 +70,7 @@ void OpenCashSessionState::setConteo(ConteoDeCajaState *conteo) {
 }
 
 void OpenCashSessionState::abrir() {
-    if (m_ocupado || !m_cajas || !m_conteo) return;
+    if (m_ocupado || !m_cajas || !m_conteo || m_incierto->bloqueaEnvio()) return;
     if (!m_branches || !m_branches->selectedBranchId()) {
         m_error = QStringLiteral("Elige una sucursal antes de abrir la caja.");
         emit changed();
@@ -77,6 +93,7 @@ void OpenCashSessionState::abrir() {
     }
     m_ocupado = true;
     m_error.clear();
+    m_incierto->olvidar();
     emit changed();
     OpenCashSessionTareas::abrir(this, m_cajas, *m_branches->selectedBranchId(), std::move(breakdown),
                                  amount);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/resultado_incierto.h"
 #include "features/branch/branch_provider.h"
 class CashSessionProvider;
 class ConteoDeCajaState;
@@ -12,7 +13,7 @@ class ConteoDeCajaState;
 // "Abrir caja": opens the selected branch's drawer with the float counted in its ConteoDeCaja. A
 // breakdown is sent alone (the server sums it); otherwise the typed total, or 0 when nothing was
 // typed. Typed text that holds no amount sends nothing and asks for the amount instead of opening
-// the drawer with 0.
+// the drawer with 0. After a lost reply it reloads the branch's drawer: open, it counts as opened.
 class OpenCashSessionState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +25,7 @@ class OpenCashSessionState : public QObject {
     Q_PROPERTY(ConteoDeCajaState *conteo READ conteo WRITE setConteo NOTIFY changed REQUIRED)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit OpenCashSessionState(QObject *parent = nullptr);
@@ -37,8 +39,9 @@ public:
     void setConteo(ConteoDeCajaState *conteo);
     [[nodiscard]] bool ocupado() const { return m_ocupado; }
     [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
-    // "Abrir caja". Ignored while a request runs.
+    // "Abrir caja". Ignored while a request runs or its outcome is unknown.
     Q_INVOKABLE void abrir();
 
     // Shown when the typed text holds no amount (also by the close screen).
@@ -57,4 +60,5 @@ private:
     QPointer<ConteoDeCajaState> m_conteo;
     bool m_ocupado = false;
     QString m_error;
+    ResultadoIncierto *m_incierto;
 };

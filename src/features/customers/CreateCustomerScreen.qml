@@ -58,12 +58,17 @@ PaginaBase {
                 Layout.fillWidth: true
                 placeholderText: "Notas (opcional)"
             }
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonGuardarCliente"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 texto: "Guardar cliente"
-                ocupado: estado.guardando
+                ocupado: estado.guardando || estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar(campoNombre.text, campoTelefono.text, campoCorreo.text, campoNotas.text)
             }
         }

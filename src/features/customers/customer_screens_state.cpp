@@ -309,29 +309,63 @@ void CustomerDetailState::ajustarPuntos(const QString &puntos, const QString &mo
 
 class CreateCustomerTareas {
 public:
+    // The customer is there when a search by its phone finds one of the same name and phone.
+    static QCoro::Task<bool> hallar(QPointer<CustomersProvider> customers, ClienteNuevo datos,
+                                    std::shared_ptr<std::optional<CustomerModel>> hallado) {
+        if (!customers) throw sinClientes();
+        QCoro::Task<QList<CustomerModel>> busqueda = customers->encontrar(datos.phone);
+        const QList<CustomerModel> vistos = co_await std::move(busqueda);
+        for (const CustomerModel &c : vistos) {
+            if (c.phone().trimmed() == datos.phone &&
+                c.name().trimmed().compare(datos.name, Qt::CaseInsensitive) == 0) {
+                *hallado = c;
+                co_return true;
+            }
+        }
+        co_return false;
+    }
+
     static QCoro::Task<void> guardar(QPointer<CreateCustomerState> estado,
                                      QPointer<CustomersProvider> customers, ClienteNuevo datos) {
         std::optional<CustomerModel> creado;
-        QString error;
+        std::exception_ptr fallo;
         try {
             if (!customers) throw sinClientes();
             creado = co_await customers->create(datos);
         } catch (...) {
-            error = mensajeDeError(std::current_exception());
+            fallo = std::current_exception();
         }
         if (!estado) co_return;
         estado->m_guardando = false;
         emit estado->changed();
-        if (creado)
+        if (creado) {
             emit estado->creado(*creado);
-        else
-            emit estado->aviso(QStringLiteral("No se pudo guardar el cliente: ") + error);
+            co_return;
+        }
+        auto hallado = estado->m_hallado;
+        ResultadoIncierto::Comprobacion comprobar = [customers, datos, hallado]() {
+            return hallar(customers, datos, hallado);
+        };
+        if (!estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
+            emit estado->aviso(QStringLiteral("No se pudo guardar el cliente: ") + mensajeDeError(fallo));
     }
 };
 
-CreateCustomerState::CreateCustomerState(QObject *parent) : QObject(parent) {}
+CreateCustomerState::CreateCustomerState(QObject *parent) : QObject(parent) {
+    conectarIncierto();
+}
 CreateCustomerState::CreateCustomerState(CustomersProvider &customers, QObject *parent)
-    : QObject(parent), m_customers(&customers) {}
+    : QObject(parent), m_customers(&customers) {
+    conectarIncierto();
+}
+
+void CreateCustomerState::conectarIncierto() {
+    m_incierto = new ResultadoIncierto(this);
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateCustomerState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
+        if (*m_hallado) emit creado(**m_hallado);
+    });
+}
 
 void CreateCustomerState::setCustomers(CustomersProvider *customers) {
     if (m_customers == customers) return;
@@ -341,13 +375,15 @@ void CreateCustomerState::setCustomers(CustomersProvider *customers) {
 
 void CreateCustomerState::guardar(const QString &nombre, const QString &telefono, const QString &correo,
                                   const QString &notas) {
-    if (m_guardando) return;
+    if (m_guardando || m_incierto->bloqueaEnvio()) return;
     ClienteNuevo datos{nombre.trimmed(), telefono.trimmed(), correo.trimmed(), notas.trimmed()};
     if (datos.name.isEmpty() || datos.phone.isEmpty()) {
         emit aviso(QStringLiteral("Completa nombre y teléfono"));
         return;
     }
     m_guardando = true;
+    m_incierto->olvidar();
+    m_hallado->reset();
     emit changed();
     CreateCustomerTareas::guardar(this, m_customers, datos);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/customers/customer_model.h"
+#include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -154,12 +157,14 @@ private:
     QString m_errorDeCuenta;
 };
 
-// The new-customer form: checks, one save at a time, and the created customer handed back.
+// The new-customer form: checks, one save at a time, and the created customer handed back. After a
+// lost reply it looks the customer up by phone (same name and phone) before another save.
 class CreateCustomerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CustomersProvider *customers READ customers WRITE setCustomers NOTIFY changed REQUIRED)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit CreateCustomerState(QObject *parent = nullptr);
@@ -168,7 +173,9 @@ public:
     [[nodiscard]] CustomersProvider *customers() const { return m_customers; }
     void setCustomers(CustomersProvider *customers);
     [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
+    // Ignored while the outcome of the last save is unknown.
     Q_INVOKABLE void guardar(const QString &nombre, const QString &telefono, const QString &correo,
                              const QString &notas);
 
@@ -179,6 +186,11 @@ signals:
 
 private:
     friend class CreateCustomerTareas;
+    void conectarIncierto();
     QPointer<CustomersProvider> m_customers;
     bool m_guardando = false;
+    ResultadoIncierto *m_incierto = nullptr;
+    // The customer the check found, handed back as the created one.
+    std::shared_ptr<std::optional<CustomerModel>> m_hallado =
+        std::make_shared<std::optional<CustomerModel>>();
 };

@@ -72,6 +72,12 @@ QCoro::Task<void> CustomersProvider::search(QString text) {
     if (fallo) std::rethrow_exception(fallo);
 }
 
+QCoro::Task<QList<CustomerModel>> CustomersProvider::encontrar(QString text) {
+    const QString path = QStringLiteral("/customers?search=") + componenteDeUri(text);
+    const QJsonValue reply = co_await m_api.get(path);
+    co_return leerLista<CustomerModel>(reply, QStringLiteral("lista de clientes"), &cliente);
+}
+
 QCoro::Task<CustomerModel> CustomersProvider::getOne(QString customerId) {
     const QJsonValue reply = co_await m_api.get(rutaDe(customerId));
     co_return cliente(reply);

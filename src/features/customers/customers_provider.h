@@ -51,6 +51,8 @@ public:
     // list keeps the answer of the last one asked.
     QCoro::Task<void> search(QString text);
     QCoro::Task<CustomerModel> getOne(QString customerId);
+    // The customers a search finds, leaving the list shown as it is.
+    QCoro::Task<QList<CustomerModel>> encontrar(QString text);
     QCoro::Task<QList<CustomerOrderSummary>> getOrderHistory(QString customerId);
     QCoro::Task<CustomerModel> create(ClienteNuevo datos);
     // The balance (missing: 0) and the movements (missing or null: none) of the account.

@@ -64,8 +64,25 @@ PaginaBase {
         }
     }
 
+    Pane {
+        visible: avisoDeProveedorNuevo.hayAlgo
+        anchors.left: parent.left
+        anchors.right: botonNuevoProveedor.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        Material.background: AppTheme.surface
+        Material.elevation: 2
+        AvisoDeResultadoIncierto {
+            id: avisoDeProveedorNuevo
+            width: parent.width
+            resultado: estado.proveedorIncierto
+        }
+    }
+
     RoundButton {
+        id: botonNuevoProveedor
         objectName: "botonNuevoProveedor"
+        enabled: !estado.proveedorIncierto.bloqueaEnvio
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -8,7 +8,9 @@
 #include "core/tareas.h"
 #include "core/ui/app_colors.h"
 
+#include <QSet>
 #include <algorithm>
+#include <exception>
 
 namespace gastos {
 QList<Dia> porDia(const QList<ExpenseModel> &lista, const QDateTime &ahora) {
@@ -275,17 +277,52 @@ void CatalogosDeGastosState::crearCategoria(const QString &nombre) {
     Q_UNUSED(enCurso);
 }
 
+namespace {
+// A supplier of that name that the list did not hold when it was sent, once the list is read again.
+QCoro::Task<bool> proveedorNuevoEnElServidor(QPointer<SuppliersProvider> proveedores, QSet<QString> antes,
+                                             QString nombre) {
+    if (!proveedores) throw AppException(QStringLiteral("Los proveedores ya no están disponibles"));
+    co_await proveedores->loadSuppliers();
+    if (!proveedores) throw AppException(QStringLiteral("Los proveedores ya no están disponibles"));
+    for (const SupplierModel &s : proveedores->suppliers())
+        if (!antes.contains(s.id()) && s.name().trimmed().compare(nombre, Qt::CaseInsensitive) == 0)
+            co_return true;
+    co_return false;
+}
+
+QCoro::Task<void> crearProveedorYDecir(QPointer<CatalogosDeGastosState> estado,
+                                       QPointer<ResultadoIncierto> incierto,
+                                       QPointer<SuppliersProvider> proveedores, QString nombre,
+                                       QString telefono, QString correo) {
+    QSet<QString> antes;
+    for (const SupplierModel &s : proveedores->suppliers())
+        antes.insert(s.id());
+    std::exception_ptr fallo;
+    try {
+        (void)co_await proveedores->createSupplier(nombre, telefono, correo);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!fallo || !estado || !incierto) co_return;
+    ResultadoIncierto::Comprobacion comprobar = [proveedores, antes, nombre]() {
+        return proveedorNuevoEnElServidor(proveedores, antes, nombre);
+    };
+    if (!incierto->trasFallo(fallo, std::move(comprobar))) emit estado->aviso(mensajeDeError(fallo));
+}
+} // namespace
+
+CatalogosDeGastosState::CatalogosDeGastosState(QObject *parent)
+    : QObject(parent), m_proveedorIncierto(new ResultadoIncierto(this)) {
+    connect(m_proveedorIncierto, &ResultadoIncierto::changed, this, &CatalogosDeGastosState::changed);
+}
+
 void CatalogosDeGastosState::crearProveedor(const QString &nombre, const QString &telefono,
                                             const QString &correo) {
     const QString limpio = nombre.trimmed();
-    if (limpio.isEmpty() || !m_suppliers) return;
-    QPointer<SuppliersProvider> proveedores = m_suppliers;
-    const QString t = telefono.trimmed();
-    const QString c = correo.trimmed();
-    auto enCurso = crearYDecir(QPointer<CatalogosDeGastosState>(this),
-                               [proveedores, limpio, t, c]() -> QCoro::Task<void> {
-                                   if (proveedores) co_await proveedores->createSupplier(limpio, t, c);
-                               });
+    if (limpio.isEmpty() || !m_suppliers || m_proveedorIncierto->bloqueaEnvio()) return;
+    m_proveedorIncierto->olvidar();
+    auto enCurso = crearProveedorYDecir(this, m_proveedorIncierto, m_suppliers, limpio, telefono.trimmed(),
+                                        correo.trimmed());
     Q_UNUSED(enCurso);
 }
 

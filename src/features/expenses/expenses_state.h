@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/expenses/expense_models.h"
 #include "features/expenses/expenses_provider.h"
 #include "features/expenses/suppliers_provider.h"
@@ -103,15 +104,18 @@ private:
 };
 
 // The two catalogue pages: their loads and the creation of a category or a supplier, whose failure is
-// said (the dialog has closed by then, and the list alone would not show it).
+// said (the dialog has closed by then, and the list alone would not show it). A new supplier whose
+// reply was lost is looked for by name in the reloaded list before another one can be created.
 class CatalogosDeGastosState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ExpensesProvider *expenses MEMBER m_expenses NOTIFY changed)
     Q_PROPERTY(SuppliersProvider *suppliers MEMBER m_suppliers NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *proveedorIncierto READ proveedorIncierto CONSTANT)
 
 public:
-    using QObject::QObject;
+    explicit CatalogosDeGastosState(QObject *parent = nullptr);
+    [[nodiscard]] ResultadoIncierto *proveedorIncierto() const { return m_proveedorIncierto; }
 
     Q_INVOKABLE void cargarCategorias();
     Q_INVOKABLE void cargarProveedores();
@@ -128,4 +132,5 @@ signals:
 private:
     QPointer<ExpensesProvider> m_expenses;
     QPointer<SuppliersProvider> m_suppliers;
+    ResultadoIncierto *m_proveedorIncierto;
 };

@@ -118,13 +118,18 @@ PaginaBase {
                 text: "0"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 Layout.topMargin: 20
                 texto: "Guardar"
-                ocupado: estado.guardando
-                enabled: !estado.guardando
+                ocupado: estado.guardando || estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

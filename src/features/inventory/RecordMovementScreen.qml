@@ -449,12 +449,16 @@ PaginaBase {
                 font: AppTheme.bodyMedium
                 color: AppTheme.error
             }
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonRegistrar"
                 Layout.fillWidth: true
                 texto: "Registrar"
-                ocupado: estado.guardando
-                enabled: !estado.guardando
+                ocupado: estado.guardando || estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -270,7 +270,21 @@ QCoro::Task<void> IngredientsState::cambio(QCoro::Task<void> tarea, QString alTe
         emit self->aviso(alTerminar);
 }
 
-CreateIngredientState::CreateIngredientState(QObject *parent) : QObject(parent) {}
+CreateIngredientState::CreateIngredientState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateIngredientState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateIngredientState::guardado);
+}
+
+namespace {
+QCoro::Task<bool> insumoCreadoEnElServidor(QPointer<InventoryProvider> inventario, QSet<QString> antes,
+                                           QString nombre, QString unidad) {
+    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    QCoro::Task<std::optional<Ingredient>> busqueda = inventario->insumoNuevo(antes, nombre, unidad);
+    const std::optional<Ingredient> hallado = co_await std::move(busqueda);
+    co_return hallado.has_value();
+}
+} // namespace
 
 CreateIngredientState::~CreateIngredientState() = default;
 
@@ -290,7 +304,7 @@ std::optional<double> CreateIngredientState::costoNuevo(const QString &texto) {
 }
 
 void CreateIngredientState::guardar() {
-    if (m_guardando || !m_inventory) return;
+    if (m_guardando || !m_inventory || m_incierto->bloqueaEnvio()) return;
     const QString nombre = m_nombre.trimmed();
     const QString unidad = m_unidad.trimmed();
     const std::optional<double> costo = costoNuevo(m_costo);
@@ -298,6 +312,7 @@ void CreateIngredientState::guardar() {
     std::optional<QString> categoria;
     if (!m_categoryId.isEmpty()) categoria = m_categoryId;
     m_guardando = true;
+    m_incierto->olvidar();
     emit changed();
     auto enCurso = enviar(nombre, unidad, *costo, categoria);
     Q_UNUSED(enCurso);
@@ -306,6 +321,8 @@ void CreateIngredientState::guardar() {
 QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, double costo,
                                                 std::optional<QString> categoria) {
     QPointer<CreateIngredientState> self(this);
+    QPointer<InventoryProvider> inventario = m_inventory;
+    const QSet<QString> antes = m_inventory->idsDeInsumos();
     std::exception_ptr fallo;
     try {
         QCoro::Task<Ingredient> tarea = m_inventory->createIngredient(nombre, unidad, costo, categoria);
@@ -317,8 +334,12 @@ QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, 
     self->m_guardando = false;
     emit self->changed();
     if (fallo) {
+        ResultadoIncierto::Comprobacion comprobar = [inventario, antes, nombre, unidad]() {
+            return insumoCreadoEnElServidor(inventario, antes, nombre, unidad);
+        };
         // What was typed stays for another try.
-        emit self->aviso(mensajeDeError(fallo));
+        if (!self->m_incierto->trasFallo(fallo, std::move(comprobar)))
+            emit self->aviso(mensajeDeError(fallo));
         co_return;
     }
     emit self->guardado();

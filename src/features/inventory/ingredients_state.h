@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/inventory/inventory_provider.h"
 
 #include <QDateTime>
@@ -94,7 +95,8 @@ private:
     int m_revision = 0;
 };
 
-// The new-ingredient form: the typed fields, the chosen category and the save.
+// The new-ingredient form: the typed fields, the chosen category and the save. After a lost reply
+// the ingredients are reloaded and a new one of that name and unit counts as saved.
 class CreateIngredientState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -106,6 +108,7 @@ class CreateIngredientState : public QObject {
     // "" while none is chosen.
     Q_PROPERTY(QString categoryId MEMBER m_categoryId NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit CreateIngredientState(QObject *parent = nullptr);
@@ -114,6 +117,7 @@ public:
     [[nodiscard]] InventoryProvider *inventory() const { return m_inventory; }
     void setInventory(InventoryProvider *valor);
     [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // The categories, when none are known yet.
     Q_INVOKABLE void iniciar();
@@ -142,4 +146,5 @@ private:
     QString m_costo = QStringLiteral("0");
     QString m_categoryId;
     bool m_guardando = false;
+    ResultadoIncierto *m_incierto;
 };

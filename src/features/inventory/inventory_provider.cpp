@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -412,8 +413,10 @@ ObjetoJsonOrdenado InventoryProvider::cuerpoDeMovimiento(const QString &branchId
                                                          const QString &type, double quantity,
                                                          const QString &reason,
                                                          const std::optional<ObjetoJsonOrdenado> &compra,
-                                                         const std::optional<QDateTime> &venceEl) {
+                                                         const std::optional<QDateTime> &venceEl,
+                                                         const QString &clientRequestId) {
     ObjetoJsonOrdenado cuerpo;
+    if (!clientRequestId.isEmpty()) cuerpo.insert(QStringLiteral("clientRequestId"), clientRequestId);
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("ingredientId"), ingredientId);
     cuerpo.insert(QStringLiteral("type"), type);
@@ -429,11 +432,11 @@ ObjetoJsonOrdenado InventoryProvider::cuerpoDeMovimiento(const QString &branchId
 QCoro::Task<std::optional<AvisoDePrecio>>
 InventoryProvider::createMovement(QString branchId, QString ingredientId, QString type, double quantity,
                                   QString reason, std::optional<ObjetoJsonOrdenado> compra,
-                                  std::optional<QDateTime> venceEl) {
+                                  std::optional<QDateTime> venceEl, QString clientRequestId) {
     QPointer<InventoryProvider> self(this);
     const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo =
-        cuerpoDeMovimiento(branchId, ingredientId, type, quantity, reason, compra, venceEl);
+        cuerpoDeMovimiento(branchId, ingredientId, type, quantity, reason, compra, venceEl, clientRequestId);
     const QString ruta = QStringLiteral("/inventory/movements");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
     if (self && sesion == self->m_sesion) {
@@ -454,13 +457,56 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
     co_return std::nullopt;
 }
 
+QCoro::Task<double> InventoryProvider::stockRecargado(QString branchId, QString ingredientId) {
+    QPointer<InventoryProvider> self(this);
+    QCoro::Task<void> carga = loadStock(branchId);
+    co_await std::move(carga);
+    if (!self) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    for (const IngredientStockModel &s : self->stock())
+        if (s.ingredientId() == ingredientId) co_return s.currentStock();
+    co_return 0.0;
+}
+
+QCoro::Task<bool> InventoryProvider::cambioEnElStock(QString branchId, QString ingredientId, double antes,
+                                                     double cambio) {
+    QCoro::Task<double> recarga = stockRecargado(std::move(branchId), std::move(ingredientId));
+    const double ahora = co_await std::move(recarga);
+    // Stock travels as decimal text with six places at most.
+    constexpr double kHolgura = 1e-6;
+    if (std::abs(ahora - antes) < kHolgura) co_return false;
+    if (std::abs(ahora - (antes + cambio)) < kHolgura) co_return true;
+    throw AppException(QStringLiteral("el stock cambió también por otros movimientos. Revísalo en Stock "
+                                      "antes de registrarlo otra vez"));
+}
+
+QCoro::Task<std::optional<Ingredient>> InventoryProvider::insumoNuevo(QSet<QString> idsDeAntes, QString name,
+                                                                      QString unit) {
+    QPointer<InventoryProvider> self(this);
+    QCoro::Task<void> carga = loadIngredients();
+    co_await std::move(carga);
+    if (!self) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    for (const Ingredient &i : self->m_ingredients)
+        if (!idsDeAntes.contains(i.id()) && i.name().trimmed().compare(name, Qt::CaseInsensitive) == 0 &&
+            i.unit().trimmed() == unit)
+            co_return i;
+    co_return std::nullopt;
+}
+
+QSet<QString> InventoryProvider::idsDeInsumos() const {
+    QSet<QString> ids;
+    for (const Ingredient &i : m_ingredients)
+        ids.insert(i.id());
+    return ids;
+}
+
 // ---- Preparations ----
 
 QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QString preparationId,
-                                                           double batches) {
+                                                           double batches, QString clientRequestId) {
     QPointer<InventoryProvider> self(this);
     const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo;
+    if (!clientRequestId.isEmpty()) cuerpo.insert(QStringLiteral("clientRequestId"), clientRequestId);
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("batches"), batches);
     const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -98,16 +99,32 @@ public:
     QCoro::Task<void> updateMinStockAlert(QString ingredientId, QString branchId, double minStockAlert);
     // POST "/inventory/adjustments"; the reply object (its "ajustados" lists what changed).
     QCoro::Task<QJsonObject> ajustarInventario(QString branchId, Conteo contados, QString reason);
-    // The price notice of the reply, when the movement changed the ingredient's cost.
+    // The price notice of the reply, when the movement changed the ingredient's cost. A form passes
+    // one clientRequestId for every attempt at the same movement, so a server that knows the key
+    // books it once.
     QCoro::Task<std::optional<AvisoDePrecio>>
     createMovement(QString branchId, QString ingredientId, QString type, double quantity, QString reason,
                    std::optional<ObjetoJsonOrdenado> compra = std::nullopt,
-                   std::optional<QDateTime> venceEl = std::nullopt);
+                   std::optional<QDateTime> venceEl = std::nullopt, QString clientRequestId = {});
 
-    // Preparations.
-    QCoro::Task<QJsonObject> produceBatches(QString branchId, QString preparationId, double batches);
+    // Preparations. The clientRequestId as for a movement.
+    QCoro::Task<QJsonObject> produceBatches(QString branchId, QString preparationId, double batches,
+                                            QString clientRequestId = {});
     QCoro::Task<void> setPreparationItems(QString preparationId, Componentes items,
                                           std::optional<double> batchYield);
+
+    // The branch's stock of one ingredient, reloaded with every row (0 while the branch has no row
+    // for it): what a movement or a production is measured from before it is sent.
+    QCoro::Task<double> stockRecargado(QString branchId, QString ingredientId);
+    // After a lost reply: whether a change of `cambio` units is in the stock that was `antes` when it
+    // was sent. Unchanged means it is not there; moved by exactly the change, it is; moved by anything
+    // else (a sale or another movement meanwhile) nobody can tell, and this throws, so the form offers
+    // to check again rather than to send again.
+    QCoro::Task<bool> cambioEnElStock(QString branchId, QString ingredientId, double antes, double cambio);
+    // After a lost reply: an ingredient of that name and unit that none of the given ids names, after
+    // the ingredients are reloaded.
+    QCoro::Task<std::optional<Ingredient>> insumoNuevo(QSet<QString> idsDeAntes, QString name, QString unit);
+    [[nodiscard]] QSet<QString> idsDeInsumos() const;
 
     // Recipes of dishes: each returns the dish's whole recipe after the change.
     QCoro::Task<QList<RecipeItem>> linkRecipeIngredient(QString productId, QString ingredientId,
@@ -127,7 +144,7 @@ public:
     cuerpoDeMovimiento(const QString &branchId, const QString &ingredientId, const QString &type,
                        double quantity, const QString &reason,
                        const std::optional<ObjetoJsonOrdenado> &compra,
-                       const std::optional<QDateTime> &venceEl);
+                       const std::optional<QDateTime> &venceEl, const QString &clientRequestId = {});
 
 signals:
     void changed();

@@ -1,10 +1,12 @@
 #include "features/inventory/record_movement_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
 
+#include <QUuid>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -21,28 +23,64 @@ void sinEsperarCarga(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-using Fin = std::function<void(RecordMovementState &, std::optional<QString>,
-                               std::optional<std::optional<AvisoDePrecio>>)>;
+const QString kSinStockDeAntes = QStringLiteral(
+    "no se pudo leer el stock de antes para compararlo. Revísalo en Stock antes de registrarlo otra vez");
+
+// What the stock moves by: waste takes, an entry or a correction adds its signed quantity.
+double cambioDeStock(const QString &tipo, double cantidad) {
+    return tipo == QLatin1String("MERMA") ? -std::abs(cantidad) : cantidad;
+}
+
+using Fin = std::function<void(RecordMovementState &, std::exception_ptr,
+                               std::optional<std::optional<AvisoDePrecio>>, ResultadoIncierto::Comprobacion)>;
 
 QCoro::Task<void> registrar(QPointer<RecordMovementState> estado, QPointer<InventoryProvider> inventario,
                             QString branchId, QString ingredientId, QString tipo, double cantidad,
                             QString motivo, std::optional<ObjetoJsonOrdenado> compra,
-                            std::optional<QDateTime> venceEl, Fin fin) {
-    std::optional<QString> fallo;
+                            std::optional<QDateTime> venceEl, QString clientRequestId, Fin fin) {
+    std::exception_ptr fallo;
     std::optional<std::optional<AvisoDePrecio>> aviso;
+    // The stock of just before, read from the server, so that a lost reply can be looked for. The
+    // movement goes even when it cannot be read; a lost reply then stays unknown.
+    std::optional<double> antes;
     try {
+        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+        QCoro::Task<double> carga = inventario->stockRecargado(branchId, ingredientId);
+        antes = co_await std::move(carga);
+    } catch (...) {
+        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:"
+                                << mensajeDeError(std::current_exception());
+    }
+    ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, ingredientId, antes,
+                                                 cambio =
+                                                     cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
+        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+        if (!antes) throw AppException(kSinStockDeAntes);
+        return inventario->cambioEnElStock(branchId, ingredientId, *antes, cambio);
+    };
+    try {
+        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
         // The reloads after the post keep their failure in the holder: once this returns, the
         // movement is on the server.
         aviso = co_await inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo,
-                                                    std::move(compra), std::move(venceEl));
+                                                    std::move(compra), std::move(venceEl),
+                                                    std::move(clientRequestId));
     } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+        fallo = std::current_exception();
     }
-    if (estado) fin(*estado, std::move(fallo), std::move(aviso));
+    if (estado) fin(*estado, std::move(fallo), std::move(aviso), std::move(comprobar));
 }
 } // namespace
 
-RecordMovementState::RecordMovementState(QObject *parent) : QObject(parent) {}
+RecordMovementState::RecordMovementState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &RecordMovementState::changed);
+    // Found after a lost reply: recorded, as if the reply had come (its notice is not known).
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
+        m_clientRequestId.clear();
+        emit registrado(QVariantMap());
+    });
+}
 
 RecordMovementState::~RecordMovementState() = default;
 
@@ -415,7 +453,7 @@ void RecordMovementState::ponerError(const QString &texto) {
 }
 
 void RecordMovementState::guardar() {
-    if (m_guardando || !m_inventory) return;
+    if (m_guardando || !m_inventory || m_incierto->bloqueaEnvio()) return;
     const std::optional<double> cantidad = cantidadLeida();
     if (m_ingredientId.isEmpty()) return ponerError(QStringLiteral("Elige el insumo."));
     if (!cantidad) return ponerError(QStringLiteral("Escribe la cantidad."));
@@ -427,25 +465,31 @@ void RecordMovementState::guardar() {
         return ponerError(QStringLiteral("Para registrar la compra hace falta el monto pagado."));
     m_guardando = true;
     m_error.clear();
+    m_incierto->olvidar();
+    if (m_clientRequestId.isEmpty()) m_clientRequestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     emit changed();
     // A lot's expiry or a purchase chosen under an entry stays on the page but goes only with one.
-    auto enCurso = registrar(QPointer<RecordMovementState>(this), m_inventory, m_branchId, m_ingredientId,
-                             m_tipo, *cantidad, m_motivo.trimmed(),
-                             esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
-                             m_tipo == kEntrada ? m_vencimiento : std::nullopt,
-                             [](RecordMovementState &estado, std::optional<QString> fallo,
-                                std::optional<std::optional<AvisoDePrecio>> aviso) {
-                                 estado.terminar(std::move(fallo), std::move(aviso));
-                             });
+    auto enCurso = registrar(
+        QPointer<RecordMovementState>(this), m_inventory, m_branchId, m_ingredientId, m_tipo, *cantidad,
+        m_motivo.trimmed(), esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
+        m_tipo == kEntrada ? m_vencimiento : std::nullopt, m_clientRequestId,
+        [](RecordMovementState &estado, std::exception_ptr fallo,
+           std::optional<std::optional<AvisoDePrecio>> aviso, ResultadoIncierto::Comprobacion comprobar) {
+            estado.terminar(std::move(fallo), std::move(aviso), std::move(comprobar));
+        });
     Q_UNUSED(enCurso);
 }
 
-void RecordMovementState::terminar(std::optional<QString> fallo,
-                                   std::optional<std::optional<AvisoDePrecio>> aviso) {
+void RecordMovementState::terminar(std::exception_ptr fallo,
+                                   std::optional<std::optional<AvisoDePrecio>> aviso,
+                                   ResultadoIncierto::Comprobacion comprobar) {
     m_guardando = false;
-    if (fallo) m_error = *fallo;
+    // A lost reply is no "not saved": the page looks for the movement before another press.
+    if (fallo && !m_incierto->trasFallo(fallo, std::move(comprobar))) m_error = mensajeDeError(fallo);
     emit changed();
-    if (!fallo && aviso) emit registrado(*aviso ? avisoParaMostrar(**aviso) : QVariantMap());
+    if (fallo || !aviso) return;
+    m_clientRequestId.clear();
+    emit registrado(*aviso ? avisoParaMostrar(**aviso) : QVariantMap());
 }
 
 QVariantMap RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/json_ordenado.h"
+#include "core/resultado_incierto.h"
 #include "features/inventory/inventory_models.h"
 
 #include <QDateTime>
@@ -19,7 +20,8 @@
 // One stock movement of one ingredient in the branch: an entry (which may carry its lot's expiry and
 // be booked as a purchase, paid or owed), a count correction or waste. Once the server took the
 // movement the page closes, whatever the reloads after it did, so a second press never books the
-// entry and its expense twice.
+// entry and its expense twice. Every attempt carries the page's one clientRequestId; when a reply is
+// lost the page reloads the stock and looks for the movement before it lets "Registrar" send again.
 class RecordMovementState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -77,6 +79,7 @@ class RecordMovementState : public QObject {
 
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     static inline const QString kSinCategoria = QStringLiteral("__sin_categoria__");
@@ -153,6 +156,9 @@ public:
     [[nodiscard]] QString tituloDePlazo() const;
     [[nodiscard]] bool guardando() const { return m_guardando; }
     [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
+    // The one key of this page's movement, made at the first press and kept until it is recorded.
+    [[nodiscard]] const QString &clientRequestId() const { return m_clientRequestId; }
 
     // The quantity field read: trimmed, "," as ".", a finite number of any sign; none otherwise.
     [[nodiscard]] std::optional<double> cantidadLeida() const;
@@ -195,7 +201,8 @@ signals:
 private:
     void proponerMonto();
     void ponerError(const QString &texto);
-    void terminar(std::optional<QString> fallo, std::optional<std::optional<AvisoDePrecio>> aviso);
+    void terminar(std::exception_ptr fallo, std::optional<std::optional<AvisoDePrecio>> aviso,
+                  ResultadoIncierto::Comprobacion comprobar);
 
     QPointer<InventoryProvider> m_inventory;
     QPointer<ExpensesProvider> m_expenses;
@@ -225,4 +232,6 @@ private:
     bool m_montoAMano = false;
     bool m_guardando = false;
     QString m_error;
+    QString m_clientRequestId;
+    ResultadoIncierto *m_incierto;
 };

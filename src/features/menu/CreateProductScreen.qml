@@ -327,12 +327,18 @@ PaginaBase {
                 }
             }
 
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 texto: "Guardar"
-                ocupado: estado.guardando
+                ocupado: estado.guardando || estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

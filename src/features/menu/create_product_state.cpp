@@ -3,11 +3,13 @@
 #include "core/app_exceptions.h"
 #include "core/logging.h"
 #include "core/money.h"
+#include "core/tareas.h"
 #include "features/menu/combo_items_state.h"
 #include "features/menu/menu_provider.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QSet>
 #include <QVariantMap>
 #include <cmath>
 
@@ -51,15 +53,52 @@ public:
         QList<GrupoDeModificadores> grupos;
     };
 
+    // After the product's reply was lost: the server lists a product of that name and price that the
+    // menu did not hold when it was sent. It is kept as the one created.
+    static QCoro::Task<bool> hallar(QPointer<CreateProductState> estado, QPointer<MenuProvider> menu,
+                                    QSet<QString> antes, QString nombre, double precio) {
+        if (!menu) throw sinMenu();
+        QCoro::Task<QList<Product>> lectura = menu->productosDelServidor();
+        const QList<Product> productos = co_await std::move(lectura);
+        for (const Product &p : productos) {
+            if (antes.contains(p.id()) || p.name().trimmed().compare(nombre, Qt::CaseInsensitive) != 0 ||
+                std::abs(p.price() - precio) >= 0.005)
+                continue;
+            if (estado) estado->m_creado = p;
+            co_return true;
+        }
+        co_return false;
+    }
+
     static QCoro::Task<void> crear(QPointer<CreateProductState> estado, QPointer<MenuProvider> menu,
                                    Datos d) {
         std::optional<QString> error;
         try {
             if (!menu) throw sinMenu();
             if (!estado->m_creado) {
-                Product nuevo = co_await menu->createProduct(d.nombre, d.precio, d.estacion, d.descripcion,
+                QSet<QString> antes;
+                for (const Product &p : menu->products())
+                    antes.insert(p.id());
+                std::optional<Product> respuesta;
+                std::exception_ptr sinCrear;
+                try {
+                    respuesta = co_await menu->createProduct(d.nombre, d.precio, d.estacion, d.descripcion,
                                                              d.categoria, d.esCombo);
+                } catch (...) {
+                    sinCrear = std::current_exception();
+                }
                 if (!estado) co_return;
+                if (sinCrear) {
+                    estado->m_guardando = false;
+                    emit estado->changed();
+                    ResultadoIncierto::Comprobacion comprobar = [estado, menu, antes, d]() {
+                        return hallar(estado, menu, antes, d.nombre, d.precio);
+                    };
+                    if (!estado->m_incierto->trasFallo(sinCrear, std::move(comprobar)))
+                        emit estado->aviso(QStringLiteral("No se pudo guardar: ") + mensajeDeError(sinCrear));
+                    co_return;
+                }
+                const Product nuevo = *respuesta;
                 estado->m_creado = nuevo;
                 emit estado->changed();
                 // The new product stays off the public menu when the box says so.
@@ -146,11 +185,27 @@ public:
 };
 
 CreateProductState::CreateProductState(QObject *parent) : QObject(parent) {
+    conectarIncierto();
     hacerOperaciones();
 }
 CreateProductState::CreateProductState(MenuProvider &menu, std::optional<Product> producto, QObject *parent)
     : QObject(parent), m_menu(&menu) {
+    conectarIncierto();
     setProducto(std::move(producto));
+}
+
+void CreateProductState::conectarIncierto() {
+    m_incierto = new ResultadoIncierto(this);
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateProductState::changed);
+    // The dish is on the server: the menu learns of it, and the steps after its creation (what the
+    // form says now, the photo, the groups or the combo editor) follow as after a second press.
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
+        if (m_menu) {
+            auto recarga = comoResultado(m_menu->loadAll());
+            Q_UNUSED(recarga);
+        }
+        guardar();
+    });
 }
 CreateProductState::~CreateProductState() = default;
 
@@ -326,12 +381,13 @@ void CreateProductState::crearCategoria(const QString &nombre) {
 }
 
 void CreateProductState::guardar() {
-    if (m_guardando) return;
+    if (m_guardando || m_incierto->bloqueaEnvio()) return;
     const QString nombre = m_nombre.trimmed();
     const std::optional<double> precio = precioLeido();
     // An empty name or a price that is not an amount: "Guardar" does nothing.
     if (nombre.isEmpty() || !precio) return;
     m_guardando = true;
+    m_incierto->olvidar();
     emit changed();
     const QString descripcion = m_descripcion.trimmed();
     if (m_producto) {

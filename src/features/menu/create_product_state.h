@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "core/ui/operaciones_de_foto.h"
 #include "features/menu/menu_models.h"
 
@@ -32,7 +33,8 @@ struct GrupoDeModificadores {
 // The product form, creating ("Nuevo producto") or editing ("Editar producto"). Creating is a
 // sequence (the product, its visibility, its photo, its modifier groups): once the product exists the
 // form keeps it, so a press of "Guardar" after a later failure finishes the missing steps instead of
-// making a second dish.
+// making a second dish. When the product's own reply is lost, the server's products are read: a new
+// one of that name and price is kept as created and the missing steps follow.
 class CreateProductState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -58,6 +60,7 @@ class CreateProductState : public QObject {
     Q_PROPERTY(QString urlDeFoto READ urlDeFoto NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
     Q_PROPERTY(bool creado READ creado NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit CreateProductState(QObject *parent = nullptr);
@@ -76,6 +79,7 @@ public:
     [[nodiscard]] QString urlDeFoto() const;
     [[nodiscard]] bool guardando() const { return m_guardando; }
     [[nodiscard]] bool creado() const { return m_creado.has_value(); }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] const std::optional<Product> &productoCreado() const { return m_creado; }
     [[nodiscard]] const QList<GrupoDeModificadores> &grupos() const { return m_grupos; }
     [[nodiscard]] bool hayFotoGuardada() const { return !m_fotoBytes.isEmpty(); }
@@ -115,6 +119,7 @@ private:
     [[nodiscard]] QVariant productoParaQml() const;
     [[nodiscard]] QVariantList gruposParaQml() const;
     void hacerOperaciones();
+    void conectarIncierto();
     // The price to send: the stored one while its text is as prefilled, else the typed amount.
     [[nodiscard]] std::optional<double> precioLeido() const;
 
@@ -139,4 +144,5 @@ private:
     std::optional<Product> m_creado;
     bool m_fotoIntentada = false;
     int m_gruposEnviados = 0;
+    ResultadoIncierto *m_incierto = nullptr;
 };

@@ -251,6 +251,11 @@ QCoro::Task<Product> MenuProvider::createProduct(QString name, double price, QSt
     co_return nuevo;
 }
 
+QCoro::Task<QList<Product>> MenuProvider::productosDelServidor() {
+    const QJsonValue reply = co_await m_api.get(QStringLiteral("/menu/products"));
+    co_return leerProductos(reply);
+}
+
 Product MenuProvider::ponerRespuesta(const QString &id, const QJsonValue &reply, quint64 sesion) {
     Product nuevo = Product::fromJson(reply);
     if (sesion != m_sesion) return nuevo;

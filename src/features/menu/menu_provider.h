@@ -81,6 +81,9 @@ public:
                                        std::optional<QString> categoryId = std::nullopt,
                                        bool isCombo = false);
     QCoro::Task<Product> updateProduct(QString id, double price, CambiosDeProducto cambios = {});
+    // The products as the server lists them now, for a form looking for what it may have created; the
+    // lists shown and the offline copy stay as they are, and no copy stands in for the server.
+    QCoro::Task<QList<Product>> productosDelServidor();
     QCoro::Task<void> deleteProduct(QString id);
     QCoro::Task<Product> setComboItems(QString comboId, QList<ComboItem> items);
     // `modifiers` are the option objects {"name", "priceDelta"} the editor made.

@@ -146,6 +146,13 @@ PaginaBase {
             color: AppTheme.text
             opacity: 0.8
         }
+        AvisoDeResultadoIncierto {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 12
+            resultado: estado.incierto
+        }
         Label {
             objectName: "vacia"
             Layout.fillWidth: true

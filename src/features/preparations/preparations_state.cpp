@@ -1,6 +1,7 @@
 #include "features/preparations/preparations_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/logging.h"
 #include "core/money.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QSet>
+#include <QUuid>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -24,9 +26,38 @@ QString textoDeFallo(const std::exception_ptr &fallo) {
     // A refusal says why; an unreadable reply too, rather than leaving the page blank.
     return mensajeDeError(fallo);
 }
+
+QCoro::Task<bool> hallarPreparacionNueva(QPointer<InventoryProvider> inventario, QSet<QString> antes,
+                                         QString nombre, QString unidad) {
+    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    QCoro::Task<std::optional<Ingredient>> busqueda = inventario->insumoNuevo(antes, nombre, unidad);
+    const std::optional<Ingredient> hallada = co_await std::move(busqueda);
+    co_return hallada.has_value();
+}
+
+// The batches were made when the preparation's stock, reloaded, grew by their yield from what it
+// was just before.
+QCoro::Task<bool> hallarProduccion(QPointer<InventoryProvider> inventario, QString branchId, QString id,
+                                   std::optional<double> antes, std::optional<double> rinde, double tandas) {
+    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    if (!antes || !rinde)
+        throw AppException(QStringLiteral("no se pudo leer el stock de antes para compararlo. Revísalo en "
+                                          "Stock antes de producir otra vez"));
+    QCoro::Task<bool> revision = inventario->cambioEnElStock(branchId, id, *antes, *rinde * tandas);
+    co_return co_await std::move(revision);
+}
 } // namespace
 
-PreparationsState::PreparationsState(QObject *parent) : QObject(parent) {}
+PreparationsState::PreparationsState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &PreparationsState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
+        m_claveDeProduccion.clear();
+        m_produccionPendiente.clear();
+        if (!m_avisoSiSeHalla.isEmpty()) emit aviso(m_avisoSiSeHalla);
+        cargar();
+    });
+}
 
 PreparationsState::~PreparationsState() = default;
 
@@ -234,7 +265,7 @@ QCoro::Task<void> PreparationsState::cargarTodo() {
 void PreparationsState::crearPreparacion(const QString &nombre, const QString &unidad, const QString &rinde) {
     const QString n = nombre.trimmed();
     const QString u = unidad.trimmed();
-    if (n.isEmpty() || u.isEmpty() || !m_inventory) return;
+    if (n.isEmpty() || u.isEmpty() || !m_inventory || m_incierto->bloqueaEnvio()) return;
     std::optional<double> r = leerNumero(rinde);
     // The server takes only a yield above 0; any other is left for the recipe dialog.
     if (r && *r <= 0) r.reset();
@@ -245,12 +276,22 @@ void PreparationsState::crearPreparacion(const QString &nombre, const QString &u
 QCoro::Task<void> PreparationsState::enviarCreacion(QString nombre, QString unidad,
                                                     std::optional<double> rinde) {
     QPointer<PreparationsState> self(this);
+    QPointer<InventoryProvider> inventario = m_inventory;
+    const QSet<QString> antes = m_inventory->idsDeInsumos();
+    m_incierto->olvidar();
     try {
         QCoro::Task<Ingredient> alta =
             m_inventory->createIngredient(nombre, unidad, 0, std::nullopt, true, rinde);
         (void)co_await std::move(alta);
     } catch (...) {
-        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        const std::exception_ptr fallo = std::current_exception();
+        if (!self) co_return;
+        ResultadoIncierto::Comprobacion comprobar = [inventario, antes, nombre,
+                                                     unidad]() -> QCoro::Task<bool> {
+            return hallarPreparacionNueva(inventario, antes, nombre, unidad);
+        };
+        self->m_avisoSiSeHalla.clear();
+        if (!self->m_incierto->trasFallo(fallo, std::move(comprobar))) emit self->aviso(textoDeFallo(fallo));
         co_return;
     }
     if (!self) co_return;
@@ -293,7 +334,7 @@ QCoro::Task<void> PreparationsState::enviarReceta(QString id, InventoryProvider:
 }
 
 void PreparationsState::producir(const QString &preparationId, const QString &tandas) {
-    if (m_branchId.isEmpty() || !m_inventory) return;
+    if (m_branchId.isEmpty() || !m_inventory || m_incierto->bloqueaEnvio()) return;
     const std::optional<Ingredient> p = preparacion(preparationId);
     if (!p) return;
     if (p->componentes().isEmpty()) {
@@ -302,22 +343,53 @@ void PreparationsState::producir(const QString &preparationId, const QString &ta
     }
     const std::optional<double> n = leerNumero(tandas);
     if (!n || *n <= 0) return;
-    auto enCurso = enviarProduccion(m_branchId, preparationId, p->unit(), *n);
+    // One key per intended production, kept until it is confirmed.
+    const QString pendiente = preparationId + QLatin1Char('|') + QString::number(*n, 'g', 17);
+    if (m_claveDeProduccion.isEmpty() || m_produccionPendiente != pendiente) {
+        m_claveDeProduccion = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_produccionPendiente = pendiente;
+    }
+    auto enCurso =
+        enviarProduccion(m_branchId, preparationId, p->unit(), *n, p->batchYield(), m_claveDeProduccion);
     Q_UNUSED(enCurso);
 }
 
 QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString id, QString unidad,
-                                                      double tandas) {
+                                                      double tandas, std::optional<double> rinde,
+                                                      QString clave) {
     QPointer<PreparationsState> self(this);
+    QPointer<InventoryProvider> inventario = m_inventory;
+    m_incierto->olvidar();
+    // The preparation's stock of just before, read from the server, so that a lost reply can be
+    // looked for. The batches go even when it cannot be read; a lost reply then stays unknown.
+    std::optional<double> antes;
+    try {
+        QCoro::Task<double> lectura = m_inventory->stockRecargado(branchId, id);
+        antes = co_await std::move(lectura);
+    } catch (...) {
+        qCInfo(lcApi).noquote() << "Stock de antes de producir sin leer:"
+                                << mensajeDeError(std::current_exception());
+    }
+    if (!self || !inventario) co_return;
     QJsonObject respuesta;
     try {
-        QCoro::Task<QJsonObject> produccion = m_inventory->produceBatches(branchId, id, tandas);
+        QCoro::Task<QJsonObject> produccion = inventario->produceBatches(branchId, id, tandas, clave);
         respuesta = co_await std::move(produccion);
     } catch (...) {
-        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
+        const std::exception_ptr fallo = std::current_exception();
+        if (!self) co_return;
+        ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, id, antes, rinde, tandas]() {
+            return hallarProduccion(inventario, branchId, id, antes, rinde, tandas);
+        };
+        self->m_avisoSiSeHalla = rinde ? QStringLiteral("Se produjeron ") + limpio(*rinde * tandas) +
+                                             QLatin1Char(' ') + unidad + QLatin1Char('.')
+                                       : QString();
+        if (!self->m_incierto->trasFallo(fallo, std::move(comprobar))) emit self->aviso(textoDeFallo(fallo));
         co_return;
     }
     if (!self) co_return;
+    self->m_claveDeProduccion.clear();
+    self->m_produccionPendiente.clear();
     // The batches are made whatever the reload says: its failure shows on the page, never here,
     // so nobody produces them again.
     {

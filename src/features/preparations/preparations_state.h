@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/inventory/inventory_provider.h"
 
 #include <QObject>
@@ -11,7 +12,9 @@
 
 // The preparations of the restaurant with their stock in the selected branch and the cost of a
 // batch, and what the screen does with them: create, give a recipe, produce batches, deactivate.
-// Everything is online; the server spends the components and enters the yield.
+// Everything is online; the server spends the components and enters the yield. A creation or a
+// production whose reply was lost is looked for (a new preparation of that name and unit; the
+// preparation's stock grown by the batches' yield) before anything else is created or produced.
 class PreparationsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +28,7 @@ class PreparationsState : public QObject {
     // texto}], tieneComponentes, stock (number), stockTexto, costo, costoPorUnidad (null without a
     // yield above 0), sinCosto}.
     Q_PROPERTY(QVariantList tarjetas READ tarjetas NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit PreparationsState(QObject *parent = nullptr);
@@ -37,6 +41,10 @@ public:
     [[nodiscard]] bool cargando() const { return m_cargando; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] QVariantList tarjetas() const;
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
+    // The key of the production last tried and not yet confirmed: the same batches of the same
+    // preparation are sent under it again.
+    [[nodiscard]] const QString &claveDeProduccion() const { return m_claveDeProduccion; }
 
     Q_INVOKABLE void cargar();
     // The branch stock of one preparation, or none when the branch has no row for it.
@@ -84,7 +92,8 @@ private:
     QCoro::Task<void> enviarCreacion(QString nombre, QString unidad, std::optional<double> rinde);
     QCoro::Task<void> enviarReceta(QString id, InventoryProvider::Componentes lista,
                                    std::optional<double> rinde);
-    QCoro::Task<void> enviarProduccion(QString branchId, QString id, QString unidad, double tandas);
+    QCoro::Task<void> enviarProduccion(QString branchId, QString id, QString unidad, double tandas,
+                                       std::optional<double> rinde, QString clave);
     QCoro::Task<void> enviarEliminacion(QString id, QString nombre);
 
     QPointer<InventoryProvider> m_inventory;
@@ -94,4 +103,9 @@ private:
     QString m_error;
     // Moves on with every load, so only the latest one clears the flag.
     quint64 m_carga = 0;
+    ResultadoIncierto *m_incierto;
+    QString m_claveDeProduccion;
+    QString m_produccionPendiente; // preparation id + "|" + batches of that key
+    // What the snack bar says once a lost action is found.
+    QString m_avisoSiSeHalla;
 };

@@ -378,12 +378,18 @@ PaginaBase {
                 }
             }
 
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 texto: "Crear promoción"
-                ocupado: estado.guardando
+                ocupado: estado.guardando || estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -16,11 +16,11 @@ const QStringList kTipos{CreatePromotionState::kPorcentaje, CreatePromotionState
                          CreatePromotionState::kLlevaPaga};
 const char *const kDias[] = {"Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"};
 
-// The outcome of a save, told apart: stored (with or without the reload), or not stored with the
-// reason (the server's words, or why no answer came; the user may press again).
+// The outcome of a save: stored (with or without the reload), or the failure, which a lost reply
+// leaves unknown.
 struct Resultado {
     bool guardada = false;
-    std::optional<QString> rechazo;
+    std::exception_ptr fallo;
 };
 
 QCoro::Task<void> guardarYAvisar(QPointer<CreatePromotionState> estado, QCoro::Task<void> tarea,
@@ -29,14 +29,22 @@ QCoro::Task<void> guardarYAvisar(QPointer<CreatePromotionState> estado, QCoro::T
     try {
         co_await std::move(tarea);
         r.guardada = true;
-    } catch (const ApiException &e) {
-        r.rechazo = e.message();
     } catch (...) {
-        // No answer is no refusal, but the person must still learn the promotion was not saved.
-        r.rechazo = mensajeDeError(std::current_exception());
-        qCWarning(lcUi) << "Guardar una promoción:" << *r.rechazo;
+        r.fallo = std::current_exception();
+        qCInfo(lcUi).noquote() << "Guardar una promoción:" << mensajeDeError(r.fallo);
     }
     fin(estado, std::move(r));
+}
+
+// A promotion of that name that the list did not hold when it was sent, once the list is read again.
+QCoro::Task<bool> promocionNuevaEnElServidor(QPointer<PromotionsProvider> promos, QSet<QString> antes,
+                                             QString nombre) {
+    if (!promos) throw AppException(QStringLiteral("Las promociones ya no están disponibles"));
+    co_await promos->load();
+    if (!promos) throw AppException(QStringLiteral("Las promociones ya no están disponibles"));
+    for (const Promotion &p : promos->promotions())
+        if (!antes.contains(p.id()) && p.name().trimmed() == nombre) co_return true;
+    co_return false;
 }
 
 // A creation whose reload failed still created the promotion: the list shows the reload's failure.
@@ -49,7 +57,11 @@ QCoro::Task<void> crear(QPointer<PromotionsProvider> promos, PromocionAEnviar da
 }
 } // namespace
 
-CreatePromotionState::CreatePromotionState(QObject *parent) : QObject(parent) {}
+CreatePromotionState::CreatePromotionState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreatePromotionState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, &CreatePromotionState::guardada);
+}
 
 CreatePromotionState::~CreatePromotionState() = default;
 
@@ -391,28 +403,50 @@ PromocionAEnviar CreatePromotionState::datos() const {
 }
 
 void CreatePromotionState::guardar() {
-    if (m_guardando) return;
+    if (m_guardando || m_incierto->bloqueaEnvio()) return;
     if (const std::optional<QString> fallo = revisar()) {
         emit aviso(*fallo);
         return;
     }
     if (!m_promotions) return;
     m_guardando = true;
+    m_incierto->olvidar();
     emit changed();
+    // Only a new promotion can be made twice; an edit repeated is the same edit.
+    ResultadoIncierto::Comprobacion comprobar;
+    if (!m_promocion) {
+        QSet<QString> antes;
+        for (const Promotion &p : m_promotions->promotions())
+            antes.insert(p.id());
+        comprobar = [promos = QPointer<PromotionsProvider>(m_promotions), antes,
+                     nombre = datos().name.trimmed()]() {
+            return promocionNuevaEnElServidor(promos, antes, nombre);
+        };
+    }
     QCoro::Task<void> tarea = m_promocion ? m_promotions->update(m_promocion->id(), datos())
                                           : crear(QPointer<PromotionsProvider>(m_promotions), datos());
     auto enCurso = guardarYAvisar(QPointer<CreatePromotionState>(this), std::move(tarea),
-                                  [](QPointer<CreatePromotionState> estado, Resultado r) {
-                                      if (estado) estado->terminar(r.guardada, std::move(r.rechazo));
+                                  [comprobar](QPointer<CreatePromotionState> estado, Resultado r) {
+                                      if (estado) estado->terminar(r.guardada, r.fallo, comprobar);
                                   });
     Q_UNUSED(enCurso);
 }
 
-void CreatePromotionState::terminar(bool hecha, std::optional<QString> rechazo) {
+void CreatePromotionState::terminar(bool hecha, std::exception_ptr fallo,
+                                    ResultadoIncierto::Comprobacion comprobar) {
     m_guardando = false;
     emit changed();
-    if (hecha)
+    if (hecha) {
         emit guardada();
-    else if (rechazo)
-        emit aviso(*rechazo);
+        return;
+    }
+    if (!fallo || m_incierto->trasFallo(fallo, std::move(comprobar))) return;
+    // A refusal says the server's reason; anything else, why no answer came.
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ApiException &e) {
+        emit aviso(e.message());
+    } catch (...) {
+        emit aviso(mensajeDeError(fallo));
+    }
 }

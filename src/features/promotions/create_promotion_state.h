@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/menu/menu_provider.h"
 #include "features/promotions/promotion.h"
 #include "features/promotions/promotions_provider.h"
@@ -65,6 +66,9 @@ class CreatePromotionState : public QObject {
     Q_PROPERTY(QString textoDesde READ textoDesde NOTIFY changed)
     Q_PROPERTY(QString textoHasta READ textoHasta NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A new promotion whose reply was lost: the list is read again and a new one of that name counts
+    // as created.
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     static inline const QString kPorcentaje = QStringLiteral("PERCENTAGE");
@@ -116,6 +120,7 @@ public:
     [[nodiscard]] QString textoDesde() const;
     [[nodiscard]] QString textoHasta() const;
     [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // The kind of the segment: 0 "Porcentaje", 1 "Monto fijo", 2 "2x1".
     Q_INVOKABLE void elegirTipo(int indice);
@@ -159,7 +164,7 @@ signals:
     void guardada();
 
 private:
-    void terminar(bool hecha, std::optional<QString> rechazo);
+    void terminar(bool hecha, std::exception_ptr fallo, ResultadoIncierto::Comprobacion comprobar);
     [[nodiscard]] const Product *producto(const QString &id) const;
 
     QPointer<PromotionsProvider> m_promotions;
@@ -178,4 +183,5 @@ private:
     QDateTime m_inicio;
     QDateTime m_fin;
     bool m_guardando = false;
+    ResultadoIncierto *m_incierto;
 };

@@ -166,39 +166,18 @@ QCoro::Task<void> PromotionsProvider::load() {
 QCoro::Task<std::optional<QString>> PromotionsProvider::create(PromocionAEnviar datos) {
     QPointer<PromotionsProvider> self(this);
     const quint64 sesion = m_sesion;
-    QSet<QString> antes;
-    for (const Promotion &p : std::as_const(m_promotions))
-        antes.insert(p.id());
-
-    std::exception_ptr sinRespuesta;
     try {
         co_await m_api.post(QStringLiteral("/promotions"), cuerpoDeCreacion(datos));
-    } catch (const NetworkException &) {
-        sinRespuesta = std::current_exception();
     } catch (const DecodingException &) {
         // A 2xx reply: the promotion was created; its body is not read anyway.
     }
-    if (!self || sesion != m_sesion) {
-        if (sinRespuesta) std::rethrow_exception(sinRespuesta);
-        co_return std::nullopt;
-    }
+    if (!self || sesion != m_sesion) co_return std::nullopt;
 
     std::optional<QString> falloDeLaRecarga;
     try {
         co_await load();
     } catch (...) {
         falloDeLaRecarga = mensajeDeError(std::current_exception());
-    }
-    if (sinRespuesta) {
-        // No answer is not a refusal: the server may have stored it before the line went quiet, and a
-        // retry would then make it twice. The reloaded list decides.
-        bool creada = false;
-        if (self && sesion == m_sesion && !falloDeLaRecarga) {
-            const QString buscado = datos.name.trimmed();
-            for (const Promotion &p : std::as_const(m_promotions))
-                if (!antes.contains(p.id()) && p.name().trimmed() == buscado) creada = true;
-        }
-        if (!creada) std::rethrow_exception(sinRespuesta);
     }
     co_return falloDeLaRecarga;
 }

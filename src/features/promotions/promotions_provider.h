@@ -71,10 +71,9 @@ public:
     // GET "/promotions". Any failure keeps the list, is kept in loadError and reaches the caller. When
     // loads overlap, an older reply never replaces a newer one.
     QCoro::Task<void> load();
-    // POST "/promotions", then a reload. Throws only when the promotion was not created; returns the
-    // reload's failure message (none when the list was reloaded), which is also the list's loadError.
-    // A POST that got no answer counts as created when the reloaded list shows a new promotion of that
-    // name, so a retry never makes a second one.
+    // POST "/promotions", then a reload. Throws when the POST failed; returns the reload's failure
+    // message (none when the list was reloaded), which is also the list's loadError. After a lost reply
+    // the promotion may exist all the same: the form looks for it (ResultadoIncierto).
     QCoro::Task<std::optional<QString>> create(PromocionAEnviar datos);
     // PATCH "/promotions/" + id; the reply takes the place of the promotion with that id. Always sends
     // "weekdays" ([] is every day) and both dates (null clears them); never a target.

@@ -4,26 +4,48 @@
 #include "core/reloj.h"
 #include "core/tareas.h"
 
+#include <QSet>
 #include <QVariantMap>
+#include <cstdlib>
+#include <exception>
+#include <functional>
 
 namespace {
 constexpr qint64 kDia = 24 * 3600;
 
 QCoro::Task<void>
 guardarYAvisar(QPointer<CreateReservationState> estado, QCoro::Task<void> tarea,
-               std::function<void(QPointer<CreateReservationState>, std::optional<QString>)> fin) {
-    std::optional<QString> fallo;
+               std::function<void(QPointer<CreateReservationState>, std::exception_ptr)> fin) {
+    std::exception_ptr fallo;
     try {
         co_await std::move(tarea);
     } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+        fallo = std::current_exception();
     }
     fin(estado, fallo);
+}
+
+// A reservation of that name and phone for that time that the list did not hold when it was sent.
+QCoro::Task<bool> reservaNuevaEnElServidor(QPointer<ReservationsProvider> reservas, QString branchId,
+                                           QSet<QString> antes, QString nombre, QString telefono,
+                                           QDateTime para) {
+    if (!reservas) throw AppException(QStringLiteral("Las reservas ya no están disponibles"));
+    co_await reservas->loadForBranch(branchId);
+    if (!reservas) throw AppException(QStringLiteral("Las reservas ya no están disponibles"));
+    for (const ReservationModel &r : reservas->reservations())
+        if (!antes.contains(r.id()) && r.customerPhone().trimmed() == telefono &&
+            r.customerName().trimmed().compare(nombre, Qt::CaseInsensitive) == 0 &&
+            std::abs(r.reservedFor().secsTo(para)) < 60)
+            co_return true;
+    co_return false;
 }
 } // namespace
 
 CreateReservationState::CreateReservationState(QObject *parent)
-    : QObject(parent), m_reservedFor(reloj::ahora().addSecs(3600)) {}
+    : QObject(parent), m_reservedFor(reloj::ahora().addSecs(3600)), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateReservationState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateReservationState::guardada);
+}
 
 CreateReservationState::~CreateReservationState() = default;
 
@@ -163,7 +185,7 @@ int CreateReservationState::personasValidas(const QString &texto) {
 
 void CreateReservationState::guardar(const QString &nombre, const QString &telefono, const QString &personas,
                                      const QString &notas) {
-    if (m_guardando) return;
+    if (m_guardando || m_incierto->bloqueaEnvio()) return;
     const QString n = nombre.trimmed();
     const QString t = telefono.trimmed();
     const int cuantas = personasValidas(personas);
@@ -173,25 +195,37 @@ void CreateReservationState::guardar(const QString &nombre, const QString &telef
     }
     if (!m_reservations || m_branchId.isEmpty()) return;
     m_guardando = true;
+    m_incierto->olvidar();
     emit changed();
+    // Only a new reservation can be booked twice; an edit repeated is the same edit.
+    ResultadoIncierto::Comprobacion comprobar;
+    if (!m_reserva) {
+        QSet<QString> antes;
+        for (const ReservationModel &r : m_reservations->reservations())
+            antes.insert(r.id());
+        comprobar = [reservas = m_reservations, branchId = m_branchId, antes, n, t, para = m_reservedFor]() {
+            return reservaNuevaEnElServidor(reservas, branchId, antes, n, t, para);
+        };
+    }
     const std::optional<QString> mesa =
         m_tableId.isEmpty() ? std::nullopt : std::optional<QString>(m_tableId);
     QCoro::Task<void> tarea =
         m_reserva ? m_reservations->editar(m_branchId, m_reserva->id(), n, t, m_desde, m_hasta,
                                            notas.trimmed(), cuantas, m_reservedFor, mesa)
                   : m_reservations->create(m_branchId, n, t, notas.trimmed(), cuantas, m_reservedFor, mesa);
-    auto enCurso = guardarYAvisar(QPointer<CreateReservationState>(this), std::move(tarea),
-                                  [](QPointer<CreateReservationState> estado, std::optional<QString> fallo) {
-                                      if (estado) estado->terminar(std::move(fallo));
-                                  });
+    auto enCurso =
+        guardarYAvisar(QPointer<CreateReservationState>(this), std::move(tarea),
+                       [comprobar](QPointer<CreateReservationState> estado, std::exception_ptr fallo) {
+                           if (estado) estado->terminar(std::move(fallo), comprobar);
+                       });
     Q_UNUSED(enCurso);
 }
 
-void CreateReservationState::terminar(std::optional<QString> fallo) {
+void CreateReservationState::terminar(std::exception_ptr fallo, ResultadoIncierto::Comprobacion comprobar) {
     m_guardando = false;
     emit changed();
-    if (fallo)
-        emit aviso(QStringLiteral("No se pudo guardar la reserva: ") + *fallo);
-    else
+    if (!fallo)
         emit guardada();
+    else if (!m_incierto->trasFallo(fallo, std::move(comprobar)))
+        emit aviso(QStringLiteral("No se pudo guardar la reserva: ") + mensajeDeError(fallo));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/reservations/reservation_models.h"
 #include "features/reservations/reservations_provider.h"
 #include "features/tables/tables_provider.h"
@@ -41,6 +42,9 @@ class CreateReservationState : public QObject {
     Q_PROPERTY(QVariantList opcionesDeMesa READ opcionesDeMesa NOTIFY changed)
     Q_PROPERTY(int indiceDeMesa READ indiceDeMesa NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A new reservation whose reply was lost: the list is read again and one of that name and phone
+    // for that time counts as saved.
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit CreateReservationState(QObject *parent = nullptr);
@@ -70,6 +74,7 @@ public:
     [[nodiscard]] QVariantList opcionesDeMesa() const;
     [[nodiscard]] int indiceDeMesa() const;
     [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // The date picker: from the day of 24 hours ago to the day of 365 × 24 hours ahead.
     Q_INVOKABLE QDateTime primerDia() const;
@@ -95,7 +100,7 @@ signals:
     void guardada();
 
 private:
-    void terminar(std::optional<QString> fallo);
+    void terminar(std::exception_ptr fallo, ResultadoIncierto::Comprobacion comprobar);
 
     QPointer<ReservationsProvider> m_reservations;
     QPointer<TablesProvider> m_tables;
@@ -106,5 +111,6 @@ private:
     QDateTime m_reservedFor;
     QString m_tableId;
     bool m_guardando = false;
+    ResultadoIncierto *m_incierto;
     QMetaObject::Connection m_conMesas;
 };

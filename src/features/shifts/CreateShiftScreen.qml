@@ -146,11 +146,16 @@ PaginaBase {
                 Layout.fillWidth: true
                 placeholderText: "Notas (opcional)"
             }
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                resultado: estado.incierto
+            }
             BotonAcento {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 texto: estado.textoDelBoton
-                ocupado: estado.guardando
+                ocupado: estado.guardando || estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar(campoNotas.text)
             }
         }

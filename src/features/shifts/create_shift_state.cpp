@@ -4,9 +4,13 @@
 #include "core/reloj.h"
 #include "core/tareas.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <functional>
 
 namespace {
 constexpr qint64 kDia = 24 * 3600;
@@ -17,31 +21,58 @@ QDateTime mediodia(QDate dia) {
 }
 
 QCoro::Task<void> guardarUno(QPointer<CreateShiftState> estado, QCoro::Task<void> tarea,
-                             std::function<void(std::optional<QString>)> fin) {
-    std::optional<QString> fallo;
+                             std::function<void(std::exception_ptr)> fin) {
+    std::exception_ptr fallo;
     try {
         co_await std::move(tarea);
     } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+        fallo = std::current_exception();
     }
     if (estado) fin(std::move(fallo));
 }
 
 QCoro::Task<void> guardarSerie(QPointer<CreateShiftState> estado, QCoro::Task<ResultadoDeSerie> tarea,
-                               std::function<void(std::optional<QString>, QString)> fin) {
-    std::optional<QString> fallo;
+                               std::function<void(std::exception_ptr, QString)> fin) {
+    std::exception_ptr fallo;
     QString mensaje;
     try {
         const ResultadoDeSerie resultado = co_await std::move(tarea);
         mensaje = CreateShiftState::mensajeDeSerie(resultado);
     } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+        fallo = std::current_exception();
     }
     if (estado) fin(std::move(fallo), std::move(mensaje));
 }
+
+// A shift of the person that the list did not hold when it was sent, starting at `inicio` (to the
+// minute) or, for a series, at that time of day on a day up to `hasta`.
+QCoro::Task<bool> turnoNuevoEnElServidor(QPointer<ShiftsProvider> turnos, QString branchId,
+                                         QSet<QString> antes, QString userId, QDateTime inicio,
+                                         std::optional<QDate> hasta) {
+    if (!turnos) throw AppException(QStringLiteral("Los turnos ya no están disponibles"));
+    co_await turnos->loadForBranch(branchId);
+    if (!turnos) throw AppException(QStringLiteral("Los turnos ya no están disponibles"));
+    const QDateTime local = inicio.toLocalTime();
+    for (const ShiftModel &t : turnos->shifts()) {
+        if (antes.contains(t.id()) || t.userId() != userId || t.cancelledAt()) continue;
+        const QDateTime empieza = t.startsAt().toLocalTime();
+        if (!hasta) {
+            if (std::abs(empieza.secsTo(inicio)) < 60) co_return true;
+            continue;
+        }
+        if (empieza.date() >= local.date() && empieza.date() <= *hasta &&
+            std::abs(empieza.time().secsTo(local.time())) < 60)
+            co_return true;
+    }
+    co_return false;
+}
 } // namespace
 
-CreateShiftState::CreateShiftState(QObject *parent) : QObject(parent) {
+CreateShiftState::CreateShiftState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateShiftState::changed);
+    // Found: closed as saved; what a series skipped is not known then.
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] { emit guardado(QString()); });
     const QDateTime ahora = reloj::ahora();
     m_inicio = ahora.addSecs(3600);
     m_fin = ahora.addSecs(5 * 3600);
@@ -192,7 +223,7 @@ QString CreateShiftState::mensajeDeSerie(const ResultadoDeSerie &resultado) {
 }
 
 void CreateShiftState::guardar(const QString &notas) {
-    if (m_guardando || !m_shifts) return;
+    if (m_guardando || !m_shifts || m_incierto->bloqueaEnvio()) return;
     if (m_userId.isEmpty()) {
         emit aviso(QStringLiteral("Selecciona un empleado"), 4);
         return;
@@ -203,14 +234,24 @@ void CreateShiftState::guardar(const QString &notas) {
     }
     if (m_branchId.isEmpty()) return;
     m_guardando = true;
+    m_incierto->olvidar();
     emit changed();
+    QSet<QString> antes;
+    for (const ShiftModel &t : m_shifts->shifts())
+        antes.insert(t.id());
+    const std::optional<QDate> hasta = m_dias.isEmpty() ? std::nullopt : std::optional<QDate>(m_hasta);
+    ResultadoIncierto::Comprobacion comprobar = [turnos = m_shifts, branchId = m_branchId, antes,
+                                                 userId = m_userId, inicio = m_inicio, hasta]() {
+        return turnoNuevoEnElServidor(turnos, branchId, antes, userId, inicio, hasta);
+    };
     QPointer<CreateShiftState> self(this);
     if (m_dias.isEmpty()) {
-        auto enCurso = guardarUno(
-            self, m_shifts->create(m_branchId, m_inicio, m_fin, notas.trimmed(), m_userId),
-            [self](std::optional<QString> fallo) {
-                self->terminar(std::move(fallo), QStringLiteral("No se pudo crear el turno: "), QString());
-            });
+        auto enCurso =
+            guardarUno(self, m_shifts->create(m_branchId, m_inicio, m_fin, notas.trimmed(), m_userId),
+                       [self, comprobar](std::exception_ptr fallo) {
+                           self->terminar(std::move(fallo), QStringLiteral("No se pudo crear el turno: "),
+                                          QString(), comprobar);
+                       });
         Q_UNUSED(enCurso);
         return;
     }
@@ -218,18 +259,20 @@ void CreateShiftState::guardar(const QString &notas) {
     std::sort(dias.begin(), dias.end());
     auto enCurso = guardarSerie(
         self, m_shifts->crearSerie(m_branchId, dias, m_inicio, m_fin, m_hasta, notas.trimmed(), m_userId),
-        [self](std::optional<QString> fallo, QString mensaje) {
+        [self, comprobar](std::exception_ptr fallo, QString mensaje) {
             self->terminar(std::move(fallo), QStringLiteral("No se pudo crear la repetición: "),
-                           std::move(mensaje));
+                           std::move(mensaje), comprobar);
         });
     Q_UNUSED(enCurso);
 }
 
-void CreateShiftState::terminar(std::optional<QString> fallo, QString prefijo, QString mensaje) {
+void CreateShiftState::terminar(std::exception_ptr fallo, QString prefijo, QString mensaje,
+                                ResultadoIncierto::Comprobacion comprobar) {
     m_guardando = false;
     emit changed();
-    if (fallo)
-        emit aviso(prefijo + *fallo, 4);
-    else
+    if (!fallo) {
         emit guardado(mensaje);
+        return;
+    }
+    if (!m_incierto->trasFallo(fallo, std::move(comprobar))) emit aviso(prefijo + mensajeDeError(fallo), 4);
 }

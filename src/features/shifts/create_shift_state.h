@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/shifts/shifts_provider.h"
 
 #include <QDate>
@@ -33,6 +34,9 @@ class CreateShiftState : public QObject {
     Q_PROPERTY(QString textoHasta READ textoHasta NOTIFY changed)
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save whose reply was lost: the shifts are read again and a shift of the person at that start
+    // (one of the series' days, for a series) counts as saved.
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
     explicit CreateShiftState(QObject *parent = nullptr);
@@ -57,6 +61,7 @@ public:
     [[nodiscard]] QString textoHasta() const;
     [[nodiscard]] QString textoDelBoton() const;
     [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     Q_INVOKABLE void cargarEmpleados();
     Q_INVOKABLE void alternarDia(int dia);
@@ -91,7 +96,8 @@ signals:
     void guardado(const QString &mensaje);
 
 private:
-    void terminar(std::optional<QString> fallo, QString prefijo, QString mensaje);
+    void terminar(std::exception_ptr fallo, QString prefijo, QString mensaje,
+                  ResultadoIncierto::Comprobacion comprobar);
 
     QPointer<ShiftsProvider> m_shifts;
     QString m_branchId;
@@ -102,4 +108,5 @@ private:
     QDate m_hasta;
     bool m_guardando = false;
     QMetaObject::Connection m_conShifts;
+    ResultadoIncierto *m_incierto;
 };

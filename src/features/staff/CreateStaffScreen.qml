@@ -204,12 +204,19 @@ PaginaBase {
                 wrapMode: Text.Wrap
             }
 
+            AvisoDeResultadoIncierto {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                resultado: estado.incierto
+            }
+
             BotonAcento {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 texto: estado.textoDelBoton
-                enabled: !estado.guardando
+                ocupado: estado.incierto.comprobando
+                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -6,6 +6,8 @@
 #include "features/staff/permisos.h"
 #include "features/staff/staff_provider.h"
 
+#include <QSet>
+#include <exception>
 #include <functional>
 
 namespace {
@@ -18,7 +20,11 @@ QString sinPrefijo(QString texto) {
 constexpr int kClaveMinima = 8;
 } // namespace
 
-CreateStaffState::CreateStaffState(QObject *parent) : QObject(parent) {}
+CreateStaffState::CreateStaffState(QObject *parent)
+    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &CreateStaffState::changed);
+    connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateStaffState::cerrar);
+}
 
 void CreateStaffState::setStaff(StaffProvider *staff) {
     if (m_staff == staff) return;
@@ -125,21 +131,40 @@ bool CreateStaffState::validar() {
 
 namespace {
 QCoro::Task<void> enviar(QPointer<CreateStaffState> estado, QCoro::Task<void> cambio,
-                         std::function<void(std::optional<QString>)> alTerminar) {
-    std::optional<QString> fallo;
+                         std::function<void(std::exception_ptr)> alTerminar) {
+    std::exception_ptr fallo;
     try {
         co_await std::move(cambio);
-    } catch (const std::exception &e) {
-        fallo = sinPrefijo(mensajeDeError(e));
     } catch (...) {
-        fallo = QStringLiteral("Error desconocido");
+        fallo = std::current_exception();
     }
     if (estado) alTerminar(fallo);
+}
+
+QString textoDeFalloDeCuenta(const std::exception_ptr &fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const std::exception &e) {
+        return sinPrefijo(mensajeDeError(e));
+    } catch (...) {
+        return QStringLiteral("Error desconocido");
+    }
+}
+
+// An account with that email that the list did not hold when it was sent, once the list is read again.
+QCoro::Task<bool> cuentaNuevaEnElServidor(QPointer<StaffProvider> staff, QSet<QString> antes, QString email) {
+    if (!staff) throw AppException(QStringLiteral("Los empleados ya no están disponibles"));
+    co_await staff->loadStaff();
+    if (!staff) throw AppException(QStringLiteral("Los empleados ya no están disponibles"));
+    for (const StaffUser &u : staff->staff())
+        if (!antes.contains(u.id()) && u.email().trimmed().compare(email, Qt::CaseInsensitive) == 0)
+            co_return true;
+    co_return false;
 }
 } // namespace
 
 void CreateStaffState::guardar() {
-    if (m_guardando || !m_staff) return;
+    if (m_guardando || !m_staff || m_incierto->bloqueaEnvio()) return;
     const bool valido = validar();
     emit changed();
     if (!valido) return;
@@ -150,7 +175,11 @@ void CreateStaffState::guardar() {
     }
     m_guardando = true;
     m_error.reset();
+    m_incierto->olvidar();
     emit changed();
+    QSet<QString> antes;
+    for (const StaffUser &u : m_staff->staff())
+        antes.insert(u.id());
 
     QCoro::Task<void> cambio = [&]() -> QCoro::Task<void> {
         if (!m_existente)
@@ -164,10 +193,17 @@ void CreateStaffState::guardar() {
         return m_staff->updateStaff(m_existente->id(), c);
     }();
     QPointer<CreateStaffState> self(this);
-    enviar(self, std::move(cambio), [self](std::optional<QString> fallo) {
+    // Only a new account can be made twice; a change to an existing one is the same when repeated.
+    ResultadoIncierto::Comprobacion comprobar;
+    if (!m_existente)
+        comprobar = [staff = m_staff, antes, email = m_email.trimmed()]() {
+            return cuentaNuevaEnElServidor(staff, antes, email);
+        };
+    enviar(self, std::move(cambio), [self, comprobar](std::exception_ptr fallo) {
         self->m_guardando = false;
-        self->m_error = std::move(fallo);
+        if (fallo && !self->m_incierto->trasFallo(fallo, comprobar))
+            self->m_error = textoDeFalloDeCuenta(fallo);
         emit self->changed();
-        if (!self->m_error) emit self->cerrar();
+        if (!fallo) emit self->cerrar();
     });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/staff/staff_models.h"
@@ -13,7 +14,8 @@
 #include <optional>
 
 // The account form's logic, for a new account or an existing one: the checks, the role and branches
-// chosen, and the body each save sends.
+// chosen, and the body each save sends. A new account whose reply was lost is looked for by its email
+// in the reloaded list before another save.
 class CreateStaffState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,6 +40,7 @@ class CreateStaffState : public QObject {
     Q_PROPERTY(QString errorClave READ errorClave NOTIFY changed)
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
     Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
     Q_PROPERTY(bool puedeGestionar READ puedeGestionar NOTIFY changed)
 
@@ -70,6 +73,7 @@ public:
     [[nodiscard]] const QString &errorCorreo() const { return m_errorCorreo; }
     [[nodiscard]] const QString &errorClave() const { return m_errorClave; }
     [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] QString textoDelBoton() const;
     [[nodiscard]] bool puedeGestionar() const;
 
@@ -101,4 +105,5 @@ private:
     QString m_errorClave;
     std::optional<QString> m_error;
     bool m_guardando = false;
+    ResultadoIncierto *m_incierto;
 };

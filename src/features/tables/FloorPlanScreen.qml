@@ -231,9 +231,26 @@ PaginaBase {
         }
     }
 
+    Pane {
+        visible: avisoDeMesaNueva.hayAlgo
+        anchors.left: parent.left
+        anchors.right: botonNuevaMesa.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        Material.background: AppTheme.surface
+        Material.elevation: 2
+        AvisoDeResultadoIncierto {
+            id: avisoDeMesaNueva
+            width: parent.width
+            resultado: estado.incierto
+        }
+    }
+
     RoundButton {
+        id: botonNuevaMesa
         objectName: "botonNuevaMesa"
         visible: estado.puedeGestionarMesas
+        enabled: !estado.incierto.bloqueaEnvio
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -10,6 +10,7 @@
 #include "features/tables/tables_provider.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <exception>
 #include <optional>
 
@@ -21,7 +22,14 @@ void soltar(QCoro::Task<void> tarea) {
 }
 } // namespace
 
-FloorPlanState::FloorPlanState(QObject *parent) : QObject(parent), m_reloj([] { return reloj::ahora(); }) {}
+FloorPlanState::FloorPlanState(QObject *parent)
+    : QObject(parent), m_reloj([] { return reloj::ahora(); }), m_incierto(new ResultadoIncierto(this)) {
+    connect(m_incierto, &ResultadoIncierto::changed, this, &FloorPlanState::changed);
+    // Created after all: the grid shows it.
+    connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
+        if (m_tables && !m_branchId.isEmpty()) soltar(m_tables->loadTables(m_branchId));
+    });
+}
 
 FloorPlanState::~FloorPlanState() = default;
 
@@ -154,18 +162,49 @@ QCoro::Task<void> cambiar(QPointer<FloorPlanState> estado, QCoro::Task<void> cam
     alTerminar();
     if (fallo) emit estado->aviso(*fallo);
 }
+
+// A table of that name in the branch that was not there when it was asked for.
+QCoro::Task<bool> mesaNuevaEnElServidor(QPointer<TablesProvider> mesas, QString branchId, QSet<QString> antes,
+                                        QString nombre) {
+    if (!mesas) throw AppException(QStringLiteral("Las mesas ya no están disponibles"));
+    QCoro::Task<QList<RestaurantTableModel>> lectura = mesas->mesasDelServidor(branchId);
+    const QList<RestaurantTableModel> lista = co_await std::move(lectura);
+    for (const RestaurantTableModel &m : lista)
+        if (!antes.contains(m.id()) && m.name().trimmed().compare(nombre, Qt::CaseInsensitive) == 0)
+            co_return true;
+    co_return false;
+}
+
+QCoro::Task<void> crearMesa(QPointer<FloorPlanState> estado, QPointer<TablesProvider> mesas,
+                            QPointer<ResultadoIncierto> incierto, QString branchId, QString nombre,
+                            int *enCurso) {
+    QSet<QString> antes;
+    for (const RestaurantTableModel &m : mesas->tables())
+        antes.insert(m.id());
+    std::exception_ptr fallo;
+    try {
+        (void)co_await mesas->createTable(branchId, nombre);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (!estado || !incierto) co_return;
+    --*enCurso;
+    emit estado->changed();
+    if (!fallo) co_return;
+    ResultadoIncierto::Comprobacion comprobar = [mesas, branchId, antes, nombre]() {
+        return mesaNuevaEnElServidor(mesas, branchId, antes, nombre);
+    };
+    if (!incierto->trasFallo(fallo, std::move(comprobar))) emit estado->aviso(mensajeDeError(fallo));
+}
 } // namespace
 
 void FloorPlanState::crear(const QString &nombre) {
     const QString limpio = nombre.trimmed();
-    if (limpio.isEmpty() || m_branchId.isEmpty() || !m_tables) return;
+    if (limpio.isEmpty() || m_branchId.isEmpty() || !m_tables || m_incierto->bloqueaEnvio()) return;
     ++m_cambiosEnCurso;
+    m_incierto->olvidar();
     emit changed();
-    QCoro::Task<void> peticion = [](TablesProvider *t, QString b, QString n) -> QCoro::Task<void> {
-        (void)co_await t->createTable(std::move(b), std::move(n));
-    }(m_tables, m_branchId, limpio);
-    QPointer<FloorPlanState> self(this);
-    auto tarea = cambiar(self, std::move(peticion), &m_cambiosEnCurso, [self] { emit self->changed(); });
+    auto tarea = crearMesa(this, m_tables, m_incierto, m_branchId, limpio, &m_cambiosEnCurso);
     Q_UNUSED(tarea);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/resultado_incierto.h"
 #include "features/auth/auth_provider.h"
 #include "features/orders/orders_provider.h"
 #include "features/reservations/reservations_provider.h"
@@ -35,6 +36,8 @@ class FloorPlanState : public QObject {
     // No table to show and the last load could not get any: its reason, with "Reintentar".
     Q_PROPERTY(QString errorSinMesas READ errorSinMesas NOTIFY changed)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // A new table whose reply was lost; "+" waits while it holds.
+    Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
     Q_PROPERTY(QString textoMesaOcupada READ textoMesaOcupada CONSTANT)
     Q_PROPERTY(int segundosDelAviso READ segundosDelAviso CONSTANT)
 
@@ -64,6 +67,7 @@ public:
     [[nodiscard]] bool puedeVerReservas() const;
     [[nodiscard]] QString errorSinMesas() const;
     [[nodiscard]] bool ocupado() const;
+    [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] static QString textoMesaOcupada();
     [[nodiscard]] static int segundosDelAviso() { return 4; }
 
@@ -76,6 +80,7 @@ public:
     // The tables alone, after a failed load with none listed.
     Q_INVOKABLE void reintentar();
     // "Crear" of "Nueva mesa": the name trimmed; a blank one, or no branch, creates nothing.
+    // After a lost reply the branch's tables are read and a new one of that name counts as created.
     Q_INVOKABLE void crear(const QString &nombre);
     // "Eliminar" of "Eliminar mesa".
     Q_INVOKABLE void eliminar(const QString &tableId);
@@ -103,4 +108,5 @@ private:
     std::function<QDateTime()> m_reloj;
     int m_cambiosEnCurso = 0;
     QList<QMetaObject::Connection> m_conexiones;
+    ResultadoIncierto *m_incierto;
 };

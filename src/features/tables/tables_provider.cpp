@@ -121,6 +121,11 @@ QCoro::Task<void> TablesProvider::loadTables(QString branchId) {
     if (fallo) std::rethrow_exception(fallo);
 }
 
+QCoro::Task<QList<RestaurantTableModel>> TablesProvider::mesasDelServidor(QString branchId) {
+    const QJsonValue reply = co_await m_api.get(QStringLiteral("/tables?branchId=") + branchId);
+    co_return leerMesas(reply);
+}
+
 QCoro::Task<RestaurantTableModel> TablesProvider::createTable(QString branchId, QString name) {
     QPointer<TablesProvider> self(this);
     const quint64 sesion = m_sesion;

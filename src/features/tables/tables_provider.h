@@ -55,6 +55,9 @@ public:
     QCoro::Task<void> loadTables(QString branchId);
     // The created table joins the list at its place. Failures reach the caller; nothing changes.
     QCoro::Task<RestaurantTableModel> createTable(QString branchId, QString name);
+    // The branch's tables as the server lists them now, for a form looking for what it may have
+    // created; the list shown and its offline copy stay as they are.
+    QCoro::Task<QList<RestaurantTableModel>> mesasDelServidor(QString branchId);
     // Soft delete; the table leaves the list. Failures reach the caller; nothing changes.
     QCoro::Task<void> deleteTable(QString tableId);
 

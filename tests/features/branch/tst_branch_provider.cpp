@@ -353,24 +353,8 @@ private slots:
         QVERIFY(pedidos("GET", "/branches").isEmpty());
     }
 
-    // The server stored the branch but the answer never came: the list shows it, so it counts as
-    // created and a retry cannot make a second one.
-    void aCreationWhoseAnswerWasLostIsFoundInTheList() {
-        entrarEnRestauranteNuevo();
-        api.setTimeLimits(400ms, 60s);
-        b.script({{"method", "POST"},
-                  {"path", "/branches"},
-                  {"passthrough", true},
-                  {"delay", 1500},
-                  {"times", 1}});
-        auto r = esperar(branches->createBranch(QStringLiteral(" Sur ")));
-        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
-        QCOMPARE(branches->branches().size(), 1);
-        QCOMPARE(branches->branches().constFirst().name(), QStringLiteral("Sur"));
-        QVERIFY(branches->hasSelectedBranch());
-    }
-
-    void aCreationThatNeverReachedTheServerFails() {
+    // No answer is passed on as it came: whether the branch was stored is the form's to find out.
+    void aCreationWithoutAnAnswerReachesTheCaller() {
         entrarEnRestauranteNuevo();
         api.setTimeLimits(400ms, 60s);
         b.script({{"method", "POST"}, {"path", "/branches"}, {"hang", true}, {"times", 1}});
@@ -378,7 +362,6 @@ private slots:
         QVERIFY(r.lanzo<NetworkException>());
         QCOMPARE(r.mensaje(), QStringLiteral("Tiempo de espera agotado"));
         QVERIFY(branches->branches().isEmpty());
-        QVERIFY(branches->loaded()); // the list was read again, and it is truly empty
     }
 
     // Stored, but the reload failed: the creation is done (no retry may repeat it) and the list's
@@ -478,6 +461,85 @@ private slots:
         QVERIFY(!estado.hayError()); // cleared as soon as the new save starts
         QTRY_VERIFY(!estado.ocupado());
         QVERIFY(!estado.hayError());
+    }
+
+    // A save whose outcome is unknown (no answer in time, or a server failure) says so and reads the
+    // list again: a new branch of that name there is the one created, and the form is done; none, and
+    // it says so and lets the same press send again. Never two branches.
+    void aSaveWithoutAKnownOutcomeLooksInTheList_data() {
+        QTest::addColumn<QJsonObject>("guion");
+        QTest::addColumn<bool>("guardada");
+        QTest::newRow("stored, the answer came too late")
+            << QJsonObject{{"passthrough", true}, {"delay", 1500}} << true;
+        QTest::newRow("stored, the connection dropped")
+            << QJsonObject{{"passthrough", true}, {"drop", true}} << true;
+        QTest::newRow("not stored, no answer") << QJsonObject{{"hang", true}} << false;
+        QTest::newRow("not stored, a server failure")
+            << QJsonObject{{"status", 503}, {"body", QJsonObject{{"message", "Servicio no disponible"}}}}
+            << false;
+    }
+    void aSaveWithoutAKnownOutcomeLooksInTheList() {
+        QFETCH(QJsonObject, guion);
+        QFETCH(bool, guardada);
+        entrarEnRestauranteNuevo();
+        api.setTimeLimits(400ms, 60s);
+        QJsonObject s = guion;
+        s.insert("method", "POST");
+        s.insert("path", "/branches");
+        s.insert("times", 1);
+        b.script(s);
+        // The list read after it is slowed down, so that the form can be seen not knowing.
+        b.script(
+            {{"method", "GET"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 250}, {"times", 1}});
+        CreateFirstBranchState estado(*branches, *auth);
+        QSignalSpy creada(&estado, &CreateFirstBranchState::creada);
+        estado.setNombre(QStringLiteral(" Sur "));
+        estado.crear();
+        QTRY_VERIFY_WITH_TIMEOUT(estado.incierto()->bloqueaEnvio(), 5000);
+        QVERIFY(estado.incierto()->mensaje().startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
+        QVERIFY(!estado.hayError());
+        if (guardada) {
+            QTRY_COMPARE_WITH_TIMEOUT(creada.count(), 1, 5000);
+            QCOMPARE(branches->branches().size(), 1);
+            QCOMPARE(branches->branches().constFirst().name(), QStringLiteral("Sur"));
+            QVERIFY(branches->hasSelectedBranch());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!estado.incierto()->bloqueaEnvio(), 5000);
+            QCOMPARE(estado.incierto()->mensaje(),
+                     QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."));
+            QCOMPARE(creada.count(), 0);
+            QVERIFY(branches->branches().isEmpty());
+            estado.crear();
+            QTRY_COMPARE(creada.count(), 1);
+            QVERIFY(estado.incierto()->mensaje().isEmpty());
+        }
+        QCOMPARE(pedidos("POST", "/branches").size(), guardada ? 1 : 2);
+        QCOMPARE(branches->branches().size(), 1);
+    }
+
+    // While the list cannot be read the outcome stays unknown: only "Comprobar de nuevo", never a
+    // second save.
+    void aCheckThatCannotRunOffersToCheckAgain() {
+        entrarEnRestauranteNuevo();
+        b.script(
+            {{"method", "POST"}, {"path", "/branches"}, {"passthrough", true}, {"drop", true}, {"times", 1}});
+        b.script({{"method", "GET"},
+                  {"path", "/branches"},
+                  {"status", 502},
+                  {"body", QJsonObject{{"message", "Puerta de enlace caída"}}},
+                  {"times", 1}});
+        CreateFirstBranchState estado(*branches, *auth);
+        QSignalSpy creada(&estado, &CreateFirstBranchState::creada);
+        estado.setNombre(QStringLiteral("Sur"));
+        estado.crear();
+        QTRY_VERIFY(estado.incierto()->desconocido());
+        QVERIFY(estado.incierto()->mensaje().contains(QStringLiteral("Puerta de enlace caída")));
+        estado.crear();
+        QCOMPARE(pedidos("POST", "/branches").size(), 1);
+        estado.incierto()->comprobarDeNuevo();
+        QTRY_COMPARE(creada.count(), 1);
+        QCOMPARE(pedidos("POST", "/branches").size(), 1);
+        QCOMPARE(branches->branches().size(), 1);
     }
 
     void aFormClosedWhileSavingIsLeftAlone() {

@@ -326,6 +326,41 @@ private slots:
         QVERIFY(v->enLaPagina(QStringLiteral("botonAbrirCaja"))->isEnabled());
     }
 
+    // An opening whose reply is lost: the page says the outcome is unknown, reloads the branch's
+    // drawer and, finding it open, goes back as opened; "Abrir caja" never sends a second one.
+    void aLostOpeningReplyOpensOneDrawer() {
+        entrar(kCajero);
+        enElInicio();
+        abrirDesdeElInicio(QStringLiteral("botonAbrirCaja"), QStringLiteral("openCashSessionScreen"));
+        b.clearRequests();
+        b.script({{"method", "POST"},
+                  {"path", "/cash-sessions"},
+                  {"times", 1},
+                  {"passthrough", true},
+                  {"drop", true}});
+        b.script({{"method", "GET"},
+                  {"path", "/cash-sessions"},
+                  {"times", 1},
+                  {"passthrough", true},
+                  {"delay", 800}});
+        v->escribir(QStringLiteral("campoDelTotal"), QStringLiteral("10.000"));
+        v->pulsar(QStringLiteral("botonAbrirCaja"));
+        QTRY_VERIFY(
+            textoDe("textoDeResultadoIncierto").startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
+        QCOMPARE(textoDe("errorDeApertura"), QString());
+        QVERIFY(!v->enLaPagina(QStringLiteral("botonAbrirCaja"))->isEnabled());
+        QTRY_COMPARE(v->paginaActual()->objectName(), QStringLiteral("cashierHomeScreen"));
+        QCOMPARE(b.requests(QStringLiteral("method=POST&path=/cash-sessions")).size(), 1);
+        int abiertas = 0;
+        for (const QJsonValue &c :
+             b.control("GET", "/__test/state").toObject().value("cashSessions").toArray())
+            if (c.toObject().value("branchId") == "branch-centro" &&
+                !c.toObject().value("closedAt").isString())
+                ++abiertas;
+        QCOMPARE(abiertas, 1);
+        QTRY_COMPARE(textoDe("lineaDeLaCaja"), "Caja abierta · monto inicial " + Money::format(10000));
+    }
+
     void closingHandsOverToTheReport_data() {
         QTest::addColumn<bool>("contar");
         QTest::addColumn<QByteArray>("enviado");

@@ -370,6 +370,64 @@ private slots:
         QVERIFY(!e.guardando());
     }
 
+    // A save whose reply is lost is not reported as failed: the form says the outcome is unknown,
+    // looks the customer up and hands back the one the server made, or says it is not there and
+    // saves again on the next press. Either way the server holds one customer.
+    void nuevoClienteSinRespuesta_data() {
+        QTest::addColumn<bool>("guardadoEnElServidor");
+        QTest::addColumn<int>("status"); // 0: the connection drops
+        QTest::newRow("guardado, respuesta perdida") << true << 0;
+        QTest::newRow("no guardado, conexion caida") << false << 0;
+        QTest::newRow("no guardado, el servidor falla") << false << 502;
+    }
+    void nuevoClienteSinRespuesta() {
+        QFETCH(bool, guardadoEnElServidor);
+        QFETCH(int, status);
+        QJsonObject post{{"method", "POST"}, {"path", "/customers"}, {"times", 1}};
+        if (guardadoEnElServidor) post.insert("passthrough", true);
+        if (status == 0) {
+            post.insert("drop", true);
+        } else {
+            post.insert("status", status);
+            post.insert("body", QJsonObject{{"message", "Error interno"}});
+        }
+        b.script(post);
+        // The check's search is slowed down so the form can be seen not knowing.
+        b.script(
+            {{"method", "GET"}, {"path", "/customers"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        CreateCustomerState e(customers());
+        QSignalSpy avisos(&e, &CreateCustomerState::aviso);
+        QSignalSpy creados(&e, &CreateCustomerState::creado);
+        e.guardar("Rosa Pérez", "300 555 1212", "", "");
+        QTRY_VERIFY(e.incierto()->comprobando());
+        QVERIFY(e.incierto()->mensaje().startsWith("No se sabe si quedó guardado: "));
+        QCOMPARE(avisos.count(), 0);
+        e.guardar("Rosa Pérez", "300 555 1212", "", "");
+        QCOMPARE(posts("/customers").size(), 1);
+        const auto rosas = [this] {
+            int n = 0;
+            for (const QJsonValue &c :
+                 b.control("GET", "/__test/state").toObject().value("customers").toArray())
+                if (c.toObject().value("name").toString() == "Rosa Pérez") ++n;
+            return n;
+        };
+        if (guardadoEnElServidor) {
+            QTRY_COMPARE(creados.count(), 1);
+            QCOMPARE(creados.at(0).at(0).value<CustomerModel>().name(), QString("Rosa Pérez"));
+            QVERIFY(!creados.at(0).at(0).value<CustomerModel>().id().isEmpty());
+        } else {
+            QTRY_COMPARE(e.incierto()->mensaje(), QString("No quedó guardado. Puede intentarlo de nuevo."));
+            QVERIFY(!e.incierto()->bloqueaEnvio());
+            QCOMPARE(creados.count(), 0);
+            QCOMPARE(rosas(), 0);
+            e.guardar("Rosa Pérez", "300 555 1212", "", "");
+            QTRY_COMPARE(creados.count(), 1);
+            QCOMPARE(posts("/customers").size(), 2);
+        }
+        QCOMPARE(avisos.count(), 0);
+        QCOMPARE(rosas(), 1);
+    }
+
     // The screens themselves, as a cashier uses them: the list, a debtor's page, a debt noted on it.
     void enPantalla() {
         VentanaQml v;

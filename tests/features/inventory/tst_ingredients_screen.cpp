@@ -775,14 +775,15 @@ private slots:
         QTRY_VERIFY(grupos().join('|').contains(QStringLiteral("Comino")));
     }
 
-    // A refused or unanswered save says why and keeps the form open with what was typed.
+    // A refused save says why; an unanswered one, once the ingredients read again show it is not
+    // there, says it was not saved. Both keep the form open with what was typed.
     void aFailedCreationSaysWhyAndKeepsTheForm_data() {
         QTest::addColumn<QJsonObject>("guion");
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("refused") << QJsonObject{{"status", 409},
                                                 {"body", QJsonObject{{"message", "Ya existe"}}}}
                                  << "Ya existe";
-        QTest::newRow("unanswered") << QJsonObject{{"drop", true}} << "";
+        QTest::newRow("unanswered") << QJsonObject{{"drop", true}} << ""; // "" : said in the form
     }
     void aFailedCreationSaysWhyAndKeepsTheForm() {
         QFETCH(QJsonObject, guion);
@@ -798,8 +799,13 @@ private slots:
         v->enLaPagina(QStringLiteral("campoNombre"))->setProperty("text", QStringLiteral("Comino"));
         v->enLaPagina(QStringLiteral("campoUnidad"))->setProperty("text", QStringLiteral("g"));
         v->pulsar(v->enLaPagina(QStringLiteral("botonGuardar")));
-        QTRY_VERIFY(!aviso().isEmpty());
-        if (!mensaje.isEmpty()) QCOMPARE(aviso(), mensaje);
+        if (!mensaje.isEmpty()) {
+            QTRY_COMPARE(aviso(), mensaje);
+        } else {
+            QTRY_COMPARE(v->texto(QStringLiteral("textoDeResultadoIncierto")),
+                         QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."));
+            QVERIFY(aviso().isEmpty());
+        }
         QCOMPARE(v->paginaActual(), pagina);
         QTRY_VERIFY(v->enLaPagina(QStringLiteral("botonGuardar"))->isEnabled());
         QCOMPARE(v->enLaPagina(QStringLiteral("campoNombre"))->property("text").toString(),

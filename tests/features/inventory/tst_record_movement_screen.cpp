@@ -23,8 +23,10 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -112,6 +114,18 @@ class TestRecordMovementScreen : public PantallaSobreLaApp {
         if (!fin.wait(10000)) return {};
         r->deleteLater();
         return QJsonDocument::fromJson(r->readAll()).array();
+    }
+    // A movement booked by someone else, straight on the server.
+    void otroMovimiento(const QJsonObject &cuerpo) {
+        QNetworkAccessManager red;
+        QNetworkRequest pedido(QUrl(b.address() + QStringLiteral("/inventory/movements")));
+        pedido.setRawHeader("Authorization", "Bearer " + b.token(kGerente).toUtf8());
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *r = red.post(pedido, QJsonDocument(cuerpo).toJson(QJsonDocument::Compact));
+        QSignalSpy fin(r, &QNetworkReply::finished);
+        QVERIFY(fin.wait(10000));
+        QCOMPARE(r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+        r->deleteLater();
     }
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
@@ -521,6 +535,159 @@ private slots:
         QVERIFY(abierta());
         QVERIFY(!estado()->guardando());
         QCOMPARE(v->texto(QStringLiteral("campoCantidad")), QStringLiteral("4"));
+    }
+
+    // A purchase whose reply is lost: the page says the outcome is unknown, looks for it in the
+    // branch's stock and never sends it blindly again. Stored and found, it closes as recorded
+    // (one movement, one lot, one expense); not stored, it says so and the same press sends it again,
+    // under the same clientRequestId; while the check cannot run, only "Comprobar de nuevo" is offered.
+    void aLostPurchaseIsBookedOnce_data() {
+        QTest::addColumn<bool>("guardadoEnElServidor");
+        QTest::addColumn<bool>("comprobacionFalla");
+        QTest::newRow("stored, reply dropped") << true << false;
+        QTest::newRow("not stored, reply dropped") << false << false;
+        QTest::newRow("stored, the check fails once") << true << true;
+    }
+    void aLostPurchaseIsBookedOnce() {
+        QFETCH(bool, guardadoEnElServidor);
+        QFETCH(bool, comprobacionFalla);
+        entrar(kGerente);
+        abrir();
+        const auto stockDeCebolla = [this] {
+            for (const QJsonValue &r : get("/inventory/stock?branchId=branch-centro&lowStockOnly=false"))
+                if (r.toObject().value("ingredientId").toString() == "ing-cebolla")
+                    return r.toObject().value("currentStock").toString().toDouble();
+            return -1.0;
+        };
+        const auto estadoDelServidor = [this] {
+            return b.control("GET", QStringLiteral("/__test/state")).toObject();
+        };
+        const auto contar = [](const QJsonArray &lista,
+                               const std::function<bool(const QJsonObject &)> &cumple) {
+            int n = 0;
+            for (const QJsonValue &x : lista)
+                if (cumple(x.toObject())) ++n;
+            return n;
+        };
+        const double antes = stockDeCebolla();
+        elegir("icat-verduras", "ing-cebolla");
+        estado()->setEsCompra(true);
+        teclear("campoCantidad", "20");
+        teclear("campoMonto", "30.000");
+        QJsonObject post{{"method", "POST"}, {"path", "/inventory/movements"}, {"drop", true}, {"times", 1}};
+        if (guardadoEnElServidor) post.insert("passthrough", true);
+        b.script(post);
+        // The first stock load is the one before the post; the next, the check, is slowed down (or
+        // fails) so the page can be seen not knowing.
+        b.script({{"method", "GET"}, {"path", "/inventory/stock"}, {"passthrough", true}, {"times", 1}});
+        if (comprobacionFalla)
+            b.script({{"method", "GET"},
+                      {"path", "/inventory/stock"},
+                      {"status", 503},
+                      {"body", QJsonObject{{"message", "Servicio no disponible"}}},
+                      {"times", 1}});
+        else
+            b.script({{"method", "GET"},
+                      {"path", "/inventory/stock"},
+                      {"passthrough", true},
+                      {"delay", 1500},
+                      {"times", 1}});
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        QTRY_VERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto"))
+                        .startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
+        QVERIFY(abierta());
+        QCOMPARE(error(), QString());
+        // Neither the button nor a call sends it again while the outcome is unknown.
+        QVERIFY(!v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
+        estado()->guardar();
+        QTest::qWait(200);
+        QCOMPARE(movimientos().size(), 1);
+        const QString clave = ultimoMovimiento().value("clientRequestId").toString();
+        QVERIFY(!QUuid::fromString(clave).isNull());
+        if (comprobacionFalla) {
+            QTRY_VERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
+            QVERIFY(estado()->incierto()->desconocido());
+            QVERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto")).contains("Servicio no disponible"));
+            estado()->guardar();
+            QTest::qWait(200);
+            QCOMPARE(movimientos().size(), 1);
+            v->pulsar(QStringLiteral("botonComprobarDeNuevo"));
+        }
+        if (guardadoEnElServidor) {
+            // Found: the page closes as recorded.
+            QTRY_VERIFY_WITH_TIMEOUT(!abierta(), 10000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(v->texto(QStringLiteral("textoDeResultadoIncierto")),
+                                      QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."), 10000);
+            QVERIFY(abierta());
+            QTRY_VERIFY(v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
+            QCOMPARE(stockDeCebolla(), antes);
+            v->pulsar(QStringLiteral("botonRegistrar"));
+            QTRY_COMPARE(movimientos().size(), 2);
+            QCOMPARE(ultimoMovimiento().value("clientRequestId").toString(), clave);
+            QQuickItem *entendido = nullptr;
+            QTRY_VERIFY((entendido = buscarVisible(v->window->contentItem(), "botonEntendido")));
+            v->pulsar(entendido);
+            QTRY_VERIFY(!abierta());
+        }
+        // One entry, one lot, one expense, and the stock moved by the purchase once.
+        const QJsonObject servidor = estadoDelServidor();
+        const QJsonObject inv = servidor.value("inventory").toObject();
+        QCOMPARE(contar(inv.value("movements").toArray(),
+                        [](const QJsonObject &m) {
+                            return m.value("ingredientId") == "ing-cebolla" && m.value("type") == "ENTRADA";
+                        }),
+                 1);
+        QCOMPARE(contar(inv.value("lots").toArray(),
+                        [](const QJsonObject &l) {
+                            return l.value("ingredientId") == "ing-cebolla" &&
+                                   l.value("branchId") == "branch-centro" &&
+                                   l.value("cantidadInicial").toDouble() == 20;
+                        }),
+                 1);
+        QCOMPARE(contar(servidor.value("expenses").toArray(),
+                        [](const QJsonObject &e) {
+                            return e.value("description").toString().contains("Cebolla") &&
+                                   e.value("amount").toVariant().toDouble() == 30000;
+                        }),
+                 1);
+        QCOMPARE(stockDeCebolla(), antes + 20);
+    }
+
+    // The stock moved by something else while the reply was lost: nobody can tell whether the entry is
+    // in it, so the page keeps the outcome unknown and offers only "Comprobar de nuevo"; it never
+    // takes the mismatch for "not saved" and invites a second booking.
+    void aLostEntryAmidOtherMovementsStaysUnknown() {
+        entrar(kGerente);
+        abrir();
+        elegir("icat-verduras", "ing-cebolla");
+        teclear("campoCantidad", "20");
+        // Stored at once; the reply is held a moment and then dropped.
+        b.script({{"method", "POST"},
+                  {"path", "/inventory/movements"},
+                  {"passthrough", true},
+                  {"drop", true},
+                  {"delay", 1500},
+                  {"times", 1}});
+        v->pulsar(QStringLiteral("botonRegistrar"));
+        QTRY_COMPARE(movimientos().size(), 1);
+        otroMovimiento({{"branchId", "branch-centro"},
+                        {"ingredientId", "ing-cebolla"},
+                        {"type", "MERMA"},
+                        {"quantity", 2}});
+        QTRY_VERIFY_WITH_TIMEOUT(v->visible(QStringLiteral("botonComprobarDeNuevo")), 10000);
+        QVERIFY(estado()->incierto()->desconocido());
+        QVERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto"))
+                    .contains(QStringLiteral("otros movimientos")));
+        QVERIFY(abierta());
+        QVERIFY(!v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
+        estado()->guardar();
+        v->pulsar(QStringLiteral("botonComprobarDeNuevo"));
+        QTRY_VERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
+        QTest::qWait(300);
+        QVERIFY(estado()->incierto()->desconocido());
+        // Posts: this page's one and the other movement's; the entry went once.
+        QCOMPARE(movimientos().size(), 2);
     }
 
     void capture() {

@@ -316,6 +316,58 @@ private slots:
         QCOMPARE(mazorcadas, 1);
     }
 
+    // The dish's own reply is lost. The form says the outcome is unknown and reads the server's
+    // products: stored, the dish found is the one created and the steps after it follow on it (its
+    // group); not stored, it says so and the same press creates it. Never two dishes.
+    void unaCreacionSinRespuesta_data() {
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("stored, reply dropped") << true;
+        QTest::newRow("not stored, connection dropped") << false;
+    }
+    void unaCreacionSinRespuesta() {
+        QFETCH(bool, guardado);
+        cargarDelServidor();
+        CreateProductState e(menu(), std::nullopt);
+        e.ponerCampos("Mazorcada", "21.000", "");
+        e.agregarGrupo();
+        e.ponerDelGrupo(0, "nombre", "Salsas");
+        QJsonObject guion{{"method", "POST"}, {"path", "/menu/products"}, {"drop", true}, {"times", 1}};
+        if (guardado) guion.insert("passthrough", true);
+        b.script(guion);
+        // The products read after it are slowed down, so that the form can be seen not knowing.
+        b.script(QJsonObject{{"method", "GET"},
+                             {"path", "/menu/products"},
+                             {"passthrough", true},
+                             {"delay", 300},
+                             {"times", 1}});
+        QSignalSpy avisos(&e, &CreateProductState::aviso);
+        QSignalSpy terminado(&e, &CreateProductState::terminado);
+        e.guardar();
+        QTRY_VERIFY(e.incierto()->bloqueaEnvio());
+        QVERIFY(e.incierto()->mensaje().startsWith("No se sabe si quedó guardado: "));
+        // No second dish while nobody knows.
+        e.guardar();
+        QCOMPARE(pedidos("POST", "/menu/products").size(), 1);
+        if (guardado) {
+            QTRY_COMPARE(terminado.count(), 1);
+        } else {
+            QTRY_VERIFY(!e.incierto()->bloqueaEnvio());
+            QCOMPARE(e.incierto()->mensaje(), QString("No quedó guardado. Puede intentarlo de nuevo."));
+            QVERIFY(!e.creado());
+            QCOMPARE(terminado.count(), 0);
+            e.guardar();
+            QTRY_COMPARE(terminado.count(), 1);
+        }
+        QCOMPARE(avisos.count(), 0);
+        QCOMPARE(pedidos("POST", "/menu/products").size(), guardado ? 1 : 2);
+        int mazorcadas = 0;
+        for (const QJsonValue &p : b.state().value("products").toArray())
+            mazorcadas += p.toObject().value("name").toString() == QLatin1String("Mazorcada");
+        QCOMPARE(mazorcadas, 1);
+        QCOMPARE(pedidos("POST", "/menu/products/" + e.productoCreado()->id() + "/modifier-groups").size(),
+                 1);
+    }
+
     // Off the public menu, with a held photo, as a combo: the photo goes up and the combo editor follows.
     void crearComboConFoto() {
         cargarDelServidor();

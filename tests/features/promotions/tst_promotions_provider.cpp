@@ -227,9 +227,10 @@ private slots:
         QCOMPARE(pedidos("POST", "/promotions").size(), 1);
     }
 
-    // The server stored it but its answer never came in time: the reloaded list shows it, so the
-    // creation counts and the form is not sent again.
-    void aCreationWhoseAnswerNeverCameIsFoundInTheList() {
+    // The server stored it but its answer never came in time: the failure reaches the caller as it
+    // came, whose form looks for the promotion before anything is sent again.
+    void aCreationWhoseAnswerNeverCameReachesTheCaller() {
+        cargar();
         api.setTimeLimits(400ms, 60s);
         b.script({{"method", "POST"},
                   {"path", "/promotions"},
@@ -239,8 +240,8 @@ private slots:
         PromocionAEnviar d{QStringLiteral("Lulo al 15 %"), QStringLiteral("PERCENTAGE"), 15.0};
         d.productIds = QStringList{"prod-jugo-lulo"};
         const auto r = esperar(promos->create(d));
-        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
-        QCOMPARE(promos->promotions().last().name(), d.name);
+        QVERIFY(r.lanzo<NetworkException>());
+        QCOMPARE(ids(promos->promotions()), kSembradas);
         QCOMPARE(enElServidor(), kSembradas.size() + 1);
     }
 

@@ -947,15 +947,16 @@ private slots:
         v->escribir(QStringLiteral("campoNombre"), QStringLiteral("Ajiaco -10%"));
         v->escribir(QStringLiteral("campoValor"), QStringLiteral("10"));
         pulsarEnElFormulario(QStringLiteral("plato:prod-ajiaco"));
-        // A save that gets no answer says so and keeps the form, as a refusal does.
+        // A save that gets no answer may have been stored: the form says so, reads the list again and,
+        // finding nothing new, says it was not saved and lets the same press send again.
         b.script({{"method", "POST"}, {"path", "/promotions"}, {"times", 1}, {"drop", true}});
         pulsarEnElFormulario(QStringLiteral("botonGuardar"));
-        QTRY_VERIFY(avisos()->property("abierto").toBool());
-        QCOMPARE(aviso(), QStringLiteral("El servidor cerró la conexión antes de responder"));
+        QTRY_COMPARE(f->incierto()->mensaje(),
+                     QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."));
+        QVERIFY(!f->incierto()->bloqueaEnvio());
+        QVERIFY(!avisos()->property("abierto").toBool());
         QTRY_VERIFY(!f->guardando());
         QCOMPARE(v->profundidad(), 2);
-        QMetaObject::invokeMethod(avisos(), "cerrar");
-        QTRY_VERIFY(!avisos()->property("abierto").toBool());
         b.script({{"method", "POST"},
                   {"path", "/promotions"},
                   {"times", 1},

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Fogonaro
+
+// What a form knows of a write whose reply was lost: the outcome is unknown while it checks, "not
+// saved" once the check found nothing, and "Comprobar de nuevo" while the check itself cannot run.
+// Invisible when there is nothing to say.
+ColumnLayout {
+    id: raiz
+    // The form's ResultadoIncierto.
+    property ResultadoIncierto resultado
+    readonly property bool hayAlgo: resultado !== null && resultado.mensaje.length > 0
+
+    objectName: "avisoDeResultadoIncierto"
+    visible: hayAlgo
+    spacing: 4
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        BusyIndicator {
+            visible: raiz.resultado !== null && raiz.resultado.comprobando
+            running: visible
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+        }
+        Label {
+            objectName: "textoDeResultadoIncierto"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: raiz.resultado ? raiz.resultado.mensaje : ""
+            font: AppTheme.bodyMedium
+            color: raiz.resultado && raiz.resultado.bloqueaEnvio ? Estados.aviso : AppTheme.error
+            Accessible.name: text
+        }
+    }
+    BotonDeTexto {
+        objectName: "botonComprobarDeNuevo"
+        visible: raiz.resultado !== null && raiz.resultado.desconocido
+        text: "Comprobar de nuevo"
+        onClicked: raiz.resultado.comprobarDeNuevo()
+    }
+}
