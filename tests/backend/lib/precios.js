@@ -34,13 +34,17 @@ function inForce(promotion, at) {
 function unitSaving(promotion, minor) {
   if (promotion.discountType === 'BUY_X_PAY_Y') return { num: 0, den: 1 };
   if (promotion.discountType === 'PERCENTAGE') {
-    // Percent in hundredths of a percent: 12.5 % is 1250.
-    return { num: Math.round(Number(promotion.discountValue) * 100) * minor, den: 10000 };
+    // The percent as an exact fraction of its decimal digits: 12.5 % of p is 125 * p / 1000.
+    const percent = Number(promotion.discountValue);
+    const digits = Math.min((/\.(\d+)$/.exec(String(percent)) || ['', ''])[1].length, 4);
+    const scale = 10 ** digits;
+    return { num: Math.round(percent * scale) * minor, den: 100 * scale };
   }
   return { num: toMinor(promotion.discountValue ?? 0), den: 1 };
 }
 
-const greater = (a, b) => a.num * b.den > b.num * a.den;
+// Compared exactly, whatever the size of the fractions.
+const greater = (a, b) => BigInt(a.num) * BigInt(b.den) > BigInt(b.num) * BigInt(a.den);
 
 // Whole groups of `buyQuantity` pay only `payQuantity` of their units; a malformed offer takes nothing.
 function groupSaving(promotion, quantity, minor) {
@@ -69,9 +73,10 @@ function priceLine(promotions, product, quantity, at = new Date()) {
     }
   }
   // The unit price left, held between 0 and the list price, rounded to a whole hundredth.
-  const left = list * bestUnit.den - bestUnit.num;
-  const bounded = Math.min(Math.max(left, 0), list * bestUnit.den);
-  const unit = Math.floor((2 * bounded + bestUnit.den) / (2 * bestUnit.den));
+  const den = BigInt(bestUnit.den);
+  let left = BigInt(list) * den - BigInt(bestUnit.num);
+  if (left < 0n) left = 0n;
+  const unit = Number((2n * left + den) / (2n * den));
   if (bestLine > (list - unit) * quantity) {
     return { unitPrice: fromMinor(list), originalUnitPrice: fromMinor(list), lineDiscount: fromMinor(bestLine) };
   }
