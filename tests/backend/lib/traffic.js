@@ -94,6 +94,9 @@ class Scripts {
     if (wanted.status !== undefined && !(Number.isInteger(wanted.status) && wanted.status >= 100 && wanted.status <= 999)) {
       throw new TypeError('"status" debe ser un código HTTP');
     }
+    if (wanted.answer !== undefined && (wanted.answer === null || typeof wanted.answer !== 'object' || Array.isArray(wanted.answer))) {
+      throw new TypeError('"answer" debe ser un objeto');
+    }
     const script = {
       id: String(this.nextId++),
       ...wanted,
@@ -156,14 +159,6 @@ function scriptedReply(script) {
   return { status, headers, payload };
 }
 
-// A passthrough script that names a reply of its own (`status`, `body`, `rawBody` or
-// `rawBodyBase64`) sends that one in place of the real route's.
-function replacesReply(script) {
-  return (
-    script.status !== undefined ||
-    ['body', 'rawBody', 'rawBodyBase64'].some((k) => Object.prototype.hasOwnProperty.call(script, k))
-  );
-}
 
 // Sends a scripted reply; `timers` lets the server cancel pending delays on shutdown.
 function replyWithScript(script, req, res, timers) {
@@ -195,12 +190,13 @@ function replyWithScript(script, req, res, timers) {
 // `delay` ms: the change is made (and saved) at once, so a test can kill the server while the client
 // still waits for the answer. With `drop: true` as well, the reply is never sent: the connection is
 // closed instead, after the change was made, as when a server stores a request and then goes down.
-// With a reply of its own (`status`, `body`, `rawBody`), that reply goes out instead of the route's,
-// after the change was made: a gateway's 502, or a reply cut into something unreadable.
+// With `answer` (a reply as a script gives it: `status`, `body`, `rawBody`, ...), that reply goes out
+// instead of the route's, after the change was made: a gateway's 502, or a reply cut into something
+// unreadable.
 function holdReply(script, req, res, timers) {
   const delay = Number(script.delay) || 0;
   const drop = script.drop === true;
-  const replace = !drop && replacesReply(script);
+  const replace = !drop && script.answer !== undefined;
   if (delay <= 0 && !drop && !replace) return;
   const end = res.end;
   const finish = (args) => {
@@ -208,7 +204,7 @@ function holdReply(script, req, res, timers) {
     if (drop) {
       req.socket.destroy();
     } else if (replace) {
-      const { status, headers, payload } = scriptedReply(script);
+      const { status, headers, payload } = scriptedReply(script.answer);
       for (const name of res.getHeaderNames()) res.removeHeader(name);
       res.statusCode = status;
       for (const [k, v] of Object.entries(headers)) res.setHeader(k, v);

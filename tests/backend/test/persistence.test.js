@@ -148,16 +148,16 @@ test('a passthrough script with drop makes and saves the change, then closes wit
   }
 });
 
-test('a passthrough script with a reply of its own makes the change, then sends that reply instead', async () => {
+test('a passthrough script with an answer makes the change, then sends that answer instead', async () => {
   const t = await boot();
   try {
     const token = await t.tokenFor('cajero@demo.fogonaro.co');
     const cases = [
-      { crid: 'ord-502', script: { status: 502, body: { message: 'Bad Gateway' } }, status: 502, text: '{"message":"Bad Gateway"}' },
-      { crid: 'ord-cut', script: { rawBody: '<html>cortado', contentType: 'text/html' }, status: 200, text: '<html>cortado' },
+      { crid: 'ord-502', answer: { status: 502, body: { message: 'Bad Gateway' } }, status: 502, text: '{"message":"Bad Gateway"}' },
+      { crid: 'ord-cut', answer: { rawBody: '<html>cortado', contentType: 'text/html' }, status: 200, text: '<html>cortado' },
     ];
     for (const c of cases) {
-      await t.control('POST', '/script', { method: 'POST', path: '/orders', passthrough: true, times: 1, ...c.script });
+      await t.control('POST', '/script', { method: 'POST', path: '/orders', passthrough: true, times: 1, answer: c.answer });
       const res = await t.api('POST', '/orders', { token, body: order(c.crid) });
       assert.equal(res.status, c.status, c.crid);
       assert.equal(res.text, c.text, c.crid);
