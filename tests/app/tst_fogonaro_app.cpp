@@ -464,7 +464,7 @@ private slots:
         std::unique_ptr<QObject> lectura(componente.create());
         QVERIFY2(lectura, qPrintable(componente.errorString()));
         QCOMPARE(lectura->property("filas").toInt(), 1);
-        QCOMPARE(lectura->property("total").toDouble(), 9000.0);
+        QCOMPARE(lectura->property("total").toDouble(), 4500.0); // two sodas at the demo's 2x1
         QCOMPARE(lectura->property("lugar").toString(), QStringLiteral("Para llevar: "));
         QCOMPARE(lectura->property("lineas").toInt(), 1);
         QCOMPARE(lectura->property("domicilios").toInt(), 1);

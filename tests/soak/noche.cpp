@@ -7,12 +7,8 @@
 //   soak_noche [--semilla N] [--minutos M] [--carpeta DIR]
 // Without --minutos it is the short run (about a minute) that CTest runs. The seed is printed first;
 // giving it back replays the same decisions.
-#include "core/net/api_client.h"
-#include "core/net/server_address.h"
 #include "soak/diario.h"
-#include "support/await_task.h"
 #include "support/test_backend.h"
-#include "support/usuarios_demo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -121,7 +117,6 @@ public:
         if (!m_backend.start()) return fallar(QStringLiteral("el servidor no arrancó: ") + m_backend.error());
         m_puerto = m_backend.port();
         m_backend.reset();
-        if (!sinPromociones()) return fallar(QStringLiteral("no se pudieron apagar las promociones"));
         if (!m_impresora.escuchar()) return fallar(QStringLiteral("la impresora no escucha"));
 
         preparar(QStringLiteral("cocina"), QStringLiteral("cocina"), {});
@@ -150,22 +145,6 @@ private:
         decir(QStringLiteral("FALLO: ") + motivo);
         decir(QStringLiteral("semilla %1 (para repetir: --semilla %1)").arg(m_semilla));
         return 1;
-    }
-
-    // The fake back end prices every line at the dish's list price, while a till prices an order it
-    // takes offline with the promotions in force: tonight none is, so both sides charge the same.
-    bool sinPromociones() {
-        ServerAddress::set(m_backend.address());
-        ApiClient admin;
-        admin.setAccessToken(m_backend.token(kAdmin));
-        auto lista = esperar(admin.get(QStringLiteral("/promotions")));
-        if (!lista.ok()) return false;
-        for (const QJsonValue &p : lista.valor->toArray())
-            if (!esperar(admin.patch(QStringLiteral("/promotions/") + p[QStringLiteral("id")].toString(),
-                                     QJsonObject{{"active", false}}))
-                     .ok())
-                return false;
-        return true;
     }
 
     void preparar(const QString &nombre, const QString &rol, const QStringList &mesas) {

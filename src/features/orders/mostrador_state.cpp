@@ -28,8 +28,39 @@ public:
         QString fallo;
         try {
             if (!orders) throw AppException(QStringLiteral("No se pudo crear el pedido."));
-            QCoro::Task<OrderModel> tarea = orders->createOrder(branchId, lineas, canales::kMostrador);
-            pedido = co_await std::move(tarea);
+            QList<CartLineDraft> faltan;
+            if (!estado->m_venta) {
+                // The same order as a "Cobrar" whose reply was lost, if one was: same id, same lines.
+                const PedidoPorCrear::Envio envio = estado->m_porCrear.preparar(lineas);
+                QCoro::Task<OrderModel> tarea = orders->createOrder(
+                    branchId, envio.alCrear, canales::kMostrador, {}, envio.clientRequestId);
+                OrderModel creado = co_await std::move(tarea);
+                if (!estado) co_return;
+                estado->m_porCrear.resuelto();
+                estado->m_venta = MostradorState::Venta{creado, {}};
+                for (const QString &id : envio.delCarrito)
+                    estado->m_venta->lineas.insert(id);
+                faltan = envio.despues;
+            } else {
+                for (const CartLineDraft &l : lineas)
+                    if (!estado->m_venta->lineas.contains(l.clientRequestId())) faltan << l;
+            }
+            const OrderModel hecho = estado->m_venta->pedido;
+            if (!faltan.isEmpty()) {
+                // Dishes picked after the lost reply join the order as lines of their own.
+                QCoro::Task<void> agregar = orders->addLines(hecho.id(), faltan);
+                co_await std::move(agregar);
+                if (!estado) co_return;
+                if (estado->m_venta)
+                    for (const CartLineDraft &l : std::as_const(faltan))
+                        estado->m_venta->lineas.insert(l.clientRequestId());
+            }
+            pedido = orders ? orders->buscar(hecho.id()).value_or(hecho) : hecho;
+        } catch (const ApiException &e) {
+            fallo = e.message();
+            // A refusal made nothing: the next "Cobrar" is judged afresh. A 5xx may come after the
+            // order was stored, so its id stays.
+            if (e.status() < 500 && estado) estado->m_porCrear.resuelto();
         } catch (...) {
             fallo = mensajeDeError(std::current_exception());
         }
@@ -44,7 +75,10 @@ public:
         }
         // Offline the provisional order carries the dishes' list prices: what the cart showed is what
         // is charged.
-        const double monto = pedido->isPendingSync() ? totalMostrado : pedido->total();
+        bool sinConfirmar = pedido->isPendingSync();
+        for (const OrderLineModel &l : pedido->lines())
+            sinConfirmar = sinConfirmar || l.isPendingSync();
+        const double monto = sinConfirmar ? totalMostrado : pedido->total();
         estado->m_esperandoHoja = true;
         emit estado->abrirCobro(pedido->id(), monto);
     }
@@ -159,6 +193,8 @@ void MostradorState::quitar(const QString &id) {
     for (qsizetype i = 0; i < m_carrito.size(); ++i) {
         if (m_carrito.at(i).draft.clientRequestId() != id) continue;
         m_carrito.removeAt(i);
+        // A dish already on the sale's order cannot leave it from here: the next "Cobrar" is a new sale.
+        if (m_venta && m_venta->lineas.contains(id)) m_venta.reset();
         rehacerFilas();
         return;
     }
@@ -167,6 +203,7 @@ void MostradorState::quitar(const QString &id) {
 void MostradorState::vaciar() {
     if (m_cobrando || m_carrito.isEmpty()) return;
     m_carrito.clear();
+    m_venta.reset();
     rehacerFilas();
 }
 
@@ -196,6 +233,7 @@ void MostradorState::cobroCerrado() {
         if (!m_enCobro.contains(l.draft.clientRequestId())) quedan << l;
     m_carrito = quedan;
     m_enCobro.clear();
+    m_venta.reset();
     m_cobrando = false;
     rehacerFilas();
 }

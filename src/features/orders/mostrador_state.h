@@ -2,11 +2,13 @@
 #include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
 #include "features/orders/orders_provider.h"
+#include "features/orders/pedido_por_crear.h"
 #include "features/promotions/promotions_provider.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -131,6 +133,16 @@ private:
     Filas m_filas{this};
     bool m_cobrando = false;
     QString m_error;
+    // The order the cart becomes until the server confirmed it: "Cobrar" again after a lost reply
+    // repeats it instead of making a second one.
+    PedidoPorCrear m_porCrear;
+    // The order made for this sale, once made, with the lines it holds: when adding the dishes picked
+    // after a lost reply failed, the next "Cobrar" completes it instead of making another.
+    struct Venta {
+        OrderModel pedido;
+        QSet<QString> lineas;
+    };
+    std::optional<Venta> m_venta;
     // The lines of the sale whose sheet is open: they leave the cart when it closes.
     QList<QString> m_enCobro;
     bool m_esperandoHoja = false;

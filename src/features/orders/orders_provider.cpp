@@ -679,10 +679,12 @@ QCoro::Task<void> OrdersProvider::markDelivered(QString orderId) {
 // --- changes with an offline path ---
 
 QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<CartLineDraft> lines,
-                                                    QString channel, DatosDelPedido datos) {
+                                                    QString channel, DatosDelPedido datos,
+                                                    std::optional<QString> clientRequestId) {
     QPointer<OrdersProvider> self(this);
     const quint64 sesion = m_sesion;
-    const QString crid = nuevoUuid();
+    const QString crid =
+        clientRequestId && !clientRequestId->isEmpty() ? *std::move(clientRequestId) : nuevoUuid();
     QJsonObject body;
     body.insert(QStringLiteral("branchId"), branchId);
     if (datos.tableId) body.insert(QStringLiteral("tableId"), *datos.tableId);

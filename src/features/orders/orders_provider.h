@@ -134,9 +134,12 @@ public:
     QCoro::Task<void> markDelivered(QString orderId);
 
     // Without the server, returns the provisional order ("local-" + its clientRequestId) once its
-    // creation is queued; throws CambioNoGuardadoException when it cannot be queued.
+    // creation is queued; throws CambioNoGuardadoException when it cannot be queued. The screens pass
+    // the clientRequestId they keep for the cart (PedidoPorCrear), so pressing again after a lost reply
+    // repeats the same order; without one, a new id is made for this call alone.
     QCoro::Task<OrderModel> createOrder(QString branchId, QList<CartLineDraft> lines, QString channel,
-                                        DatosDelPedido datos = {});
+                                        DatosDelPedido datos = {},
+                                        std::optional<QString> clientRequestId = std::nullopt);
     QCoro::Task<void> addLines(QString orderId, QList<CartLineDraft> lines);
     // Sends the payments one by one ("SALDO" first); a refusal or a payment that cannot be queued is
     // reported in `error`, not thrown.

@@ -293,25 +293,46 @@ QCoro::Task<void> WaiterOrderState::enviar() {
     const std::optional<OrderModel> mostrado = pedido();
 
     std::optional<QString> fallo;
-    bool hecho = false;
+    // The lines the server (or the outbox) now holds: they leave the cart.
+    QSet<QString> ids;
+    const auto llegaron = [&ids](const QList<CartLineDraft> &lineas) {
+        for (const CartLineDraft &l : lineas)
+            ids.insert(l.clientRequestId());
+    };
+    const auto llegaronDelCarrito = [&ids](const QStringList &delCarrito) {
+        for (const QString &id : delCarrito)
+            ids.insert(id);
+    };
     try {
         if (!mostrado) {
-            OrderModel creado = co_await orders->createOrder(m_branchId, enviadas, m_channel, m_datos);
-            if (self) m_creada = std::move(creado);
+            // The same order as the send that failed before, if one did: same id, same first lines.
+            const PedidoPorCrear::Envio envio = m_porCrear.preparar(enviadas);
+            OrderModel creado = co_await orders->createOrder(m_branchId, envio.alCrear, m_channel, m_datos,
+                                                             envio.clientRequestId);
+            if (!self) co_return;
+            m_porCrear.resuelto();
+            m_creada = creado;
+            llegaronDelCarrito(envio.delCarrito);
+            if (!envio.despues.isEmpty()) {
+                co_await orders->addLines(creado.id(), envio.despues);
+                llegaron(envio.despues);
+            }
         } else {
             co_await orders->addLines(mostrado->id(), enviadas);
+            llegaron(enviadas);
         }
-        hecho = true;
+    } catch (const ApiException &e) {
+        fallo = e.message();
+        // A refusal made nothing: the next send is judged afresh. A 5xx may come after the order was
+        // stored, so its id stays.
+        if (e.status() < 500 && self) m_porCrear.resuelto();
     } catch (const AppException &e) {
         fallo = e.message();
     } catch (...) {
         fallo = mensajeDeError(std::current_exception());
     }
     if (!self) co_return;
-    if (hecho) {
-        QSet<QString> ids;
-        for (const CartLineDraft &l : enviadas)
-            ids.insert(l.clientRequestId());
+    if (!ids.isEmpty()) {
         QList<CartLineDraft> quedan;
         for (const CartLineDraft &l : std::as_const(m_carrito)) {
             if (ids.contains(l.clientRequestId()))

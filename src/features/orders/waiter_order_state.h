@@ -5,6 +5,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/orders/order_model.h"
 #include "features/orders/orders_provider.h"
+#include "features/orders/pedido_por_crear.h"
 #include "features/promotions/promotions_provider.h"
 
 #include <QObject>
@@ -171,7 +172,8 @@ public:
     Q_INVOKABLE void agregarDesdeQml(const QVariant &linea, const QString &categoryId);
     // "Enviar a cocina" / "Agregar": nothing while the cart is empty or a send runs. The lines sent
     // leave the cart when the send succeeds (or is queued); lines picked meanwhile stay for the next.
-    // A refusal keeps the cart and reports the server's reason through aviso().
+    // A refusal keeps the cart and reports the server's reason through aviso(); sending it again then
+    // repeats the same order (one clientRequestId per cart until the server confirmed it).
     QCoro::Task<void> enviar();
     Q_INVOKABLE void enviarDesdeQml();
     // "Entregar" of a READY line.
@@ -218,6 +220,9 @@ private:
     // The category of each cart line, by its clientRequestId.
     QHash<QString, std::optional<QString>> m_categorias;
     bool m_enviando = false;
+    // The order the cart becomes until the server confirmed it: a send again after a lost reply
+    // repeats it instead of making a second one.
+    PedidoPorCrear m_porCrear;
     std::optional<OrderModel> m_creada;
     Lineas m_lineas;
 };

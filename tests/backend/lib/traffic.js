@@ -94,6 +94,9 @@ class Scripts {
     if (wanted.status !== undefined && !(Number.isInteger(wanted.status) && wanted.status >= 100 && wanted.status <= 999)) {
       throw new TypeError('"status" debe ser un código HTTP');
     }
+    if (wanted.answer !== undefined && (wanted.answer === null || typeof wanted.answer !== 'object' || Array.isArray(wanted.answer))) {
+      throw new TypeError('"answer" debe ser un objeto');
+    }
     const script = {
       id: String(this.nextId++),
       ...wanted,
@@ -137,6 +140,26 @@ function scriptedPayload(script) {
   return null;
 }
 
+// The status, headers and bytes a script answers with.
+function scriptedReply(script) {
+  const status = script.status ?? 200;
+  const headers = {};
+  let payload = null;
+  if (Object.prototype.hasOwnProperty.call(script, 'body')) {
+    payload = Buffer.from(JSON.stringify(script.body ?? null), 'utf8');
+    headers['Content-Type'] = 'application/json';
+  } else {
+    payload = scriptedPayload(script);
+    if (payload !== null && script.contentType !== null) headers['Content-Type'] = script.contentType ?? 'text/html';
+  }
+  if (payload !== null) headers['Content-Length'] = String(payload.length);
+  if (script.headers && typeof script.headers === 'object') {
+    for (const [k, v] of Object.entries(script.headers)) headers[k] = String(v);
+  }
+  return { status, headers, payload };
+}
+
+
 // Sends a scripted reply; `timers` lets the server cancel pending delays on shutdown.
 function replyWithScript(script, req, res, timers) {
   if (script.hang === true) return; // the socket stays open until the client gives up
@@ -146,20 +169,7 @@ function replyWithScript(script, req, res, timers) {
       req.socket.destroy();
       return;
     }
-    const status = script.status ?? 200;
-    const headers = {};
-    let payload = null;
-    if (Object.prototype.hasOwnProperty.call(script, 'body')) {
-      payload = Buffer.from(JSON.stringify(script.body ?? null), 'utf8');
-      headers['Content-Type'] = 'application/json';
-    } else {
-      payload = scriptedPayload(script);
-      if (payload !== null && script.contentType !== null) headers['Content-Type'] = script.contentType ?? 'text/html';
-    }
-    if (payload !== null) headers['Content-Length'] = String(payload.length);
-    if (script.headers && typeof script.headers === 'object') {
-      for (const [k, v] of Object.entries(script.headers)) headers[k] = String(v);
-    }
+    const { status, headers, payload } = scriptedReply(script);
     res.writeHead(status, headers);
     res.end(payload ?? undefined);
   };
@@ -180,15 +190,28 @@ function replyWithScript(script, req, res, timers) {
 // `delay` ms: the change is made (and saved) at once, so a test can kill the server while the client
 // still waits for the answer. With `drop: true` as well, the reply is never sent: the connection is
 // closed instead, after the change was made, as when a server stores a request and then goes down.
+// With `answer` (a reply as a script gives it: `status`, `body`, `rawBody`, ...), that reply goes out
+// instead of the route's, after the change was made: a gateway's 502, or a reply cut into something
+// unreadable.
 function holdReply(script, req, res, timers) {
   const delay = Number(script.delay) || 0;
   const drop = script.drop === true;
-  if (delay <= 0 && !drop) return;
+  const replace = !drop && script.answer !== undefined;
+  if (delay <= 0 && !drop && !replace) return;
   const end = res.end;
   const finish = (args) => {
     if (req.socket.destroyed) return;
-    if (drop) req.socket.destroy();
-    else end.apply(res, args);
+    if (drop) {
+      req.socket.destroy();
+    } else if (replace) {
+      const { status, headers, payload } = scriptedReply(script.answer);
+      for (const name of res.getHeaderNames()) res.removeHeader(name);
+      res.statusCode = status;
+      for (const [k, v] of Object.entries(headers)) res.setHeader(k, v);
+      end.call(res, payload ?? undefined);
+    } else {
+      end.apply(res, args);
+    }
   };
   res.end = function heldEnd(...args) {
     if (delay <= 0) {

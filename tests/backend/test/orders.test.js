@@ -34,7 +34,8 @@ test('a repeated POST /orders returns the first reply and registers nothing more
   assert.equal(first.status, 201);
   assert.equal(again.status, first.status);
   assert.equal(again.text, first.text);
-  assert.equal(first.json.total, 2 * (42000 + 3500) + 9000);
+  // Priced with the demo's promotions: $5.000 off the churrasco, 10 % off the lemonade.
+  assert.equal(first.json.total, 2 * (37000 + 3500) + 8100);
   assert.deepEqual(
     first.json.lines.map((l) => [l.clientRequestId, l.productName, l.status]),
     [
@@ -122,28 +123,29 @@ test('lines are priced by the product and its options, cancelled lines leave the
       ]),
     })
   ).json;
+  // The demo's promotions: $5.000 off the churrasco (the option is not discounted), the soda 2x1.
   assert.deepEqual(
-    order.lines.map((l) => [l.unitPrice, l.modifiers.map((m) => m.priceDelta)]),
+    order.lines.map((l) => [l.unitPrice, l.lineDiscount, l.modifiers.map((m) => m.priceDelta)]),
     [
-      [42000, [3500]],
-      [4500, []],
+      [37000, 0, [3500]],
+      [4500, 4500, []],
     ],
   );
-  assert.equal(order.total, 2 * (42000 + 3500) + 3 * 4500);
+  assert.equal(order.total, 2 * (37000 + 3500) + 3 * 4500 - 4500);
 
   const gaseosa = order.lines[1];
   const cancelled = await t.api('PATCH', `/orders/${order.id}/lines/${gaseosa.id}/cancel`, { token, body: {} });
   assert.equal(cancelled.json.status, 'CANCELLED');
   const after = (await t.api('GET', `/orders/${order.id}`, { token })).json;
-  assert.equal(after.total, 2 * (42000 + 3500));
+  assert.equal(after.total, 2 * (37000 + 3500));
   assert.equal((await t.api('PATCH', `/orders/${order.id}/lines/linea-inventada/status`, { token, body: { status: 'READY' } })).status, 404);
   assert.equal((await t.api('PATCH', `/orders/${order.id}/lines/${gaseosa.id}/status`, { token, body: { status: 'LISTO' } })).status, 400);
 
   const pay = (crid, amount) =>
     t.api('POST', `/orders/${order.id}/payments`, { token, body: { method: 'CASH', amount, tenderedAmount: 100000, clientRequestId: crid } });
   const first = await pay('pp-1', 50000);
-  assert.deepEqual([first.json.orderClosed, first.json.pendiente], [false, 41000]);
-  const last = await pay('pp-2', 41000);
+  assert.deepEqual([first.json.orderClosed, first.json.pendiente], [false, 31000]);
+  const last = await pay('pp-2', 31000);
   assert.deepEqual([last.json.orderClosed, last.json.order.status], [true, 'CLOSED']);
 });
 
@@ -196,7 +198,7 @@ test('the receipt carries the business, the lines with their totals and the paym
   await t.api('PATCH', `/orders/${order.id}/lines/${order.lines[2].id}/cancel`, { token, body: {} });
   await t.api('POST', `/orders/${order.id}/payments`, {
     token,
-    body: { method: 'CASH', amount: 62000, tenderedAmount: 70000, clientRequestId: 'rp-1' },
+    body: { method: 'CASH', amount: 55200, tenderedAmount: 70000, clientRequestId: 'rp-1' },
   });
   const receipt = (await t.api('GET', `/orders/${order.id}/receipt`, { token })).json;
   assert.deepEqual(receipt.business, {
@@ -213,12 +215,12 @@ test('the receipt carries the business, the lines with their totals and the paym
   assert.deepEqual(
     receipt.lines.map((l) => [l.quantity, l.productName, l.lineTotal, l.modifiers.map((m) => m.name)]),
     [
-      [1, 'Churrasco', 42000 + 2000, ['Huevo frito']],
-      [2, 'Limonada de coco', 18000, []],
+      [1, 'Churrasco', 37000 + 2000, ['Huevo frito']],
+      [2, 'Limonada de coco', 2 * 8100, []],
     ],
   );
-  assert.equal(receipt.total, 62000);
-  assert.deepEqual(receipt.payments.map((p) => [p.method, p.amount, p.tenderedAmount, p.changeDue]), [['CASH', 62000, 70000, 8000]]);
+  assert.equal(receipt.total, 55200);
+  assert.deepEqual(receipt.payments.map((p) => [p.method, p.amount, p.tenderedAmount, p.changeDue]), [['CASH', 55200, 70000, 14800]]);
   assert.equal((await t.api('GET', '/orders/order-inventado/receipt', { token })).status, 404);
 });
 

@@ -147,3 +147,30 @@ test('a passthrough script with drop makes and saves the change, then closes wit
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('a passthrough script with an answer makes the change, then sends that answer instead', async () => {
+  const t = await boot();
+  try {
+    const token = await t.tokenFor('cajero@demo.fogonaro.co');
+    const cases = [
+      { crid: 'ord-502', answer: { status: 502, body: { message: 'Bad Gateway' } }, status: 502, text: '{"message":"Bad Gateway"}' },
+      { crid: 'ord-cut', answer: { rawBody: '<html>cortado', contentType: 'text/html' }, status: 200, text: '<html>cortado' },
+    ];
+    for (const c of cases) {
+      await t.control('POST', '/script', { method: 'POST', path: '/orders', passthrough: true, times: 1, answer: c.answer });
+      const res = await t.api('POST', '/orders', { token, body: order(c.crid) });
+      assert.equal(res.status, c.status, c.crid);
+      assert.equal(res.text, c.text, c.crid);
+      const stored = (await t.control('GET', '/state')).json.orders.filter((o) => o.clientRequestId === c.crid);
+      assert.equal(stored.length, 1, `${c.crid}: not stored`);
+
+      // The repeat gets the order that was stored, not a second one.
+      const again = await t.api('POST', '/orders', { token, body: order(c.crid) });
+      assert.equal(again.status, 201);
+      assert.equal(again.json.id, stored[0].id);
+      assert.equal((await t.control('GET', '/state')).json.orders.filter((o) => o.clientRequestId === c.crid).length, 1);
+    }
+  } finally {
+    await t.close();
+  }
+});

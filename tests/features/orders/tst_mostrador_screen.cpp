@@ -231,7 +231,10 @@ private slots:
         QTRY_VERIFY(v.raiz->property("pedida").isValid() && !v.raiz->property("pedida").isNull());
         const QVariantMap pedida = v.raiz->property("pedida").toMap();
         QVERIFY(pedida.value(QStringLiteral("orderId")).toString().startsWith(QStringLiteral("order-")));
-        QCOMPARE(pedida.value(QStringLiteral("monto")).toDouble(), 9000.0 + 14000.0 + 42000.0 + 3500.0);
+        // The server prices the sale with the promotions the till applied: the sheet asks for the total
+        // drawn under the cart (the soda 2x1, 10 % off the juices, $5.000 off the churrasco).
+        QCOMPARE(pedida.value(QStringLiteral("monto")).toDouble(), 4500.0 + 2 * 6300.0 + 37000.0 + 3500.0);
+        QCOMPARE(pedida.value(QStringLiteral("monto")).toDouble(), estado->total());
         QVERIFY(estado->cobrando());
         QMetaObject::invokeMethod(v.raiz.get(), "cerrar");
         QTRY_VERIFY(v.visto(QStringLiteral("carritoVacio")));

@@ -337,6 +337,65 @@ private slots:
         QCOMPARE(estado->error(), QString());
     }
 
+    // The server stored the sale and its reply was lost (a gateway's 502, a reply that cannot be
+    // read): "Cobrar" again opens the sheet on that same order, with a dish picked since added to it.
+    // A dish taken out of the cart makes it another sale: what was stored stays open and unpaid (listed
+    // among the unfinished orders), and the sheet charges only what the cart still holds.
+    void aLostReplyAndASecondCobrarMakeOneOrder_data() {
+        QTest::addColumn<QJsonObject>("falla");
+        QTest::addColumn<QString>("luego");
+        QTest::addColumn<int>("pedidos");
+        QTest::addColumn<double>("monto");
+        const QJsonObject puerta{{"status", 502}, {"body", QJsonObject{{"message", "Bad Gateway"}}}};
+        const QJsonObject ilegible{{"rawBody", "<html>cortado"}, {"contentType", "text/html"}};
+        QTest::newRow("502") << puerta << "nada" << 1 << 4500.0 + 28000.0;
+        QTest::newRow("unreadable") << ilegible << "nada" << 1 << 4500.0 + 28000.0;
+        QTest::newRow("502, a dish picked since") << puerta << "agregar" << 1 << 4500.0 + 28000.0 + 32000.0;
+        QTest::newRow("502, a dish taken out") << puerta << "quitar" << 2 << 28000.0;
+    }
+    void aLostReplyAndASecondCobrarMakeOneOrder() {
+        QFETCH(QJsonObject, falla);
+        QFETCH(QString, luego);
+        QFETCH(int, pedidos);
+        QFETCH(double, monto);
+        const CartLineDraft g = gaseosa(1);
+        estado->agregar(g, QStringLiteral("cat-bebidas"));
+        estado->agregar(ajiaco(), QStringLiteral("cat-fuertes"));
+        b.script({{"method", "POST"},
+                  {"path", "/orders"},
+                  {"passthrough", true},
+                  {"times", 1},
+                  {"answer", falla}});
+        QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
+        estado->cobrar();
+        QTRY_VERIFY_WITH_TIMEOUT(!estado->cobrando(), 10000);
+        QVERIFY(!estado->error().isEmpty());
+        QCOMPARE(hoja.count(), 0);
+        QCOMPARE(estado->filas().size(), 2);
+        QCOMPARE(pedidosDelServidor().size(), 1);
+
+        if (luego == QLatin1String("agregar"))
+            estado->agregar(plato(QStringLiteral("prod-bandeja"), QStringLiteral("Bandeja paisa"), 32000, 1),
+                            QStringLiteral("cat-fuertes"));
+        if (luego == QLatin1String("quitar")) estado->quitar(g.clientRequestId());
+        const QList<QVariant> abierta = cobrarHastaLaHoja();
+        QCOMPARE(abierta.size(), 2);
+        QCOMPARE(estado->error(), QString());
+        const QJsonArray enElServidor = pedidosDelServidor();
+        QCOMPARE(enElServidor.size(), pedidos);
+        const QString orderId = abierta.at(0).toString();
+        QCOMPARE(enElServidor.last()[QStringLiteral("id")].toString(), orderId);
+        QCOMPARE(abierta.at(1).toDouble(), monto);
+        QStringList crids;
+        for (const QJsonValue &l : b.state()[QStringLiteral("lines")].toArray())
+            if (l[QStringLiteral("orderId")].toString() == orderId)
+                crids << l[QStringLiteral("clientRequestId")].toString();
+        QCOMPARE(crids.size(), estado->filas().size());
+        QCOMPARE(QSet<QString>(crids.begin(), crids.end()).size(), crids.size());
+        estado->cobroCerrado();
+        QVERIFY(estado->vacio());
+    }
+
     // Whatever keeps the order from being made shows its message under the cart, which stays.
     void aFailedOrderKeepsTheCartAndSaysWhy_data() {
         QTest::addColumn<QJsonObject>("guion");

@@ -4,11 +4,13 @@
 #include "core/app_exceptions.h"
 #include "core/money.h"
 #include "features/orders/order_model.h"
+#include "features/orders/pedido_por_crear.h"
 #include "support/grupo_de_pruebas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -603,6 +605,63 @@ private slots:
         QCOMPARE(l.toRequestLine()["modifierIds"].toArray(), (QJsonArray{"m-arroz", "m-arepa"}));
         QVERIFY(l.valida());
         QVERIFY(!CartLineDraft().valida());
+    }
+
+    // One id per intended order: kept while the cart still holds every line of the first send (the
+    // dishes picked since go after the creation), new once the outcome is known or a line was taken
+    // out.
+    void theOrderACartBecomes_data() {
+        QTest::addColumn<QString>("despues"); // what happens between the two sends
+        QTest::addColumn<bool>("mismoId");
+        QTest::addColumn<int>("alCrear");
+        QTest::addColumn<int>("agregadas");
+        QTest::newRow("sent again as it was") << "nada" << true << 2 << 0;
+        QTest::newRow("a dish picked since") << "agregar" << true << 2 << 1;
+        QTest::newRow("a dish taken out") << "quitar" << false << 1 << 0;
+        QTest::newRow("the outcome is known") << "resuelto" << false << 2 << 0;
+    }
+    void theOrderACartBecomes() {
+        QFETCH(QString, despues);
+        QFETCH(bool, mismoId);
+        QFETCH(int, alCrear);
+        QFETCH(int, agregadas);
+        const CartLineDraft a({"p1", "Ajiaco", "KITCHEN", 28000}, 1, {}, {}, 0);
+        const CartLineDraft b({"p2", "Gaseosa", "BAR", 4500}, 2, {}, {}, 0);
+        const CartLineDraft c({"p3", "Limonada", "BAR", 9000}, 1, {}, {}, 0);
+        PedidoPorCrear pedido;
+        QVERIFY(!pedido.pendiente());
+        const PedidoPorCrear::Envio primero = pedido.preparar({a, b});
+        QVERIFY(pedido.pendiente());
+        QVERIFY(!QUuid::fromString(primero.clientRequestId).isNull());
+        QCOMPARE(primero.alCrear.size(), 2);
+        QVERIFY(primero.despues.isEmpty());
+
+        QList<CartLineDraft> carrito{a, b};
+        if (despues == QLatin1String("agregar")) carrito << c;
+        if (despues == QLatin1String("quitar")) carrito = {a};
+        if (despues == QLatin1String("resuelto")) pedido.resuelto();
+        const PedidoPorCrear::Envio segundo = pedido.preparar(carrito);
+        QCOMPARE(segundo.clientRequestId == primero.clientRequestId, mismoId);
+        QCOMPARE(segundo.alCrear.size(), alCrear);
+        QCOMPARE(segundo.despues.size(), agregadas);
+        QCOMPARE(segundo.delCarrito.size(), alCrear);
+        QCOMPARE(segundo.delCarrito.at(0), a.clientRequestId());
+        if (mismoId) {
+            // The first request again, exactly: the same lines under the same ids.
+            QCOMPARE(segundo.alCrear.at(0).clientRequestId(), a.clientRequestId());
+            QCOMPARE(segundo.alCrear.at(1).clientRequestId(), b.clientRequestId());
+        }
+        // A line that went out under the earlier id is a new line of another order; once the outcome
+        // is known nothing of it can be on the server twice, and the lines keep their ids.
+        const bool renovada = despues == QLatin1String("quitar");
+        QCOMPARE(segundo.alCrear.at(0).clientRequestId() != a.clientRequestId(), renovada);
+        QCOMPARE(segundo.alCrear.at(0).productId(), a.productId());
+        if (agregadas) QCOMPARE(segundo.despues.at(0).clientRequestId(), c.clientRequestId());
+
+        // Pressed once more as it is: the same request as the second.
+        const PedidoPorCrear::Envio tercero = pedido.preparar(carrito);
+        QCOMPARE(tercero.clientRequestId, segundo.clientRequestId);
+        QCOMPARE(tercero.alCrear.at(0).clientRequestId(), segundo.alCrear.at(0).clientRequestId());
     }
 };
 

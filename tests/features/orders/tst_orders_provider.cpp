@@ -487,7 +487,8 @@ private slots:
         const OrderModel o = crearEnLinea({churrasco(), gaseosa(3)}, QStringLiteral("TAKEOUT"), datos);
         QVERIFY(!o.id().startsWith("local-"));
         QCOMPARE(o.orderNumber(), 1);
-        QCOMPARE(o.total(), 2 * (42000 + 3500) + 3 * 4500.0);
+        // Priced by the server with the demo's promotions: $5.000 off the churrasco, the soda 2x1.
+        QCOMPARE(o.total(), 2 * (37000 + 3500) + 3 * 4500.0 - 4500.0);
         QCOMPARE(ids(orders->orders()), QStringList{o.id()});
         QCOMPARE(cambios.count(), 1);
         const QJsonObject body = pedidos("POST", "/orders")[0][QStringLiteral("body")].toObject();
@@ -617,7 +618,7 @@ private slots:
         QCOMPARE(ahora.lines().size(), 3);
         for (const OrderLineModel &l : ahora.lines())
             QVERIFY(!l.isPendingSync());
-        QCOMPARE(ahora.total(), 4500 + 28000 + 2 * (42000 + 3500.0));
+        QCOMPARE(ahora.total(), 4500 + 28000 + 2 * (37000 + 3500.0)); // $5.000 off the churrasco
         QCOMPARE(pedidos("POST", QStringLiteral("/orders/%1/lines").arg(o.id())).size(), 1);
         QVERIFY(cola().isEmpty());
     }
@@ -1327,7 +1328,7 @@ private slots:
             QVERIFY(orders->domicilios().isEmpty());
         } else {
             QCOMPARE(orders->domicilios().at(0).status(), enDomicilios);
-            QCOMPARE(orders->domicilios().at(0).pagado(), 9000.0);
+            QCOMPARE(orders->domicilios().at(0).pagado(), 4500.0); // two sodas at 2x1
         }
     }
 

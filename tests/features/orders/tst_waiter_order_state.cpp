@@ -180,7 +180,9 @@ private slots:
         QCOMPARE(filas(*estado),
                  (QStringList{"1x Churrasco|Término medio, Huevo frito · Sin sal||Pendiente|quitar",
                               "2x Ajiaco santafereño|||Pendiente|quitar"}));
-        QCOMPARE(estado->textoTotal(), QStringLiteral("Total: ") + Money::format(100000));
+        // The server prices the churrasco with the demo's promotion ($5.000 off), as a till that has
+        // loaded the promotions does; this one has not, so its cart showed the list price.
+        QCOMPARE(estado->textoTotal(), QStringLiteral("Total: ") + Money::format(95000));
 
         estado->agregar(ajiaco(), QStringLiteral("cat-fuertes"));
         enviar();
@@ -409,6 +411,85 @@ private slots:
         QCOMPARE(estado->lineasEnCarrito(), 1);
         QCOMPARE(estado->carrito().at(0).product().id, QStringLiteral("prod-churrasco"));
         QCOMPARE(estado->filas().size(), 1);
+    }
+
+    // The server stored the order and its reply was lost: a gateway's 502, a reply cut into nothing
+    // readable, or a dropped connection on a computer whose outbox cannot be written. The cart stays,
+    // and pressing again (with a dish picked in between, or not) makes no second order: the server
+    // holds one, with every line once, and the screen shows it sent.
+    void aLostReplyAndASecondPressMakeOneOrder_data() {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QJsonObject>("falla");
+        QTest::addColumn<bool>("colaRota");
+        QTest::addColumn<bool>("otroPlato");
+        const QJsonObject puerta{{"status", 502}, {"body", QJsonObject{{"message", "Bad Gateway"}}}};
+        const QJsonObject ilegible{{"rawBody", "<html>cortado"}, {"contentType", "text/html"}};
+        const QJsonObject caida{{"drop", true}};
+        for (const char *channel : {"DINE_IN", "TAKEOUT"}) {
+            const QString c = QString::fromLatin1(channel);
+            QTest::addRow("%s, 502", channel) << c << puerta << false << false;
+            QTest::addRow("%s, 502, a dish picked since", channel) << c << puerta << false << true;
+            QTest::addRow("%s, unreadable", channel) << c << ilegible << false << false;
+            QTest::addRow("%s, dropped, outbox unwritable", channel) << c << caida << true << false;
+        }
+    }
+    void aLostReplyAndASecondPressMakeOneOrder() {
+        QFETCH(QString, channel);
+        QFETCH(QJsonObject, falla);
+        QFETCH(bool, colaRota);
+        QFETCH(bool, otroPlato);
+        entrar(kAdmin);
+        // The outbox file lives where no file can be made.
+        const QString bloqueo = carpeta->filePath(QStringLiteral("no-soy-carpeta"));
+        QFile archivo(bloqueo);
+        QVERIFY(archivo.open(QIODevice::WriteOnly));
+        archivo.close();
+        AppDatabase rota(QDir(bloqueo).filePath(QStringLiteral("fogonaro_db.sqlite")));
+        OrdersProvider sinCola(api, rota, *sync, *auth);
+        if (colaRota) estado->setOrders(&sinCola);
+        if (channel == QLatin1String("DINE_IN")) {
+            mesaLibre();
+        } else {
+            estado->setChannel(channel);
+            estado->setCustomerName(QStringLiteral("Luis"));
+            estado->setCustomerPhone(QStringLiteral("3001234567"));
+        }
+        estado->agregar(churrascoConHuevo(), QStringLiteral("cat-fuertes"));
+        estado->agregar(ajiaco(2), QStringLiteral("cat-fuertes"));
+
+        QJsonObject guion{{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"times", 1}};
+        if (falla.contains("drop"))
+            guion.insert("drop", true);
+        else
+            guion.insert("answer", falla);
+        b.script(guion);
+        QSignalSpy avisos(estado.get(), &WaiterOrderState::aviso);
+        enviar();
+        QCOMPARE(avisos.count(), 1);
+        QCOMPARE(estado->lineasEnCarrito(), 2);
+        QVERIFY(!estado->hayPedido());
+        QCOMPARE(b.state()["orders"].toArray().size(), 1); // stored all the same
+
+        if (otroPlato) estado->agregar(plato("prod-gaseosa", "Gaseosa", 4500), QStringLiteral("cat-bebidas"));
+        enviar();
+        const QJsonArray enElServidor = b.state()["orders"].toArray();
+        QCOMPARE(enElServidor.size(), 1);
+        const QString orderId = enElServidor.at(0)["id"].toString();
+        QCOMPARE(enElServidor.at(0)["channel"].toString(), channel);
+        QStringList crids;
+        for (const QJsonValue &l : b.state()["lines"].toArray())
+            if (l["orderId"].toString() == orderId) crids << l["clientRequestId"].toString();
+        QCOMPARE(crids.size(), otroPlato ? 3 : 2);
+        QCOMPARE(QSet<QString>(crids.begin(), crids.end()).size(), crids.size());
+
+        QVERIFY(estado->hayPedido());
+        QCOMPARE(estado->pedido()->id(), orderId);
+        QCOMPARE(estado->numeroDePedido(),
+                 QStringLiteral("Pedido #%1").arg(enElServidor.at(0)["orderNumber"].toInt()));
+        QVERIFY(estado->carrito().isEmpty());
+        QCOMPARE(estado->filas().size(), otroPlato ? 3 : 2);
+        QCOMPARE(estado->textoDeEnviar(), QStringLiteral("Agregar"));
+        if (colaRota) estado->setOrders(pedidos.get());
     }
 
     // An existing order passed in shows as it is followed by the orders; one closed stays as passed.

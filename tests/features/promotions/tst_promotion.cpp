@@ -4,6 +4,7 @@
 #include "features/promotions/promotion.h"
 #include "support/grupo_de_pruebas.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -473,6 +474,36 @@ private slots:
         QFETCH(QList<int>, dias);
         QFETCH(QString, esperado);
         QCOMPARE(::nombreDeDias(dias), esperado);
+    }
+
+    // The table of line prices the fake back end prices orders by as well: the till shows what the
+    // bill will ask for.
+    void theSharedTableOfLinePrices_data() {
+        QTest::addColumn<QJsonObject>("caso");
+        QFile archivo(QStringLiteral(FOGONARO_PRECIOS_DE_PROMOCIONES));
+        QVERIFY2(archivo.open(QIODevice::ReadOnly), qPrintable(archivo.fileName()));
+        const QJsonArray casos = QJsonDocument::fromJson(archivo.readAll()).object().value("casos").toArray();
+        QVERIFY(casos.size() >= 10);
+        for (const QJsonValue &c : casos)
+            QTest::newRow(qPrintable(c["nombre"].toString())) << c.toObject();
+    }
+    void theSharedTableOfLinePrices() {
+        QFETCH(QJsonObject, caso);
+        QList<Promotion> promos;
+        for (const QJsonValue &p : caso["promociones"].toArray())
+            promos << Promotion::fromJson(p.toObject());
+        const QJsonObject producto = caso["producto"].toObject();
+        const QJsonValue categoria = producto["categoryId"];
+        const QDateTime instante = QDateTime::fromString(caso["instante"].toString(), Qt::ISODate);
+        QVERIFY(instante.isValid());
+        const PrecioDeLinea l =
+            resolverLinea(caso["cantidad"].toInt(),
+                          categoria.isString() ? std::optional(categoria.toString()) : std::nullopt,
+                          producto["id"].toString(), promos, producto["price"].toDouble(), instante);
+        const QJsonObject esperado = caso["esperado"].toObject();
+        QCOMPARE(l.unitPrice(), esperado["unitPrice"].toDouble());
+        QCOMPARE(l.originalUnitPrice(), esperado["originalUnitPrice"].toDouble());
+        QCOMPARE(l.lineDiscount(), esperado["lineDiscount"].toDouble());
     }
 };
 

@@ -4,6 +4,7 @@ const { newId, clone } = require('../store');
 const { objectBody, nonEmptyText, optionalText, isText, requireTenant, HttpError } = require('./common');
 const { deductSale } = require('./inventory');
 const { billDecimals, toMinor, fromMinor, paidMinor } = require('../money');
+const { priceLine } = require('../precios');
 
 const CHANNELS = ['DINE_IN', 'TAKEOUT', 'DELIVERY', 'PLATFORM', 'COUNTER'];
 const LINE_STATUSES = ['PENDING', 'PREPARING', 'READY', 'DELIVERED', 'CANCELLED'];
@@ -66,13 +67,17 @@ function ordersRoutes(router, { store, realtime }) {
     });
   };
 
-  // Returns the line views; a line whose clientRequestId is already known is not added again.
-  const storeLines = (order, prepared) =>
-    prepared.map((p) => {
+  // Returns the line views; a line whose clientRequestId is already known is not added again. Each
+  // new line is priced with the restaurant's promotions in force now, as the till prices its cart.
+  const storeLines = (order, prepared) => {
+    const promotions = store.data.promotions.filter((x) => x.tenantId === order.tenantId);
+    const at = new Date();
+    return prepared.map((p) => {
       const key = `line:${order.tenantId}:${p.clientRequestId}`;
       const knownId = store.idempotency.get(key)?.body;
       const known = knownId && store.data.lines.find((l) => l.id === knownId);
       if (known) return { line: known, isNew: false };
+      const price = priceLine(promotions, p.product, p.quantity, at);
       const line = {
         id: newId('line'),
         orderId: order.id,
@@ -80,9 +85,10 @@ function ordersRoutes(router, { store, realtime }) {
         productName: p.product.name,
         station: p.product.station,
         quantity: p.quantity,
-        unitPrice: p.product.price,
-        originalUnitPrice: null,
-        lineDiscount: 0,
+        unitPrice: price.unitPrice,
+        // The list price only where a promotion lowered the unit price.
+        originalUnitPrice: price.unitPrice < price.originalUnitPrice ? price.originalUnitPrice : null,
+        lineDiscount: price.lineDiscount,
         notes: p.notes,
         status: 'PENDING',
         modifiers: p.modifiers,
@@ -93,6 +99,7 @@ function ordersRoutes(router, { store, realtime }) {
       store.idempotency.set(key, { status: 201, body: line.id });
       return { line, isNew: true };
     });
+  };
 
   const orderEvent = (type, order, extra = {}) => {
     const view = store.orderView(order);
