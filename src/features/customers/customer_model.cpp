@@ -9,7 +9,7 @@ namespace {
 
 // An ISO-8601 text in local time; none when the key is missing or null, and a failure of the whole
 // record when it holds anything that does not read as one.
-std::optional<QDateTime> instanteOpcional(const LectorJson &l, const char *clave) {
+std::optional<QDateTime> instanteOpcionalDelCliente(const LectorJson &l, const char *clave) {
     if (!l.tiene(clave)) return std::nullopt;
     const QDateTime t = QDateTime::fromString(l.texto(clave).trimmed(), Qt::ISODateWithMs);
     if (!t.isValid()) l.fallar(QStringLiteral("\"%1\" no es una fecha").arg(QLatin1String(clave)));
@@ -48,7 +48,7 @@ CustomerOrderSummary CustomerOrderSummary::fromJson(const QJsonValue &json) {
     s.m_orderNumber = l.entero("orderNumber");
     // The history adds these up; a total that does not read must not pass for 0.
     s.m_total = l.numero("total");
-    s.m_closedAt = instanteOpcional(l, "closedAt");
+    s.m_closedAt = instanteOpcionalDelCliente(l, "closedAt");
     return s;
 }
 
@@ -62,7 +62,7 @@ MovimientoDeSaldo MovimientoDeSaldo::fromJson(const QJsonValue &json) {
         m.m_orderNumber = pedido->enteroOpcional("orderNumber");
     if (const auto autor = objetoOpcional(l, "createdBy", QStringLiteral("autor del movimiento")))
         m.m_createdByName = autor->textoOpcional("fullName");
-    const std::optional<QDateTime> creado = instanteOpcional(l, "createdAt");
+    const std::optional<QDateTime> creado = instanteOpcionalDelCliente(l, "createdAt");
     if (!creado) l.fallar(QStringLiteral("falta \"createdAt\""));
     m.m_createdAt = *creado;
     return m;

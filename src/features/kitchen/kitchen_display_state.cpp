@@ -42,7 +42,7 @@ void soltar(QCoro::Task<void> tarea) {
 
 // A name on a ticket's title: a value that is not a text is left out rather than losing the ticket
 // over it (the dishes are what the kitchen needs).
-std::optional<QString> textoOpcional(const QJsonObject &o, QLatin1String clave) {
+std::optional<QString> textoOpcionalDeComanda(const QJsonObject &o, QLatin1String clave) {
     const QJsonValue v = o.value(clave);
     if (!v.isString()) return std::nullopt;
     return v.toString();
@@ -344,16 +344,16 @@ std::optional<KitchenDisplayState::Comanda> KitchenDisplayState::comandaDe(const
         // The table as the order itself names it: the nested table first.
         std::optional<QString> mesa;
         if (const QJsonValue t = pedido.value(QLatin1String("table")); t.isObject())
-            mesa = textoOpcional(t.toObject(), QLatin1String("name"));
+            mesa = textoOpcionalDeComanda(t.toObject(), QLatin1String("name"));
         else
-            mesa = textoOpcional(pedido, QLatin1String("tableName"));
+            mesa = textoOpcionalDeComanda(pedido, QLatin1String("tableName"));
         Comanda c;
         if (const QJsonValue id = pedido.value(QLatin1String("id")); id.isString()) c.orderId = id.toString();
         const QJsonValue numero = pedido.value(QLatin1String("orderNumber"));
         c.numero = numero.isDouble() && numero.toDouble() == double(numero.toInt()) ? numero.toInt() : 0;
-        c.titulo = channelReceiptLabel(textoOpcional(pedido, QLatin1String("channel")),
-                                       textoOpcional(pedido, QLatin1String("customerName")),
-                                       textoOpcional(pedido, QLatin1String("platformName")), mesa);
+        c.titulo = channelReceiptLabel(textoOpcionalDeComanda(pedido, QLatin1String("channel")),
+                                       textoOpcionalDeComanda(pedido, QLatin1String("customerName")),
+                                       textoOpcionalDeComanda(pedido, QLatin1String("platformName")), mesa);
         c.lineas = lineasDe(pedido.value(QLatin1String("lines")));
         return c;
     }
