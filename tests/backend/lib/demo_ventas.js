@@ -60,7 +60,8 @@ function seedDemoVentas(store, now = Date.now()) {
 }
 
 // POST /__test/demo/ventas: the demo sales added to the current data; with {"cuantas": n} instead,
-// n closed cash sales of branch Centro one minute apart, the newest a minute ago (paging tests).
+// n closed cash sales of branch Centro one second apart, the newest a second ago (paging tests), so
+// that all of them fall on the same day unless the day turns within that minute.
 function ventasRouter({ store }) {
   const express = require('express');
   const router = express.Router();
@@ -73,7 +74,7 @@ function ventasRouter({ store }) {
     const now = Date.now();
     for (let i = 0; i < n; i++) {
       const number = store.data.orders.reduce((m, o) => Math.max(m, o.orderNumber), 0) + 1;
-      const closedAt = new Date(now - (i + 1) * 60000).toISOString();
+      const closedAt = new Date(now - (i + 1) * 1000).toISOString();
       const id = newId('order');
       store.data.orders.push({
         id, tenantId: 'tenant-demo', branchId: 'branch-centro', orderNumber: number, tableId: null, channel: 'COUNTER',
