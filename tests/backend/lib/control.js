@@ -73,11 +73,11 @@ function controlRouter({ store, log, scripts, realtime }) {
     res.json({ accessToken: store.issueToken(user, wanted), user: store.sessionUserView(user) });
   });
 
-  // {keys: "parts"}: the signed-in user is answered with only the keys the client's specification
-  // lists (no "tenantId"); {keys: "all"}: with every key again, as after a reset.
+  // {keys: "minimas"}: the signed-in user is answered with only the keys the client reads
+  // (no "tenantId"); {keys: "all"}: with every key again, as after a reset.
   router.put('/user-record', (req, res) => {
     const b = body(req);
-    if (!['parts', 'all'].includes(b.keys)) throw new HttpError(400, '"keys" debe ser "parts" o "all"');
+    if (!['minimas', 'all'].includes(b.keys)) throw new HttpError(400, '"keys" debe ser "minimas" o "all"');
     store.userKeys = b.keys;
     res.json({ keys: store.userKeys });
   });

@@ -100,12 +100,12 @@ function createStore(fixture) {
     };
   };
 
-  // The signed-in user as the sign-in, the sign-up and the profile answer it. With userKeys 'parts'
-  // (PUT /__test/user-record) it carries only the keys the client's specification promises, as a
+  // The signed-in user as the sign-in, the sign-up and the profile answer it. With userKeys 'minimas'
+  // (PUT /__test/user-record) it carries only the keys the client reads of it, as a
   // server of other developers may send it: no "tenantId" among them.
   store.sessionUserView = (user) => {
     const view = store.userView(user);
-    if (store.userKeys !== 'parts') return view;
+    if (store.userKeys !== 'minimas') return view;
     return Object.fromEntries(SESSION_USER_KEYS.filter((k) => k in view).map((k) => [k, view[k]]));
   };
 

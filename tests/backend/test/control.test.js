@@ -184,13 +184,13 @@ test('an order can be moved to another day and closed behind the clients, and th
   assert.equal((await t.control('GET', '/state')).json.orders.find((o) => o.id === id).createdAt, '2026-03-13T10:00:00.000Z');
 });
 
-test('user-record "parts" answers the signed-in user with only the keys the client reads, until a reset', async () => {
+test('user-record "minimas" answers the signed-in user with only the keys the client reads, until a reset', async () => {
   const parts = ['businessName', 'email', 'id', 'isPlatformAdmin', 'permissions', 'role', 'seccionesFijadas', 'userId'];
   const login = { email: 'cajero@demo.fogonaro.co', password: 'demo1234' };
   const before = await t.api('POST', '/auth/login', { body: login });
   assert.equal(before.json.user.tenantId, 'tenant-demo');
 
-  assert.equal((await t.control('PUT', '/user-record', { keys: 'parts' })).status, 200);
+  assert.equal((await t.control('PUT', '/user-record', { keys: 'minimas' })).status, 200);
   const signIn = await t.api('POST', '/auth/login', { body: login });
   assert.deepEqual(Object.keys(signIn.json.user).sort(), parts);
   const me = await t.api('GET', '/users/me', { token: signIn.json.accessToken });
