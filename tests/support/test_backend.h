@@ -37,7 +37,8 @@ public:
     // Until the next reset, the signed-in user is answered with only the keys the client reads: no
     // "tenantId", as a server of other developers may send it.
     void soloLasClavesDelUsuario() {
-        control("PUT", QStringLiteral("/__test/user-record"), QJsonObject{{QStringLiteral("keys"), "minimas"}});
+        control("PUT", QStringLiteral("/__test/user-record"),
+                QJsonObject{{QStringLiteral("keys"), "minimas"}});
     }
     [[nodiscard]] QString token(const QString &email);
     int emitEvent(const QString &event, const QJsonValue &payload, const QString &branchId = {});
