@@ -14,8 +14,16 @@ const DEMO = [
     lines: [['prod-bandeja', 3], ['prod-gaseosa', 3], ['prod-tres-leches', 1]] },
 ];
 
+// How much to squeeze a stretch of `spanMs` before `now` so that it stays inside today (local time,
+// as the client's "Hoy" reads it): 1 most of the day, less in the hours just after midnight.
+function escalaDentroDeHoy(now, spanMs) {
+  const desdeMedianoche = now - new Date(now).setHours(0, 0, 0, 0);
+  return Math.min(1, (desdeMedianoche * 0.9) / spanMs);
+}
+
 function seedDemoVentas(store, now = Date.now()) {
-  const at = (minutesAgo) => new Date(now - minutesAgo * 60000).toISOString();
+  const escala = escalaDentroDeHoy(now, Math.max(...DEMO.map((d) => d.minutes)) * 60000);
+  const at = (minutesAgo) => new Date(now - minutesAgo * 60000 * escala).toISOString();
   const tenantId = 'tenant-demo';
   for (const d of DEMO) {
     const id = `order-demo-venta-${d.key}`;
@@ -60,8 +68,8 @@ function seedDemoVentas(store, now = Date.now()) {
 }
 
 // POST /__test/demo/ventas: the demo sales added to the current data; with {"cuantas": n} instead,
-// n closed cash sales of branch Centro one second apart, the newest a second ago (paging tests), so
-// that all of them fall on the same day unless the day turns within that minute.
+// n closed cash sales of branch Centro one second apart, the newest a second ago (paging tests),
+// closer together just after midnight so that all of them fall on today.
 function ventasRouter({ store }) {
   const express = require('express');
   const router = express.Router();
@@ -72,9 +80,10 @@ function ventasRouter({ store }) {
       return res.status(201).json({});
     }
     const now = Date.now();
+    const escala = escalaDentroDeHoy(now, (n + 1) * 1000);
     for (let i = 0; i < n; i++) {
       const number = store.data.orders.reduce((m, o) => Math.max(m, o.orderNumber), 0) + 1;
-      const closedAt = new Date(now - (i + 1) * 1000).toISOString();
+      const closedAt = new Date(now - (i + 1) * 1000 * escala).toISOString();
       const id = newId('order');
       store.data.orders.push({
         id, tenantId: 'tenant-demo', branchId: 'branch-centro', orderNumber: number, tableId: null, channel: 'COUNTER',

@@ -110,3 +110,24 @@ test('the history pages closed sales 30 at a time, by days or by number', async 
   assert.deepEqual(byNumber.ventas[0].paymentMethods, ['CASH']);
   assert.equal((await t.api('GET', q('pagina=1'), { token })).status, 400);
 });
+
+test('the demo sales fall on today at any hour, just after midnight too, in the order they were made', () => {
+  const { createStore } = require('../lib/store');
+  const { seedDemoVentas } = require('../lib/demo_ventas');
+  for (const [h, m, s] of [[0, 0, 30], [0, 20, 0], [1, 30, 0], [14, 0, 0], [23, 59, 0]]) {
+    const now = new Date(2026, 11, 17, h, m, s).getTime();
+    const store = createStore(require('../fixture.json'));
+    seedDemoVentas(store, now);
+    const demo = store.data.orders.filter((o) => o.id.startsWith('order-demo-venta-'));
+    assert.equal(demo.length, 3);
+    for (const o of demo) {
+      for (const when of [o.createdAt, o.closedAt, o.deliveredAt].filter(Boolean)) {
+        const d = new Date(when);
+        assert.equal(d.getDate(), 17, `${h}:${m} ${o.id} ${when}`);
+        assert.ok(d.getTime() <= now);
+      }
+    }
+    const cerradas = demo.map((o) => Date.parse(o.closedAt));
+    assert.deepEqual([...cerradas].sort((a, b) => a - b), cerradas, `${h}:${m}`);
+  }
+});
