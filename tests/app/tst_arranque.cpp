@@ -3,7 +3,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QCoro/QCoroTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

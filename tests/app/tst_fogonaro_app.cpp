@@ -31,7 +31,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const SelloDeCola kDelCajero{QStringLiteral("tenant-demo"), QStringLiteral("user-cajero")};

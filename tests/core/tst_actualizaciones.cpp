@@ -19,7 +19,7 @@
 #include <QJsonDocument>
 #include <QQuickStyle>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -10,7 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <ctime>
 #include <memory>

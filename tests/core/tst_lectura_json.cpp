@@ -5,7 +5,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <optional>
 

@@ -4,7 +4,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QDateTime>
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 
 namespace {

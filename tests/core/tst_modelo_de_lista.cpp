@@ -8,7 +8,7 @@
 #include <QPersistentModelIndex>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <QCoro/QCoroTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <chrono>
 #include <memory>
 

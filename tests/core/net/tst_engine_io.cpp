@@ -3,7 +3,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace EngineIo;
 using namespace std::chrono_literals;

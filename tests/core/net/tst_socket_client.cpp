@@ -10,10 +10,11 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketServer>
-#include <QtTest>
 #include <algorithm>
 #include <memory>
 #include <vector>

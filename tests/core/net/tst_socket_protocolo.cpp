@@ -6,9 +6,10 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
-#include <QtTest>
 #include <memory>
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
-#include <QtTest>
 #include <qt6keychain/keychain.h>
 
 namespace {

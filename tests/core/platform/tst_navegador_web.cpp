@@ -5,7 +5,7 @@
 #include "support/grupo_de_pruebas.h"
 #include "support/navegador_falso.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestNavegadorWeb : public QObject {
     Q_OBJECT

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QTest>
 
 namespace muestras {
 

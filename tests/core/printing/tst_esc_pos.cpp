@@ -3,7 +3,7 @@
 #include "core/printing/esc_pos.h"
 #include "support/grupo_de_pruebas.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QByteArray hex(const char *h) {

@@ -8,7 +8,7 @@
 #include "support/plataforma_de_prueba.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 PrinterConfig config(PrinterTransportType t, std::optional<QString> host, int port,

@@ -7,7 +7,7 @@
 #include "tickets_de_muestra.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using Papel = TicketBuilder::Papel;
 

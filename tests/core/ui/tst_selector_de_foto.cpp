@@ -25,7 +25,7 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using namespace imagenes_de_prueba;

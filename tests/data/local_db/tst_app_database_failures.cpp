@@ -6,8 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 

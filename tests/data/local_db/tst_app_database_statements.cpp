@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

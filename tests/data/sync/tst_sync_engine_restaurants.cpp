@@ -7,7 +7,7 @@
 #include "support/usuarios_demo.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace std::chrono_literals;

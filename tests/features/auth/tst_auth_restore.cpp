@@ -6,7 +6,7 @@
 #include "support/sesion_de_prueba.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

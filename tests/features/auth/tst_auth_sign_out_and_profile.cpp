@@ -6,7 +6,7 @@
 #include "support/sesion_de_prueba.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestAuthSignOutAndProfile : public SesionDePrueba {
     Q_OBJECT

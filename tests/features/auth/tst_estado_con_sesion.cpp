@@ -8,7 +8,7 @@
 
 #include <QCoro/QCoroQmlTask>
 #include <QJSEngine>
-#include <QtTest>
+#include <QTest>
 
 class TestEstadoConSesion : public PantallasDeAcceso {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class TestLoginScreen : public PantallasDeAcceso {
     Q_OBJECT

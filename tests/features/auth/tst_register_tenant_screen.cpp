@@ -7,7 +7,7 @@
 
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 class TestRegisterTenantScreen : public PantallasDeAcceso {

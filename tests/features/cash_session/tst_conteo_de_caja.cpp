@@ -6,7 +6,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(DesgloseDeCaja)
 using OptDouble = std::optional<double>;

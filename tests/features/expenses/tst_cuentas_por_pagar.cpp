@@ -10,8 +10,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 #include <ctime>
 
 namespace {

@@ -22,8 +22,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 #include <algorithm>
 #include <ctime>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 
 namespace {

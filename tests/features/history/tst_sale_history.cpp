@@ -20,8 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -6,7 +6,7 @@
 
 #include <QDirIterator>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 using Opcional = std::optional<QString>;

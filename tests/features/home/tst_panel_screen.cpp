@@ -31,7 +31,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <memory>

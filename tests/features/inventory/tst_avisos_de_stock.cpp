@@ -37,7 +37,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <optional>

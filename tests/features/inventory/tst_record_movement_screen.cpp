@@ -23,8 +23,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 #include <cmath>
 #include <functional>
 #include <memory>

@@ -15,8 +15,8 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -21,7 +21,7 @@
 #include <QJsonArray>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace std::chrono_literals;

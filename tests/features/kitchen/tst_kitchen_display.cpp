@@ -16,7 +16,7 @@
 #include <QCoro/QCoroQml>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

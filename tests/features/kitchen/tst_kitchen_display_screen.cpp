@@ -14,7 +14,7 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 #include "core/ui/app_theme.h"

@@ -6,7 +6,7 @@
 #include "support/usuarios_demo.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QJsonObject linea(const char *id, const char *status, const QJsonValue &notas = QJsonValue(),

@@ -28,7 +28,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QJsonValue lista(const char *texto) {

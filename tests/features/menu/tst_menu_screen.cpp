@@ -29,7 +29,7 @@
 #include <QJsonDocument>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 namespace {

@@ -27,8 +27,9 @@
 #include <QQmlProperty>
 #include <QQuickItemGrabResult>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -29,7 +29,7 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -24,7 +24,7 @@
 #include <QQmlProperty>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 namespace {
 

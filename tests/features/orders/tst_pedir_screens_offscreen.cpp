@@ -16,7 +16,7 @@
 #include <QCoro/QCoroQml>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -13,8 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 #include <memory>
 
 namespace {

@@ -3,7 +3,7 @@
 #include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestReciboParaImprimir : public QObject {
     Q_OBJECT

@@ -27,7 +27,7 @@
 #include <QQmlProperty>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

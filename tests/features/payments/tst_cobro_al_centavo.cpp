@@ -6,8 +6,8 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QStringList metodos(const PaymentSheetState &h) {

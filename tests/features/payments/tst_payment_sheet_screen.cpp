@@ -27,7 +27,7 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

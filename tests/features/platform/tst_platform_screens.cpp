@@ -25,7 +25,7 @@
 #include <QFile>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -10,7 +10,7 @@
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
 
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 #include <memory>
 

@@ -18,7 +18,7 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -24,7 +24,7 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 #include <memory>
 

@@ -28,8 +28,8 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 #include <cmath>
 #include <ctime>
 #include <memory>

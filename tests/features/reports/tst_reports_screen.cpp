@@ -33,9 +33,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QUrlQuery>
-#include <QtTest>
 #include <ctime>
 #include <memory>
 

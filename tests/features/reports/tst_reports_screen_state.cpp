@@ -7,7 +7,8 @@
 #include "features/reports/reports_screen_state.h"
 #include "support/grupo_de_pruebas.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <ctime>
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimeZone>
-#include <QtTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -27,7 +27,7 @@
 #include <QPointer>
 #include <QQuickStyle>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace std::chrono_literals;

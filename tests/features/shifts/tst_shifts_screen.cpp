@@ -22,7 +22,7 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 #include <memory>
 

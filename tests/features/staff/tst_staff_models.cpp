@@ -7,7 +7,7 @@
 #include "support/grupo_de_pruebas.h"
 #include "support/usuarios_demo.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestStaffModels : public QObject {
     Q_OBJECT

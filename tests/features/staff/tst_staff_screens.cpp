@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <ctime>
 #include <memory>
 

@@ -24,8 +24,9 @@
 #include <QCoro/QCoroQml>
 #include <QJsonArray>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -9,7 +9,7 @@
 #include "support/pantallas_de_sincronizacion.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <memory>
 

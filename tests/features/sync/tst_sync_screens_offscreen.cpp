@@ -14,7 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // A window like the application's: the stack of pages, whose first page carries the badge in its

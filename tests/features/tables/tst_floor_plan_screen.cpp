@@ -25,8 +25,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QQmlProperty>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -24,8 +24,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 #include <memory>
 
 using namespace std::chrono_literals;
