@@ -34,4 +34,20 @@ async function boot() {
   return { server, root, call, api, control, tokenFor, close: () => server.close() };
 }
 
-module.exports = { boot };
+// The opening most test files share: one server for the file, its data reset before each test and a
+// fresh token of `email` then. Its `t` and `token` are set once the hooks have run.
+function servidorPorArchivo(email = 'cajero@demo.fogonaro.co') {
+  const { before, after, beforeEach } = require('node:test');
+  const s = { t: null, token: null };
+  before(async () => {
+    s.t = await boot();
+  });
+  after(() => s.t.close());
+  beforeEach(async () => {
+    await s.t.control('POST', '/reset');
+    s.token = await s.t.tokenFor(email);
+  });
+  return s;
+}
+
+module.exports = { boot, servidorPorArchivo };

@@ -1,11 +1,11 @@
 'use strict';
 
-const { test, before, after, beforeEach } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
 const fs = require('node:fs');
 const { priceLine } = require('../lib/precios');
-const { boot } = require('./helpers');
+const { servidorPorArchivo } = require('./helpers');
 
 // The same table the till's own test reads: both sides must price every case alike.
 const tabla = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'fixtures', 'precios_de_promociones.json'), 'utf8'));
@@ -31,24 +31,15 @@ for (const caso of tabla.casos) {
   });
 }
 
-let t;
-let token;
-before(async () => {
-  t = await boot();
-});
-after(() => t.close());
-beforeEach(async () => {
-  await t.control('POST', '/reset');
-  token = await t.tokenFor('cajero@demo.fogonaro.co');
-});
+const s = servidorPorArchivo();
 
 const linea = (productId, quantity, crid) => ({ productId, quantity, clientRequestId: crid });
 
 // The demo's promotions price what the till sells: 10 % off the juices, $5.000 off the churrasco, the
 // soda 2x1; the options are never discounted, and an order's total is what its lines add up to.
 test('order lines are priced with the promotions in force', async () => {
-  const res = await t.api('POST', '/orders', {
-    token,
+  const res = await s.t.api('POST', '/orders', {
+    token: s.token,
     body: {
       branchId: 'branch-centro',
       channel: 'COUNTER',
@@ -77,18 +68,18 @@ test('order lines are priced with the promotions in force', async () => {
   assert.equal(res.json.total, 2 * 6300 + 37000 + huevo + (3 * 4500 - 4500) + 28000);
 
   // Lines added later are priced the same way.
-  const mas = await t.api('POST', `/orders/${res.json.id}/lines`, { token, body: { lines: [linea('prod-limonada', 1, 'l-limonada')] } });
+  const mas = await s.t.api('POST', `/orders/${res.json.id}/lines`, { token: s.token, body: { lines: [linea('prod-limonada', 1, 'l-limonada')] } });
   assert.equal(mas.status, 201, mas.text);
   assert.equal(mas.json[0].unitPrice, 8100);
   assert.equal(mas.json[0].originalUnitPrice, 9000);
 });
 
 test('a promotion switched off no longer prices new lines', async () => {
-  const admin = await t.tokenFor('admin@demo.fogonaro.co');
-  const off = await t.api('PATCH', '/promotions/promo-churrasco', { token: admin, body: { active: false } });
+  const admin = await s.t.tokenFor('admin@demo.fogonaro.co');
+  const off = await s.t.api('PATCH', '/promotions/promo-churrasco', { token: admin, body: { active: false } });
   assert.equal(off.status, 200, off.text);
-  const res = await t.api('POST', '/orders', {
-    token,
+  const res = await s.t.api('POST', '/orders', {
+    token: s.token,
     body: { branchId: 'branch-centro', channel: 'COUNTER', clientRequestId: 'ord-sin', lines: [linea('prod-churrasco', 1, 'l-c')] },
   });
   assert.equal(res.status, 201, res.text);

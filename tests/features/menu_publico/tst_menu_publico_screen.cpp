@@ -13,6 +13,7 @@
 #include "features/menu_publico/codigo_qr.h"
 #include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/menu_publico_state.h"
+#include "sin_respuesta.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
@@ -384,16 +385,7 @@ private slots:
         QQuickItem *interruptor = v.en(QStringLiteral("interruptorDePublicacion"));
         QTRY_VERIFY(interruptor->isEnabled());
 
-        QString esperado;
-        if (servidorIdo) {
-            ServerAddress::set(direccionSinServidor());
-            ApiClient sonda;
-            esperado = esperar(sonda.get(QStringLiteral("/menu-publico"))).mensaje();
-        } else {
-            b.script({{"method", "PUT"}, {"path", "/menu-publico"}, {"drop", true}, {"times", 2}});
-            ApiClient sonda;
-            esperado = esperar(sonda.put(QStringLiteral("/menu-publico"), QJsonObject{})).mensaje();
-        }
+        const QString esperado = palabrasSinRespuesta(b, servidorIdo);
         QVERIFY(!esperado.isEmpty());
 
         const auto cambiar = [&] {

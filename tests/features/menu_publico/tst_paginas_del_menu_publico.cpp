@@ -15,6 +15,7 @@
 #include "features/menu_publico/datos_del_menu_state.h"
 #include "features/menu_publico/horario_del_menu_state.h"
 #include "features/menu_publico/menu_publico_provider.h"
+#include "sin_respuesta.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
@@ -587,16 +588,7 @@ private slots:
         };
 
         // The connection's words for this fault, as any request meets them.
-        QString esperado;
-        if (servidorIdo) {
-            ServerAddress::set(direccionSinServidor());
-            ApiClient sonda;
-            esperado = esperar(sonda.get(QStringLiteral("/menu-publico"))).mensaje();
-        } else {
-            b.script({{"method", "PUT"}, {"path", "/menu-publico"}, {"drop", true}, {"times", 2}});
-            ApiClient sonda;
-            esperado = esperar(sonda.put(QStringLiteral("/menu-publico"), QJsonObject{})).mensaje();
-        }
+        const QString esperado = palabrasSinRespuesta(b, servidorIdo);
         QVERIFY(!esperado.isEmpty());
 
         editar();
