@@ -249,20 +249,28 @@ void KitchenDisplayState::anotarPedido(const QString &orderId, const std::option
     if (abierto) m_abiertas.insert(orderId, *creado);
 }
 
+QDateTime KitchenDisplayState::inicioDelDiaAnterior(const QDateTime &inicio) const {
+    return diaDeTrabajo(inicio.addSecs(-1), m_ajustes ? m_ajustes->kitchenDayStartHour() : 0).first;
+}
+
+QDateTime KitchenDisplayState::oidoHasta(const QDateTime &inicio) const {
+    // With no order heard of there is no stamp of the server's to start from: the two days the
+    // display remembers are read (what it missed of the day before, an outage over the turn, too).
+    if (!m_ultimoCreado) return inicioDelDiaAnterior(inicio);
+    return m_ultimoCreado->addSecs(-kMargenDelRepasoSeg);
+}
+
 QDateTime KitchenDisplayState::inicioDelRepaso(const QDateTime &inicio, const QList<OrderModel> &tablero,
                                                const QHash<QString, QDateTime> &abiertasAntes,
                                                const std::optional<QList<OrderModel>> &anteriores) {
-    // The two days the display remembers: what it missed of the day before (an outage over the turn)
-    // is read too, and nothing older, whose lines it no longer knows.
-    const QDateTime inicioDeAyer =
-        diaDeTrabajo(inicio.addSecs(-1), m_ajustes ? m_ajustes->kitchenDayStartHour() : 0).first;
+    const QDateTime inicioDeAyer = inicioDelDiaAnterior(inicio);
     QSet<QString> abiertas;
     for (const OrderModel &o : tablero)
         abiertas.insert(o.id());
     if (anteriores)
         for (const OrderModel &o : *anteriores)
             abiertas.insert(o.id());
-    QDateTime desde = m_ultimoCreado ? m_ultimoCreado->addSecs(-kMargenDelRepasoSeg) : inicio;
+    QDateTime desde = oidoHasta(inicio);
     if (m_repasoPendiente) desde = std::min(desde, *m_repasoPendiente);
     for (auto it = abiertasAntes.cbegin(); it != abiertasAntes.cend(); ++it) {
         if (abiertas.contains(it.key())) continue;
@@ -331,7 +339,7 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
     // What the channel may have missed starts after the newest order heard of so far; it stays to
     // be read until a read of the closed orders has covered it, whatever this load comes to.
     if (m_conDiaCompleto) {
-        const QDateTime desde = m_ultimoCreado ? m_ultimoCreado->addSecs(-kMargenDelRepasoSeg) : inicio;
+        const QDateTime desde = oidoHasta(inicio);
         if (!m_repasoPendiente || desde < *m_repasoPendiente) m_repasoPendiente = desde;
     }
     // Those of these that the load does not bring back were closed meanwhile (an event heard during

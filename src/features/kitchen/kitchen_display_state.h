@@ -202,6 +202,11 @@ private:
     bool alDia();
     // An order heard of (loaded or in an event): the newest one bounds what a reload reads again.
     void anotarPedido(const QString &orderId, const std::optional<QDateTime> &creado, bool abierto);
+    // The start of the working day before the one that starts at `inicio`: no reload reads earlier,
+    // the lines of what is older being no longer known.
+    [[nodiscard]] QDateTime inicioDelDiaAnterior(const QDateTime &inicio) const;
+    // Where what the channel may have missed starts: the newest order heard of, less the margin.
+    [[nodiscard]] QDateTime oidoHasta(const QDateTime &inicio) const;
     // Where a reload's read of the orders of every status starts: the day's start until a read has
     // shown the whole day; then the earliest of a read that failed, the newest order heard of before
     // the load (less the margin) and the orders known open that are neither on the board nor among

@@ -759,6 +759,37 @@ private slots:
         QCOMPARE(impresora.tickets.size(), 2);
     }
 
+    // The channel drops before the day turns and comes back after it: what was sold and closed
+    // meanwhile belongs to the day before, and still gets its ticket, once.
+    void unCorteSobreLaVueltaNoPierdeLoDeAyer() {
+        QDateTime ahora = QDateTime::currentDateTime();
+        abrir();
+        estado->ponerReloj([&ahora] { return ahora; });
+        cargar();
+        b.control("POST", QStringLiteral("/__test/realtime"),
+                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
+        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_VERIFY(!cocina->enLaSala());
+        const QJsonObject venta =
+            cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-obleas", 2)});
+        QVERIFY(!venta.isEmpty());
+        b.control("PATCH", QStringLiteral("/__test/orders/") + venta["id"].toString(),
+                  QJsonObject{{"status", "CLOSED"}});
+
+        ahora = ahora.addDays(1);
+        QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
+        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 1, 20000);
+        QCOMPARE(platos(impresora.tickets[0]), QStringList{"2x Obleas con arequipe"});
+        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
+        cargas.clear();
+        estado->cargarDia();
+        QVERIFY(cargas.wait(20000));
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 1);
+    }
+
     // When the working day turns the display lets go of what the day before the last one taught it and
     // of what was printed then: a reload just after the turn that still returns a line of the day before
     // (the server's clock ahead of this one) does not print it again, the new day's lines print once,
