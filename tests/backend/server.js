@@ -3,6 +3,26 @@
 // Fake Fogonaro back end for the client's tests: REST under a base path, the
 // realtime channel beside it, and a control API under /__test/ at the root.
 
+// A clock moved by a fixed amount (FOGONARO_BACKEND_CLOCK_OFFSET_MS, milliseconds, may be negative):
+// a run that has to cross the kitchen's working-day turn moves every clock it drives, this one
+// included, instead of waiting for the hour. Set before anything reads the time.
+{
+  const desfase = Number(process.env.FOGONARO_BACKEND_CLOCK_OFFSET_MS || 0);
+  if (!Number.isFinite(desfase)) throw new Error('FOGONARO_BACKEND_CLOCK_OFFSET_MS no es un número');
+  if (desfase !== 0) {
+    const Real = Date;
+    global.Date = class extends Real {
+      constructor(...args) {
+        if (args.length === 0) super(Real.now() + desfase);
+        else super(...args);
+      }
+      static now() {
+        return Real.now() + desfase;
+      }
+    };
+  }
+}
+
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');

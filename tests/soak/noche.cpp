@@ -1,13 +1,15 @@
 // A busy night, compressed: the fake back end, a kitchen display with a loopback printer and several
 // tills (waiters, a counter, deliveries), each a process of its own, while the network, the server, a
-// till and the printer fail at seeded moments. At the end the server's state is compared with what the
-// tills' journals say they were asked to do: every order, line and payment exactly once, every outbox
-// empty, every kitchen ticket printed once or reported.
+// till and the printer fail at seeded moments. Every clock of the run is moved so that the kitchen's
+// working day turns halfway through: two compressed days. At the end the server's state is compared
+// with what the tills' journals say they were asked to do: every order, line and payment exactly once,
+// every outbox empty, every kitchen ticket printed once or reported.
 //
 //   soak_noche [--semilla N] [--minutos M] [--carpeta DIR]
 // Without --minutos it is the short run (about a minute) that CTest runs. The seed is printed first;
 // giving it back replays the same decisions.
 #include "soak/diario.h"
+#include "soak/sin_pantalla.h"
 #include "support/test_backend.h"
 
 #include <QCommandLineParser>
@@ -35,6 +37,11 @@
 #endif
 
 namespace {
+
+// The demo restaurant's kitchenDayStartHour (tests/backend/fixture.json); checked against the server.
+constexpr int kHoraDeCocina = 5;
+// About how long the server and the kitchen take to start before the service does.
+constexpr int kArranqueSeg = 2;
 
 QTextStream &out() {
     static QTextStream s(stdout);
@@ -112,11 +119,30 @@ public:
                   .arg(m_semilla)
                   .arg(m_segundos)
                   .arg(m_largo ? QStringLiteral(" --minutos %1").arg(m_segundos / 60) : QString()));
+        // The kitchen's day turns halfway through the service, on the date the run is on, so that the
+        // weekday (which the promotions read, on the tills from the system's clock) stays the same.
+        const QDateTime mitad = QDateTime::currentDateTime().addSecs(kArranqueSeg + m_segundos / 2);
+        m_vuelta = QDateTime(mitad.date(), QTime(kHoraDeCocina, 0));
+        m_desfaseMs = mitad.msecsTo(m_vuelta);
+        decir(QStringLiteral("relojes movidos %1 s: el día de cocina da la vuelta a las %2")
+                  .arg(double(m_desfaseMs) / 1000, 0, 'f', 1)
+                  .arg(m_vuelta.toString(QStringLiteral("HH:mm"))));
         qputenv("FOGONARO_BACKEND_STATE_FILE",
                 QDir(m_carpeta).filePath(QStringLiteral("servidor.json")).toUtf8());
+        qputenv("FOGONARO_BACKEND_CLOCK_OFFSET_MS", QByteArray::number(m_desfaseMs));
         if (!m_backend.start()) return fallar(QStringLiteral("el servidor no arrancó: ") + m_backend.error());
         m_puerto = m_backend.port();
         m_backend.reset();
+        {
+            const QJsonArray tenants = m_backend.state()[QStringLiteral("tenants")].toArray();
+            const auto demo = std::find_if(tenants.begin(), tenants.end(), [](const QJsonValue &t) {
+                return t[QStringLiteral("id")] == QLatin1String("tenant-demo");
+            });
+            if (demo == tenants.end() ||
+                (*demo)[QStringLiteral("kitchenDayStartHour")].toInt(-1) != kHoraDeCocina)
+                return fallar(
+                    QStringLiteral("el restaurante de prueba no empieza el día a las %1").arg(kHoraDeCocina));
+        }
         if (!m_impresora.escuchar()) return fallar(QStringLiteral("la impresora no escucha"));
 
         preparar(QStringLiteral("cocina"), QStringLiteral("cocina"), {});
@@ -157,7 +183,8 @@ private:
                         QStringLiteral("--perfil"),   p.perfil,
                         QStringLiteral("--rol"),      rol,
                         QStringLiteral("--semilla"),  QString::number(m_semilla ^ qHash(nombre, 0)),
-                        QStringLiteral("--numero"),   QString::number(m_puestos.size())};
+                        QStringLiteral("--numero"),   QString::number(m_puestos.size()),
+                        QStringLiteral("--desfase"),  QString::number(m_desfaseMs)};
         if (!mesas.isEmpty()) p.argumentos << QStringLiteral("--mesas") << mesas.join(QLatin1Char(','));
         if (rol == QLatin1String("cocina"))
             p.argumentos << QStringLiteral("--impresora") << QString::number(m_impresora.puerto);
@@ -345,6 +372,14 @@ private:
     }
 
     void marcar(const QElapsedTimer &reloj, bool &marcado) {
+        // The first day ends: each till notes its memory then, as it does after the first fifth.
+        if (!m_dosDias && QDateTime::currentDateTime().addMSecs(m_desfaseMs) >= m_vuelta) {
+            m_dosDias = true;
+            decir(QStringLiteral("vuelta del día de cocina a los %1 s de servicio")
+                      .arg(reloj.elapsed() / 1000));
+            for (const Puesto &p : m_puestos)
+                QFile(QDir(p.perfil).filePath(QStringLiteral("dia"))).open(QIODevice::WriteOnly);
+        }
         if (marcado || reloj.elapsed() < qint64(m_segundos) * 200) return;
         marcado = true;
         for (const Puesto &p : m_puestos)
@@ -402,6 +437,11 @@ private:
     // When the printer refused, in UTC.
     QList<QPair<QDateTime, QDateTime>> m_rechazos;
     int m_muertesAMitad = 0;
+    // What every clock of the run is moved by, and the moment (on the moved clocks) the kitchen's
+    // working day turns.
+    qint64 m_desfaseMs = 0;
+    QDateTime m_vuelta;
+    bool m_dosDias = false;
 };
 
 double mediana(QList<double> v) {
@@ -442,7 +482,12 @@ int Noche::comparar() {
     QHash<QString, PedidoPedido> pedidos;
     QHash<QString, QString> pedidoPorEtiqueta;
     QList<double> latencias, idas;
-    QHash<QString, QPair<qint64, qint64>> memoria; // puesto → (quinto, fin)
+    struct Memoria {
+        qint64 quinto = 0;
+        qint64 primerDia = 0;
+        qint64 fin = 0;
+    };
+    QHash<QString, Memoria> memoria;
     int fallosDeImpresion = 0;
     for (const Puesto &p : m_puestos) {
         const QList<QJsonObject> d = diario(p);
@@ -479,9 +524,11 @@ int Noche::comparar() {
             } else if (k == QLatin1String("ida")) {
                 idas << r[QStringLiteral("ms")].toDouble();
             } else if (k == QLatin1String("memoria")) {
-                auto &m = memoria[p.nombre];
-                (r[QStringLiteral("momento")] == QLatin1String("quinto") ? m.first : m.second) =
-                    r[QStringLiteral("kib")].toInteger();
+                Memoria &m = memoria[p.nombre];
+                const QString momento = r[QStringLiteral("momento")].toString();
+                (momento == QLatin1String("quinto") ? m.quinto
+                 : momento == QLatin1String("dia")  ? m.primerDia
+                                                    : m.fin) = r[QStringLiteral("kib")].toInteger();
             } else if (k == QLatin1String("comanda") && !r[QStringLiteral("impresa")].toBool()) {
                 ++fallosDeImpresion;
             } else if (k == QLatin1String("fin")) {
@@ -663,8 +710,10 @@ int Noche::comparar() {
             // Its ticket was tried while the printer refused: during the refusal, or, when the kitchen's
             // channel was down too, at the reload after it (a server restart, a cut channel and a
             // reconnection's wait come to well under 15 s).
+            // The server stamps on its moved clock; the refusals were timed on this one.
             const QDateTime creada =
-                QDateTime::fromString(v[QStringLiteral("createdAt")].toString(), Qt::ISODateWithMs);
+                QDateTime::fromString(v[QStringLiteral("createdAt")].toString(), Qt::ISODateWithMs)
+                    .addMSecs(-m_desfaseMs);
             const bool enUnRechazo = std::any_of(m_rechazos.cbegin(), m_rechazos.cend(), [&](const auto &r) {
                 return creada >= r.first.addSecs(-15) && creada <= r.second.addSecs(2);
             });
@@ -710,17 +759,35 @@ int Noche::comparar() {
               .arg(lat, 0, 'f', 1)
               .arg(ida, 0, 'f', 1)
               .arg(lat / ida, 0, 'f', 2));
-    for (auto it = memoria.begin(); it != memoria.end(); ++it)
-        if (it->first > 0)
+    for (auto it = memoria.begin(); it != memoria.end(); ++it) {
+        if (it->quinto > 0)
             decir(QStringLiteral("memoria de %1: pico %2 KiB al quinto, %3 KiB al final, razón %4")
                       .arg(it.key())
-                      .arg(it->first)
-                      .arg(it->second)
-                      .arg(double(it->second) / double(it->first), 0, 'f', 3));
-    if (m_largo)
+                      .arg(it->quinto)
+                      .arg(it->fin)
+                      .arg(double(it->fin) / double(it->quinto), 0, 'f', 3));
+        if (it->primerDia > 0)
+            decir(QStringLiteral("memoria de %1: pico %2 KiB al fin del primer día, %3 KiB al fin del "
+                                 "segundo, razón %4")
+                      .arg(it.key())
+                      .arg(it->primerDia)
+                      .arg(it->fin)
+                      .arg(double(it->fin) / double(it->primerDia), 0, 'f', 3));
+    }
+    if (!m_dosDias) error(QStringLiteral("el día de cocina no dio la vuelta durante el servicio"));
+    // Only the long run is held to it: the short one is mostly start-up, and it also runs under the
+    // sanitizers, whose quarantine keeps freed memory.
+    if (m_largo) {
         for (auto it = memoria.begin(); it != memoria.end(); ++it)
-            if (it->first > 0 && double(it->second) / double(it->first) > 1.1)
+            if (it->quinto > 0 && double(it->fin) / double(it->quinto) > 1.1)
                 error(QStringLiteral("la memoria de %1 creció más de 1,1 veces").arg(it.key()));
+        const Memoria cocina = memoria.value(QStringLiteral("cocina"));
+        if (cocina.primerDia <= 0)
+            error(QStringLiteral("la cocina no anotó su memoria al fin del primer día"));
+        else if (double(cocina.fin) / double(cocina.primerDia) > 1.1)
+            error(QStringLiteral(
+                "la cocina terminó el segundo día con más de 1,1 veces la memoria del primero"));
+    }
     if (lineasConfirmadas == 0 || pagosConfirmados == 0) error(QStringLiteral("la noche no tuvo servicio"));
 
     if (!errores.isEmpty()) {
@@ -735,6 +802,8 @@ int Noche::comparar() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The tills inherit it.
+    plataformaSinPantalla();
     QCoreApplication app(argc, argv);
     QCommandLineParser cl;
     cl.addOptions({{"semilla", "seed", "n"},

@@ -7,7 +7,9 @@
 // journal first; what the screens confirmed is written after.
 //
 //   soak_puesto --servidor URL --perfil DIR --rol ROL --semilla N [--mesas id:nombre,...] [--impresora
-//   PUERTO]
+//   PUERTO] [--desfase MS]
+// --desfase moves the till's clock (the shared one the dated screens read) as the driver moved the
+// server's, so that the kitchen's working day turns during the night.
 #include "app/fogonaro_app.h"
 #include "app/root_state.h"
 #include "app/servicios_qml.h"
@@ -15,6 +17,7 @@
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
+#include "core/reloj.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
@@ -33,6 +36,7 @@
 #include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "soak/diario.h"
+#include "soak/sin_pantalla.h"
 #include "support/await_task.h"
 #include "support/plataforma_de_prueba.h"
 #include "support/usuarios_demo.h"
@@ -168,6 +172,10 @@ private:
         return QFile::exists(QDir(m_perfil).filePath(QStringLiteral("fin")));
     }
     void vigilarMarca() {
+        if (!m_finDelPrimerDia && QFile::exists(QDir(m_perfil).filePath(QStringLiteral("dia")))) {
+            m_finDelPrimerDia = true;
+            m_diario.anotar({{"k", "memoria"}, {"momento", "dia"}, {"kib", picoDeMemoria()}});
+        }
         if (m_marcada || !QFile::exists(QDir(m_perfil).filePath(QStringLiteral("marca")))) return;
         m_marcada = true;
         m_diario.anotar({{"k", "memoria"}, {"momento", "quinto"}, {"kib", picoDeMemoria()}});
@@ -456,8 +464,11 @@ private:
             if (e.value(QLatin1String("type")).toString() != QLatin1String("order.created")) return;
             const QDateTime creado = QDateTime::fromString(
                 e[QLatin1String("order")][QLatin1String("createdAt")].toString(), Qt::ISODateWithMs);
+            // The server stamps on the moved clock.
             if (creado.isValid())
-                m_diario.anotar({{"k", "latencia"}, {"ms", creado.msecsTo(QDateTime::currentDateTimeUtc())}});
+                m_diario.anotar(
+                    {{"k", "latencia"},
+                     {"ms", creado.msecsTo(QDateTime::currentDateTimeUtc().addMSecs(m_desfaseMs))}});
         });
         k.componentComplete();
         k.cargarDia();
@@ -505,15 +516,22 @@ private:
     int m_arranques = 0;
     int m_pedidoDelPuesto = 0;
     bool m_marcada = false;
+    bool m_finDelPrimerDia = false;
     bool m_drenando = false;
+    qint64 m_desfaseMs = 0;
 
 public:
     void ponerNumero(int n) { m_pedidoDelPuesto = n; }
+    void ponerDesfase(qint64 ms) {
+        m_desfaseMs = ms;
+        if (ms != 0) reloj::fijar([ms] { return QDateTime::currentDateTime().addMSecs(ms); });
+    }
 };
 
 } // namespace
 
 int main(int argc, char **argv) {
+    plataformaSinPantalla();
     QGuiApplication app(argc, argv);
     QCommandLineParser cl;
     cl.addOptions({{"servidor", "REST root", "url"},
@@ -522,7 +540,8 @@ int main(int argc, char **argv) {
                    {"semilla", "seed", "n"},
                    {"numero", "till number", "n"},
                    {"mesas", "tables id:name,...", "lista"},
-                   {"impresora", "kitchen printer port", "puerto"}});
+                   {"impresora", "kitchen printer port", "puerto"},
+                   {"desfase", "clock offset, milliseconds", "ms"}});
     cl.process(app);
     ServerAddress::set(cl.value("servidor"));
     QDir().mkpath(cl.value("perfil"));
@@ -530,5 +549,6 @@ int main(int argc, char **argv) {
                   cl.value("mesas").split(QLatin1Char(','), Qt::SkipEmptyParts),
                   cl.value("impresora").toInt());
     puesto.ponerNumero(cl.value("numero").toInt());
+    puesto.ponerDesfase(cl.value("desfase").toLongLong());
     return puesto.correr();
 }

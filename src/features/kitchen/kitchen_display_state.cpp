@@ -15,7 +15,9 @@
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -25,15 +27,25 @@ const QString kCreado = QStringLiteral("order.created");
 // (the panel's, which lives on while the window is narrow, and one opened as a page from the narrow
 // home) print each ticket once on its printer.
 struct Impresas {
-    QSet<QString> lineas;
+    RecuerdoDeDosDias lineas;
     // Orders whose creation got a ticket (one without lines counts too).
-    QSet<QString> pedidos;
+    RecuerdoDeDosDias pedidos;
 };
 Impresas &impresas() {
     static Impresas registro;
     return registro;
 }
 const QString kLineasAgregadas = QStringLiteral("order.line.added");
+const QString kCerrado = QStringLiteral("order.closed");
+
+// The server's stamp of an order in an event; none when it cannot be read.
+std::optional<QDateTime> creadoDe(const QJsonObject &pedido) {
+    const QJsonValue v = pedido.value(QLatin1String("createdAt"));
+    if (!v.isString()) return std::nullopt;
+    const QDateTime t = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
 
 // A task nobody awaits; each one here catches its own failures.
 void soltar(QCoro::Task<void> tarea) {
@@ -65,6 +77,16 @@ QString lineasYFecha(const OrderModel &o) {
 }
 
 } // namespace
+
+bool RecuerdoDeDosDias::pasarA(const QDateTime &inicio) {
+    // Only forwards: a display on an earlier clock (or a start hour moved later) is still within
+    // the two days held, and going back and forth would let go of what was just learned.
+    if (m_dia.isValid() && inicio <= m_dia) return false;
+    const bool vuelta = m_dia.isValid();
+    m_ayer = std::exchange(m_hoy, {});
+    m_dia = inicio;
+    return vuelta;
+}
 
 KitchenDisplayState::KitchenDisplayState(QObject *parent) : QObject(parent) {}
 
@@ -197,6 +219,71 @@ QDateTime KitchenDisplayState::diaSugeridoParaQml() const {
     return mediodia(diaSugerido());
 }
 
+qsizetype KitchenDisplayState::lineasRecordadas() const {
+    return m_conocidas.cuantos() + impresas().lineas.cuantos();
+}
+
+bool KitchenDisplayState::alDia() {
+    const QDateTime inicio = diaActual().first;
+    Impresas &registro = impresas();
+    registro.lineas.pasarA(inicio);
+    registro.pedidos.pasarA(inicio);
+    if (!m_conocidas.pasarA(inicio)) return false;
+    // The lines of the orders still open stay known whatever their day: a reload that brings one of
+    // them back must not print it again.
+    const auto mantener = [this](const QList<OrderModel> &pedidos) {
+        for (const OrderModel &o : pedidos)
+            for (const OrderLineModel &l : o.lines())
+                if (m_conocidas.contiene(l.id())) m_conocidas.recordar(l.id());
+    };
+    mantener(m_anteriores);
+    if (m_orders) mantener(m_orders->orders());
+    return true;
+}
+
+void KitchenDisplayState::anotarPedido(const QString &orderId, const std::optional<QDateTime> &creado,
+                                       bool abierto) {
+    // A provisional order carries this computer's clock, not the server's stamp.
+    if (orderId.isEmpty() || orderId.startsWith(kPrefijoLocal) || !creado || !creado->isValid()) return;
+    if (!m_ultimoCreado || *m_ultimoCreado < *creado) m_ultimoCreado = *creado;
+    if (abierto) m_abiertas.insert(orderId, *creado);
+}
+
+QDateTime KitchenDisplayState::inicioDelDiaAnterior(const QDateTime &inicio) const {
+    return diaDeTrabajo(inicio.addSecs(-1), m_ajustes ? m_ajustes->kitchenDayStartHour() : 0).first;
+}
+
+QDateTime KitchenDisplayState::oidoHasta(const QDateTime &inicio) const {
+    // With no order heard of there is no stamp of the server's to start from: the two days the
+    // display remembers are read (what it missed of the day before, an outage over the turn, too).
+    if (!m_ultimoCreado) return inicioDelDiaAnterior(inicio);
+    return m_ultimoCreado->addSecs(-kMargenDelRepasoSeg);
+}
+
+QDateTime KitchenDisplayState::inicioDelRepaso(const QDateTime &inicio, const QList<OrderModel> &tablero,
+                                               const QHash<QString, QDateTime> &abiertasAntes,
+                                               const std::optional<QList<OrderModel>> &anteriores) {
+    const QDateTime inicioDeAyer = inicioDelDiaAnterior(inicio);
+    QSet<QString> abiertas;
+    for (const OrderModel &o : tablero)
+        abiertas.insert(o.id());
+    if (anteriores)
+        for (const OrderModel &o : *anteriores)
+            abiertas.insert(o.id());
+    QDateTime desde = oidoHasta(inicio);
+    if (m_repasoPendiente) desde = std::min(desde, *m_repasoPendiente);
+    for (auto it = abiertasAntes.cbegin(); it != abiertasAntes.cend(); ++it) {
+        if (abiertas.contains(it.key())) continue;
+        // Without the earlier days' list an older order may well be open still: asked again next time.
+        if (!anteriores && it.value() < inicio) continue;
+        m_abiertas.remove(it.key());
+        desde = std::min(desde, it.value());
+    }
+    for (auto it = m_abiertas.begin(); it != m_abiertas.end();)
+        it = it.value() < inicioDeAyer ? m_abiertas.erase(it) : std::next(it);
+    return m_conDiaCompleto ? std::max(desde, inicioDeAyer) : inicio;
+}
+
 QString KitchenDisplayState::fechaCorta(const std::optional<QDateTime> &instante) {
     if (!instante || !instante->isValid()) return QStringLiteral("—");
     const QDate d = instante->toLocalTime().date();
@@ -244,10 +331,20 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
         emit diaCargado();
         co_return;
     }
+    alDia();
     const QString branchId = *m_branches->selectedBranchId();
     const std::pair<QDateTime, QDateTime> dia = diaActual();
     const QDateTime inicio = dia.first;
     const QDateTime fin = dia.second;
+    // What the channel may have missed starts after the newest order heard of so far; it stays to
+    // be read until a read of the closed orders has covered it, whatever this load comes to.
+    if (m_conDiaCompleto) {
+        const QDateTime desde = oidoHasta(inicio);
+        if (!m_repasoPendiente || desde < *m_repasoPendiente) m_repasoPendiente = desde;
+    }
+    // Those of these that the load does not bring back were closed meanwhile (an event heard during
+    // the load removes them from the live set, not from this one).
+    const QHash<QString, QDateTime> abiertasAntes = m_abiertas;
 
     bool delServidor = false;
     try {
@@ -260,79 +357,118 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
         co_return;
     }
     if (!self) co_return;
+    if (!orders) {
+        emit diaCargado();
+        co_return;
+    }
+    // The board as this load brought it: another screen's load may replace the shared list meanwhile.
+    const QList<OrderModel> tablero = orders->orders();
+
+    // Read before the day's closed orders: an earlier day's order that is no longer among them was
+    // closed, perhaps with lines added while the channel was down.
+    std::optional<QList<OrderModel>> anteriores;
+    try {
+        QCoro::Task<QList<OrderModel>> consulta = orders->pendientesAnteriores(branchId, inicio);
+        anteriores = co_await std::move(consulta);
+    } catch (...) {
+        qCInfo(lcKitchen).noquote() << "No se cargaron los pedidos de días anteriores:"
+                                    << mensajeDeError(std::current_exception());
+    }
+    if (!self) co_return;
+
     if (delServidor) {
         // A sale made and charged while the channel was down is no longer on the open board: the
-        // day's closed orders are read too, so its ticket still comes out.
+        // orders since the display may have stopped hearing are read too, whatever their status, so
+        // its ticket still comes out. The whole day only until one read has shown it.
+        const QDateTime desde = inicioDelRepaso(inicio, tablero, abiertasAntes, anteriores);
         std::optional<QList<OrderModel>> delDia;
-        if (orders) {
-            try {
-                QCoro::Task<QList<OrderModel>> consulta = orders->pedidosDelDia(branchId, inicio, fin);
-                delDia = co_await std::move(consulta);
-            } catch (...) {
-                qCInfo(lcKitchen).noquote() << "No se leyeron los pedidos cerrados del día:"
-                                            << mensajeDeError(std::current_exception());
-            }
-            if (!self) co_return;
-        }
-        repasarLineas(delDia);
-    }
-
-    if (orders) {
         try {
-            QCoro::Task<QList<OrderModel>> consulta = orders->pendientesAnteriores(branchId, inicio);
-            QList<OrderModel> anteriores = co_await std::move(consulta);
-            if (!self) co_return;
-            m_anteriores = std::move(anteriores);
-            emit changed();
+            QCoro::Task<QList<OrderModel>> consulta = orders->pedidosDelDia(branchId, desde, fin);
+            delDia = co_await std::move(consulta);
         } catch (...) {
-            qCInfo(lcKitchen).noquote() << "No se cargaron los pedidos de días anteriores:"
-                                        << mensajeDeError(std::current_exception());
+            qCInfo(lcKitchen).noquote()
+                << "No se leyeron los pedidos cerrados del día:" << mensajeDeError(std::current_exception());
         }
+        if (!self) co_return;
+        if (delDia) {
+            if (m_repasoPendiente && desde <= *m_repasoPendiente) m_repasoPendiente.reset();
+        } else if (m_conDiaCompleto && (!m_repasoPendiente || desde < *m_repasoPendiente)) {
+            m_repasoPendiente = desde;
+        }
+        repasarLineas(tablero, delDia);
+        if (anteriores) repasarAnteriores(*anteriores);
     }
-    if (self) emit self->diaCargado();
+    if (anteriores) {
+        m_anteriores = std::move(*anteriores);
+        emit changed();
+    }
+    emit diaCargado();
 }
 
-void KitchenDisplayState::repasarLineas(const std::optional<QList<OrderModel>> &delDia) {
-    if (!m_orders) return;
+void KitchenDisplayState::repasarLineas(const QList<OrderModel> &tablero,
+                                        const std::optional<QList<OrderModel>> &delDia) {
     const bool primera = !m_conLineaBase;
     m_conLineaBase = true;
     // The closed orders of the day are only learned the first time they are read: until then they
     // may be sales from before the display opened, whose tickets came out long ago.
     const bool primerDia = delDia && !m_conDiaCompleto;
     if (delDia) m_conDiaCompleto = true;
-    const auto repasar = [&](const OrderModel &o, bool imprimir) {
-        QList<OrderLineModel> nuevas;
-        for (const OrderLineModel &l : o.lines()) {
-            // A line of this computer that the server has not taken yet is no dish for the kitchen:
-            // its ticket comes with the line the server makes of it.
-            if (l.id().startsWith(kPrefijoPendiente) || m_conocidas.contains(l.id())) continue;
-            m_conocidas.insert(l.id());
-            if (imprimir && !impresas().lineas.contains(l.id())) nuevas << l;
-        }
-        if (nuevas.isEmpty()) return;
-        despachar({o.id(), nuevas, o.orderNumber(),
-                   channelReceiptLabel(o.channel(), o.customerName(), o.platformName(), o.tableName())});
-    };
-    for (const OrderModel &o : m_orders->orders())
-        repasar(o, !primera);
+    for (const OrderModel &o : tablero)
+        repasarPedido(o, !primera, true);
     if (!delDia) return;
     for (const OrderModel &o : *delDia) {
         // Nobody cooks for an order that was cancelled meanwhile.
         const bool cancelado = o.status() == QLatin1String("CANCELLED");
-        repasar(o, !primera && !primerDia && !cancelado);
+        repasarPedido(o, !primera && !primerDia && !cancelado, false);
     }
+}
+
+void KitchenDisplayState::repasarAnteriores(const QList<OrderModel> &anteriores) {
+    // A table left open over the day's turn still orders: what was added to it while the channel was
+    // down is printed like the day's. The first read only learns, as the board's.
+    const bool primera = !m_conAnterioresBase;
+    m_conAnterioresBase = true;
+    for (const OrderModel &o : anteriores)
+        repasarPedido(o, !primera, true);
+}
+
+void KitchenDisplayState::repasarPedido(const OrderModel &o, bool imprimir, bool abierto) {
+    anotarPedido(o.id(), o.createdAt(), abierto);
+    QList<OrderLineModel> nuevas;
+    for (const OrderLineModel &l : o.lines()) {
+        // A line of this computer that the server has not taken yet is no dish for the kitchen:
+        // its ticket comes with the line the server makes of it.
+        if (l.id().startsWith(kPrefijoPendiente)) continue;
+        const bool conocida = m_conocidas.contiene(l.id());
+        m_conocidas.recordar(l.id());
+        if (conocida) continue;
+        if (imprimir && !impresas().lineas.contiene(l.id())) nuevas << l;
+    }
+    if (nuevas.isEmpty()) return;
+    despachar({o.id(), nuevas, o.orderNumber(),
+               channelReceiptLabel(o.channel(), o.customerName(), o.platformName(), o.tableName())});
 }
 
 // --- tickets ---
 
 void KitchenDisplayState::alRecibirEvento(const QJsonObject &evento) {
+    const bool vuelta = alDia();
     try {
+        const QString tipo = evento.value(QLatin1String("type")).toString();
+        if (tipo == kCreado) {
+            const QJsonObject pedido = evento.value(QLatin1String("order")).toObject();
+            anotarPedido(pedido.value(QLatin1String("id")).toString(), creadoDe(pedido), true);
+        } else if (tipo == kCerrado) {
+            m_abiertas.remove(evento.value(QLatin1String("orderId")).toString());
+        }
         if (const std::optional<Comanda> comanda = comandaDe(evento)) despachar(*comanda);
     } catch (...) {
         qCWarning(lcKitchen).noquote()
             << "Evento sin comanda:" << evento.value(QLatin1String("type")).toString() << "-"
             << mensajeDeError(std::current_exception());
     }
+    // The board moves to the new day, and what the day before left open to the warning.
+    if (vuelta) cargarDia();
 }
 
 std::optional<KitchenDisplayState::Comanda> KitchenDisplayState::comandaDe(const QJsonObject &evento) const {
@@ -378,18 +514,18 @@ void KitchenDisplayState::despachar(const Comanda &comanda) {
     Impresas &registro = impresas();
     QList<OrderLineModel> porImprimir;
     for (const OrderLineModel &l : comanda.lineas) {
-        m_conocidas.insert(l.id());
-        if (!registro.lineas.contains(l.id())) porImprimir << l;
+        m_conocidas.recordar(l.id());
+        if (!registro.lineas.contiene(l.id())) porImprimir << l;
     }
     if (comanda.lineas.isEmpty()) {
         // An order without lines still gets its ticket, once.
-        if (comanda.orderId && registro.pedidos.contains(*comanda.orderId)) return;
+        if (comanda.orderId && registro.pedidos.contiene(*comanda.orderId)) return;
     } else if (porImprimir.isEmpty()) {
         return;
     }
     for (const OrderLineModel &l : std::as_const(porImprimir))
-        registro.lineas.insert(l.id());
-    if (comanda.orderId) registro.pedidos.insert(*comanda.orderId);
+        registro.lineas.recordar(l.id());
+    if (comanda.orderId) registro.pedidos.recordar(*comanda.orderId);
     if (!m_impresora) {
         emit comandaAtendida(false);
         return;

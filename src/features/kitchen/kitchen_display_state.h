@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -27,6 +28,30 @@ class PrinterService;
 class SocketClient;
 class TenantSettingsProvider;
 
+// Ids remembered for the kitchen's working day and the one before it. A load just after the turn may
+// still return lines the display learned the day before (the server's clock a little ahead of this
+// one's), which must not print again; what is older no load of the new day returns, so it is let go
+// at the turn.
+class RecuerdoDeDosDias {
+public:
+    // Moves to the working day that starts at `inicio`; true when that is a turn from another day
+    // (the day before the last one is let go).
+    bool pasarA(const QDateTime &inicio);
+    [[nodiscard]] bool contiene(const QString &id) const { return m_hoy.contains(id) || m_ayer.contains(id); }
+    // Kept for today, also when it was learned yesterday: a line the server still returns (an order
+    // open over the turn, or one within a reload's read) stays known while it does.
+    void recordar(const QString &id) {
+        m_hoy.insert(id);
+        m_ayer.remove(id);
+    }
+    [[nodiscard]] qsizetype cuantos() const { return m_hoy.size() + m_ayer.size(); }
+
+private:
+    QDateTime m_dia;
+    QSet<QString> m_hoy;
+    QSet<QString> m_ayer;
+};
+
 // The kitchen display's logic: the board's working day (loaded on opening, on "Actualizar" and on
 // every reconnection of the realtime channel), the open orders of earlier days, the read-only view of
 // a past day, the advance of a line, and a kitchen ticket for every new order and every batch of
@@ -36,7 +61,9 @@ class TenantSettingsProvider;
 // this run) or seen from the server is remembered by id, and each load of the day that the server
 // answered prints, per order, the lines that appeared without this display hearing of them (a dish
 // ordered while the channel was down, also of a sale already charged and closed). The first load only
-// learns what is already on the board and what the day already closed.
+// learns what is already on the board and what the day already closed. Later loads read the closed
+// orders only from where the display may have stopped hearing, so a display left running for days
+// holds what the open orders and the working day need, and lets go of a past day at the turn.
 class KitchenDisplayState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_MOC_INCLUDE("app/servicios_qml.h")
@@ -129,6 +156,9 @@ public:
     // "Reimprimir" on the notice of a ticket that did not print (comandaSinImprimir's `clave`).
     Q_INVOKABLE void reimprimir(int clave);
 
+    // The line ids this display and the shared printed-lines registry remember.
+    [[nodiscard]] qsizetype lineasRecordadas() const;
+
     // The title of a past-day page for its start: "Cocina del 5/3/2026".
     [[nodiscard]] static QString tituloDelDia(const QDateTime &inicio);
     // day/month/year without leading zeros, "—" when it cannot be read.
@@ -157,6 +187,9 @@ private:
     };
 
     static constexpr int kSinImprimirGuardadas = 20;
+    // How far before the newest order heard of a reload reads the closed orders again: an order made
+    // just before it may have had its event still on the way when the channel dropped.
+    static constexpr qint64 kMargenDelRepasoSeg = 60;
     static QCoro::Task<void> imprimirComanda(std::shared_ptr<PrinterService> impresora,
                                              QPointer<KitchenDisplayState> estado, Comanda comanda,
                                              bool pedida);
@@ -165,9 +198,29 @@ private:
     [[nodiscard]] QDateTime ahora() const;
     [[nodiscard]] std::optional<Comanda> comandaDe(const QJsonObject &evento) const;
     void despachar(const Comanda &comanda);
-    // After a load of the day that the server answered, with the day's orders of every status when
-    // they could be read.
-    void repasarLineas(const std::optional<QList<OrderModel>> &delDia);
+    // Moves what is remembered to the clock's working day; true at a turn of the day.
+    bool alDia();
+    // An order heard of (loaded or in an event): the newest one bounds what a reload reads again.
+    void anotarPedido(const QString &orderId, const std::optional<QDateTime> &creado, bool abierto);
+    // The start of the working day before the one that starts at `inicio`: no reload reads earlier,
+    // the lines of what is older being no longer known.
+    [[nodiscard]] QDateTime inicioDelDiaAnterior(const QDateTime &inicio) const;
+    // Where what the channel may have missed starts: the newest order heard of, less the margin.
+    [[nodiscard]] QDateTime oidoHasta(const QDateTime &inicio) const;
+    // Where a reload's read of the orders of every status starts: the day's start until a read has
+    // shown the whole day; then the earliest of a read that failed, the newest order heard of before
+    // the load (less the margin) and the orders known open that are neither on the board nor among
+    // the earlier days' open ones, but never before the day before's start.
+    QDateTime inicioDelRepaso(const QDateTime &inicio, const QList<OrderModel> &tablero,
+                              const QHash<QString, QDateTime> &abiertasAntes,
+                              const std::optional<QList<OrderModel>> &anteriores);
+    // After a load of the day that the server answered: the board it brought, and the orders of every
+    // status read since the display may have stopped hearing, when they could be read.
+    void repasarLineas(const QList<OrderModel> &tablero, const std::optional<QList<OrderModel>> &delDia);
+    // After the same load, the open orders of earlier days.
+    void repasarAnteriores(const QList<OrderModel> &anteriores);
+    // One order of a load: its lines not heard of yet are learned, and printed when `imprimir`.
+    void repasarPedido(const OrderModel &o, bool imprimir, bool abierto);
     QCoro::Task<void> cargar();
     QCoro::Task<void> consultar(QDate fecha);
     QCoro::Task<void> mover(QString orderId, QString lineId, QString status);
@@ -187,13 +240,21 @@ private:
 
     QList<OrderModel> m_anteriores;
     // Line ids this display has heard of from the server (on the board or in an event) or printed;
-    // what was printed is also kept for the whole run, for every display.
-    QSet<QString> m_conocidas;
+    // what was printed is also kept, for every display of the run, in a registry of the same two days.
+    RecuerdoDeDosDias m_conocidas;
+    // Orders this display knows open, by server id, with the server's creation stamp: one that left
+    // the board while the channel was down (closed, perhaps with lines added first) is read again.
+    QHash<QString, QDateTime> m_abiertas;
+    // The server's stamp of the newest order heard of.
+    std::optional<QDateTime> m_ultimoCreado;
+    // The start of what a reload has not read yet (its read failed, or a later load took its place).
+    std::optional<QDateTime> m_repasoPendiente;
     // Tickets that did not print, by the key of their notice.
     QMap<int, Comanda> m_sinImprimir;
     int m_ultimaSinImprimir = 0;
     // A load the server answered has shown what was on the board before the display heard anything.
     bool m_conLineaBase = false;
-    // The same for the day's closed orders.
+    // The same for the day's closed orders, and for the open orders of earlier days.
     bool m_conDiaCompleto = false;
+    bool m_conAnterioresBase = false;
 };

@@ -150,12 +150,13 @@ private slots:
         QCOMPARE(dia["desde"].toString(), alServidor(desde));
         QCOMPARE(dia["hasta"].toString(), alServidor(hasta));
         // The same day whatever the status: what was charged and closed is learned (and, after a
-        // reconnection, printed when it was missed).
-        const QJsonObject todoElDia = gets[1]["query"].toObject();
+        // reconnection, printed when it was missed). It comes last, once the earlier days' open orders
+        // are known.
+        const QJsonObject todoElDia = gets[2]["query"].toObject();
         QVERIFY(!todoElDia.contains(QStringLiteral("status")));
         QCOMPARE(todoElDia["desde"].toString(), alServidor(desde));
         QCOMPARE(todoElDia["hasta"].toString(), alServidor(hasta));
-        const QJsonObject antes = gets[2]["query"].toObject();
+        const QJsonObject antes = gets[1]["query"].toObject();
         QCOMPARE(antes["status"].toString(), QStringLiteral("OPEN"));
         QVERIFY(!antes.contains(QStringLiteral("desde")));
         QCOMPARE(antes["hasta"].toString(), antesDe(desde));
@@ -715,6 +716,137 @@ private slots:
         cocina->agregar(nuevo["id"].toString(), {CocinaDePrueba::linea("prod-gaseosa", 1)});
         QTRY_COMPARE(impresora.tickets.size(), 3);
         QCOMPARE(platos(impresora.tickets[2]), QStringList{"1x Gaseosa"});
+    }
+
+    // An order taken a while ago, given another dish and then charged while the channel was down, is
+    // off the board when the channel comes back, and older than what the display heard last: the
+    // added dish still gets its ticket, once.
+    void unPedidoCerradoMientrasTantoImprimeLoAgregado() {
+        const QJsonObject mesa =
+            cocina->pedir({{"tableId", "table-centro-2"}}, {CocinaDePrueba::linea("prod-ajiaco", 1)});
+        QVERIFY(!mesa.isEmpty());
+        abrir();
+        const QDateTime hace =
+            std::max(estado->diaActual().first.addSecs(1), QDateTime::currentDateTime().addSecs(-600));
+        cocina->fechar(mesa["id"].toString(), hace);
+        cargar();
+        const QJsonObject venta =
+            cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-gaseosa", 1)});
+        QTRY_COMPARE(impresora.tickets.size(), 1);
+
+        QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
+        b.control("POST", QStringLiteral("/__test/realtime"),
+                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
+        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_VERIFY(!cocina->enLaSala());
+        QCOMPARE(
+            cocina->agregar(mesa["id"].toString(), {CocinaDePrueba::linea("prod-tres-leches", 2)}).size(), 1);
+        b.control("PATCH", QStringLiteral("/__test/orders/") + mesa["id"].toString(),
+                  QJsonObject{{"status", "CLOSED"}});
+
+        cargas.clear();
+        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 2, 20000);
+        QCOMPARE(cabecera(impresora.tickets[1]).value(1), QStringLiteral("Mesa: 2"));
+        QCOMPARE(platos(impresora.tickets[1]), QStringList{"2x Torta tres leches"});
+
+        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
+        cargas.clear();
+        estado->cargarDia();
+        QVERIFY(cargas.wait(20000));
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 2);
+    }
+
+    // The channel drops before the day turns and comes back after it: what was sold and closed
+    // meanwhile belongs to the day before, and still gets its ticket, once.
+    void unCorteSobreLaVueltaNoPierdeLoDeAyer() {
+        QDateTime ahora = QDateTime::currentDateTime();
+        abrir();
+        estado->ponerReloj([&ahora] { return ahora; });
+        cargar();
+        b.control("POST", QStringLiteral("/__test/realtime"),
+                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
+        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_VERIFY(!cocina->enLaSala());
+        const QJsonObject venta =
+            cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-obleas", 2)});
+        QVERIFY(!venta.isEmpty());
+        b.control("PATCH", QStringLiteral("/__test/orders/") + venta["id"].toString(),
+                  QJsonObject{{"status", "CLOSED"}});
+
+        ahora = ahora.addDays(1);
+        QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
+        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 1, 20000);
+        QCOMPARE(platos(impresora.tickets[0]), QStringList{"2x Obleas con arequipe"});
+        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
+        cargas.clear();
+        estado->cargarDia();
+        QVERIFY(cargas.wait(20000));
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 1);
+    }
+
+    // When the working day turns the display lets go of what the day before the last one taught it and
+    // of what was printed then: a reload just after the turn that still returns a line of the day before
+    // (the server's clock ahead of this one) does not print it again, the new day's lines print once,
+    // and a table left open over the turns keeps its line known.
+    void laVueltaDelDiaSueltaLoDeAyer() {
+        QDateTime ahora = QDateTime::currentDateTime();
+        abrir();
+        estado->ponerReloj([&ahora] { return ahora; });
+        cargar();
+        const auto cerrar = [&](const QJsonObject &pedido) {
+            b.control("PATCH", QStringLiteral("/__test/orders/") + pedido["id"].toString(),
+                      QJsonObject{{"status", "CLOSED"}});
+        };
+        const QJsonObject mesa =
+            cocina->pedir({{"tableId", "table-centro-4"}}, {CocinaDePrueba::linea("prod-bandeja", 1)});
+        QTRY_COMPARE(impresora.tickets.size(), 1);
+        const QJsonObject ayer =
+            cocina->pedir({{"channel", "COUNTER"}},
+                          {CocinaDePrueba::linea("prod-ajiaco", 1), CocinaDePrueba::linea("prod-obleas", 2)});
+        QTRY_COMPARE(impresora.tickets.size(), 2);
+        cerrar(ayer);
+        QVERIFY(estado->lineasRecordadas() >= 3);
+
+        // The next day, which the server already puts the counter sale in.
+        ahora = ahora.addDays(1);
+        cocina->fechar(ayer["id"].toString(), estado->diaActual().first.addSecs(60));
+        cargar();
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 2);
+
+        const QJsonObject hoy = cocina->pedir({{"channel", "TAKEOUT"}, {"customerName", "Eva"}},
+                                              {CocinaDePrueba::linea("prod-churrasco", 1)});
+        QTRY_COMPARE(impresora.tickets.size(), 3);
+        QCOMPARE(platos(impresora.tickets[2]), QStringList{"1x Churrasco"});
+        cocina->fechar(hoy["id"].toString(), estado->diaActual().first.addSecs(120));
+        cerrar(hoy);
+        cargar();
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 3);
+
+        // A few turns later only the lines of orders still open are remembered (the table's among
+        // them), and none is printed again.
+        for (int i = 0; i < 3; ++i) {
+            ahora = ahora.addDays(1);
+            cargar();
+        }
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), 3);
+        qsizetype abiertas = 0;
+        bool conLaMesa = false;
+        for (const QList<OrderModel> &lista : {estado->anteriores(), cocina->orders().orders()})
+            for (const OrderModel &o : lista) {
+                abiertas += o.lines().size();
+                conLaMesa = conLaMesa || o.id() == mesa["id"].toString();
+            }
+        QVERIFY(conLaMesa);
+        QCOMPARE(estado->lineasRecordadas(), abiertas);
     }
 };
 
