@@ -178,7 +178,12 @@ private slots:
         v.pulsar(QStringLiteral("sucursal1"));
         QCOMPARE(branches().selectedBranchId().value_or(QString()), QStringLiteral("branch-norte"));
         QTest::qWait(200);
-        QCOMPARE(b.requests().size(), 0);
+        // The realtime channel that the sign-in opens may shake hands at any moment, on a busy machine
+        // after the list was cleared: that is no request of the picker's.
+        QJsonArray enviadas;
+        for (const QJsonValue &r : b.requests())
+            if (!r.toObject().value(QStringLiteral("handshake")).toBool()) enviadas.append(r);
+        QCOMPARE(enviadas, QJsonArray());
     }
 
     // --- the first-branch screen ---
