@@ -70,6 +70,16 @@ class TestKitchenDisplay : public QObject {
     // Whatever was going to be printed has been, so a count that must stay the same is read late.
     static void dejarPasar() { QTest::qWait(400); }
 
+    // Once the reconnection's own load is over, loading the day again prints nothing more.
+    void otraCargaNoImprime(QSignalSpy &cargas, qsizetype tickets) {
+        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
+        cargas.clear();
+        estado->cargarDia();
+        QVERIFY(cargas.wait(20000));
+        dejarPasar();
+        QCOMPARE(impresora.tickets.size(), tickets);
+    }
+
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -725,6 +735,8 @@ private slots:
         const QJsonObject mesa =
             cocina->pedir({{"tableId", "table-centro-2"}}, {CocinaDePrueba::linea("prod-ajiaco", 1)});
         QVERIFY(!mesa.isEmpty());
+        // Its creation heard before the display opens, so that it is no new order for the display.
+        QTRY_VERIFY(cocina->orders().modelo().valor(mesa["id"].toString()).has_value());
         abrir();
         const QDateTime hace =
             std::max(estado->diaActual().first.addSecs(1), QDateTime::currentDateTime().addSecs(-600));
@@ -751,12 +763,7 @@ private slots:
         QCOMPARE(cabecera(impresora.tickets[1]).value(1), QStringLiteral("Mesa: 2"));
         QCOMPARE(platos(impresora.tickets[1]), QStringList{"2x Torta tres leches"});
 
-        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
-        cargas.clear();
-        estado->cargarDia();
-        QVERIFY(cargas.wait(20000));
-        dejarPasar();
-        QCOMPARE(impresora.tickets.size(), 2);
+        otraCargaNoImprime(cargas, 2);
     }
 
     // The channel drops before the day turns and comes back after it: what was sold and closed
@@ -782,12 +789,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 1, 20000);
         QCOMPARE(platos(impresora.tickets[0]), QStringList{"2x Obleas con arequipe"});
-        QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
-        cargas.clear();
-        estado->cargarDia();
-        QVERIFY(cargas.wait(20000));
-        dejarPasar();
-        QCOMPARE(impresora.tickets.size(), 1);
+        otraCargaNoImprime(cargas, 1);
     }
 
     // When the working day turns the display lets go of what the day before the last one taught it and
