@@ -70,6 +70,17 @@ class TestKitchenDisplay : public QObject {
     // Whatever was going to be printed has been, so a count that must stay the same is read late.
     static void dejarPasar() { QTest::qWait(400); }
 
+    // The realtime channel cut and kept from coming back, then let back in.
+    void cortarElCanal() {
+        b.control("POST", QStringLiteral("/__test/realtime"),
+                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
+        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
+        QTRY_VERIFY(!cocina->enLaSala());
+    }
+    void devolverElCanal() {
+        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+    }
     // Once the reconnection's own load is over, loading the day again prints nothing more.
     void otraCargaNoImprime(QSignalSpy &cargas, qsizetype tickets) {
         QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
@@ -645,18 +656,14 @@ private slots:
         QCOMPARE(impresora.tickets.size(), 0);
 
         QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
-        b.control("POST", QStringLiteral("/__test/realtime"),
-                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
-        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
-        QTRY_VERIFY(!cocina->enLaSala());
+        cortarElCanal();
         cargas.clear();
         const QJsonObject venta =
             cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-obleas", 2)});
         QVERIFY(!venta.isEmpty());
         cerrar(venta);
 
-        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
-        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        devolverElCanal();
         QTRY_VERIFY_WITH_TIMEOUT(!cargas.isEmpty(), 20000);
         if (!cancelar) QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 1, 20000);
         dejarPasar();
@@ -685,10 +692,7 @@ private slots:
         QCOMPARE(impresora.tickets.size(), 0);
 
         // The channel goes down (every reconnection is ended at once) while the waiter goes on.
-        b.control("POST", QStringLiteral("/__test/realtime"),
-                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
-        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
-        QTRY_VERIFY(!cocina->enLaSala());
+        cortarElCanal();
         const QJsonArray agregadas =
             cocina->agregar(previo["id"].toString(), {CocinaDePrueba::linea("prod-churrasco", 1)});
         QCOMPARE(agregadas.size(), 1);
@@ -697,8 +701,7 @@ private slots:
         QVERIFY(!nuevo.isEmpty());
 
         // Back: one ticket per order for what was missed, however many times the channel came and went.
-        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
-        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        devolverElCanal();
         QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 2, 20000);
         dejarPasar();
         QCOMPARE(impresora.tickets.size(), 2);
@@ -747,18 +750,14 @@ private slots:
         QTRY_COMPARE(impresora.tickets.size(), 1);
 
         QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
-        b.control("POST", QStringLiteral("/__test/realtime"),
-                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
-        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
-        QTRY_VERIFY(!cocina->enLaSala());
+        cortarElCanal();
         QCOMPARE(
             cocina->agregar(mesa["id"].toString(), {CocinaDePrueba::linea("prod-tres-leches", 2)}).size(), 1);
         b.control("PATCH", QStringLiteral("/__test/orders/") + mesa["id"].toString(),
                   QJsonObject{{"status", "CLOSED"}});
 
         cargas.clear();
-        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
-        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        devolverElCanal();
         QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 2, 20000);
         QCOMPARE(cabecera(impresora.tickets[1]).value(1), QStringLiteral("Mesa: 2"));
         QCOMPARE(platos(impresora.tickets[1]), QStringList{"2x Torta tres leches"});
@@ -773,10 +772,7 @@ private slots:
         abrir();
         estado->ponerReloj([&ahora] { return ahora; });
         cargar();
-        b.control("POST", QStringLiteral("/__test/realtime"),
-                  QJsonObject{{"endAfterConnect", true}, {"close", true}});
-        b.control("POST", QStringLiteral("/__test/disconnect-sockets"), QJsonObject{});
-        QTRY_VERIFY(!cocina->enLaSala());
+        cortarElCanal();
         const QJsonObject venta =
             cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-obleas", 2)});
         QVERIFY(!venta.isEmpty());
@@ -785,8 +781,7 @@ private slots:
 
         ahora = ahora.addDays(1);
         QSignalSpy cargas(estado.get(), &KitchenDisplayState::diaCargado);
-        b.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
-        QTRY_VERIFY_WITH_TIMEOUT(cocina->enLaSala(), 20000);
+        devolverElCanal();
         QTRY_COMPARE_WITH_TIMEOUT(impresora.tickets.size(), 1, 20000);
         QCOMPARE(platos(impresora.tickets[0]), QStringList{"2x Obleas con arequipe"});
         otraCargaNoImprime(cargas, 1);
