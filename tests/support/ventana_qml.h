@@ -1,6 +1,7 @@
 #pragma once
 // A window made from inline QML for screen tests, and the ways a person touches it: find an item by
 // its object name, read its text, press it, type into it.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,6 +18,18 @@ public:
     QQmlEngine engine;
     std::unique_ptr<QObject> raiz;
     QQuickWindow *window = nullptr;
+
+    // The page stacks are emptied while the engine and every page's context are whole: a stack torn
+    // down with its window could still ask a page's context for its properties, and crash there.
+    ~VentanaQml() {
+        if (window) window->hide();
+        if (raiz) {
+            for (QObject *o : raiz->findChildren<QObject *>())
+                if (o->inherits("QQuickStackView")) QMetaObject::invokeMethod(o, "clear");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        raiz.reset();
+    }
 
     // `qml` must make a Window; `url` names it in error messages. Waits until it is shown (and active
     // when `activa`, which keyboard tests need).

@@ -10,6 +10,11 @@ import Fogonaro
 // through the navigator; `ocupada` runs a thin bar along the bar's lower edge. A page the root screen
 // shows in place (nothing under it to go back to) sets `conVolver` to false; a section screen shown
 // as the home panel's content hides the arrow by itself (`enElPanel`).
+//
+// A screen that loads from the server hands its load to `carga`: the page starts it after the first
+// frame and shows it busy, failed with "Reintentar" and empty in its middle (a screen that wants that
+// face somewhere else sets `conVistaDeCarga` to false and places its own VistaDeCarga). `avisosDe`
+// names the object whose aviso(mensaje) signals the window's snack bar shows.
 Page {
     id: pagina
 
@@ -26,6 +31,36 @@ Page {
     // does, so nothing is under it to go back to. A page pushed over the panel, or on a stack inside a
     // section screen, keeps its arrow. Kept by the page itself as it is placed.
     property bool enElPanel: false
+
+    property EstadoDeCarga carga: null
+    property bool cargarAlAbrir: true
+    property bool conVistaDeCarga: true
+    property alias vacia: vistaDeCarga.vacia
+    property alias textoVacio: vistaDeCarga.textoVacio
+    // Neither busy nor failed: what the screen binds its own content's visibility to.
+    readonly property bool conContenido: vistaDeCarga.contenido
+    property QtObject avisosDe: null
+
+    VistaDeCarga {
+        id: vistaDeCarga
+        z: 1
+        anchors.fill: parent
+        visible: pagina.conVistaDeCarga && pagina.carga !== null
+        carga: pagina.carga
+    }
+    // The load starts after the first frame, so the page shows at once.
+    Timer {
+        interval: 0
+        running: pagina.cargarAlAbrir && pagina.carga !== null
+        onTriggered: pagina.carga.cargar()
+    }
+    Connections {
+        target: pagina.avisosDe
+        ignoreUnknownSignals: true
+        function onAviso(mensaje, segundos) {
+            SnackBar.mostrar(mensaje, segundos)
+        }
+    }
 
     function buscarElPanel() {
         for (let p = pagina.parent; p; p = p.parent) {

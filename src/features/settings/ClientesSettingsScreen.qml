@@ -12,57 +12,21 @@ PaginaBase {
     objectName: "clientesSettingsScreen"
     title: "Clientes"
 
+    carga: estado.carga
+    avisosDe: estado
+
     ClientesSettingsState {
         id: estado
         objectName: "estado"
         api: ApiClient
         settings: TenantSettingsProvider
-        onAviso: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
-    }
-    // The load starts after the first frame.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
-    }
-
-    BusyIndicator {
-        objectName: "progresoDeCarga"
-        anchors.centerIn: parent
-        visible: estado.cargando
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    ColumnLayout {
-        objectName: "falloDeCarga"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: !estado.cargando && estado.hayErrorDeCarga
-        spacing: 12
-        Label {
-            objectName: "textoDelFallo"
-            Layout.fillWidth: true
-            text: estado.errorDeCarga
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            icono: "refresh"
-            onClicked: estado.cargar()
-        }
     }
 
     Flickable {
         id: desplazable
         objectName: "formulario"
         anchors.fill: parent
-        visible: !estado.cargando && estado.cargado
+        visible: pantalla.conContenido && estado.carga.cargado
         contentHeight: columna.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -120,8 +84,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 28
                 texto: "Guardar"
-                ocupado: estado.guardando
-                enabled: estado.cargado && !estado.guardando
+                ocupado: estado.ocupado
+                enabled: estado.carga.cargado && !estado.ocupado
                 onClicked: estado.guardar()
             }
         }

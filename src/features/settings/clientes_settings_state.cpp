@@ -27,11 +27,22 @@ std::optional<double> entero(double x) {
 
 } // namespace
 
-ClientesSettingsState::ClientesSettingsState(QObject *parent) : QObject(parent) {}
+ClientesSettingsState::ClientesSettingsState(QObject *parent)
+    : QObject(parent),
+      m_carga(QStringLiteral("la configuración de clientes"), QStringLiteral("No se pudo cargar: ")) {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &ClientesSettingsState::changed);
+    connect(&m_carga, &EstadoDeCarga::fallo, this, &ClientesSettingsState::aviso);
+    connect(&m_guardado, &Envio::changed, this, &ClientesSettingsState::changed);
+}
 
 ClientesSettingsState::ClientesSettingsState(ApiClient &api, TenantSettingsProvider &settings,
                                              QObject *parent)
-    : QObject(parent), m_api(&api), m_settings(&settings) {}
+    : ClientesSettingsState(parent) {
+    m_api = &api;
+    m_settings = &settings;
+}
 
 ClientesSettingsState::~ClientesSettingsState() = default;
 
@@ -86,85 +97,66 @@ std::optional<double> ClientesSettingsState::montoParaEnviar(const QString &text
     return redondo.value_or(kMontoPorDefecto);
 }
 
-class ClientesSettingsTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<ClientesSettingsState> estado, QPointer<ApiClient> api) {
-        std::optional<QJsonObject> config;
-        QString error;
-        try {
-            if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
-            const QJsonValue reply = co_await api->get(kRuta);
-            if (!reply.isObject())
-                throw DecodingException(
-                    QStringLiteral("La configuración de clientes que mandó el servidor no es válida."));
-            config = reply.toObject();
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se pudo cargar la configuración de clientes:" << error;
-        }
-        // The page may have closed while the server answered.
-        if (!estado) co_return;
-        estado->m_cargaEnCurso = false;
-        estado->m_cargando = false;
-        if (config) {
-            estado->m_puntos = config->value(QLatin1String("active")) == QJsonValue(true);
-            estado->m_saldo = config->value(QLatin1String("usarSaldoAlCobrar")) == QJsonValue(true);
-            estado->m_monto =
-                ClientesSettingsState::montoDesdeElServidor(config->value(QLatin1String("amountPerPoint")));
-            estado->m_cargado = true;
-            emit estado->changed();
-            co_return;
-        }
-        estado->m_errorDeCarga = QStringLiteral("No se pudo cargar: ") + error;
-        emit estado->changed();
-        emit estado->aviso(*estado->m_errorDeCarga);
-    }
+namespace {
 
-    static QCoro::Task<void> guardar(QPointer<ClientesSettingsState> estado, QPointer<ApiClient> api,
-                                     QPointer<TenantSettingsProvider> settings, ObjetoJsonOrdenado body) {
-        std::optional<QString> aviso;
-        bool guardado = false;
-        try {
-            if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
-            co_await api->putEnOrden(kRuta, body);
-            guardado = true;
-            // Also when the page has closed: the charge sheet and the customer screens read these
-            // switches from the shared settings.
-            if (settings) co_await settings->load();
-            aviso = QStringLiteral("Guardado");
-        } catch (...) {
-            const QString error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "Configuración de clientes:" << error;
-            // Stored is stored: only the reading of the settings after it failed.
-            aviso = guardado ? QStringLiteral("Guardado, pero no se pudo recargar la configuración: ") + error
-                             : QStringLiteral("No se pudo guardar: ") + error;
-        }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        emit estado->changed();
-        emit estado->aviso(*aviso);
+QCoro::Task<QJsonObject> leerConfig(QPointer<ApiClient> api) {
+    if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
+    const QJsonValue reply = co_await api->get(kRuta);
+    if (!reply.isObject())
+        throw DecodingException(
+            QStringLiteral("La configuración de clientes que mandó el servidor no es válida."));
+    co_return reply.toObject();
+}
+
+// The notice of a stored change: "Guardado", also when the settings could not be read again after it.
+QCoro::Task<QString> guardarConfig(QPointer<ApiClient> api, QPointer<TenantSettingsProvider> settings,
+                                   ObjetoJsonOrdenado body) {
+    if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
+    co_await api->putEnOrden(kRuta, body);
+    // Also when the page has closed: the charge sheet and the customer screens read these switches
+    // from the shared settings. Stored is stored: only the reading of the settings after it failed.
+    try {
+        if (settings) co_await settings->load();
+    } catch (...) {
+        const QString error = mensajeDeError(std::current_exception());
+        qCInfo(lcUi).noquote() << "Configuración de clientes:" << error;
+        co_return QStringLiteral("Guardado, pero no se pudo recargar la configuración: ") + error;
     }
-};
+    co_return QStringLiteral("Guardado");
+}
+
+} // namespace
+
+QCoro::Task<void> ClientesSettingsState::leer() {
+    auto lectura = m_carga.correr(leerConfig(m_api));
+    const Respuesta<QJsonObject> config = co_await std::move(lectura);
+    if (!config.ok()) co_return;
+    m_puntos = config.valor->value(QLatin1String("active")) == QJsonValue(true);
+    m_saldo = config.valor->value(QLatin1String("usarSaldoAlCobrar")) == QJsonValue(true);
+    m_monto = montoDesdeElServidor(config.valor->value(QLatin1String("amountPerPoint")));
+    emit changed();
+}
+
+QCoro::Task<void> ClientesSettingsState::enviar(ObjetoJsonOrdenado body) {
+    auto envio = m_guardado.correr(guardarConfig(m_api, m_settings, std::move(body)));
+    const Respuesta<QString> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) qCInfo(lcUi).noquote() << "Configuración de clientes:" << r.error();
+    emit aviso(r.fallo ? QStringLiteral("No se pudo guardar: ") + r.error() : *r.valor);
+}
 
 void ClientesSettingsState::cargar() {
-    if (m_cargaEnCurso || m_guardando) return;
-    m_cargaEnCurso = true;
-    m_cargando = true;
-    m_errorDeCarga.reset();
-    emit changed();
-    ClientesSettingsTareas::cargar(QPointer<ClientesSettingsState>(this), m_api);
+    if (m_carga.enCurso() || m_guardado.ocupado()) return;
+    leer();
 }
 
 void ClientesSettingsState::guardar() {
-    if (!m_cargado || m_guardando || m_cargaEnCurso) return;
+    if (!m_carga.cargado() || m_guardado.ocupado() || m_carga.enCurso()) return;
     ObjetoJsonOrdenado body;
     body.insert(QStringLiteral("active"), m_puntos);
     body.insert(QStringLiteral("usarSaldoAlCobrar"), m_saldo);
     // Sent whenever the field holds text, also with points off and the field hidden.
     if (const std::optional<double> monto = montoParaEnviar(m_monto))
         body.insert(QStringLiteral("amountPerPoint"), *monto);
-    m_guardando = true;
-    emit changed();
-    ClientesSettingsTareas::guardar(QPointer<ClientesSettingsState>(this), m_api, m_settings,
-                                    std::move(body));
+    enviar(std::move(body));
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "core/carga.h"
+#include "core/json_ordenado.h"
+
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
@@ -21,18 +24,13 @@ class ClientesSettingsState : public QObject {
     Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
     Q_PROPERTY(TenantSettingsProvider *settings READ settings WRITE setSettings NOTIFY changed REQUIRED)
 
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    // A load succeeded: the form holds the restaurant's values.
-    Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
-    // "No se pudo cargar: " and the failure; "" while there is none (see hayErrorDeCarga).
-    Q_PROPERTY(QString errorDeCarga READ errorDeCargaParaQml NOTIFY changed)
-    Q_PROPERTY(bool hayErrorDeCarga READ hayErrorDeCarga NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool puntos READ puntos WRITE setPuntos NOTIFY changed)
     Q_PROPERTY(bool saldo READ saldo WRITE setSaldo NOTIFY changed)
     // The amount-per-point field as typed.
     Q_PROPERTY(QString monto READ monto WRITE setMonto NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     explicit ClientesSettingsState(QObject *parent = nullptr);
@@ -44,18 +42,15 @@ public:
     [[nodiscard]] TenantSettingsProvider *settings() const { return m_settings; }
     void setSettings(TenantSettingsProvider *settings);
 
-    [[nodiscard]] bool cargando() const { return m_cargando; }
-    [[nodiscard]] bool cargado() const { return m_cargado; }
-    [[nodiscard]] const std::optional<QString> &errorDeCarga() const { return m_errorDeCarga; }
-    [[nodiscard]] bool hayErrorDeCarga() const { return m_errorDeCarga.has_value(); }
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    // "No se pudo cargar: " and the failure while the last load failed.
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] bool puntos() const { return m_puntos; }
     void setPuntos(bool v);
     [[nodiscard]] bool saldo() const { return m_saldo; }
     void setSaldo(bool v);
     [[nodiscard]] const QString &monto() const { return m_monto; }
     void setMonto(const QString &v);
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // The field's text for a reply's "amountPerPoint": the number, or a text read as a decimal,
     // rounded to a whole number (halves away from zero); 1000 when missing, null or not a number.
@@ -64,7 +59,8 @@ public:
     // money is typed here ("2.000" is two thousand), rounded to a whole number; 1000 when it gives none.
     [[nodiscard]] static std::optional<double> montoParaEnviar(const QString &texto);
 
-    // GET "/loyalty-config": when the page opens, and from "Reintentar". Ignored while one runs.
+    // GET "/loyalty-config": when the page opens, and from "Reintentar". Ignored while one runs or a
+    // save does.
     Q_INVOKABLE void cargar();
     // "Guardar": PUT "/loyalty-config", then the tenant settings are read again. Ignored until a load
     // succeeded and while a save runs.
@@ -76,16 +72,13 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
-    friend class ClientesSettingsTareas;
-    [[nodiscard]] QString errorDeCargaParaQml() const { return m_errorDeCarga.value_or(QString()); }
+    QCoro::Task<void> leer();
+    QCoro::Task<void> enviar(ObjetoJsonOrdenado body);
 
     QPointer<ApiClient> m_api;
     QPointer<TenantSettingsProvider> m_settings;
-    bool m_cargando = true;
-    bool m_cargaEnCurso = false;
-    bool m_cargado = false;
-    std::optional<QString> m_errorDeCarga;
-    bool m_guardando = false;
+    EstadoDeCarga m_carga;
+    Envio m_guardado;
     bool m_puntos = false;
     bool m_saldo = false;
     QString m_monto;

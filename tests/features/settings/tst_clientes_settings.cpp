@@ -76,11 +76,11 @@ class TestClientesSettings : public QObject {
     std::unique_ptr<ClientesSettingsState> cargado() {
         auto estado = std::make_unique<ClientesSettingsState>(root->api(), ajustes());
         estado->cargar();
-        if (!QTest::qWaitFor([&] { return !estado->cargando(); }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 10000)) return nullptr;
         return estado;
     }
     static bool termina(ClientesSettingsState &e) {
-        return QTest::qWaitFor([&] { return !e.guardando(); }, 10000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 10000);
     }
 
 private slots:
@@ -142,10 +142,10 @@ private slots:
         QFETCH(QString, monto);
         b.script(QJsonObject{{"method", "GET"}, {"path", "/loyalty-config"}, {"body", respuesta}});
         auto estado = std::make_unique<ClientesSettingsState>(root->api(), ajustes());
-        QVERIFY(estado->cargando());
+        QVERIFY(estado->carga()->ocupado());
         estado->cargar();
-        QTRY_VERIFY(!estado->cargando());
-        QVERIFY(estado->cargado());
+        QTRY_VERIFY(!estado->carga()->ocupado());
+        QVERIFY(estado->carga()->cargado());
         QCOMPARE(estado->puntos(), puntos);
         QCOMPARE(estado->saldo(), saldo);
         QCOMPARE(estado->monto(), monto);
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, monto);
         QFETCH(QString, cuerpo);
         auto estado = cargado();
-        QVERIFY(estado && estado->cargado());
+        QVERIFY(estado && estado->carga()->cargado());
         QCOMPARE(estado->monto(), QStringLiteral("1000"));
         QSignalSpy avisos(estado.get(), &ClientesSettingsState::aviso);
         estado->setPuntos(puntos);
@@ -190,7 +190,7 @@ private slots:
         // Flipping and typing send nothing.
         QCOMPARE(pedidos("PUT", "/loyalty-config").size(), 0);
         estado->guardar();
-        QVERIFY(estado->guardando());
+        QVERIFY(estado->ocupado());
         QVERIFY(termina(*estado));
         QCOMPARE(ultimoTexto("PUT", "/loyalty-config"), cuerpo);
         QCOMPARE(avisos.size(), 1);
@@ -217,24 +217,23 @@ private slots:
         auto estado = std::make_unique<ClientesSettingsState>(root->api(), ajustes());
         QSignalSpy avisos(estado.get(), &ClientesSettingsState::aviso);
         estado->cargar();
-        QTRY_VERIFY(!estado->cargando());
-        QVERIFY(!estado->cargado());
-        QCOMPARE(estado->errorDeCarga().value_or(QString()),
-                 QStringLiteral("No se pudo cargar: Servidor caído"));
+        QTRY_VERIFY(!estado->carga()->ocupado());
+        QVERIFY(!estado->carga()->cargado());
+        QCOMPARE(estado->carga()->error(), QStringLiteral("No se pudo cargar: Servidor caído"));
         QCOMPARE(avisos.size(), 1);
         QCOMPARE(avisos.first().first().toString(), QStringLiteral("No se pudo cargar: Servidor caído"));
         QVERIFY(!estado->puntos() && !estado->saldo() && estado->monto().isEmpty());
         // The defaults shown would switch off what the restaurant uses: nothing goes.
         estado->guardar();
-        QVERIFY(!estado->guardando());
+        QVERIFY(!estado->ocupado());
         QTest::qWait(100);
         QCOMPARE(pedidos("PUT", "/loyalty-config").size(), 0);
         // "Reintentar".
         estado->cargar();
-        QVERIFY(estado->cargando());
-        QVERIFY(!estado->hayErrorDeCarga());
-        QTRY_VERIFY(!estado->cargando());
-        QVERIFY(estado->cargado());
+        QVERIFY(estado->carga()->ocupado());
+        QVERIFY(!estado->carga()->fallida());
+        QTRY_VERIFY(!estado->carga()->ocupado());
+        QVERIFY(estado->carga()->cargado());
         QVERIFY(estado->puntos() && estado->saldo());
     }
 
@@ -263,7 +262,7 @@ private slots:
         QFETCH(QString, aviso);
         QFETCH(bool, guardadoEnElServidor);
         auto estado = cargado();
-        QVERIFY(estado && estado->cargado());
+        QVERIFY(estado && estado->carga()->cargado());
         QSignalSpy avisos(estado.get(), &ClientesSettingsState::aviso);
         guion.insert("times", 1);
         b.script(guion);

@@ -1,0 +1,146 @@
+#pragma once
+#include "core/app_exceptions.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+// What one server call started by a holder or a form ended in. `vigente` says its owner is still
+// alive and still wants it (no newer load, no sign-out since): only then may the owner be touched and
+// the value applied. A failure is kept either way, so a caller that must hear it can rethrow it.
+template <class T> struct Respuesta {
+    std::optional<T> valor;
+    std::exception_ptr fallo;
+    bool vigente = false;
+    [[nodiscard]] bool ok() const { return vigente && !fallo; }
+    [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
+};
+
+template <> struct Respuesta<void> {
+    std::exception_ptr fallo;
+    bool vigente = false;
+    [[nodiscard]] bool ok() const { return vigente && !fallo; }
+    [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
+};
+
+// Awaits `llamada` for `dueno` and never throws: the failure comes back in the answer, and `vigente`
+// is false when the owner was destroyed meanwhile. The call must not touch the owner itself (give it
+// the services it needs, by QPointer where they may go).
+template <class T> QCoro::Task<Respuesta<T>> llamarPara(QPointer<QObject> dueno, QCoro::Task<T> llamada) {
+    Respuesta<T> respuesta;
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(llamada);
+        else
+            respuesta.valor = co_await std::move(llamada);
+    } catch (...) {
+        respuesta.fallo = std::current_exception();
+    }
+    respuesta.vigente = !dueno.isNull();
+    co_return respuesta;
+}
+
+// The load of a holder or a screen: busy while the latest load runs, loaded once one succeeded,
+// failed with the person's message. A newer load or a sign-out (limpiar) makes an older reply stale:
+// it is neither shown nor applied. The owner keeps one as a member and names its load in alCargar(),
+// so the shared QML face can start it when the screen opens and again from "Reintentar".
+class EstadoDeCarga : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cada pantalla tiene la suya")
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // A load succeeded since the last clear: what is shown is the server's.
+    Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
+    // Why the latest load failed, as the person reads it; "" while a load runs and after a success.
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(bool fallida READ fallida NOTIFY changed)
+
+public:
+    // `queSeCarga` names it in the debug console ("la configuración de clientes"); `prefijoDelError`
+    // goes before the failure in `error` ("No se pudo cargar: ").
+    explicit EstadoDeCarga(QString queSeCarga, QString prefijoDelError = {}, QObject *parent = nullptr);
+    ~EstadoDeCarga() override;
+
+    [[nodiscard]] bool ocupado() const { return m_ocupado || m_pendiente; }
+    // A load runs (not only awaited).
+    [[nodiscard]] bool enCurso() const { return m_ocupado; }
+    [[nodiscard]] bool cargado() const { return m_cargado; }
+    [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] bool fallida() const { return !m_error.isEmpty(); }
+
+    // A screen that loads as it opens is busy from its first frame, before its load starts.
+    void esperarLaPrimera();
+    // The owner's load, run by cargar().
+    void alCargar(std::function<void()> cargar) { m_cargar = std::move(cargar); }
+    // Opening the screen and "Reintentar".
+    Q_INVOKABLE void cargar();
+
+    // Runs one load: busy until the latest ends; its failure becomes `error`, its success `cargado`.
+    template <class T> QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada) {
+        const quint64 vuelta = empezar();
+        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
+        Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.vigente) respuesta.vigente = terminar(vuelta, respuesta.fallo);
+        co_return respuesta;
+    }
+
+    // A sign-out or a change of what is loaded: loads under way become stale and nothing is loaded.
+    void limpiar();
+
+signals:
+    void changed();
+    // The latest load failed: `mensaje` as in `error`.
+    void fallo(const QString &mensaje);
+
+private:
+    quint64 empezar();
+    [[nodiscard]] bool terminar(quint64 vuelta, const std::exception_ptr &falla);
+
+    QString m_queSeCarga;
+    QString m_prefijo;
+    std::function<void()> m_cargar;
+    quint64 m_vuelta = 0;
+    bool m_ocupado = false;
+    bool m_pendiente = false;
+    bool m_cargado = false;
+    QString m_error;
+};
+
+// A form's write (a save, a send): busy while one runs, so a second press waits for it. The failure
+// and what follows it (a notice, an unknown outcome to check) stay with the form.
+class Envio : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cada formulario tiene el suyo")
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+
+public:
+    explicit Envio(QObject *parent = nullptr);
+    ~Envio() override;
+
+    [[nodiscard]] bool ocupado() const { return m_enCurso > 0; }
+
+    template <class T> QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada) {
+        ++m_enCurso;
+        emit changed();
+        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
+        Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.vigente) {
+            --m_enCurso;
+            emit changed();
+        }
+        co_return respuesta;
+    }
+
+signals:
+    void changed();
+
+private:
+    int m_enCurso = 0;
+};

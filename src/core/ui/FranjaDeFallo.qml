@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fogonaro
+
+// A failed load above a list that stays as it was: why, and "Reintentar", which runs the load again.
+RowLayout {
+    id: franja
+
+    property EstadoDeCarga carga: null
+
+    objectName: "falloDeCarga"
+    visible: carga !== null && carga.fallida && !carga.ocupado
+    spacing: 8
+    Label {
+        objectName: "errorDeCarga"
+        Layout.fillWidth: true
+        text: franja.carga ? franja.carga.error : ""
+        wrapMode: Text.Wrap
+        font: AppTheme.bodyMedium
+        color: Estados.alerta
+    }
+    BotonDeTexto {
+        objectName: "botonReintentar"
+        text: "Reintentar"
+        onClicked: franja.carga.cargar()
+    }
+}

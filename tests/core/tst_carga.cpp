@@ -1,0 +1,146 @@
+// The shared load and write pieces: the latest load wins, a sign-out drops what is under way, an owner
+// destroyed meanwhile is never touched, and a failure becomes the person's message once.
+#include "core/app_exceptions.h"
+#include "core/carga.h"
+#include "support/grupo_de_pruebas.h"
+
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+namespace {
+// A server call that answers `valor` after `ms`, or fails with `fallo` when it is not empty.
+QCoro::Task<int> llamadaFalsa(int ms, int valor, QString fallo = {}) {
+    QTimer espera;
+    espera.setSingleShot(true);
+    espera.start(std::chrono::milliseconds(ms));
+    co_await espera;
+    if (!fallo.isEmpty()) throw ApiException(500, fallo);
+    co_return valor;
+}
+
+// What an owner saw of each of its loads.
+struct Visto {
+    QList<int> aplicados;
+    QList<bool> vigentes;
+};
+
+QCoro::Task<void> cargarEn(EstadoDeCarga &carga, std::shared_ptr<Visto> visto, QCoro::Task<int> llamada) {
+    auto espera = carga.correr(std::move(llamada));
+    const Respuesta<int> r = co_await std::move(espera);
+    visto->vigentes << r.vigente;
+    if (r.ok()) visto->aplicados << *r.valor;
+}
+} // namespace
+
+class TestCarga : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Two loads overlap in every order; only the newest one is applied and decides the state.
+    void theLatestLoadWins_data() {
+        QTest::addColumn<int>("primeroMs");
+        QTest::addColumn<int>("segundoMs");
+        QTest::addColumn<QString>("falloDelSegundo");
+        QTest::addColumn<QList<bool>>("vigentes");
+        QTest::addColumn<QList<int>>("aplicados");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("older ends last") << 80 << 10 << "" << QList<bool>{true, false} << QList<int>{2} << "";
+        QTest::newRow("older ends first")
+            << 10 << 80 << "" << QList<bool>{false, true} << QList<int>{2} << "";
+        QTest::newRow("newest fails") << 10 << 40 << "Se cayó" << QList<bool>{false, true} << QList<int>{}
+                                      << "No se pudo cargar: Se cayó";
+    }
+    void theLatestLoadWins() {
+        QFETCH(int, primeroMs);
+        QFETCH(int, segundoMs);
+        QFETCH(QString, falloDelSegundo);
+        QFETCH(QList<bool>, vigentes);
+        QFETCH(QList<int>, aplicados);
+        QFETCH(QString, error);
+        EstadoDeCarga carga(QStringLiteral("la prueba"), QStringLiteral("No se pudo cargar: "));
+        QSignalSpy fallos(&carga, &EstadoDeCarga::fallo);
+        auto visto = std::make_shared<Visto>();
+        cargarEn(carga, visto, llamadaFalsa(primeroMs, 1));
+        cargarEn(carga, visto, llamadaFalsa(segundoMs, 2, falloDelSegundo));
+        QVERIFY(carga.ocupado());
+        QTRY_COMPARE(visto->vigentes.size(), 2);
+        QCOMPARE(visto->vigentes, vigentes);
+        QCOMPARE(visto->aplicados, aplicados);
+        QVERIFY(!carga.ocupado());
+        QCOMPARE(carga.error(), error);
+        QCOMPARE(carga.fallida(), !error.isEmpty());
+        QCOMPARE(carga.cargado(), error.isEmpty());
+        QCOMPARE(fallos.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty()) QCOMPARE(fallos.first().first().toString(), error);
+    }
+
+    // A sign-out: the load under way lands nowhere, and the next one starts from nothing.
+    void aSignOutDropsTheLoadUnderWay() {
+        EstadoDeCarga carga(QStringLiteral("la prueba"));
+        auto visto = std::make_shared<Visto>();
+        cargarEn(carga, visto, llamadaFalsa(10, 1));
+        QTRY_VERIFY(carga.cargado());
+        cargarEn(carga, visto, llamadaFalsa(30, 2, QStringLiteral("Se cayó")));
+        carga.limpiar();
+        QVERIFY(!carga.ocupado() && !carga.cargado() && !carga.fallida());
+        QTRY_COMPARE(visto->vigentes.size(), 2);
+        QCOMPARE(visto->vigentes, (QList<bool>{true, false}));
+        QCOMPARE(visto->aplicados, QList<int>{1});
+        QVERIFY(!carga.fallida() && !carga.cargado());
+    }
+
+    // Busy from the first frame until a load ends; "Reintentar" runs the owner's load.
+    void busyBeforeTheFirstLoadAndRetry() {
+        EstadoDeCarga carga(QStringLiteral("la prueba"));
+        auto visto = std::make_shared<Visto>();
+        int pedidas = 0;
+        carga.alCargar([&] {
+            ++pedidas;
+            cargarEn(carga, visto, llamadaFalsa(5, pedidas, pedidas == 1 ? QStringLiteral("No") : QString()));
+        });
+        carga.esperarLaPrimera();
+        QVERIFY(carga.ocupado() && !carga.enCurso());
+        carga.cargar();
+        QVERIFY(carga.enCurso());
+        QTRY_VERIFY(carga.fallida());
+        QVERIFY(!carga.ocupado());
+        carga.cargar();
+        QTRY_VERIFY(carga.cargado());
+        QCOMPARE(visto->aplicados, QList<int>{2});
+        QVERIFY(!carga.fallida());
+    }
+
+    // Owners destroyed while their call runs: neither piece touches them, and a failure still comes back.
+    void anOwnerGoneMeanwhileIsNotTouched() {
+        auto carga = std::make_unique<EstadoDeCarga>(QStringLiteral("la prueba"));
+        auto envio = std::make_unique<Envio>();
+        auto visto = std::make_shared<Visto>();
+        cargarEn(*carga, visto, llamadaFalsa(20, 1));
+        bool terminado = false;
+        bool vigente = true;
+        QString error;
+        auto enviar = [](Envio &e, bool &terminado, bool &vigente, QString &error) -> QCoro::Task<void> {
+            auto espera = e.correr(llamadaFalsa(20, 0, QStringLiteral("Rechazado")));
+            const Respuesta<int> r = co_await std::move(espera);
+            vigente = r.vigente;
+            error = r.error();
+            terminado = true;
+        };
+        auto tarea = enviar(*envio, terminado, vigente, error);
+        QVERIFY(envio->ocupado());
+        carga.reset();
+        envio.reset();
+        QTRY_VERIFY(terminado);
+        QTRY_COMPARE(visto->vigentes, QList<bool>{false});
+        QVERIFY(!vigente);
+        QCOMPARE(error, QStringLiteral("Rechazado"));
+        QVERIFY(visto->aplicados.isEmpty());
+    }
+};
+
+FOG_QTEST_GUILESS_MAIN(TestCarga)
+#include "tst_carga.moc"
