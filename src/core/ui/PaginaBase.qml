@@ -35,18 +35,38 @@ Page {
     property EstadoDeCarga carga: null
     property bool cargarAlAbrir: true
     property bool conVistaDeCarga: true
-    property alias vacia: vistaDeCarga.vacia
-    property alias textoVacio: vistaDeCarga.textoVacio
+    property bool vacia: false
+    property string textoVacio: ""
     // Neither busy nor failed: what the screen binds its own content's visibility to.
-    readonly property bool conContenido: vistaDeCarga.contenido
+    readonly property bool conContenido: carga === null || (!carga.ocupado && !carga.fallida)
     property QtObject avisosDe: null
 
-    VistaDeCarga {
-        id: vistaDeCarga
+    // Made only for a page with a load of its own, so a page without one holds no hidden face whose
+    // names could be taken for the page's own.
+    Loader {
+        id: cargadorDeLaVista
         z: 1
         anchors.fill: parent
-        visible: pagina.conVistaDeCarga && pagina.carga !== null
-        carga: pagina.carga
+        active: pagina.conVistaDeCarga && pagina.carga !== null
+        sourceComponent: VistaDeCarga {}
+        Binding {
+            target: cargadorDeLaVista.item
+            when: cargadorDeLaVista.item !== null
+            property: "carga"
+            value: pagina.carga
+        }
+        Binding {
+            target: cargadorDeLaVista.item
+            when: cargadorDeLaVista.item !== null
+            property: "vacia"
+            value: pagina.vacia
+        }
+        Binding {
+            target: cargadorDeLaVista.item
+            when: cargadorDeLaVista.item !== null
+            property: "textoVacio"
+            value: pagina.textoVacio
+        }
     }
     // The load starts after the first frame, so the page shows at once.
     Timer {
