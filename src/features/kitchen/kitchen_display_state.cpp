@@ -1,11 +1,11 @@
 #include "features/kitchen/kitchen_display_state.h"
 
-#include "app/servicios_qml.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/socket_client.h"
+#include "core/platform/preferencias_del_equipo.h"
 #include "core/printing/printer_service.h"
 #include "core/reloj.h"
 #include "data/sync/connectivity_provider.h"
