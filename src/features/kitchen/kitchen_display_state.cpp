@@ -71,6 +71,19 @@ QList<OrderLineModel> lineasDe(const QJsonValue &valor) {
     return out;
 }
 
+// What the kitchen ticket prints of each line: the dish, its options and its note.
+QList<LineaDeComanda> lineasDeComanda(const QList<OrderLineModel> &lineas) {
+    QList<LineaDeComanda> out;
+    out.reserve(lineas.size());
+    for (const OrderLineModel &l : lineas) {
+        QStringList opciones;
+        for (const OrderLineModifierModel &m : l.modifiers())
+            opciones << m.name();
+        out << LineaDeComanda{l.quantity(), l.productName(), opciones, l.notes()};
+    }
+    return out;
+}
+
 QString lineasYFecha(const OrderModel &o) {
     return QString::number(o.lines().size()) + QStringLiteral(" plato(s) · abierto el ") +
            KitchenDisplayState::fechaCorta(o.createdAt());
@@ -559,7 +572,8 @@ QCoro::Task<void> KitchenDisplayState::imprimirComanda(std::shared_ptr<PrinterSe
     }
     std::optional<QString> fallo;
     try {
-        co_await impresora->printKitchenTicket(comanda.lineas, comanda.numero, comanda.titulo);
+        co_await impresora->printKitchenTicket(lineasDeComanda(comanda.lineas), comanda.numero,
+                                               comanda.titulo);
     } catch (...) {
         fallo = mensajeDeError(std::current_exception());
         qCWarning(lcKitchen).noquote() << "Comanda sin imprimir:" << *fallo;
