@@ -70,12 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     exigir(limpio.size() <= texto.normalized(QString::NormalizationForm_C).size(),
            "un carácter da a lo sumo un byte", visible(texto));
 
-    OrderLineModel::Campos campos;
-    campos.productName = texto;
-    campos.quantity = int(size % 1000);
-    campos.notes = texto;
-    campos.modifiers = {OrderLineModifierModel(texto, 0)};
-    const QList<OrderLineModel> lineas{OrderLineModel(campos)};
+    const QList<LineaDeComanda> lineas{LineaDeComanda{int(size % 1000), texto, {texto}, texto}};
     for (const auto papel : {TicketBuilder::Papel::mm58, TicketBuilder::Papel::mm80})
         exigirFlujo(TicketBuilder(papel).buildKitchenTicket(lineas, int(size) - 2, texto),
                     "la comanda solo lleva nuestras órdenes", texto);

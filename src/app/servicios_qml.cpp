@@ -19,7 +19,7 @@ SocketClient *SocketClientEnQml::create(QQmlEngine *, QJSEngine *) {
     return paraQml(&FogonaroApp::instance()->socket());
 }
 
-PreferenciasDelEquipo *PreferenciasDelEquipo::create(QQmlEngine *, QJSEngine *) {
+PreferenciasDelEquipo *PreferenciasDelEquipoEnQml::create(QQmlEngine *, QJSEngine *) {
     // Keeps nothing of its own: each engine gets one, which the engine owns.
     return new PreferenciasDelEquipo(FogonaroApp::instance()->preferencias());
 }

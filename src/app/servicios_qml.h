@@ -4,6 +4,7 @@
 #include "core/platform/descarga_sin_sesion.h"
 #include "core/platform/navegador_web.h"
 #include "core/platform/portapapeles.h"
+#include "core/platform/preferencias_del_equipo.h"
 #include "core/platform/selector_de_archivos.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
@@ -13,7 +14,6 @@
 
 class QQmlEngine;
 class QJSEngine;
-class Preferencias;
 
 // The root's services as QML singletons, for screens to hand them to their state objects
 // (`ForgotPasswordState { api: ApiClient }`). Each create() returns the root's own object, which the
@@ -55,21 +55,14 @@ public:
     static SocketClient *create(QQmlEngine *, QJSEngine *);
 };
 
-// This computer's preferences store, for the screens whose state reads it (the printers' settings):
-// `KitchenDisplayState { preferencias: PreferenciasDelEquipo }`.
-class PreferenciasDelEquipo : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
+// This computer's preferences store, for the screens whose state reads it (the printers' settings).
+struct PreferenciasDelEquipoEnQml {
+    Q_GADGET
+    QML_FOREIGN(PreferenciasDelEquipo)
+    QML_NAMED_ELEMENT(PreferenciasDelEquipo)
     QML_SINGLETON
 public:
-    explicit PreferenciasDelEquipo(Preferencias &preferencias, QObject *parent = nullptr)
-        : QObject(parent), m_preferencias(preferencias) {}
     static PreferenciasDelEquipo *create(QQmlEngine *, QJSEngine *);
-
-    [[nodiscard]] Preferencias &preferencias() const { return m_preferencias; }
-
-private:
-    Preferencias &m_preferencias;
 };
 
 struct NavegadorWebEnQml {

@@ -34,7 +34,7 @@ PrinterService::~PrinterService() = default;
 // Both prints read the setting and build the bytes before their first suspension: the service (and
 // its screen) may be gone by the time the printer answers, so nothing after it touches `this`.
 
-QCoro::Task<void> PrinterService::printKitchenTicket(QList<OrderLineModel> lines, int orderNumber,
+QCoro::Task<void> PrinterService::printKitchenTicket(QList<LineaDeComanda> lines, int orderNumber,
                                                      QString title) {
     const std::optional<PrinterConfig> config = m_store->loadKitchenConfig();
     if (!config || !config->isConfigured())

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/app_exceptions.h"
-#include "features/orders/order_model.h"
+#include "core/printing/linea_de_comanda.h"
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -25,7 +25,7 @@ public:
 
     // `orderNumber` below 1 while the order has no server number; `title` is the ticket's second
     // line (the table or the channel label, chosen by the caller).
-    QCoro::Task<void> printKitchenTicket(QList<OrderLineModel> lines, int orderNumber, QString title);
+    QCoro::Task<void> printKitchenTicket(QList<LineaDeComanda> lines, int orderNumber, QString title);
     // A receipt document as the server keeps it, whose "tableName" the caller has relabelled.
     QCoro::Task<void> printReceipt(QJsonObject receipt);
     QCoro::Task<bool> hayImpresoraDeCocina();

@@ -70,7 +70,7 @@ QJsonObject objeto(const QJsonValue &v, const QString &registro) {
 
 } // namespace
 
-QByteArray TicketBuilder::buildKitchenTicket(const QList<OrderLineModel> &lines, int orderNumber,
+QByteArray TicketBuilder::buildKitchenTicket(const QList<LineaDeComanda> &lines, int orderNumber,
                                              const QString &title) const {
     ComandosEscPos esc(puntos(m_papel));
     esc.lineaDeTexto(QStringLiteral("COMANDA DE COCINA"), kCabecera);
@@ -79,14 +79,13 @@ QByteArray TicketBuilder::buildKitchenTicket(const QList<OrderLineModel> &lines,
                                      : QStringLiteral("Pedido #") + QString::number(orderNumber),
                      kNormal);
     esc.regla();
-    for (const OrderLineModel &line : lines) {
-        esc.lineaDeTexto(QString::number(line.quantity()) + QStringLiteral("x ") + line.productName(),
-                         kGrande);
-        for (const OrderLineModifierModel &m : line.modifiers())
-            esc.lineaDeTexto(QStringLiteral("  - ") + m.name(), kNormal);
+    for (const LineaDeComanda &line : lines) {
+        esc.lineaDeTexto(QString::number(line.cantidad) + QStringLiteral("x ") + line.producto, kGrande);
+        for (const QString &opcion : line.opciones)
+            esc.lineaDeTexto(QStringLiteral("  - ") + opcion, kNormal);
         // A note of blanks is still a note somebody typed; only an empty one prints nothing.
-        if (line.notes() && !line.notes()->isEmpty())
-            esc.lineaDeTexto(QStringLiteral("  Nota: ") + *line.notes(), kNegrita);
+        if (line.nota && !line.nota->isEmpty())
+            esc.lineaDeTexto(QStringLiteral("  Nota: ") + *line.nota, kNegrita);
         esc.avanzar(1);
     }
     esc.avanzar(2);

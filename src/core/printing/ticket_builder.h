@@ -1,5 +1,5 @@
 #pragma once
-#include "features/orders/order_model.h"
+#include "core/printing/linea_de_comanda.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -23,7 +23,7 @@ public:
     [[nodiscard]] static int puntos(Papel papel) { return papel == Papel::mm58 ? 384 : 576; }
 
     // `orderNumber` below 1 while the order has no server number; `title` is printed as the second line.
-    [[nodiscard]] QByteArray buildKitchenTicket(const QList<OrderLineModel> &lines, int orderNumber,
+    [[nodiscard]] QByteArray buildKitchenTicket(const QList<LineaDeComanda> &lines, int orderNumber,
                                                 const QString &title) const;
     // The receipt document as the server returns it, its "tableName" already the label to print.
     // Throws DecodingException when "lines" or a line's "modifiers" is not a list, or "business", a

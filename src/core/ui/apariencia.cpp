@@ -1,6 +1,5 @@
 #include "core/ui/apariencia.h"
 
-#include "app/fogonaro_app.h"
 #include "core/logging.h"
 #include "core/platform/preferencias.h"
 
@@ -9,10 +8,6 @@
 
 AparienciaProvider::AparienciaProvider(Preferencias &preferencias, QObject *parent)
     : QObject(parent), m_preferencias(preferencias) {}
-
-AparienciaProvider *AparienciaProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<AparienciaProvider>();
-}
 
 void AparienciaProvider::cargar() {
     const std::optional<QString> tema = m_preferencias.texto(kClaveTema);

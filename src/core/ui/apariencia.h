@@ -1,18 +1,13 @@
 #pragma once
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class Preferencias;
-class QQmlEngine;
-class QJSEngine;
 
 // This computer's choice of theme mode and text size, kept in the preferences. The interface changes
 // first and the preference is written after, so a choice shows at once.
 class AparienciaProvider final : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // "sistema" (follow the operating system), "claro" or "oscuro".
     Q_PROPERTY(QString themeMode READ themeMode NOTIFY changed)
     // Text scale factor, within [kEscalaMinima, kEscalaMaxima].
@@ -29,8 +24,6 @@ public:
 
     // `preferencias` must outlive the holder.
     explicit AparienciaProvider(Preferencias &preferencias, QObject *parent = nullptr);
-
-    static AparienciaProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QString &themeMode() const { return m_themeMode; }
     [[nodiscard]] double escala() const { return m_escala; }

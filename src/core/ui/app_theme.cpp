@@ -1,6 +1,5 @@
 #include "core/ui/app_theme.h"
 
-#include "app/fogonaro_app.h"
 #include "core/logging.h"
 #include "core/ui/apariencia.h"
 
@@ -156,11 +155,6 @@ AppTheme::AppTheme(AparienciaProvider &apariencia, SistemaOscuro sistemaOscuro, 
 }
 
 AppTheme::~AppTheme() = default;
-
-AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *) {
-    // One per engine, owned by it; the appearance it follows belongs to the root and outlives it.
-    return new AppTheme(*holderParaQml<AparienciaProvider>());
-}
 
 const Tema &AppTheme::light() {
     static const Tema tema = construir(kPielClara);

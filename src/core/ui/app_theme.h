@@ -114,8 +114,6 @@ public:
 
 class AppTheme final : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
     Q_PROPERTY(Tema light READ light CONSTANT)
     Q_PROPERTY(Tema dark READ dark CONSTANT)
@@ -186,8 +184,6 @@ public:
     explicit AppTheme(AparienciaProvider &apariencia, SistemaOscuro sistemaOscuro = {},
                       QObject *parent = nullptr);
     ~AppTheme() override;
-
-    static AppTheme *create(QQmlEngine *, QJSEngine *);
 
     // The two themes, built from their palettes by one routine on first use.
     [[nodiscard]] static const Tema &light();

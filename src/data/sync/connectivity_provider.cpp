@@ -1,6 +1,5 @@
 #include "data/sync/connectivity_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/platform/conectividad.h"
 #include "data/sync/sync_engine.h"
 
@@ -13,10 +12,6 @@ ConnectivityProvider::ConnectivityProvider(SyncEngine &syncEngine, std::unique_p
 
 ConnectivityProvider::~ConnectivityProvider() {
     if (m_conectividad) disconnect(m_conectividad.get(), nullptr, this, nullptr);
-}
-
-ConnectivityProvider *ConnectivityProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<ConnectivityProvider>();
 }
 
 void ConnectivityProvider::informe(bool enLinea) {

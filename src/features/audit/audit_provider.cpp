@@ -1,6 +1,5 @@
 #include "features/audit/audit_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
@@ -73,10 +72,6 @@ AuditProvider::AuditProvider(ApiClient &api, AuthProvider &auth, Reloj ahora, QO
 }
 
 AuditProvider::~AuditProvider() = default;
-
-AuditProvider *AuditProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<AuditProvider>();
-}
 
 void AuditProvider::rangoInicial() {
     const QDateTime ya = ahora();

@@ -14,8 +14,6 @@
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // One line of the restaurant's audit log. Read strictly: "createdAt" an ISO-8601 instant, "id" a
 // text, "ip" a text when present, and the other keys texts when present.
@@ -64,8 +62,6 @@ private:
 // sign-out empties it (the next restaurant starts its own range) and drops late replies.
 class AuditProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // AuditEntry values in the reply's order.
     Q_PROPERTY(QVariantList entries READ entriesParaQml NOTIFY changed)
     Q_PROPERTY(int cuantas READ cuantas NOTIFY changed)
@@ -81,8 +77,6 @@ public:
     // `ahora` gives the present (local); tests pin it.
     AuditProvider(ApiClient &api, AuthProvider &auth, Reloj ahora = {}, QObject *parent = nullptr);
     ~AuditProvider() override;
-
-    static AuditProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<AuditEntry> &entries() const { return m_entries; }
     [[nodiscard]] int cuantas() const { return int(m_entries.size()); }

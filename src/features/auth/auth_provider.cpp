@@ -3,7 +3,6 @@
 
 #include "core/tareas.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
 #include "core/net/api_client.h"
@@ -84,10 +83,6 @@ AuthProvider::AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &al
     : QObject(parent), m_api(api), m_canal(canal), m_almacen(almacen) {}
 
 AuthProvider::~AuthProvider() = default;
-
-AuthProvider *AuthProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<AuthProvider>();
-}
 
 QStringList AuthProvider::permissions() const {
     return m_user ? listaDeTextos(m_user->value(QLatin1String("permissions"))) : QStringList();

@@ -6,13 +6,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AlmacenSeguro;
-class QQmlEngine;
-class QJSEngine;
 
 // The realtime channel as the session sees it: opened with the session's token, closed at sign-out.
 // Opening again closes the previous connection first. Neither call may throw.
@@ -26,8 +23,6 @@ struct CanalEnVivo {
 // store and in ApiClient) and the realtime channel that lives with the session.
 class AuthProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // The user map, or null when nobody is signed in.
     Q_PROPERTY(QVariant user READ userParaQml NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
@@ -50,8 +45,6 @@ public:
 
     AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &almacen, QObject *parent = nullptr);
     ~AuthProvider() override;
-
-    static AuthProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const std::optional<QJsonObject> &user() const { return m_user; }
     [[nodiscard]] bool signedIn() const { return m_user.has_value(); }

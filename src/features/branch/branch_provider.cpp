@@ -1,6 +1,5 @@
 #include "features/branch/branch_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -18,10 +17,6 @@ BranchProvider::BranchProvider(ApiClient &api, AuthProvider &auth, QObject *pare
 }
 
 BranchProvider::~BranchProvider() = default;
-
-BranchProvider *BranchProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<BranchProvider>();
-}
 
 std::optional<Branch> BranchProvider::selectedBranch() const {
     if (!m_selectedBranchId) return std::nullopt;

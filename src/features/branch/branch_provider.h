@@ -6,21 +6,16 @@
 #include <QList>
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The restaurant's branches and the branch this computer works in. The list is replaced whole by
 // each load. It belongs to one session: a sign-out (AuthProvider::sesionCerrada) empties the list and
 // the selection, and a reply that arrives after it is dropped.
 class BranchProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // Branch values in the server's order.
     Q_PROPERTY(QVariantList branches READ branchesParaQml NOTIFY changed)
     // "" while none is selected (see hasSelectedBranch).
@@ -39,8 +34,6 @@ class BranchProvider : public QObject {
 public:
     BranchProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~BranchProvider() override;
-
-    static BranchProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<Branch> &branches() const { return m_branches; }
     [[nodiscard]] const std::optional<QString> &selectedBranchId() const { return m_selectedBranchId; }

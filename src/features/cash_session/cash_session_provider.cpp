@@ -1,6 +1,5 @@
 #include "features/cash_session/cash_session_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_ordenado.h"
 #include "core/lectura_json.h"
@@ -18,10 +17,6 @@ CashSessionProvider::CashSessionProvider(ApiClient &api, AuthProvider &auth, QOb
 }
 
 CashSessionProvider::~CashSessionProvider() = default;
-
-CashSessionProvider *CashSessionProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<CashSessionProvider>();
-}
 
 QString CashSessionProvider::rutaDeLaAbierta(const QString &branchId) {
     return QStringLiteral("/cash-sessions?branchId=") + branchId + QStringLiteral("&status=OPEN");

@@ -6,13 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The cash drawer of the branch loaded last: its open session, opening and closing it, and the
 // server's figures of a session. Online only: nothing is queued, cached or heard in real time.
@@ -22,8 +19,6 @@ class QJSEngine;
 // forgets everything and sets aside the replies still on their way.
 class CashSessionProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // The branch whose drawer `current` describes; "" before the first load.
     Q_PROPERTY(QString branchId READ branchId NOTIFY changed)
@@ -44,8 +39,6 @@ public:
 
     CashSessionProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~CashSessionProvider() override;
-
-    static CashSessionProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const std::optional<CashSessionModel> &current() const { return m_current; }
     [[nodiscard]] bool loading() const { return m_loading; }

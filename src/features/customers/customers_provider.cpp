@@ -1,6 +1,5 @@
 #include "features/customers/customers_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
@@ -32,10 +31,6 @@ CustomersProvider::CustomersProvider(ApiClient &api, AuthProvider &auth, QObject
 }
 
 CustomersProvider::~CustomersProvider() = default;
-
-CustomersProvider *CustomersProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<CustomersProvider>();
-}
 
 void CustomersProvider::limpiar() {
     ++m_sesion;

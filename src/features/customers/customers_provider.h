@@ -7,12 +7,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // What `create` sends; e-mail and notes go only when not empty.
 struct ClienteNuevo {
@@ -29,8 +26,6 @@ struct ClienteNuevo {
 // it, and a search answered after that changes nothing.
 class CustomersProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // CustomerModel values keyed by id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *customers READ modeloDeClientes CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -40,8 +35,6 @@ public:
 
     CustomersProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~CustomersProvider() override;
-
-    static CustomersProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<CustomerModel> &customers() const { return m_filas.valores(); }
     [[nodiscard]] bool loading() const { return m_busquedasEnCurso > 0; }

@@ -1,6 +1,5 @@
 #include "features/expenses/expenses_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/lectura_json.h"
@@ -21,10 +20,6 @@ ExpensesProvider::ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *
 }
 
 ExpensesProvider::~ExpensesProvider() = default;
-
-ExpensesProvider *ExpensesProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<ExpensesProvider>();
-}
 
 QVariantList ExpensesProvider::categoriasParaQml() const {
     QVariantList out;

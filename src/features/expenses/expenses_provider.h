@@ -10,13 +10,10 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // One expense to record, as the new expense form (or a purchase) gives it. Amounts are the numbers
 // the caller read with Money::parse.
@@ -58,8 +55,6 @@ struct NuevoGasto {
 // list keeps the message in its load error.
 class ExpensesProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // ExpenseCategoryModel values in the server's order.
     Q_PROPERTY(QVariantList categories READ categoriasParaQml NOTIFY changed)
     // ExpenseModel values keyed by id, in the server's order.
@@ -84,8 +79,6 @@ public:
 
     ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~ExpensesProvider() override;
-
-    static ExpensesProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<ExpenseCategoryModel> &categories() const { return m_categorias; }
     [[nodiscard]] const QList<ExpenseModel> &expenses() const { return m_gastos.valores(); }

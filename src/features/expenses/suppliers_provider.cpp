@@ -1,6 +1,5 @@
 #include "features/expenses/suppliers_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
 #include "features/auth/auth_provider.h"
@@ -15,10 +14,6 @@ SuppliersProvider::SuppliersProvider(ApiClient &api, AuthProvider &auth, QObject
 }
 
 SuppliersProvider::~SuppliersProvider() = default;
-
-SuppliersProvider *SuppliersProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<SuppliersProvider>();
-}
 
 QVariantList SuppliersProvider::proveedoresParaQml() const {
     QVariantList out;

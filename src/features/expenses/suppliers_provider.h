@@ -7,19 +7,14 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The tenant's suppliers, for the expense form, the payables and the purchase entry. The list keeps
 // the reply of the latest load started; a sign-out empties it.
 class SuppliersProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // SupplierModel values in the server's order.
     Q_PROPERTY(QVariantList suppliers READ proveedoresParaQml NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
@@ -27,8 +22,6 @@ class SuppliersProvider : public QObject {
 public:
     SuppliersProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~SuppliersProvider() override;
-
-    static SuppliersProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<SupplierModel> &suppliers() const { return m_proveedores; }
     [[nodiscard]] bool isLoading() const { return m_cargando; }

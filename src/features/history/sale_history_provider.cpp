@@ -1,6 +1,5 @@
 #include "features/history/sale_history_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/logging.h"
@@ -18,10 +17,6 @@ SaleHistoryProvider::SaleHistoryProvider(ApiClient &api, AuthProvider &auth, QOb
 }
 
 SaleHistoryProvider::~SaleHistoryProvider() = default;
-
-SaleHistoryProvider *SaleHistoryProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<SaleHistoryProvider>();
-}
 
 QString SaleHistoryProvider::rutaDePagina(const QString &branchId, int pagina, const QDateTime &desde,
                                           const QDateTime &hasta, std::optional<int> numero) {

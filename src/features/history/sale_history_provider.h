@@ -6,21 +6,16 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The closed sales of the last search, page by page as they are fetched. A new search sets aside the
 // replies of the earlier ones still on their way (they neither add sales nor end the new search's
 // fetch); a sign-out empties it.
 class SaleHistoryProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // SaleHistoryEntry values keyed by id, in the order fetched.
     Q_PROPERTY(ModeloDeListaBase *ventas READ modeloDeVentas CONSTANT)
     Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
@@ -36,8 +31,6 @@ public:
 
     SaleHistoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~SaleHistoryProvider() override;
-
-    static SaleHistoryProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] QList<SaleHistoryEntry> ventas() const { return m_ventas.valores(); }
     [[nodiscard]] bool cargando() const { return m_cargando; }

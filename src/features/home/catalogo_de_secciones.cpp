@@ -1,7 +1,7 @@
 #include "features/home/catalogo_de_secciones.h"
 
 #include "features/auth/auth_provider.h"
-#include "features/settings/hay_configuracion.h"
+#include "features/home/hay_configuracion.h"
 
 #include <QSet>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "features/inventory/inventory_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
@@ -40,10 +39,6 @@ InventoryProvider::InventoryProvider(ApiClient &api, AuthProvider &auth, QObject
 }
 
 InventoryProvider::~InventoryProvider() = default;
-
-InventoryProvider *InventoryProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<InventoryProvider>();
-}
 
 QString InventoryProvider::rutaDeStock(const QString &branchId, bool lowStockOnly) {
     return QStringLiteral("/inventory/stock?branchId=") + componenteDeUri(branchId) +

@@ -13,14 +13,11 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <utility>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The inventory of the restaurant as the server last gave it: ingredients and preparations, their
 // categories, the stock of a branch, lots and the lots about to expire. Online only: every change is a
@@ -31,8 +28,6 @@ class QJSEngine;
 // back to empty and drops the replies still on their way.
 class InventoryProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // IngredientStockModel values keyed by ingredient id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *stock READ modeloDeStock CONSTANT)
     Q_PROPERTY(QVariantList ingredients READ ingredientsParaQml NOTIFY changed)
@@ -53,8 +48,6 @@ public:
 
     InventoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~InventoryProvider() override;
-
-    static InventoryProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<Ingredient> &ingredients() const { return m_ingredients; }
     [[nodiscard]] const QList<IngredientCategoryModel> &categories() const { return m_categories; }

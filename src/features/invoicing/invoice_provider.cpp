@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_ordenado.h"
 #include "core/logging.h"
@@ -21,10 +20,6 @@ const QString kRutaDeConfiguracion = QStringLiteral("/tenants/invoicing-config")
 InvoiceProvider::InvoiceProvider(ApiClient &api, QObject *parent) : QObject(parent), m_api(api) {}
 
 InvoiceProvider::~InvoiceProvider() = default;
-
-InvoiceProvider *InvoiceProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<InvoiceProvider>();
-}
 
 QString InvoiceProvider::clientRequestIdPara(const QString &orderId, const QString &type) const {
     const QString pendiente = m_sinRespuesta.value(claveDe(orderId, type));

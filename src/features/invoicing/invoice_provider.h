@@ -5,14 +5,11 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <optional>
 
 class ApiClient;
-class QQmlEngine;
-class QJSEngine;
 
 // The two documents an order can get after its charge.
 namespace tiposDeFactura {
@@ -39,14 +36,10 @@ struct CambioDeFacturacion {
 // and the server answers with the document it made instead of issuing a second one.
 class InvoiceProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     explicit InvoiceProvider(ApiClient &api, QObject *parent = nullptr);
     ~InvoiceProvider() override;
-
-    static InvoiceProvider *create(QQmlEngine *, QJSEngine *);
 
     // POST "/orders/" + id + "/invoice" with "type", "clientRequestId" and, when given, "customer", in
     // this order.

@@ -1,11 +1,11 @@
 #include "features/kitchen/kitchen_display_state.h"
 
-#include "app/servicios_qml.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/socket_client.h"
+#include "core/platform/preferencias_del_equipo.h"
 #include "core/printing/printer_service.h"
 #include "core/reloj.h"
 #include "data/sync/connectivity_provider.h"
@@ -67,6 +67,19 @@ QList<OrderLineModel> lineasDe(const QJsonValue &valor) {
     for (const QJsonValue &v : valor.toArray()) {
         if (!v.isObject()) throw DecodingException(QStringLiteral("Una línea del evento no es un objeto."));
         out << OrderLineModel::fromJson(v.toObject());
+    }
+    return out;
+}
+
+// What the kitchen ticket prints of each line: the dish, its options and its note.
+QList<LineaDeComanda> lineasDeComanda(const QList<OrderLineModel> &lineas) {
+    QList<LineaDeComanda> out;
+    out.reserve(lineas.size());
+    for (const OrderLineModel &l : lineas) {
+        QStringList opciones;
+        for (const OrderLineModifierModel &m : l.modifiers())
+            opciones << m.name();
+        out << LineaDeComanda{l.quantity(), l.productName(), opciones, l.notes()};
     }
     return out;
 }
@@ -559,7 +572,8 @@ QCoro::Task<void> KitchenDisplayState::imprimirComanda(std::shared_ptr<PrinterSe
     }
     std::optional<QString> fallo;
     try {
-        co_await impresora->printKitchenTicket(comanda.lineas, comanda.numero, comanda.titulo);
+        co_await impresora->printKitchenTicket(lineasDeComanda(comanda.lineas), comanda.numero,
+                                               comanda.titulo);
     } catch (...) {
         fallo = mensajeDeError(std::current_exception());
         qCWarning(lcKitchen).noquote() << "Comanda sin imprimir:" << *fallo;

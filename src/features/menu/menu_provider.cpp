@@ -1,6 +1,5 @@
 #include "features/menu/menu_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
@@ -110,10 +109,6 @@ std::optional<QString> MenuProvider::restaurante() const {
 }
 
 MenuProvider::~MenuProvider() = default;
-
-MenuProvider *MenuProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<MenuProvider>();
-}
 
 void MenuProvider::ponerCategorias(QList<MenuCategory> categorias) {
     m_categories = std::move(categorias);

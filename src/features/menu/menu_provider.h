@@ -8,15 +8,12 @@
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AppDatabase;
 class AuthProvider;
 class BranchProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // What a product change may carry besides its price; an absent field is not sent, except the
 // category, which is always sent (null when there is none).
@@ -38,8 +35,6 @@ struct CambiosDeProducto {
 // The copy is kept per restaurant (restaurante()): nobody is ever shown another restaurant's copy.
 class MenuProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // MenuCategory values keyed by id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *categories READ modeloDeCategorias CONSTANT)
     // Product values keyed by id, in the server's order.
@@ -57,8 +52,6 @@ public:
     MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, BranchProvider &branches,
                  QObject *parent = nullptr);
     ~MenuProvider() override;
-
-    static MenuProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<MenuCategory> &categories() const { return m_categories; }
     [[nodiscard]] const QList<Product> &products() const { return m_products; }

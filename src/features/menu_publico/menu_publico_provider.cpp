@@ -1,6 +1,5 @@
 #include "features/menu_publico/menu_publico_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_ordenado.h"
 #include "core/logging.h"
@@ -48,10 +47,6 @@ MenuPublicoProvider::MenuPublicoProvider(ApiClient &api, AuthProvider &auth, QOb
 }
 
 MenuPublicoProvider::~MenuPublicoProvider() = default;
-
-MenuPublicoProvider *MenuPublicoProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<MenuPublicoProvider>();
-}
 
 std::optional<QString> MenuPublicoProvider::enlacePublico() const {
     if (!m_config.slug || m_config.slug->isEmpty()) return std::nullopt;

@@ -4,14 +4,11 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
 class ObjetoJsonOrdenado;
-class QQmlEngine;
-class QJSEngine;
 
 // What a save of the public menu may change. A field left empty is not sent, so the server keeps
 // its value; an empty text is sent, and clears it.
@@ -45,8 +42,6 @@ struct CambiosDelMenu {
 // start configuration, so the next restaurant never sees the previous one's link.
 class MenuPublicoProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
     // "" when there is no link.
@@ -55,8 +50,6 @@ class MenuPublicoProvider : public QObject {
 public:
     MenuPublicoProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~MenuPublicoProvider() override;
-
-    static MenuPublicoProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const ConfiguracionDelMenu &config() const { return m_config; }
     [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }

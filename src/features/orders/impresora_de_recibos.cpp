@@ -1,6 +1,5 @@
 #include "features/orders/impresora_de_recibos.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/logging.h"
 #include "core/printing/printer_service.h"
@@ -11,10 +10,6 @@ ImpresoraDeRecibos::ImpresoraDeRecibos(Preferencias &preferencias, QObject *pare
     : QObject(parent), m_preferencias(preferencias) {}
 
 ImpresoraDeRecibos::~ImpresoraDeRecibos() = default;
-
-ImpresoraDeRecibos *ImpresoraDeRecibos::create(QQmlEngine *, QJSEngine *) {
-    return paraQml(&FogonaroApp::instance()->impresoraDeRecibos());
-}
 
 PrinterService &ImpresoraDeRecibos::servicio() {
     if (!m_servicio) m_servicio = std::make_unique<PrinterService>(m_preferencias);

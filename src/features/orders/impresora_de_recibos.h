@@ -2,27 +2,20 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class Preferencias;
 class PrinterService;
-class QQmlEngine;
-class QJSEngine;
 
 // The one printer service every receipt page and the charge sheet print through, made on its first use
 // and kept by the root for the run. Each print still reads the saved setting, so a change on the printer
 // settings screen applies from the next print on.
 class ImpresoraDeRecibos : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     explicit ImpresoraDeRecibos(Preferencias &preferencias, QObject *parent = nullptr);
     ~ImpresoraDeRecibos() override;
-
-    static ImpresoraDeRecibos *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] PrinterService &servicio();
     [[nodiscard]] bool creado() const { return m_servicio != nullptr; }

@@ -1,6 +1,5 @@
 #include "features/orders/orders_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/logging.h"
@@ -166,10 +165,6 @@ OrdersProvider::OrdersProvider(ApiClient &api, AppDatabase &database, SyncEngine
 }
 
 OrdersProvider::~OrdersProvider() = default;
-
-OrdersProvider *OrdersProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<OrdersProvider>();
-}
 
 // --- reads without a request ---
 

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QSet>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -19,8 +18,6 @@ class AppDatabase;
 class AuthProvider;
 class SyncEngine;
 class SyncResult;
-class QQmlEngine;
-class QJSEngine;
 
 // The open orders reach QML row by row, keyed by order id: a realtime event touches one row.
 using ModeloDePedidos = ModeloDeLista<OrderModel, &OrderModel::id>;
@@ -88,8 +85,6 @@ struct DatosDelPedido {
 // change is stamped with its order's branch.
 class OrdersProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // The open orders, one row per order.
     Q_PROPERTY(ModeloDeListaBase *orders READ modeloDePedidos CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -100,8 +95,6 @@ public:
     OrdersProvider(ApiClient &api, AppDatabase &database, SyncEngine &sync, AuthProvider &auth,
                    QObject *parent = nullptr);
     ~OrdersProvider() override;
-
-    static OrdersProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<OrderModel> &orders() const { return m_orders->valores(); }
     [[nodiscard]] const ModeloDePedidos &modelo() const { return *m_orders; }

@@ -1,6 +1,5 @@
 #include "features/promotions/promotions_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/lectura_json.h"
@@ -90,10 +89,6 @@ PromotionsProvider::PromotionsProvider(ApiClient &api, AuthProvider &auth, Reloj
 }
 
 PromotionsProvider::~PromotionsProvider() = default;
-
-PromotionsProvider *PromotionsProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<PromotionsProvider>();
-}
 
 void PromotionsProvider::reemplazar(QList<Promotion> nuevas) {
     m_porProducto.clear();

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -16,8 +15,6 @@
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // What the promotion editor sends. `productIds` and `categoryId` go only with a creation: a promotion
 // keeps the target it was created for.
@@ -44,8 +41,6 @@ struct PromocionAEnviar {
 // price every row on every rebuild.
 class PromotionsProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // Promotion values keyed by id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *promotions READ modeloDePromociones CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -60,8 +55,6 @@ public:
     // Without a clock the queries read the system's (InstanteDeConsulta::ahora).
     PromotionsProvider(ApiClient &api, AuthProvider &auth, Reloj reloj = {}, QObject *parent = nullptr);
     ~PromotionsProvider() override;
-
-    static PromotionsProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<Promotion> &promotions() const { return m_promotions; }
     [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }

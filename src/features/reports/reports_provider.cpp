@@ -1,6 +1,5 @@
 #include "features/reports/reports_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/file_saver_io.h"
 #include "core/lectura_json.h"
@@ -100,10 +99,6 @@ ReportsProvider::ReportsProvider(ApiClient &api, AuthProvider &auth, QObject *pa
 }
 
 ReportsProvider::~ReportsProvider() = default;
-
-ReportsProvider *ReportsProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<ReportsProvider>();
-}
 
 QVariant ReportsProvider::salesSummaryParaQml() const {
     return m_salesSummary ? QVariant::fromValue(*m_salesSummary) : QVariant();

@@ -10,15 +10,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <array>
 #include <functional>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The management reports of a period and a branch filter: the ten reports loaded at once, their last
 // results for the reports screen and its dashboard, and the five spreadsheets the server makes.
@@ -34,8 +31,6 @@ class QJSEngine;
 // an earlier one that finishes later changes nothing.
 class ReportsProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QDateTime start READ start NOTIFY changed)
     // Only its calendar date counts.
     Q_PROPERTY(QDateTime end READ end NOTIFY changed)
@@ -85,8 +80,6 @@ public:
 
     ReportsProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~ReportsProvider() override;
-
-    static ReportsProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QDateTime &start() const { return m_start; }
     [[nodiscard]] const QDateTime &end() const { return m_end; }

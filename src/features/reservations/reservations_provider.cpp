@@ -1,6 +1,5 @@
 #include "features/reservations/reservations_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/json_ordenado.h"
@@ -21,10 +20,6 @@ ReservationsProvider::ReservationsProvider(ApiClient &api, AuthProvider &auth, Q
 }
 
 ReservationsProvider::~ReservationsProvider() = default;
-
-ReservationsProvider *ReservationsProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<ReservationsProvider>();
-}
 
 QString ReservationsProvider::rutaDeCarga(const QString &branchId, const std::optional<QDateTime> &from,
                                           const std::optional<QDateTime> &to) {

@@ -8,13 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The reservations of a branch as last loaded: one list shared by the agenda and the floor plan, so
 // each shows what either loaded last. Online only: no copy, no queue, no realtime event.
@@ -22,8 +19,6 @@ class QJSEngine;
 // The list belongs to one session: a sign-out empties it and drops replies that arrive after it.
 class ReservationsProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // ReservationModel values keyed by id, in the reply's order.
     Q_PROPERTY(ModeloDeListaBase *reservations READ modeloDeReservas CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
@@ -35,8 +30,6 @@ public:
 
     ReservationsProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~ReservationsProvider() override;
-
-    static ReservationsProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<ReservationModel> &reservations() const { return m_filas.valores(); }
     // While any load runs.

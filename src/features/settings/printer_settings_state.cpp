@@ -1,8 +1,8 @@
 #include "features/settings/printer_settings_state.h"
 
-#include "app/servicios_qml.h"
 #include "core/app_exceptions.h"
 #include "core/logging.h"
+#include "core/platform/preferencias_del_equipo.h"
 #include "core/printing/printer_service.h"
 
 #include <QJsonArray>

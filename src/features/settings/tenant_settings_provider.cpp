@@ -1,6 +1,5 @@
 #include "features/settings/tenant_settings_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
 #include "core/json_ordenado.h"
@@ -133,10 +132,6 @@ TenantSettingsProvider::TenantSettingsProvider(ApiClient &api, AuthProvider &aut
 }
 
 TenantSettingsProvider::~TenantSettingsProvider() = default;
-
-TenantSettingsProvider *TenantSettingsProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<TenantSettingsProvider>();
-}
 
 QVariantList TenantSettingsProvider::supportedCurrenciesParaQml() const {
     QVariantList out;

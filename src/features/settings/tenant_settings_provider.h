@@ -15,8 +15,6 @@
 class ApiClient;
 class ObjetoJsonOrdenado;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // One currency the server offers for the restaurant.
 class SupportedCurrency {
@@ -50,8 +48,6 @@ Q_DECLARE_METATYPE(SupportedCurrency)
 // sign-out puts back the start values (Money's too) and drops replies that arrive after it.
 class TenantSettingsProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString currencyCode READ currencyCode NOTIFY changed)
     Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
     // The four below are "" when the server has none.
@@ -96,8 +92,6 @@ public:
 
     TenantSettingsProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~TenantSettingsProvider() override;
-
-    static TenantSettingsProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const Ajustes &ajustes() const { return m_ajustes; }
     [[nodiscard]] const QString &currencyCode() const { return m_ajustes.currencyCode; }

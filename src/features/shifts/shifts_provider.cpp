@@ -1,6 +1,5 @@
 #include "features/shifts/shifts_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/json_ordenado.h"
@@ -23,10 +22,6 @@ ShiftsProvider::ShiftsProvider(ApiClient &api, AuthProvider &auth, QObject *pare
 }
 
 ShiftsProvider::~ShiftsProvider() = default;
-
-ShiftsProvider *ShiftsProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<ShiftsProvider>();
-}
 
 QString ShiftsProvider::rutaDeCarga(const QString &branchId, const FiltroDeTurnos &filtro) {
     QList<std::pair<QString, QString>> pares{{QStringLiteral("branchId"), branchId}};

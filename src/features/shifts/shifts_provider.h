@@ -7,13 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // Which shifts a load asks for: the branch's, those starting within [from, to] and of one person,
 // each bound only when given.
@@ -39,8 +36,6 @@ struct ResultadoDeSerie {
 // A sign-out empties both lists and drops replies that arrive after it.
 class ShiftsProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     // Why the last shift load that ended failed; "" once one succeeds.
     Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
@@ -48,8 +43,6 @@ class ShiftsProvider : public QObject {
 public:
     ShiftsProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~ShiftsProvider() override;
-
-    static ShiftsProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<ShiftModel> &shifts() const { return m_shifts; }
     [[nodiscard]] const QList<EmployeeOption> &employees() const { return m_employees; }

@@ -1,6 +1,5 @@
 #include "features/staff/staff_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/json_ordenado.h"
 #include "core/lectura_json.h"
@@ -60,10 +59,6 @@ StaffProvider::StaffProvider(ApiClient &api, AuthProvider &auth, QObject *parent
 }
 
 StaffProvider::~StaffProvider() = default;
-
-StaffProvider *StaffProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<StaffProvider>();
-}
 
 std::optional<StaffUser> StaffProvider::porId(const QString &id) const {
     for (const StaffUser &u : m_staff)

@@ -6,13 +6,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class ApiClient;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The restaurant's employee accounts and the server's permission catalogue, as last loaded. Both
 // belong to one session: a sign-out empties them, and a reply that arrives after it is dropped.
@@ -21,8 +18,6 @@ class QJSEngine;
 // as `error` (the list keeps what it had), so nobody books the same account twice.
 class StaffProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // The message of the last failed load, "" when the last one went well (see hayError).
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
@@ -37,8 +32,6 @@ public:
 
     StaffProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~StaffProvider() override;
-
-    static StaffProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<StaffUser> &staff() const { return m_staff; }
     [[nodiscard]] const PermissionCatalog &catalog() const { return m_catalog; }

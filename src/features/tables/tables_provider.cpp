@@ -1,6 +1,5 @@
 #include "features/tables/tables_provider.h"
 
-#include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
@@ -44,10 +43,6 @@ TablesProvider::TablesProvider(ApiClient &api, AppDatabase &database, AuthProvid
 }
 
 TablesProvider::~TablesProvider() = default;
-
-TablesProvider *TablesProvider::create(QQmlEngine *, QJSEngine *) {
-    return holderParaQml<TablesProvider>();
-}
 
 void TablesProvider::poner(QList<RestaurantTableModel> mesas) {
     m_filas.reemplazar(enOrdenNatural(std::move(mesas)));

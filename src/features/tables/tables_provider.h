@@ -7,13 +7,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class ApiClient;
 class AppDatabase;
 class AuthProvider;
-class QQmlEngine;
-class QJSEngine;
 
 // The tables of the branch last loaded, always in the natural order of their names, with the last
 // good reply of each branch kept in the local cache ("tables." + branch id) for reading without the
@@ -24,8 +21,6 @@ class QJSEngine;
 // arrive after it.
 class TablesProvider : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     // RestaurantTableModel values keyed by id, in natural order of name.
     Q_PROPERTY(ModeloDeListaBase *tables READ modeloDeMesas CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -39,8 +34,6 @@ public:
 
     TablesProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent = nullptr);
     ~TablesProvider() override;
-
-    static TablesProvider *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] const QList<RestaurantTableModel> &tables() const { return m_filas.valores(); }
     [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }

@@ -1,7 +1,7 @@
 #pragma once
 // The inputs of the hand-written ticket fixtures under tests/fixtures/tickets, shared by the builder
 // tests and the transport tests (which must deliver exactly those bytes).
-#include "features/orders/order_model.h"
+#include "core/printing/linea_de_comanda.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,27 +12,16 @@
 
 namespace muestras {
 
-inline OrderLineModel linea(int cantidad, const QString &nombre, QList<OrderLineModifierModel> opciones,
+inline LineaDeComanda linea(int cantidad, const QString &nombre, QStringList opciones,
                             std::optional<QString> nota) {
-    OrderLineModel::Campos c;
-    c.id = QStringLiteral("l-") + nombre.left(4);
-    c.productId = QStringLiteral("p-1");
-    c.productName = nombre;
-    c.station = QStringLiteral("KITCHEN");
-    c.quantity = cantidad;
-    c.unitPrice = 1000;
-    c.notes = std::move(nota);
-    c.status = QStringLiteral("PENDING");
-    c.modifiers = std::move(opciones);
-    return OrderLineModel(c);
+    return LineaDeComanda{cantidad, nombre, std::move(opciones), std::move(nota)};
 }
 
 // comanda_80mm.hex: order 57, title "Mesa: 4".
-inline QList<OrderLineModel> lineasDeCocina() {
+inline QList<LineaDeComanda> lineasDeCocina() {
     return {
         linea(2, QStringLiteral("Hamburguesa doble"),
-              {{QStringLiteral("Sin cebolla"), 0}, {QStringLiteral("Extra queso"), 3000}},
-              QStringLiteral("Bien asada")),
+              {QStringLiteral("Sin cebolla"), QStringLiteral("Extra queso")}, QStringLiteral("Bien asada")),
         linea(1, QStringLiteral("Jugo de maracuyá"), {}, QStringLiteral("   ")),
         linea(1, QStringLiteral("Pollo\x1B@ \U0001F357 ñ"), {}, QString()),
     };

@@ -1,4 +1,4 @@
-#include "features/settings/hay_configuracion.h"
+#include "features/home/hay_configuracion.h"
 
 #include "features/home/quien_mira.h"
 #include "features/settings/configuracion_screen.h"
