@@ -1,6 +1,8 @@
-// What a screen reader can say on the sign-in, sign-up, password-reset, branch and sync pages: the
+// What a screen reader meets on the sign-in, sign-up, password-reset, branch and sync pages, the home
+// panel, a dish's option sheet, the charge sheet and the expense, report and reservation forms: the
 // application's own shell is opened offscreen, each page is reached the way a person reaches it, and
-// every control on show that can be used must have a non-empty accessible name.
+// its accessibility tree, walked with accessibility switched on, must give every control on show a
+// non-empty name, every choice row the role and state of a choice, and report nothing undrawn as shown.
 #include "app/fogonaro_app.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -80,6 +82,29 @@ class TestNombresAccesibles : public QObject {
         QCOMPARE(v.paginaActual()->objectName(), pagina);
     }
 
+    // Taps a side-bar entry of the panel and waits for its screen.
+    static void abrirSeccion(VentanaQml &v, const QString &entrada, const QString &pantalla) {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY2((item = buscarVisible(v.window->contentItem(), entrada)), qPrintable(entrada));
+        v.pulsar(item);
+        QTRY_VERIFY2(buscarVisible(v.window->contentItem(), pantalla), qPrintable(pantalla));
+    }
+
+    // A sheet opened over the window, once it has finished rising.
+    static QQuickItem *hojaAbierta(VentanaQml &v, const QString &nombre) {
+        auto *hoja = v.raiz->findChild<QObject *>(nombre);
+        if (!hoja || !hoja->property("opened").toBool()) return nullptr;
+        return hoja->property("contentItem").value<QQuickItem *>();
+    }
+
+    // What a screen reader hears of an option row once a press has gone through: no fresh switch-on of
+    // accessibility in between, so the state heard is the one the row keeps up itself.
+    static bool oidaElegida(VentanaQml &v, const QString &fila) {
+        QQuickItem *item = VentanaQml::buscarItem(v.window->contentItem(), fila);
+        QAccessibleInterface *interfaz = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return interfaz && interfaz->state().checked;
+    }
+
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -136,6 +161,17 @@ private slots:
             << "sesion" << QStringList{"Todo sincronizado", "Cerrar sesión"};
         QTest::newRow("sync issues, with a refused change")
             << "sincronizacion" << QStringList{"Volver", "Reintentar ahora", "Descartar"};
+        QTest::newRow("home panel") << "panel" << QStringList{"Mostrador", "Gastos", "Cerrar sesión"};
+        QTest::newRow("a dish's option sheet")
+            << "opciones"
+            << QStringList{"Uno más", "Término medio", "Tres cuartos", "Notas (ej. sin cebolla)", "Agregar"};
+        QTest::newRow("charge sheet")
+            << "cobro" << QStringList{"Método de pago", "Monto recibido", "Confirmar pago"};
+        QTest::newRow("expense form") << "gasto"
+                                      << QStringList{"Categoría", "Proveedor (opcional)", "Descripción",
+                                                     "Forma de pago (opcional)", "Guardar"};
+        QTest::newRow("reports") << "reportes" << QStringList{"Hoy", "Sucursal"};
+        QTest::newRow("reservation form") << "reserva" << QStringList{"Mesa (opcional)", "Notas (opcional)"};
     }
     void everyControlOnShowHasAName() {
         QFETCH(QString, pagina);
@@ -149,6 +185,8 @@ private slots:
                                                      {"consola", "platformScreen"},
                                                      {"sesion", "panelScreen"},
                                                      {"sincronizacion", "panelScreen"}};
+        // The pages reached through the home panel of an administrator.
+        const QStringList delPanel{"panel", "opciones", "cobro", "gasto", "reportes", "reserva"};
         if (pagina == QLatin1String("sin-sucursales"))
             b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
         if (pagina == QLatin1String("fallo-de-carga"))
@@ -162,6 +200,8 @@ private slots:
             QVERIFY(esperar(auth().login(kPlataforma, kClaveDemo)).valor.value_or(false));
         } else if (paginaDeLaRuta.contains(pagina)) {
             QVERIFY(esperar(auth().login(kCajero, kClaveDemo)).valor.value_or(false));
+        } else if (delPanel.contains(pagina)) {
+            QVERIFY(esperar(auth().login(kAdmin, kClaveDemo)).valor.value_or(false));
         }
         if (pagina == QLatin1String("sincronizacion")) dejarUnCambioRechazado();
 
@@ -177,11 +217,52 @@ private slots:
             QTRY_VERIFY(v.visible(QStringLiteral("campoCodigo")));
             QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonPrincipal"))->isEnabled());
         }
-        if (pagina == QLatin1String("sesion") || pagina == QLatin1String("sincronizacion")) {
+        if (pagina == QLatin1String("sesion") || pagina == QLatin1String("sincronizacion") ||
+            delPanel.contains(pagina)) {
             QTRY_VERIFY(root->get<BranchProvider>()->loaded());
             root->get<BranchProvider>()->selectBranch(QStringLiteral("branch-centro"));
         }
         if (paginaDeLaRuta.contains(pagina)) QTRY_VERIFY(v.buscar(paginaDeLaRuta.value(pagina)));
+        if (delPanel.contains(pagina)) {
+            // Tall enough for the whole side bar.
+            v.window->resize(1280, 1600);
+            QTRY_VERIFY(v.buscar(QStringLiteral("panelScreen")));
+        }
+        if (pagina == QLatin1String("opciones") || pagina == QLatin1String("cobro")) {
+            abrirSeccion(v, QStringLiteral("entrada:OPERACIÓN/mostrador"), QStringLiteral("mostradorScreen"));
+            QQuickItem *plato = nullptr;
+            const QString cual =
+                pagina == QLatin1String("opciones") ? "plato_prod-churrasco" : "plato_prod-gaseosa";
+            QTRY_VERIFY((plato = buscarVisible(v.window->contentItem(), cual)));
+            v.pulsar(plato);
+            QTRY_VERIFY(hojaAbierta(v, QStringLiteral("productPickerSheet")));
+        }
+        if (pagina == QLatin1String("cobro")) {
+            v.pulsar(VentanaQml::buscarItem(hojaAbierta(v, QStringLiteral("productPickerSheet")),
+                                            QStringLiteral("botonAgregar")));
+            QTRY_VERIFY(!v.raiz->findChild<QObject *>(QStringLiteral("productPickerSheet")));
+            QQuickItem *cobrar = buscarVisible(v.window->contentItem(), QStringLiteral("botonCobrar"));
+            QVERIFY(cobrar);
+            v.pulsar(cobrar);
+            QTRY_VERIFY(hojaAbierta(v, QStringLiteral("hojaDeCobro")));
+        }
+        if (pagina == QLatin1String("gasto")) {
+            abrirSeccion(v, QStringLiteral("entrada:ADMINISTRACIÓN/gastos"),
+                         QStringLiteral("expensesScreen"));
+            abrirPagina(v, "botonAnadir", "createExpenseScreen");
+            QTRY_VERIFY(v.visible(QStringLiteral("selectorDeCategoria")));
+        }
+        if (pagina == QLatin1String("reportes")) {
+            abrirSeccion(v, QStringLiteral("entrada:ADMINISTRACIÓN/reportes"),
+                         QStringLiteral("reportsScreen"));
+            QTRY_VERIFY(buscarVisible(v.window->contentItem(), QStringLiteral("campoSucursal")));
+        }
+        if (pagina == QLatin1String("reserva")) {
+            abrirSeccion(v, QStringLiteral("entrada:OPERACIÓN/reservas"),
+                         QStringLiteral("reservationsScreen"));
+            abrirPagina(v, "botonNuevaReserva", "createReservationScreen");
+            QTRY_VERIFY(v.visible(QStringLiteral("selectorDeMesa")));
+        }
         if (pagina == QLatin1String("sin-sucursales"))
             QTRY_VERIFY(v.visible(QStringLiteral("avisoSinSucursales")));
         if (pagina == QLatin1String("sucursales")) QTRY_VERIFY(v.visible(QStringLiteral("sucursal1")));
@@ -192,13 +273,34 @@ private slots:
         }
         if (QTest::currentTestFailed()) return;
 
-        const nombres_accesibles::Revision r = nombres_accesibles::revisar(v.window->contentItem());
+        QTRY_VERIFY(v.quieto());
+        const nombres_accesibles::Revision r = nombres_accesibles::oir(v.window);
         QVERIFY2(r.sinNombre.isEmpty(),
                  qPrintable("without a name: " + r.sinNombre.join(QStringLiteral(", "))));
         QVERIFY2(r.malNombrados.isEmpty(), qPrintable(r.malNombrados.join(QStringLiteral(", "))));
+        QVERIFY2(r.malOidos.isEmpty(), qPrintable(r.malOidos.join(QStringLiteral(", "))));
+        QVERIFY2(r.noDibujados.isEmpty(),
+                 qPrintable("reported on show, not drawn: " + r.noDibujados.join(QStringLiteral(", "))));
         for (const QString &esperado : esperados)
             QVERIFY2(r.nombres.contains(esperado),
                      qPrintable("no control named " + esperado + " among " + r.nombres.join(", ")));
+
+        // Closed as a person closes it: a window that goes with the sheet open takes it down half made.
+        if (pagina == QLatin1String("cobro")) {
+            QMetaObject::invokeMethod(v.raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro")), "close");
+            QTRY_VERIFY(!v.raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro")));
+        }
+        // On the option sheet what is heard as chosen follows the presses: "Término" takes one option,
+        // so the second press moves the choice.
+        if (pagina == QLatin1String("opciones")) {
+            QVERIFY(!oidaElegida(v, QStringLiteral("opcion0_0")) &&
+                    !oidaElegida(v, QStringLiteral("opcion0_1")));
+            v.pulsar(VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("opcion0_0")));
+            QTRY_VERIFY(oidaElegida(v, QStringLiteral("opcion0_0")));
+            v.pulsar(VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("opcion0_1")));
+            QTRY_VERIFY(oidaElegida(v, QStringLiteral("opcion0_1")));
+            QVERIFY(!oidaElegida(v, QStringLiteral("opcion0_0")));
+        }
     }
 };
 

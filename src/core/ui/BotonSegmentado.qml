@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Fogonaro
 
 // One choice among a few texts shown side by side in a pill; the chosen one is filled and checked.
@@ -43,7 +44,10 @@ Rectangle {
         anchors.fill: parent
         Repeater {
             model: boton.segmentos
-            delegate: AbstractButton {
+            // A radio button of the templates, which draws nothing of its own: a screen reader hears
+            // one choice among a few and which one is made. The segments of one pill exclude each other
+            // as the choice does, so a tap never leaves the drawn and the heard state apart.
+            delegate: T.RadioButton {
                 id: segmento
                 required property int index
                 required property var modelData

@@ -11,6 +11,13 @@ TextField {
     font: AppTheme.bodyLarge
     leftPadding: icono.length > 0 ? 44 : padding
     Accessible.name: placeholderText
+    // Qt withholds the name of a field whose accessibility flags it as a password, and flags every
+    // hidden-echo field so once accessibility comes on. What assistive technology is told is a password
+    // follows the echo mode all the same, so the flag is cleared and the field keeps its name.
+    Accessible.onPasswordEditChanged: {
+        if (Accessible.passwordEdit)
+            Accessible.passwordEdit = false
+    }
 
     Icono {
         objectName: "icono"

@@ -68,7 +68,7 @@ PaginaBase {
             width: Math.min(parent.width - 32, 600)
             spacing: 12
 
-            ComboBox {
+            Desplegable {
                 id: selectorDeCategoria
                 objectName: "selectorDeCategoria"
                 Layout.fillWidth: true
@@ -80,7 +80,7 @@ PaginaBase {
                 Accessible.name: "Categoría"
                 onActivated: indice => estado.categoryId = estado.categorias[indice].id
             }
-            ComboBox {
+            Desplegable {
                 objectName: "selectorDeProveedor"
                 Layout.fillWidth: true
                 readonly property string rotulo: estado.aCredito ? "Proveedor" : "Proveedor (opcional)"
@@ -226,7 +226,7 @@ PaginaBase {
                     }
                 }
             }
-            ComboBox {
+            Desplegable {
                 objectName: "selectorDeFormaDePago"
                 visible: !estado.aCredito
                 Layout.fillWidth: true
@@ -246,7 +246,7 @@ PaginaBase {
                 Accessible.name: text
                 onToggled: estado.paidFromCash = checked
             }
-            ComboBox {
+            Desplegable {
                 objectName: "selectorDeCaja"
                 visible: !estado.aCredito && estado.paidFromCash
                 Layout.fillWidth: true

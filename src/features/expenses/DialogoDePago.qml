@@ -93,7 +93,7 @@ Dialog {
             color: AppTheme.text
             opacity: 0.7
         }
-        ComboBox {
+        Desplegable {
             objectName: "selectorDeFormaDePago"
             Layout.fillWidth: true
             Layout.topMargin: 12

@@ -65,7 +65,7 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 spacing: 4
-                ComboBox {
+                Desplegable {
                     id: selectorDeCategoria
                     objectName: "selectorDeCategoria"
                     Layout.fillWidth: true

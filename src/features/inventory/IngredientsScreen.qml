@@ -534,7 +534,7 @@ PaginaBase {
                 Layout.fillWidth: true
                 placeholderText: "Nombre"
             }
-            ComboBox {
+            Desplegable {
                 id: selectorDeCategoria
                 objectName: "selectorDeCategoria"
                 Layout.fillWidth: true

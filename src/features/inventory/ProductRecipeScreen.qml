@@ -458,7 +458,7 @@ PaginaBase {
                 opacity: 0.75
             }
 
-            ComboBox {
+            Desplegable {
                 id: selectorDeCategoria
                 objectName: "selectorDeCategoria"
                 visible: hoja.agregando
@@ -479,7 +479,7 @@ PaginaBase {
                     selectorDeInsumo.currentIndex = -1
                 }
             }
-            ComboBox {
+            Desplegable {
                 id: selectorDeInsumo
                 objectName: "selectorDeInsumo"
                 visible: hoja.agregando

@@ -71,7 +71,7 @@ PaginaBase {
             width: Math.min(parent.width - 32, 600)
             spacing: 12
 
-            ComboBox {
+            Desplegable {
                 objectName: "selectorDeCategoria"
                 Layout.fillWidth: true
                 model: estado.categorias
@@ -85,7 +85,7 @@ PaginaBase {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                ComboBox {
+                Desplegable {
                     objectName: "selectorDeInsumo"
                     Layout.fillWidth: true
                     enabled: estado.categoria.length > 0
@@ -106,7 +106,7 @@ PaginaBase {
                     opacity: 0.7
                 }
             }
-            ComboBox {
+            Desplegable {
                 objectName: "selectorDeTipo"
                 Layout.fillWidth: true
                 model: estado.tipos
@@ -252,7 +252,7 @@ PaginaBase {
                     text: estado.nombreDeLaCategoriaDeInsumos
                     icono: "lock"
                 }
-                ComboBox {
+                Desplegable {
                     id: selectorDeProveedor
                     objectName: "selectorDeProveedor"
                     Layout.fillWidth: true
@@ -393,7 +393,7 @@ PaginaBase {
                         }
                     }
                 }
-                ComboBox {
+                Desplegable {
                     objectName: "selectorDeFormaDePago"
                     visible: !estado.aCredito
                     Layout.fillWidth: true

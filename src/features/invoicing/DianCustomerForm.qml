@@ -55,7 +55,7 @@ ColumnLayout {
         color: AppTheme.text
         opacity: 0.8
     }
-    ComboBox {
+    Desplegable {
         id: tipo
         objectName: "tipoDeDocumento"
         Layout.fillWidth: true

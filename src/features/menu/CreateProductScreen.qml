@@ -162,7 +162,7 @@ PaginaBase {
 
             RowLayout {
                 Layout.fillWidth: true
-                ComboBox {
+                Desplegable {
                     id: selectorDeCategoria
                     objectName: "selectorDeCategoria"
                     Layout.fillWidth: true

@@ -80,7 +80,7 @@ Dialog {
                 seleccion: 0
             }
 
-            ComboBox {
+            Desplegable {
                 id: selectorDePlataforma
                 objectName: "selectorDePlataforma"
                 Layout.fillWidth: true

@@ -164,7 +164,7 @@ HojaInferior {
                         color: AppTheme.text
                         wrapMode: Text.Wrap
                     }
-                    CheckBox {
+                    FilaDeEleccion {
                         objectName: "opcion" + opcion.modelData.grupo + "_" + opcion.modelData.opcion
                         visible: !opcion.modelData.esGrupo
                         Layout.fillWidth: true
@@ -173,10 +173,8 @@ HojaInferior {
                         text: opcion.modelData.texto
                         font: AppTheme.bodyMedium
                         // The tick shows the state's choice; a tap asks the state, which may refuse it.
-                        checkable: false
                         checked: opcion.modelData.elegida
                         Material.accent: AppTheme.accent
-                        Accessible.name: text
                         onClicked: opcion.vista.tocar(opcion.modelData.grupo, opcion.modelData.opcion)
                     }
                 }

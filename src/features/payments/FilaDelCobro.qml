@@ -27,7 +27,7 @@ ColumnLayout {
                 color: AppTheme.text
                 opacity: 0.75
             }
-            ComboBox {
+            Desplegable {
                 id: metodo
                 objectName: "metodo"
                 Layout.fillWidth: true

@@ -394,7 +394,7 @@ PaginaBase {
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
-            ComboBox {
+            Desplegable {
                 id: listaDeInsumos
                 objectName: "listaDeInsumos"
                 Layout.fillWidth: true

@@ -190,7 +190,7 @@ PaginaBase {
                     seleccion: estado.paraCategoria ? 1 : 0
                     onElegido: indice => estado.paraCategoria = indice === 1
                 }
-                ComboBox {
+                Desplegable {
                     objectName: "selectorDeCategoria"
                     Layout.fillWidth: true
                     visible: estado.paraCategoria

@@ -114,7 +114,7 @@ PaginaBase {
                 font: AppTheme.labelMedium
                 color: AppTheme.text
             }
-            ComboBox {
+            Desplegable {
                 id: campoDeSucursal
                 objectName: "campoSucursal"
                 visible: estado.conSucursales

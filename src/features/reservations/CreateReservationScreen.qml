@@ -111,7 +111,7 @@ PaginaBase {
                 font: AppTheme.labelMedium
                 color: AppTheme.text
             }
-            ComboBox {
+            Desplegable {
                 id: selectorDeMesa
                 objectName: "selectorDeMesa"
                 Layout.fillWidth: true

@@ -128,7 +128,7 @@ PaginaBase {
                     color: AppTheme.text
                     opacity: 0.8
                 }
-                ComboBox {
+                Desplegable {
                     objectName: "horaDeInicio"
                     Layout.fillWidth: true
                     model: estado.horas

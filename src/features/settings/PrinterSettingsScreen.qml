@@ -75,7 +75,7 @@ PaginaBase {
                 color: AppTheme.text
                 opacity: 0.8
             }
-            ComboBox {
+            Desplegable {
                 objectName: "tipoDeConexion"
                 Layout.fillWidth: true
                 model: estado.transportes
@@ -128,7 +128,7 @@ PaginaBase {
                 color: AppTheme.text
                 opacity: 0.8
             }
-            ComboBox {
+            Desplegable {
                 objectName: "impresoraInstalada"
                 Layout.fillWidth: true
                 visible: estado.transporte === 1
@@ -147,7 +147,7 @@ PaginaBase {
                 color: AppTheme.text
                 opacity: 0.8
             }
-            ComboBox {
+            Desplegable {
                 objectName: "anchoDePapel"
                 Layout.fillWidth: true
                 model: ["58mm", "80mm"]

@@ -80,7 +80,7 @@ PaginaBase {
                 font: AppTheme.labelMedium
                 color: AppTheme.text
             }
-            ComboBox {
+            Desplegable {
                 id: selectorDeEmpleado
                 objectName: "selectorDeEmpleado"
                 Layout.fillWidth: true
