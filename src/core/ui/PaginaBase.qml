@@ -37,6 +37,8 @@ Page {
     property bool conVistaDeCarga: true
     property alias vacia: vistaDeCarga.vacia
     property alias textoVacio: vistaDeCarga.textoVacio
+    property alias ocupadaSoloVacia: vistaDeCarga.ocupadaSoloVacia
+    property alias falloSoloVacia: vistaDeCarga.falloSoloVacia
     // Neither busy nor failed: what the screen binds its own content's visibility to.
     readonly property bool conContenido: vistaDeCarga.contenido
     property QtObject avisosDe: null
@@ -53,6 +55,14 @@ Page {
         interval: 0
         running: pagina.cargarAlAbrir && pagina.carga !== null
         onTriggered: pagina.carga.cargar()
+    }
+    // A screen whose opening load is its own (several holders, or a holder's load that needs the
+    // branch) names it here instead: it runs once, after the first frame, as `carga` would.
+    property var alAbrir: null
+    Timer {
+        interval: 0
+        running: pagina.alAbrir !== null
+        onTriggered: pagina.alAbrir()
     }
     Connections {
         target: pagina.avisosDe
