@@ -11,6 +11,23 @@
 #include <optional>
 #include <type_traits>
 
+// The failure as an E when it is one (a refusal's status: falloComo<ApiException>(f)->status()).
+template <class E> [[nodiscard]] std::optional<E> falloComo(const std::exception_ptr &fallo) {
+    if (!fallo) return std::nullopt;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const E &e) {
+        return e;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Whether `fallo` holds an exception of type E (a NetworkException: no answer, the cue for a copy).
+template <class E> [[nodiscard]] bool esFalloDe(const std::exception_ptr &fallo) {
+    return falloComo<E>(fallo).has_value();
+}
+
 // What one server call started by a holder or a form ended in. `vigente` says its owner is still
 // alive and still wants it (no newer load, no sign-out since): only then may the owner be touched and
 // the value applied. A failure is kept either way, so a caller that must hear it can rethrow it.
@@ -127,10 +144,12 @@ public:
     [[nodiscard]] bool ocupado() const { return m_enCurso > 0; }
 
     template <class T> QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada) {
+        const quint64 sesion = m_sesion;
         ++m_enCurso;
         emit changed();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.vigente && sesion != m_sesion) respuesta.vigente = false;
         if (respuesta.vigente) {
             --m_enCurso;
             emit changed();
@@ -138,9 +157,13 @@ public:
         co_return respuesta;
     }
 
+    // A sign-out: the writes under way come back stale (their answers are not applied) and none runs.
+    void limpiar();
+
 signals:
     void changed();
 
 private:
     int m_enCurso = 0;
+    quint64 m_sesion = 0;
 };

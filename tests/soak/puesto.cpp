@@ -391,7 +391,7 @@ private:
                 monto = total;
             });
             m.cobrar();
-            QTest::qWaitFor([&] { return !orderId.isEmpty() || !m.cobrando(); }, 60000);
+            QTest::qWaitFor([&] { return !orderId.isEmpty() || !m.ocupado(); }, 60000);
             QObject::disconnect(&m, &MostradorState::abrirCobro, &m, nullptr);
             if (!orderId.isEmpty()) {
                 m_diario.anotar({{"k", "enviado"}, {"pedido", clave}, {"lote", 0}});

@@ -24,8 +24,13 @@ public:
     ~VentanaQml() {
         if (window) window->hide();
         if (raiz) {
+            // Clearing a stack destroys its pages and whatever they hold, other stacks too: the stacks
+            // are gathered first and each one cleared only while it still lives.
+            QList<QPointer<QObject>> pilas;
             for (QObject *o : raiz->findChildren<QObject *>())
-                if (o->inherits("QQuickStackView")) QMetaObject::invokeMethod(o, "clear");
+                if (o->inherits("QQuickStackView")) pilas << o;
+            for (const QPointer<QObject> &pila : std::as_const(pilas))
+                if (pila) QMetaObject::invokeMethod(pila, "clear");
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         raiz.reset();

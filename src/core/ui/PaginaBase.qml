@@ -37,8 +37,13 @@ Page {
     property bool conVistaDeCarga: true
     property bool vacia: false
     property string textoVacio: ""
+    // See VistaDeCarga: a list that keeps its rows through a reload, or after a failed one.
+    property bool ocupadaSoloVacia: false
+    property bool falloSoloVacia: false
     // Neither busy nor failed: what the screen binds its own content's visibility to.
-    readonly property bool conContenido: carga === null || (!carga.ocupado && !carga.fallida)
+    readonly property bool conContenido: carga === null
+                                         || (!(carga.ocupado && (vacia || !ocupadaSoloVacia))
+                                             && !(!carga.ocupado && carga.fallida && (vacia || !falloSoloVacia)))
     property QtObject avisosDe: null
 
     // Made only for a page with a load of its own, so a page without one holds no hidden face whose
@@ -67,12 +72,32 @@ Page {
             property: "textoVacio"
             value: pagina.textoVacio
         }
+        Binding {
+            target: cargadorDeLaVista.item
+            when: cargadorDeLaVista.item !== null
+            property: "ocupadaSoloVacia"
+            value: pagina.ocupadaSoloVacia
+        }
+        Binding {
+            target: cargadorDeLaVista.item
+            when: cargadorDeLaVista.item !== null
+            property: "falloSoloVacia"
+            value: pagina.falloSoloVacia
+        }
     }
     // The load starts after the first frame, so the page shows at once.
     Timer {
         interval: 0
         running: pagina.cargarAlAbrir && pagina.carga !== null
         onTriggered: pagina.carga.cargar()
+    }
+    // A screen whose opening load is its own (several holders, or a holder's load that needs the
+    // branch) names it here instead: it runs once, after the first frame, as `carga` would.
+    property var alAbrir: null
+    Timer {
+        interval: 0
+        running: pagina.alAbrir !== null
+        onTriggered: pagina.alAbrir()
     }
     Connections {
         target: pagina.avisosDe

@@ -17,8 +17,13 @@ Item {
     // The spinner only until the first load succeeded: reloads keep what is shown and run quietly.
     property bool soloLaPrimeraVez: false
 
-    readonly property bool ocupada: carga !== null && carga.ocupado
-    readonly property bool fallida: carga !== null && !carga.ocupado && carga.fallida
+    // The spinner, or the failure, only while there is no row to show: a list that keeps its rows
+    // through a reload, or after a failed one, shows them instead.
+    property bool ocupadaSoloVacia: false
+    property bool falloSoloVacia: false
+
+    readonly property bool ocupada: carga !== null && carga.ocupado && (vacia || !ocupadaSoloVacia)
+    readonly property bool fallida: carga !== null && !carga.ocupado && carga.fallida && (vacia || !falloSoloVacia)
     // What the screen shows of its own: neither busy nor failed.
     readonly property bool contenido: carga === null || (!ocupada && !fallida)
 

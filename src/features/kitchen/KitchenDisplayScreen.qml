@@ -87,11 +87,7 @@ PaginaBase {
     Component.onCompleted: mirarDondeEsta()
 
     // The day is loaded after the first frame.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargarDia()
-    }
+    alAbrir: () => estado.cargarDia()
 
     BusyIndicator {
         objectName: "cargando"

@@ -1,6 +1,7 @@
 #include "features/kitchen/kitchen_display_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/fechas.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
@@ -338,7 +339,6 @@ void KitchenDisplayState::cargarDia() {
 }
 
 QCoro::Task<void> KitchenDisplayState::cargar() {
-    QPointer<KitchenDisplayState> self(this);
     QPointer<OrdersProvider> orders = m_orders;
     if (!orders || !m_branches || !m_branches->selectedBranchId()) {
         emit diaCargado();
@@ -359,17 +359,16 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
     // the load removes them from the live set, not from this one).
     const QHash<QString, QDateTime> abiertasAntes = m_abiertas;
 
-    bool delServidor = false;
-    try {
-        QCoro::Task<bool> carga = orders->cargarAbiertas(branchId, inicio, fin);
-        delServidor = co_await std::move(carga);
-    } catch (...) {
+    auto carga = llamarPara<bool>(this, orders->cargarAbiertas(branchId, inicio, fin));
+    const Respuesta<bool> abiertas = co_await std::move(carga);
+    if (abiertas.fallo) {
         // The board keeps what it had; the failure is the load's alone.
-        qCInfo(lcKitchen).noquote() << "No se cargó el día:" << mensajeDeError(std::current_exception());
-        if (self) emit self->diaCargado();
+        qCInfo(lcKitchen).noquote() << "No se cargó el día:" << abiertas.error();
+        if (abiertas.vigente) emit diaCargado();
         co_return;
     }
-    if (!self) co_return;
+    if (!abiertas.vigente) co_return;
+    const bool delServidor = *abiertas.valor;
     if (!orders) {
         emit diaCargado();
         co_return;
@@ -379,30 +378,24 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
 
     // Read before the day's closed orders: an earlier day's order that is no longer among them was
     // closed, perhaps with lines added while the channel was down.
-    std::optional<QList<OrderModel>> anteriores;
-    try {
-        QCoro::Task<QList<OrderModel>> consulta = orders->pendientesAnteriores(branchId, inicio);
-        anteriores = co_await std::move(consulta);
-    } catch (...) {
-        qCInfo(lcKitchen).noquote() << "No se cargaron los pedidos de días anteriores:"
-                                    << mensajeDeError(std::current_exception());
-    }
-    if (!self) co_return;
+    auto consulta = llamarPara<QList<OrderModel>>(this, orders->pendientesAnteriores(branchId, inicio));
+    Respuesta<QList<OrderModel>> previas = co_await std::move(consulta);
+    if (previas.fallo)
+        qCInfo(lcKitchen).noquote() << "No se cargaron los pedidos de días anteriores:" << previas.error();
+    if (!previas.vigente) co_return;
+    std::optional<QList<OrderModel>> anteriores = std::move(previas.valor);
 
     if (delServidor) {
         // A sale made and charged while the channel was down is no longer on the open board: the
         // orders since the display may have stopped hearing are read too, whatever their status, so
         // its ticket still comes out. The whole day only until one read has shown it.
         const QDateTime desde = inicioDelRepaso(inicio, tablero, abiertasAntes, anteriores);
-        std::optional<QList<OrderModel>> delDia;
-        try {
-            QCoro::Task<QList<OrderModel>> consulta = orders->pedidosDelDia(branchId, desde, fin);
-            delDia = co_await std::move(consulta);
-        } catch (...) {
-            qCInfo(lcKitchen).noquote()
-                << "No se leyeron los pedidos cerrados del día:" << mensajeDeError(std::current_exception());
-        }
-        if (!self) co_return;
+        auto lectura = llamarPara<QList<OrderModel>>(this, orders->pedidosDelDia(branchId, desde, fin));
+        const Respuesta<QList<OrderModel>> leidos = co_await std::move(lectura);
+        if (leidos.fallo)
+            qCInfo(lcKitchen).noquote() << "No se leyeron los pedidos cerrados del día:" << leidos.error();
+        if (!leidos.vigente) co_return;
+        const std::optional<QList<OrderModel>> &delDia = leidos.valor;
         if (delDia) {
             if (m_repasoPendiente && desde <= *m_repasoPendiente) m_repasoPendiente.reset();
         } else if (m_conDiaCompleto && (!m_repasoPendiente || desde < *m_repasoPendiente)) {
@@ -605,25 +598,24 @@ void KitchenDisplayState::verDia(const QDate &fecha) {
 }
 
 QCoro::Task<void> KitchenDisplayState::consultar(QDate fecha) {
-    QPointer<KitchenDisplayState> self(this);
     QPointer<OrdersProvider> orders = m_orders;
     if (!orders || !m_branches || !m_branches->selectedBranchId() || !fecha.isValid()) co_return;
     const std::pair<QDateTime, QDateTime> dia = diaQueEmpieza(fecha);
     const QDateTime inicio = dia.first;
     const QDateTime fin = dia.second;
-    QList<OrderModel> pedidos;
-    try {
-        QCoro::Task<QList<OrderModel>> consulta =
-            orders->pedidosDelDia(*m_branches->selectedBranchId(), inicio, fin);
-        pedidos = co_await std::move(consulta);
-    } catch (const ApiException &e) {
-        if (self) emit self->aviso(e.message());
-        co_return;
-    } catch (...) {
-        qCInfo(lcKitchen).noquote() << "No se consultó el día:" << mensajeDeError(std::current_exception());
+    auto consulta = llamarPara<QList<OrderModel>>(
+        this, orders->pedidosDelDia(*m_branches->selectedBranchId(), inicio, fin));
+    const Respuesta<QList<OrderModel>> r = co_await std::move(consulta);
+    if (r.fallo) {
+        // A refusal is the person's to read; anything else goes to the console.
+        if (!esFalloDe<ApiException>(r.fallo))
+            qCInfo(lcKitchen).noquote() << "No se consultó el día:" << r.error();
+        else if (r.vigente)
+            emit aviso(r.error());
         co_return;
     }
-    if (!self) co_return;
+    if (!r.vigente) co_return;
+    const QList<OrderModel> &pedidos = *r.valor;
     QVariantList filas;
     for (const OrderModel &o : std::as_const(pedidos))
         for (const OrderLineModel &l : o.lines())
@@ -648,13 +640,8 @@ bool KitchenDisplayState::avanzar(const QString &orderId, const QString &lineId,
 }
 
 QCoro::Task<void> KitchenDisplayState::mover(QString orderId, QString lineId, QString status) {
-    QPointer<OrdersProvider> orders = m_orders;
-    try {
-        QCoro::Task<void> cambio = orders->updateLineStatus(orderId, lineId, status);
-        co_await std::move(cambio);
-    } catch (...) {
-        // The card stays in its column; the cook presses again.
-        qCInfo(lcKitchen).noquote() << "La línea" << lineId
-                                    << "no avanzó:" << mensajeDeError(std::current_exception());
-    }
+    auto cambio = llamarPara<void>(this, m_orders->updateLineStatus(orderId, lineId, status));
+    const Respuesta<void> r = co_await std::move(cambio);
+    // The card stays in its column; the cook presses again.
+    if (r.fallo) qCInfo(lcKitchen).noquote() << "La línea" << lineId << "no avanzó:" << r.error();
 }

@@ -7,8 +7,7 @@ import Fogonaro
 // The menu as the order screens show it: "Buscar plato" on top, the dishes below in their sections
 // (the promotions first), each with its price after the promotions and its offer label. A tapped dish
 // is handed out through `onProduct: producto => ...`, where the embedding screen opens the picker.
-// It loads nothing by itself: the embedding screen calls cargar() after its first frame (or loads on
-// its own and hands a failure to `errorDeCarga`).
+// It loads nothing by itself: the embedding screen calls cargar() after its first frame.
 Item {
     id: carta
     objectName: "cartaParaPedir"
@@ -17,7 +16,6 @@ Item {
     signal product(var producto)
 
     property alias estado: estadoDeLaCarta
-    property alias errorDeCarga: estadoDeLaCarta.errorDeCarga
     function cargar() {
         estadoDeLaCarta.cargar()
     }
@@ -53,19 +51,19 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        BusyIndicator {
-            objectName: "progreso"
-            anchors.centerIn: parent
-            visible: estadoDeLaCarta.vista === CartaParaPedirState.Cargando
-            running: visible
-            Material.accent: AppTheme.accent
+        // The menu's own load; its failure shows only while there is no dish to show.
+        VistaDeCarga {
+            anchors.fill: parent
+            carga: estadoDeLaCarta.carga
+            vacia: !estadoDeLaCarta.hayPlatos
+            falloSoloVacia: true
         }
 
         Column {
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 420)
             spacing: 12
-            visible: estadoDeLaCarta.textoCentral.length > 0
+            visible: estadoDeLaCarta.textoCentral.length > 0 && estadoDeLaCarta.vista !== CartaParaPedirState.Fallo
 
             Label {
                 objectName: "textoCentral"
@@ -76,13 +74,6 @@ Item {
                 font: AppTheme.bodyLarge
                 color: AppTheme.text
                 opacity: 0.7
-            }
-            BotonContorneado {
-                objectName: "botonReintentar"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: estadoDeLaCarta.vista === CartaParaPedirState.Fallo
-                text: "Reintentar"
-                onClicked: estadoDeLaCarta.cargar()
             }
         }
 

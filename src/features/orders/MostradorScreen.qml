@@ -46,15 +46,9 @@ PaginaBase {
     }
 
     // After the first frame: the menu and the promotions; a failed menu load shows in the catalogue.
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: carta.cargar()
-    }
-    Component.onCompleted: {
-        pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
-        primeraCarga.start()
-    }
+    carga: carta.estado.carga
+    conVistaDeCarga: false
+    Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
 
     ProductPicker {
         id: selector
@@ -64,7 +58,7 @@ PaginaBase {
         BotonDeTexto {
             objectName: "botonVaciar"
             visible: !estado.vacio
-            enabled: !estado.cobrando
+            enabled: !estado.ocupado
             text: "Vaciar"
             Material.foreground: AppTheme.appBarForeground
             onClicked: estado.vaciar()
@@ -167,7 +161,7 @@ PaginaBase {
                             ayuda: "Quitar"
                             implicitWidth: 36
                             implicitHeight: 36
-                            enabled: !estado.cobrando // qmllint disable unqualified
+                            enabled: !estado.ocupado // qmllint disable unqualified
                             onClicked: estado.quitar(fila.datos.id) // qmllint disable unqualified
                         }
                     }
@@ -216,8 +210,8 @@ PaginaBase {
                 objectName: "botonCobrar"
                 Layout.preferredHeight: 50
                 Layout.minimumWidth: 160
-                enabled: !estado.vacio && !estado.cobrando
-                text: estado.cobrando ? "Cobrando…" : "Cobrar"
+                enabled: !estado.vacio && !estado.ocupado
+                text: estado.ocupado ? "Cobrando…" : "Cobrar"
                 font: AppTheme.labelLarge
                 Material.background: AppTheme.accent
                 Material.foreground: AppTheme.onPrimary
@@ -228,7 +222,7 @@ PaginaBase {
                     BusyIndicator {
                         objectName: "progresoCobrar"
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: estado.cobrando
+                        visible: estado.ocupado
                         running: visible
                         width: 20
                         height: 20
@@ -236,7 +230,7 @@ PaginaBase {
                     }
                     Icono {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: !estado.cobrando
+                        visible: !estado.ocupado
                         nombre: "point_of_sale"
                         tamano: 20
                         color: botonCobrar.enabled ? AppTheme.onPrimary : AppTheme.text

@@ -14,7 +14,9 @@ PaginaBase {
     required property string orderId
 
     title: "Recibo"
-    ocupada: estado.imprimiendo
+    ocupada: estado.ocupado
+    carga: estado.carga
+    avisosDe: estado
 
     acciones: [
         BotonDeIcono {
@@ -30,7 +32,7 @@ PaginaBase {
             icono: "print"
             ayuda: "Reimprimir"
             color: AppTheme.appBarForeground
-            enabled: estado.tieneRecibo && !estado.imprimiendo
+            enabled: estado.tieneRecibo && !estado.ocupado
             onClicked: estado.reimprimir()
         }
     ]
@@ -41,52 +43,13 @@ PaginaBase {
         orders: OrdersProvider
         impresora: ImpresoraDeRecibos
         orderId: pantalla.orderId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
-    }
-    // The first load starts after the first frame.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
-    }
-
-    BusyIndicator {
-        objectName: "progresoDelRecibo"
-        anchors.centerIn: parent
-        visible: !estado.tieneRecibo && !estado.hayError
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    ColumnLayout {
-        objectName: "falloDelRecibo"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: estado.hayError
-        spacing: 12
-        Label {
-            objectName: "textoDelFallo"
-            Layout.fillWidth: true
-            text: estado.error
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            icono: "refresh"
-            onClicked: estado.cargar()
-        }
     }
 
     Flickable {
         id: desplazable
         objectName: "recibo"
         anchors.fill: parent
-        visible: estado.tieneRecibo
+        visible: pantalla.conContenido && estado.tieneRecibo
         contentHeight: columna.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds

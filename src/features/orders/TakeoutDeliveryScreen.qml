@@ -31,19 +31,17 @@ PaginaBase {
         id: estado
         orders: pantalla.ordersProvider
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, estado.segundosDelAviso)
     }
 
-    // After the first frame, so the page shows before the requests leave.
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.recargar()
-    }
-    Component.onCompleted: {
-        pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
-        primeraCarga.start()
-    }
+    // The reload starts after the first frame; while orders are listed a reload runs under them and a
+    // failed one leaves them in place.
+    carga: estado.carga
+    avisosDe: estado
+    vacia: estado.vacia
+    textoVacio: "Sin pedidos pendientes"
+    ocupadaSoloVacia: true
+    falloSoloVacia: true
+    Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
 
     // A page opened from here reloads the list when it closes.
     function abrirYRecargar(destino, propiedades) {
@@ -66,7 +64,7 @@ PaginaBase {
         const r = estado.continuar(valores.channel, valores.plataforma, valores.otraPlataforma, valores.nombre,
                                    valores.telefono, valores.direccion)
         if (!r.ok) {
-            SnackBar.mostrar(r.mensaje, estado.segundosDelAviso)
+            SnackBar.mostrar(r.mensaje)
             return null
         }
         return abrirYRecargar(pantalla.pantallaDelPedido, r.parametros)
@@ -82,53 +80,11 @@ PaginaBase {
         }
     ]
 
-    Label {
-        objectName: "sinPedidos"
-        anchors.centerIn: parent
-        visible: estado.vacia && estado.errorDeCarga.length === 0 && !estado.cargando
-        text: "Sin pedidos pendientes"
-        font: AppTheme.bodyLarge
-        color: AppTheme.text
-        opacity: 0.7
-    }
-
-    ColumnLayout {
-        objectName: "errorSinPedidos"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: estado.errorDeCarga.length > 0 && !estado.cargando
-        spacing: 12
-
-        Label {
-            objectName: "textoDelError"
-            Layout.fillWidth: true
-            text: estado.errorDeCarga
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            onClicked: estado.recargar()
-        }
-    }
-
-    BusyIndicator {
-        objectName: "cargando"
-        anchors.centerIn: parent
-        visible: estado.cargando && estado.vacia
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
     ListView {
         id: lista
         objectName: "listaDeDomicilios"
         anchors.fill: parent
-        visible: !estado.vacia
+        visible: pantalla.conContenido && !estado.vacia
         clip: true
         model: estado.filas
         ScrollBar.vertical: ScrollBar {}

@@ -56,23 +56,13 @@ PaginaBase {
         deliveryAddress: pantalla.deliveryAddress
         platformName: pantalla.platformName
         order: pantalla.order
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
     // After the first frame: the menu and the promotions, not awaited; a failed menu load is the
     // catalogue's to show.
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: {
-            MenuProvider.loadAllDesdeQml().then(resultado => {
-                if (resultado && !resultado.ok && carta)
-                    carta.errorDeCarga = resultado.error
-            })
-            pantalla.promotionsProvider.loadDesdeQml()
-        }
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: carta.estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     function cobrar() {
         const datos = estado.datosDelCobro()
@@ -324,7 +314,7 @@ PaginaBase {
                 BotonAcento {
                     objectName: "botonEnviar"
                     texto: estado.textoDeEnviar
-                    ocupado: estado.enviando
+                    ocupado: estado.ocupado
                     onClicked: estado.enviarDesdeQml()
                 }
             }

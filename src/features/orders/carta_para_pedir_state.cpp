@@ -3,13 +3,13 @@
 #include "core/app_exceptions.h"
 #include "core/logging.h"
 #include "core/money.h"
+#include "core/tareas.h"
 #include "features/menu/grupo_de_la_carta.h"
 #include "features/menu/menu_provider.h"
 #include "features/promotions/promotions_provider.h"
 
 #include <QHash>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 QString FilaDePlato::textoPrecioDeLista() const {
@@ -31,46 +31,30 @@ QString FilaDePlato::nombreAccesible() const {
     return texto;
 }
 
-// The loads cargar() starts, touching the state only while it lives.
-class CartaParaPedirTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<CartaParaPedirState> estado, QPointer<MenuProvider> menu,
-                                    QPointer<PromotionsProvider> promociones, quint64 carga) {
-        // Both requests travel together; the promotions' outcome stays with their provider.
-        std::optional<QCoro::Task<void>> deMenu;
-        std::optional<QCoro::Task<void>> dePromociones;
-        if (menu) deMenu.emplace(menu->loadAll());
-        if (promociones) dePromociones.emplace(promociones->load());
-        std::optional<QString> fallo;
-        if (deMenu) {
-            try {
-                co_await std::move(*deMenu);
-            } catch (const std::exception &e) {
-                fallo = mensajeDeError(e);
-            } catch (...) {
-                fallo = mensajeDeError(std::current_exception());
-            }
-        }
-        if (dePromociones) {
-            try {
-                co_await std::move(*dePromociones);
-            } catch (const std::exception &e) {
-                qCInfo(lcOrders) << "las promociones no cargaron; los platos van a precio de lista:"
-                                 << mensajeDeError(e);
-            } catch (...) {
-                qCInfo(lcOrders) << "las promociones no cargaron; los platos van a precio de lista";
-            }
-        }
-        if (!estado || carga != estado->m_cargasPedidas) co_return;
-        if (fallo) qCWarning(lcOrders) << "el menú no cargó:" << *fallo;
-        estado->setErrorDeCarga(fallo.value_or(QString()));
-    }
-};
+namespace {
 
-CartaParaPedirState::CartaParaPedirState(QObject *parent) : QObject(parent) {}
+// Both requests travel together; the promotions' outcome stays with their provider (a failure leaves
+// the dishes at their list prices and is only logged), the menu's is the load's.
+QCoro::Task<void> cargarCarta(QPointer<MenuProvider> menu, QPointer<PromotionsProvider> promociones) {
+    std::optional<QCoro::Task<void>> deMenu;
+    if (menu) deMenu.emplace(menu->loadAll());
+    if (promociones) {
+        auto dePromociones = comoResultado(promociones->load());
+        Q_UNUSED(dePromociones);
+    }
+    if (deMenu) co_await std::move(*deMenu);
+}
+
+} // namespace
+
+CartaParaPedirState::CartaParaPedirState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("el menú")) {
+    m_carga.alCargar([this] { cargar(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &CartaParaPedirState::changed);
+}
 
 CartaParaPedirState::CartaParaPedirState(MenuProvider &menu, PromotionsProvider &promociones, QObject *parent)
-    : QObject(parent) {
+    : CartaParaPedirState(parent) {
     setMenu(&menu);
     setPromociones(&promociones);
 }
@@ -110,19 +94,13 @@ void CartaParaPedirState::setBusqueda(const QString &busqueda) {
     emit changed();
 }
 
-void CartaParaPedirState::setErrorDeCarga(const QString &mensaje) {
-    if (m_errorDeCarga == mensaje) return;
-    m_errorDeCarga = mensaje;
-    emit changed();
-}
-
 bool CartaParaPedirState::hayPlatos() const {
     return m_menu && !m_menu->products().isEmpty();
 }
 
 CartaParaPedirState::Vista CartaParaPedirState::vista() const {
     if (m_menu && m_menu->loading()) return Vista::Cargando;
-    if (!m_errorDeCarga.isEmpty() && !hayPlatos()) return Vista::Fallo;
+    if (m_carga.fallida() && !hayPlatos()) return Vista::Fallo;
     if (buscando()) return m_coincidencias.isEmpty() ? Vista::SinCoincidencias : Vista::Coincidencias;
     return m_grupos.empty() ? Vista::SinPlatos : Vista::Grupos;
 }
@@ -130,7 +108,7 @@ CartaParaPedirState::Vista CartaParaPedirState::vista() const {
 QString CartaParaPedirState::textoCentral() const {
     switch (vista()) {
     case Vista::Fallo:
-        return m_errorDeCarga;
+        return m_carga.error();
     case Vista::SinCoincidencias:
         return QStringLiteral("Ningún plato coincide");
     case Vista::SinPlatos:
@@ -229,5 +207,6 @@ QVariantList CartaParaPedirState::gruposParaQml() const {
 }
 
 void CartaParaPedirState::cargar() {
-    CartaParaPedirTareas::cargar(this, m_menu, m_promociones, ++m_cargasPedidas);
+    auto carga = m_carga.correr(cargarCarta(m_menu, m_promociones));
+    Q_UNUSED(carga);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/menu/menu_models.h"
 #include "features/menu/menu_provider.h"
@@ -89,8 +90,8 @@ private:
 
 // The order screens' catalogue: the search text and what the dish area shows for it, made again
 // whenever the menu or the promotions notify. It loads nothing on its own: the embedding screen
-// calls cargar() after its first frame, or loads by itself and hands a failure to errorDeCarga.
-// A failed load shows only while there is no dish to show; a cached copy stays usable.
+// calls cargar() after its first frame. A failed load shows only while there is no dish to show; a
+// cached copy stays usable.
 class CartaParaPedirState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -98,9 +99,12 @@ class CartaParaPedirState : public QObject {
     Q_PROPERTY(
         PromotionsProvider *promociones READ promociones WRITE setPromociones NOTIFY fuentesChanged REQUIRED)
     Q_PROPERTY(QString busqueda READ busqueda WRITE setBusqueda NOTIFY busquedaChanged)
-    // The message of the last failed load of the menu; "" when it succeeded or none failed.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga WRITE setErrorDeCarga NOTIFY changed)
+    // The loads of the menu: its error is the message of the last failed one, "" when it succeeded or
+    // none failed.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(Vista vista READ vista NOTIFY changed)
+    // The menu holds a dish, loaded or from its copy.
+    Q_PROPERTY(bool hayPlatos READ hayPlatos NOTIFY changed)
     // The centred text of the views that have one ("" for the others).
     Q_PROPERTY(QString textoCentral READ textoCentral NOTIFY changed)
     // The search's dishes (FilaDePlato values keyed by product id), in the catalogue's order.
@@ -111,7 +115,7 @@ class CartaParaPedirState : public QObject {
 public:
     enum class Vista {
         Cargando,         // the menu is loading
-        Fallo,            // the load failed and there is no dish: errorDeCarga and "Reintentar"
+        Fallo,            // the load failed and there is no dish: carga.error and "Reintentar"
         SinCoincidencias, // "Ningún plato coincide"
         Coincidencias,    // one flat list of the search's dishes
         SinPlatos,        // "Sin platos en el menú"
@@ -130,15 +134,15 @@ public:
 
     [[nodiscard]] const QString &busqueda() const { return m_busqueda; }
     void setBusqueda(const QString &busqueda);
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
-    void setErrorDeCarga(const QString &mensaje);
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     [[nodiscard]] Vista vista() const;
+    [[nodiscard]] bool hayPlatos() const;
     [[nodiscard]] QString textoCentral() const;
     [[nodiscard]] const FilasDePlatos &coincidencias() const { return m_coincidencias; }
     [[nodiscard]] const std::vector<std::unique_ptr<GrupoParaPedir>> &grupos() const { return m_grupos; }
 
-    // Loads the menu and the promotions together; the menu's failure goes to errorDeCarga, its success
+    // Loads the menu and the promotions together; the menu's failure goes to carga.error, its success
     // clears it. A failure of the promotions leaves the dishes at their list prices. "Reintentar" too.
     Q_INVOKABLE void cargar();
     // Every section and row again from the providers, then the search's rows.
@@ -151,25 +155,21 @@ signals:
     void gruposChanged();
 
 private:
-    friend class CartaParaPedirTareas;
     void conectar();
     void buscar();
     [[nodiscard]] FilaDePlato filaDe(const Product &p) const;
     [[nodiscard]] bool buscando() const { return !m_busqueda.trimmed().isEmpty(); }
-    [[nodiscard]] bool hayPlatos() const;
     [[nodiscard]] ModeloDeListaBase *modeloDeCoincidencias() { return &m_coincidencias; }
     [[nodiscard]] QVariantList gruposParaQml() const;
 
     QPointer<MenuProvider> m_menu;
     QPointer<PromotionsProvider> m_promociones;
     QString m_busqueda;
-    QString m_errorDeCarga;
+    EstadoDeCarga m_carga;
     // The menu's products as last seen, and each one's name in lower case, so that a keystroke lowers
     // no name.
     QList<Product> m_productosBuscados;
     QList<QString> m_nombresEnMinusculas;
     FilasDePlatos m_coincidencias{this};
     std::vector<std::unique_ptr<GrupoParaPedir>> m_grupos;
-    // Loads are numbered; only the newest one's outcome reaches errorDeCarga.
-    quint64 m_cargasPedidas = 0;
 };

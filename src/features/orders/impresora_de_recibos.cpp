@@ -1,10 +1,9 @@
 #include "features/orders/impresora_de_recibos.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/printing/printer_service.h"
-
-#include <QPointer>
 
 ImpresoraDeRecibos::ImpresoraDeRecibos(Preferencias &preferencias, QObject *parent)
     : QObject(parent), m_preferencias(preferencias) {}
@@ -38,23 +37,23 @@ void ImpresoraDeRecibos::reimprimir(const QJsonObject &receipt) {
 }
 
 QCoro::Task<void> ImpresoraDeRecibos::imprimirYAvisar(QJsonObject receipt, bool siHayImpresora) {
-    QPointer<ImpresoraDeRecibos> self(this);
-    std::optional<QString> fallo;
-    try {
-        bool imprimir = true;
-        if (siHayImpresora) {
-            QCoro::Task<bool> hay = servicio().hayImpresoraDeRecibos();
-            imprimir = co_await std::move(hay);
-        }
-        if (imprimir && self) {
-            QCoro::Task<void> tarea = self->servicio().printReceipt(receipt);
-            co_await std::move(tarea);
-        }
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+    std::exception_ptr fallo;
+    bool imprimir = true;
+    if (siHayImpresora) {
+        auto consulta = llamarPara<bool>(this, servicio().hayImpresoraDeRecibos());
+        const Respuesta<bool> hay = co_await std::move(consulta);
+        if (!hay.vigente) co_return;
+        fallo = hay.fallo;
+        imprimir = hay.valor.value_or(false);
+    }
+    if (imprimir && !fallo) {
+        auto impresion = llamarPara<void>(this, servicio().printReceipt(receipt));
+        const Respuesta<void> impreso = co_await std::move(impresion);
+        if (!impreso.vigente) co_return;
+        fallo = impreso.fallo;
     }
     if (!fallo) co_return;
-    qCInfo(lcPrinting).noquote() << "Recibo sin imprimir:" << *fallo;
-    if (self)
-        emit self->reciboSinImprimir(QStringLiteral("No se pudo imprimir el recibo: ") + *fallo, receipt);
+    const QString mensaje = mensajeDeError(fallo);
+    qCInfo(lcPrinting).noquote() << "Recibo sin imprimir:" << mensaje;
+    emit reciboSinImprimir(QStringLiteral("No se pudo imprimir el recibo: ") + mensaje, receipt);
 }

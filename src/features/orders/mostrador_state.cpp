@@ -1,6 +1,7 @@
 #include "features/orders/mostrador_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "features/orders/orders_provider.h"
@@ -18,71 +19,73 @@ QString FilaDelMostrador::textoImporte() const {
     return Money::format(m_importe);
 }
 
-// The work of "Cobrar" that outlives the call: it checks the state still lives after its await and
-// lets no exception out (nobody awaits it).
-class TareasDelMostrador {
-public:
-    static QCoro::Task<void> cobrar(QPointer<MostradorState> estado, QPointer<OrdersProvider> orders,
-                                    QString branchId, QList<CartLineDraft> lineas, double totalMostrado) {
-        std::optional<OrderModel> pedido;
-        QString fallo;
-        try {
-            if (!orders) throw AppException(QStringLiteral("No se pudo crear el pedido."));
-            QList<CartLineDraft> faltan;
-            if (!estado->m_venta) {
-                // The same order as a "Cobrar" whose reply was lost, if one was: same id, same lines.
-                const PedidoPorCrear::Envio envio = estado->m_porCrear.preparar(lineas);
-                QCoro::Task<OrderModel> tarea = orders->createOrder(
-                    branchId, envio.alCrear, canales::kMostrador, {}, envio.clientRequestId);
-                OrderModel creado = co_await std::move(tarea);
-                if (!estado) co_return;
-                estado->m_porCrear.resuelto();
-                estado->m_venta = MostradorState::Venta{creado, {}};
-                for (const QString &id : envio.delCarrito)
-                    estado->m_venta->lineas.insert(id);
-                faltan = envio.despues;
+QCoro::Task<void> MostradorState::cobrarVenta(QList<CartLineDraft> lineas, double totalMostrado) {
+    QPointer<OrdersProvider> orders = m_orders;
+    std::exception_ptr fallo;
+    std::optional<OrderModel> pedido;
+    if (!orders) {
+        fallo = std::make_exception_ptr(AppException(QStringLiteral("No se pudo crear el pedido.")));
+    } else {
+        QList<CartLineDraft> faltan;
+        if (!m_venta) {
+            // The same order as a "Cobrar" whose reply was lost, if one was: same id, same lines.
+            const PedidoPorCrear::Envio envio = m_porCrear.preparar(lineas);
+            auto creacion = llamarPara<OrderModel>(this, orders->createOrder(m_branchId, envio.alCrear,
+                                                                             canales::kMostrador, {},
+                                                                             envio.clientRequestId));
+            const Respuesta<OrderModel> creado = co_await std::move(creacion);
+            if (!creado.vigente) co_return;
+            if (creado.fallo) {
+                fallo = creado.fallo;
             } else {
-                for (const CartLineDraft &l : lineas)
-                    if (!estado->m_venta->lineas.contains(l.clientRequestId())) faltan << l;
+                m_porCrear.resuelto();
+                m_venta = Venta{*creado.valor, {}};
+                for (const QString &id : envio.delCarrito)
+                    m_venta->lineas.insert(id);
+                faltan = envio.despues;
             }
-            const OrderModel hecho = estado->m_venta->pedido;
-            if (!faltan.isEmpty()) {
-                // Dishes picked after the lost reply join the order as lines of their own.
-                QCoro::Task<void> agregar = orders->addLines(hecho.id(), faltan);
-                co_await std::move(agregar);
-                if (!estado) co_return;
-                if (estado->m_venta)
-                    for (const CartLineDraft &l : std::as_const(faltan))
-                        estado->m_venta->lineas.insert(l.clientRequestId());
-            }
+        } else {
+            for (const CartLineDraft &l : lineas)
+                if (!m_venta->lineas.contains(l.clientRequestId())) faltan << l;
+        }
+        if (!fallo && !faltan.isEmpty()) {
+            // Dishes picked after the lost reply join the order as lines of their own.
+            auto agregado = llamarPara<void>(this, orders->addLines(m_venta->pedido.id(), faltan));
+            const Respuesta<void> agregadas = co_await std::move(agregado);
+            if (!agregadas.vigente) co_return;
+            if (agregadas.fallo)
+                fallo = agregadas.fallo;
+            else if (m_venta)
+                for (const CartLineDraft &l : std::as_const(faltan))
+                    m_venta->lineas.insert(l.clientRequestId());
+        }
+        if (!fallo && m_venta) {
+            const OrderModel hecho = m_venta->pedido;
             pedido = orders ? orders->buscar(hecho.id()).value_or(hecho) : hecho;
-        } catch (const ApiException &e) {
-            fallo = e.message();
-            // A refusal made nothing: the next "Cobrar" is judged afresh. A 5xx may come after the
-            // order was stored, so its id stays.
-            if (e.status() < 500 && estado) estado->m_porCrear.resuelto();
-        } catch (...) {
-            fallo = mensajeDeError(std::current_exception());
         }
-        if (!estado) co_return;
-        if (!pedido) {
-            qCInfo(lcOrders).noquote() << "no se creó la venta de mostrador:" << fallo;
-            estado->m_cobrando = false;
-            estado->m_enCobro.clear();
-            estado->m_error = fallo;
-            emit estado->changed();
-            co_return;
-        }
-        // Offline the provisional order carries the dishes' list prices: what the cart showed is what
-        // is charged.
-        bool sinConfirmar = pedido->isPendingSync();
-        for (const OrderLineModel &l : pedido->lines())
-            sinConfirmar = sinConfirmar || l.isPendingSync();
-        const double monto = sinConfirmar ? totalMostrado : pedido->total();
-        estado->m_esperandoHoja = true;
-        emit estado->abrirCobro(pedido->id(), monto);
     }
-};
+    if (!pedido) {
+        const QString mensaje = mensajeDeError(fallo);
+        // A refusal made nothing: the next "Cobrar" is judged afresh. A 5xx may come after the order
+        // was stored, so its id stays.
+        if (const auto negativa = falloComo<ApiException>(fallo); negativa && negativa->status() < 500)
+            m_porCrear.resuelto();
+        qCInfo(lcOrders).noquote() << "no se creó la venta de mostrador:" << mensaje;
+        m_cobrando = false;
+        m_enCobro.clear();
+        m_error = mensaje;
+        emit changed();
+        co_return;
+    }
+    // Offline the provisional order carries the dishes' list prices: what the cart showed is what is
+    // charged.
+    bool sinConfirmar = pedido->isPendingSync();
+    for (const OrderLineModel &l : pedido->lines())
+        sinConfirmar = sinConfirmar || l.isPendingSync();
+    const double monto = sinConfirmar ? totalMostrado : pedido->total();
+    m_esperandoHoja = true;
+    emit abrirCobro(pedido->id(), monto);
+}
 
 MostradorState::MostradorState(QObject *parent) : QObject(parent) {}
 MostradorState::~MostradorState() = default;
@@ -221,7 +224,7 @@ void MostradorState::cobrar() {
         m_enCobro << l.draft.clientRequestId();
     const double totalMostrado = total();
     emit changed();
-    TareasDelMostrador::cobrar(this, m_orders, m_branchId, lineas(), totalMostrado);
+    cobrarVenta(lineas(), totalMostrado);
 }
 
 void MostradorState::cobroCerrado() {

@@ -64,7 +64,8 @@ class MostradorState : public QObject {
     // FilaDelMostrador values keyed by the line's clientRequestId, in the order they were added.
     Q_PROPERTY(ModeloDeListaBase *carrito READ modeloDelCarrito CONSTANT)
     Q_PROPERTY(bool vacio READ vacio NOTIFY changed)
-    Q_PROPERTY(bool cobrando READ cobrando NOTIFY changed)
+    // "Cobrar" runs, until its charge sheet closed.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
     Q_PROPERTY(double ahorro READ ahorro NOTIFY changed)
@@ -90,7 +91,7 @@ public:
     [[nodiscard]] const Filas &filas() const { return m_filas; }
     [[nodiscard]] QList<CartLineDraft> lineas() const;
     [[nodiscard]] bool vacio() const { return m_carrito.isEmpty(); }
-    [[nodiscard]] bool cobrando() const { return m_cobrando; }
+    [[nodiscard]] bool ocupado() const { return m_cobrando; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] double total() const;
     [[nodiscard]] double ahorro() const;
@@ -116,7 +117,7 @@ signals:
     void abrirCobro(const QString &orderId, double monto);
 
 private:
-    friend class TareasDelMostrador;
+    QCoro::Task<void> cobrarVenta(QList<CartLineDraft> lineas, double totalMostrado);
     struct Linea {
         CartLineDraft draft;
         std::optional<QString> categoryId;

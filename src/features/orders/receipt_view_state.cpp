@@ -14,7 +14,6 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace {
 
@@ -47,7 +46,7 @@ QList<QJsonObject> objetos(const QJsonValue &v) {
     return out;
 }
 
-QVariantMap lineaDe(const QJsonObject &l) {
+LineaDelRecibo lineaDe(const QJsonObject &l) {
     QStringList opciones;
     for (const QJsonObject &m : objetos(l.value(QLatin1String("modifiers"))))
         opciones << textoDeJson(m.value(QLatin1String("name")));
@@ -59,34 +58,43 @@ QVariantMap lineaDe(const QJsonObject &l) {
     if (leerNumero(l.value(QLatin1String("lineDiscount"))).value_or(0) > 0)
         notas << QStringLiteral("Promoción: -") + monto(l.value(QLatin1String("lineDiscount")));
     return {
-        {QStringLiteral("titulo"), textoDeJson(l.value(QLatin1String("quantity"))) + QStringLiteral("x ") +
-                                       textoDeJson(l.value(QLatin1String("productName")))},
-        {QStringLiteral("notas"), notas.join(QStringLiteral(" · "))},
-        {QStringLiteral("total"), monto(l.value(QLatin1String("lineTotal")))},
-        {QStringLiteral("unitario"), monto(l.value(QLatin1String("unitPrice"))) + QStringLiteral(" c/u")},
+        textoDeJson(l.value(QLatin1String("quantity"))) + QStringLiteral("x ") +
+            textoDeJson(l.value(QLatin1String("productName"))),
+        notas.join(QStringLiteral(" · ")),
+        monto(l.value(QLatin1String("lineTotal"))),
+        monto(l.value(QLatin1String("unitPrice"))) + QStringLiteral(" c/u"),
     };
 }
 
-QVariantMap pagoDe(const QJsonObject &p) {
+PagoDelRecibo pagoDe(const QJsonObject &p) {
     QString detalle;
     if (presente(p.value(QLatin1String("tenderedAmount"))))
         detalle = QStringLiteral("Recibido: ") + monto(p.value(QLatin1String("tenderedAmount")));
     else if (presente(p.value(QLatin1String("nota"))))
         detalle = textoDeJson(p.value(QLatin1String("nota")));
     return {
-        {QStringLiteral("titulo"), nombreDeFormaDePago(p.value(QLatin1String("method")).toVariant())},
-        {QStringLiteral("detalle"), detalle},
-        {QStringLiteral("monto"), monto(p.value(QLatin1String("amount")))},
+        nombreDeFormaDePago(p.value(QLatin1String("method")).toVariant()),
+        detalle,
+        monto(p.value(QLatin1String("amount"))),
     };
 }
 
 } // namespace
 
-ReceiptViewState::ReceiptViewState(QObject *parent) : QObject(parent) {}
+ReceiptViewState::ReceiptViewState(QObject *parent) : QObject(parent), m_carga(QStringLiteral("el recibo")) {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &ReceiptViewState::changed);
+    connect(&m_impresion, &Envio::changed, this, &ReceiptViewState::changed);
+}
 
 ReceiptViewState::ReceiptViewState(OrdersProvider &orders, ImpresoraDeRecibos &impresora, QString orderId,
                                    QObject *parent)
-    : QObject(parent), m_orders(&orders), m_impresora(&impresora), m_orderId(std::move(orderId)) {}
+    : ReceiptViewState(parent) {
+    m_orders = &orders;
+    m_impresora = &impresora;
+    m_orderId = std::move(orderId);
+}
 
 ReceiptViewState::~ReceiptViewState() = default;
 
@@ -142,70 +150,59 @@ void ReceiptViewState::mostrar(const QJsonObject &recibo) {
                                         textoOpcional(recibo, QLatin1String("tableName"))) +
                     QStringLiteral(" · Mesero: ") + textoDeJson(recibo.value(QLatin1String("waiterName")));
 
-    m_lineas.clear();
+    QList<LineaDelRecibo> lineas;
     for (const QJsonObject &l : objetos(recibo.value(QLatin1String("lines"))))
-        m_lineas << lineaDe(l);
+        lineas << lineaDe(l);
+    m_lineas.reemplazar(std::move(lineas));
     m_total = monto(recibo.value(QLatin1String("total")));
-    m_pagos.clear();
+    QList<PagoDelRecibo> pagos;
     for (const QJsonObject &p : objetos(recibo.value(QLatin1String("payments"))))
-        m_pagos << pagoDe(p);
+        pagos << pagoDe(p);
+    m_pagos.reemplazar(std::move(pagos));
     m_hayVuelto = presente(recibo.value(QLatin1String("changeDue")));
     m_vuelto = m_hayVuelto ? monto(recibo.value(QLatin1String("changeDue"))) : QString();
 }
 
-class ReceiptViewTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<ReceiptViewState> estado, QPointer<OrdersProvider> orders,
-                                    QString orderId) {
-        std::optional<QJsonObject> recibo;
-        QString error;
-        try {
-            if (!orders) throw AppException(QStringLiteral("Los pedidos no están disponibles."));
-            recibo = co_await orders->getReceipt(orderId);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcOrders).noquote() << "No se pudo leer el recibo:" << error;
-        }
-        // The page may have closed while the server answered.
-        if (!estado) co_return;
-        estado->m_cargando = false;
-        if (recibo)
-            estado->mostrar(*recibo);
-        else
-            estado->m_error = error;
-        emit estado->changed();
-    }
+namespace {
 
-    static QCoro::Task<void> imprimir(QPointer<ReceiptViewState> estado,
-                                      QPointer<ImpresoraDeRecibos> impresora, QJsonObject recibo) {
-        std::optional<QString> aviso;
-        try {
-            if (!impresora) throw AppException(QStringLiteral("La impresora no está disponible."));
-            co_await impresora->servicio().printReceipt(reciboParaImprimir(recibo));
-        } catch (const PrinterException &e) {
-            aviso = QStringLiteral("No se pudo imprimir: ") + e.message();
-        } catch (...) {
-            qCWarning(lcOrders).noquote()
-                << "Reimpresión fallida:" << mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        estado->m_imprimiendo = false;
-        emit estado->changed();
-        if (aviso) emit estado->aviso(*aviso);
-    }
-};
+QCoro::Task<QJsonObject> leerRecibo(QPointer<OrdersProvider> orders, QString orderId) {
+    if (!orders) throw AppException(QStringLiteral("Los pedidos no están disponibles."));
+    co_return co_await orders->getReceipt(orderId);
+}
+
+QCoro::Task<void> imprimirRecibo(QPointer<ImpresoraDeRecibos> impresora, QJsonObject recibo) {
+    if (!impresora) throw AppException(QStringLiteral("La impresora no está disponible."));
+    co_await impresora->servicio().printReceipt(reciboParaImprimir(recibo));
+}
+
+} // namespace
+
+QCoro::Task<void> ReceiptViewState::leer() {
+    auto lectura = m_carga.correr(leerRecibo(m_orders, m_orderId));
+    const Respuesta<QJsonObject> r = co_await std::move(lectura);
+    // The page may have closed while the server answered.
+    if (!r.ok()) co_return;
+    mostrar(*r.valor);
+    emit changed();
+}
+
+QCoro::Task<void> ReceiptViewState::imprimir(QJsonObject recibo) {
+    auto envio = m_impresion.correr(imprimirRecibo(m_impresora, std::move(recibo)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente || !r.fallo) co_return;
+    // A printer's failure is the person's to hear; any other is only logged.
+    if (esFalloDe<PrinterException>(r.fallo))
+        emit aviso(QStringLiteral("No se pudo imprimir: ") + r.error());
+    else
+        qCWarning(lcOrders).noquote() << "Reimpresión fallida:" << r.error();
+}
 
 void ReceiptViewState::cargar() {
-    if (m_cargando || m_recibo) return;
-    m_cargando = true;
-    m_error.reset();
-    emit changed();
-    ReceiptViewTareas::cargar(QPointer<ReceiptViewState>(this), m_orders, m_orderId);
+    if (m_carga.enCurso() || m_recibo) return;
+    leer();
 }
 
 void ReceiptViewState::reimprimir() {
-    if (!m_recibo || m_imprimiendo) return;
-    m_imprimiendo = true;
-    emit changed();
-    ReceiptViewTareas::imprimir(QPointer<ReceiptViewState>(this), m_impresora, *m_recibo);
+    if (!m_recibo || m_impresion.ocupado()) return;
+    imprimir(*m_recibo);
 }

@@ -6,8 +6,6 @@
 #include "features/orders/orders_provider.h"
 
 #include <QCoro/QCoroTask>
-#include <exception>
-#include <optional>
 
 FilaDeDomicilio::FilaDeDomicilio(const OrderModel &order, bool entregando)
     : m_id(order.id()), m_titulo(order.displayLabel()), m_esPlataforma(order.isPlatform()),
@@ -36,63 +34,51 @@ QString FilaDeDomicilio::textoDeEntrega() const {
     return m_entregado ? QStringLiteral("Entregado") : QStringLiteral("Sin entregar");
 }
 
-// The screen's work that outlives a call from QML: each step checks the state still lives after
-// every await, and none lets an exception out (nobody awaits them).
-class TareasDeDomicilios {
-public:
-    static QCoro::Task<void> recargar(QPointer<TakeoutDeliveryState> estado, QPointer<OrdersProvider> orders,
-                                      QString branchId, quint64 numero) {
-        std::exception_ptr fallo;
-        try {
-            if (!orders) co_return;
-            // Both leave before either is awaited: the tasks start as soon as they are made.
-            QCoro::Task<void> abiertas = orders->loadOpenOrders(branchId);
-            QCoro::Task<void> sinTerminar = orders->cargarDomiciliosSinTerminar(branchId);
-            try {
-                co_await std::move(abiertas);
-            } catch (...) {
-                fallo = std::current_exception();
-            }
-            try {
-                co_await std::move(sinTerminar);
-            } catch (...) {
-                if (!fallo) fallo = std::current_exception();
-            }
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        if (!estado) co_return;
-        --estado->m_recargas;
-        if (numero == estado->m_recargasPedidas) {
-            estado->m_errorDeCarga = fallo ? mensajeDeError(fallo) : QString();
-            if (fallo)
-                qCWarning(lcOrders).noquote()
-                    << "no se pudieron recargar los domicilios:" << mensajeDeError(fallo);
-        }
-        emit estado->changed();
-        emit estado->recargada();
-    }
+namespace {
 
-    static QCoro::Task<void> marcarEntregado(QPointer<TakeoutDeliveryState> estado,
-                                             QPointer<OrdersProvider> orders, QString orderId) {
-        std::optional<QString> fallo;
-        try {
-            if (!orders) co_return;
-            co_await orders->markDelivered(orderId);
-        } catch (...) {
-            fallo = mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        estado->m_entregando.remove(orderId);
-        estado->rehacerFilas();
-        if (fallo) {
-            qCInfo(lcOrders).noquote() << "no se marcó entregado" << orderId << ":" << *fallo;
-            emit estado->aviso(*fallo);
-        }
-    }
-};
+// The open orders and the unfinished takeout and delivery ones, asked for together: both leave before
+// either is awaited. The first failure is the reload's.
+QCoro::Task<void> recargarDomicilios(QPointer<OrdersProvider> orders, QString branchId) {
+    if (!orders) co_return;
+    auto abiertas = llamarPara<void>(orders.data(), orders->loadOpenOrders(branchId));
+    auto sinTerminar = llamarPara<void>(orders.data(), orders->cargarDomiciliosSinTerminar(branchId));
+    const Respuesta<void> a = co_await std::move(abiertas);
+    const Respuesta<void> b = co_await std::move(sinTerminar);
+    if (a.fallo) std::rethrow_exception(a.fallo);
+    if (b.fallo) std::rethrow_exception(b.fallo);
+}
 
-TakeoutDeliveryState::TakeoutDeliveryState(QObject *parent) : QObject(parent) {}
+QCoro::Task<void> entregarPedido(QPointer<OrdersProvider> orders, QString orderId) {
+    if (!orders) co_return;
+    co_await orders->markDelivered(orderId);
+}
+
+} // namespace
+
+QCoro::Task<void> TakeoutDeliveryState::recargarListas() {
+    auto recarga = m_carga.correr(recargarDomicilios(m_orders, m_branchId));
+    const Respuesta<void> r = co_await std::move(recarga);
+    if (!r.vigente) co_return;
+    emit recargada();
+}
+
+QCoro::Task<void> TakeoutDeliveryState::entregar(QString orderId) {
+    auto envio = llamarPara<void>(this, entregarPedido(m_orders, orderId));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    m_entregando.remove(orderId);
+    rehacerFilas();
+    if (r.fallo) {
+        qCInfo(lcOrders).noquote() << "no se marcó entregado" << orderId << ":" << r.error();
+        emit aviso(r.error());
+    }
+}
+
+TakeoutDeliveryState::TakeoutDeliveryState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("los domicilios")) {
+    connect(&m_carga, &EstadoDeCarga::changed, this, &TakeoutDeliveryState::changed);
+    m_carga.alCargar([this] { recargar(); });
+}
 TakeoutDeliveryState::~TakeoutDeliveryState() = default;
 
 void TakeoutDeliveryState::setOrders(OrdersProvider *orders) {
@@ -133,16 +119,14 @@ QString TakeoutDeliveryState::encabezadoDe(const QString &seccion) const {
 
 void TakeoutDeliveryState::recargar() {
     if (!m_orders || m_branchId.isEmpty()) return;
-    ++m_recargas;
-    emit changed();
-    TareasDeDomicilios::recargar(this, m_orders, m_branchId, ++m_recargasPedidas);
+    recargarListas();
 }
 
 void TakeoutDeliveryState::marcarEntregado(const QString &orderId) {
     if (!m_orders || m_entregando.contains(orderId)) return;
     m_entregando.insert(orderId);
     rehacerFilas();
-    TareasDeDomicilios::marcarEntregado(this, m_orders, orderId);
+    entregar(orderId);
 }
 
 QStringList TakeoutDeliveryState::plataformas() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
 #include "features/orders/orders_provider.h"
@@ -87,10 +88,8 @@ class TakeoutDeliveryState : public QObject {
     // FilaDeDomicilio values keyed by order id.
     Q_PROPERTY(ModeloDeListaBase *filas READ modeloDeFilas CONSTANT)
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    // Nothing listed and the last reload failed: its reason, shown with "Reintentar".
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
-    Q_PROPERTY(int segundosDelAviso READ segundosDelAviso CONSTANT)
+    // The reloads of both lists; "Reintentar" reloads them again.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(QStringList plataformasDelDialogo READ plataformas CONSTANT)
 
 public:
@@ -109,9 +108,10 @@ public:
 
     [[nodiscard]] const Filas &filasDeLaLista() const { return m_filas; }
     [[nodiscard]] bool vacia() const { return m_filas.isEmpty(); }
-    [[nodiscard]] bool cargando() const { return m_recargas > 0; }
-    [[nodiscard]] QString errorDeCarga() const { return vacia() ? m_errorDeCarga : QString(); }
-    [[nodiscard]] static int segundosDelAviso() { return 4; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
+    // What the screen says of a failed reload: its reason while nothing is listed; with orders
+    // listed they stay, with nothing over them.
+    [[nodiscard]] QString errorDeCarga() const { return vacia() ? m_carga.error() : QString(); }
 
     // A section's header: its title, "  ·  " and how many orders it holds.
     Q_INVOKABLE QString encabezadoDe(const QString &seccion) const;
@@ -133,14 +133,15 @@ public:
 
 signals:
     void changed();
-    // A reload ended (both loads).
+    // The latest reload ended (both loads).
     void recargada();
     // Why marking an order delivered did not go through, for the window's snack bar.
     void aviso(const QString &mensaje);
 
 private:
-    friend class TareasDeDomicilios;
     void rehacerFilas();
+    QCoro::Task<void> recargarListas();
+    QCoro::Task<void> entregar(QString orderId);
     [[nodiscard]] ModeloDeListaBase *modeloDeFilas() { return &m_filas; }
 
     QPointer<OrdersProvider> m_orders;
@@ -148,8 +149,5 @@ private:
     QString m_branchId;
     Filas m_filas{this};
     QSet<QString> m_entregando;
-    QString m_errorDeCarga;
-    int m_recargas = 0;
-    // Reloads are numbered so that only the last one started sets the error.
-    quint64 m_recargasPedidas = 0;
+    EstadoDeCarga m_carga;
 };

@@ -1,6 +1,7 @@
 #include "features/orders/waiter_order_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/tareas.h"
@@ -285,53 +286,56 @@ void WaiterOrderState::agregar(CartLineDraft linea, std::optional<QString> categ
 
 QCoro::Task<void> WaiterOrderState::enviar() {
     if (m_carrito.isEmpty() || m_enviando || !m_orders) co_return;
-    QPointer<WaiterOrderState> self(this);
     QPointer<OrdersProvider> orders = m_orders;
     m_enviando = true;
     emit changed();
     const QList<CartLineDraft> enviadas = m_carrito;
     const std::optional<OrderModel> mostrado = pedido();
 
-    std::optional<QString> fallo;
+    std::exception_ptr fallo;
     // The lines the server (or the outbox) now holds: they leave the cart.
     QSet<QString> ids;
     const auto llegaron = [&ids](const QList<CartLineDraft> &lineas) {
         for (const CartLineDraft &l : lineas)
             ids.insert(l.clientRequestId());
     };
-    const auto llegaronDelCarrito = [&ids](const QStringList &delCarrito) {
-        for (const QString &id : delCarrito)
-            ids.insert(id);
-    };
-    try {
-        if (!mostrado) {
-            // The same order as the send that failed before, if one did: same id, same first lines.
-            const PedidoPorCrear::Envio envio = m_porCrear.preparar(enviadas);
-            OrderModel creado = co_await orders->createOrder(m_branchId, envio.alCrear, m_channel, m_datos,
-                                                             envio.clientRequestId);
-            if (!self) co_return;
-            m_porCrear.resuelto();
-            m_creada = creado;
-            llegaronDelCarrito(envio.delCarrito);
-            if (!envio.despues.isEmpty()) {
-                co_await orders->addLines(creado.id(), envio.despues);
-                llegaron(envio.despues);
-            }
+    if (!mostrado) {
+        // The same order as the send that failed before, if one did: same id, same first lines.
+        const PedidoPorCrear::Envio envio = m_porCrear.preparar(enviadas);
+        auto creacion = llamarPara<OrderModel>(
+            this, orders->createOrder(m_branchId, envio.alCrear, m_channel, m_datos, envio.clientRequestId));
+        const Respuesta<OrderModel> creado = co_await std::move(creacion);
+        if (!creado.vigente) co_return;
+        if (creado.fallo) {
+            fallo = creado.fallo;
         } else {
-            co_await orders->addLines(mostrado->id(), enviadas);
-            llegaron(enviadas);
+            m_porCrear.resuelto();
+            m_creada = *creado.valor;
+            for (const QString &id : envio.delCarrito)
+                ids.insert(id);
+            if (!envio.despues.isEmpty()) {
+                auto agregado = llamarPara<void>(this, orders->addLines(creado.valor->id(), envio.despues));
+                const Respuesta<void> agregadas = co_await std::move(agregado);
+                if (!agregadas.vigente) co_return;
+                if (agregadas.fallo)
+                    fallo = agregadas.fallo;
+                else
+                    llegaron(envio.despues);
+            }
         }
-    } catch (const ApiException &e) {
-        fallo = e.message();
-        // A refusal made nothing: the next send is judged afresh. A 5xx may come after the order was
-        // stored, so its id stays.
-        if (e.status() < 500 && self) m_porCrear.resuelto();
-    } catch (const AppException &e) {
-        fallo = e.message();
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+    } else {
+        auto agregado = llamarPara<void>(this, orders->addLines(mostrado->id(), enviadas));
+        const Respuesta<void> agregadas = co_await std::move(agregado);
+        if (!agregadas.vigente) co_return;
+        if (agregadas.fallo)
+            fallo = agregadas.fallo;
+        else
+            llegaron(enviadas);
     }
-    if (!self) co_return;
+    // A refusal made nothing: the next send is judged afresh. A 5xx may come after the order was
+    // stored, so its id stays.
+    if (const auto negativa = falloComo<ApiException>(fallo); negativa && negativa->status() < 500)
+        m_porCrear.resuelto();
     if (!ids.isEmpty()) {
         QList<CartLineDraft> quedan;
         for (const CartLineDraft &l : std::as_const(m_carrito)) {
@@ -345,8 +349,9 @@ QCoro::Task<void> WaiterOrderState::enviar() {
     m_enviando = false;
     actualizar();
     if (fallo) {
-        qCInfo(lcUi).noquote() << "No se pudo enviar el pedido:" << *fallo;
-        emit aviso(*fallo);
+        const QString mensaje = mensajeDeError(fallo);
+        qCInfo(lcUi).noquote() << "No se pudo enviar el pedido:" << mensaje;
+        emit aviso(mensaje);
     }
 }
 
@@ -367,15 +372,12 @@ QCoro::Task<void> WaiterOrderState::quitar(QString lineId) {
     QString nombre;
     for (const OrderLineModel &l : p->lines())
         if (l.id() == lineId) nombre = l.productName();
-    QPointer<WaiterOrderState> self(this);
-    std::optional<QString> mensaje;
-    try {
-        co_await m_orders->cancelLine(p->id(), lineId);
-        mensaje = nombre + QStringLiteral(" salió del pedido");
-    } catch (const AppException &e) {
-        mensaje = e.message();
-    }
-    if (self && mensaje) emit aviso(*mensaje);
+    auto cancelacion = llamarPara<void>(this, m_orders->cancelLine(p->id(), lineId));
+    const Respuesta<void> r = co_await std::move(cancelacion);
+    if (!r.vigente) co_return;
+    // Only the failures a person can read reach the snack bar; any other goes to the console.
+    if (r.fallo && !esFalloDe<AppException>(r.fallo)) std::rethrow_exception(r.fallo);
+    emit aviso(r.fallo ? r.error() : nombre + QStringLiteral(" salió del pedido"));
 }
 
 void WaiterOrderState::quitarDesdeQml(const QString &lineId) {

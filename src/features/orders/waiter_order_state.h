@@ -110,7 +110,7 @@ class WaiterOrderState : public QObject {
     // "Carrito: 2 · $ 30.000"
     Q_PROPERTY(QString textoDelCarrito READ textoDelCarrito NOTIFY changed)
     Q_PROPERTY(QString textoDeEnviar READ textoDeEnviar NOTIFY changed)
-    Q_PROPERTY(bool enviando READ enviando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString textoDeQuitar READ textoDeQuitar CONSTANT)
 
 public:
@@ -162,7 +162,7 @@ public:
     [[nodiscard]] double totalDelCarrito() const;
     [[nodiscard]] QString textoDelCarrito() const;
     [[nodiscard]] QString textoDeEnviar() const;
-    [[nodiscard]] bool enviando() const { return m_enviando; }
+    [[nodiscard]] bool ocupado() const { return m_enviando; }
     [[nodiscard]] static QString textoDeQuitar();
 
     // A line the product picker returned, with the category of its product (the promotions of a

@@ -30,7 +30,7 @@ HojaInferior {
         orderId: hoja.orderId
         total: hoja.total
         yaPagado: hoja.yaPagado
-        onAviso: texto => SnackBar.mostrar(texto, estado.duracionDelAviso / 1000)
+        onAviso: texto => SnackBar.mostrar(texto)
         onAbrirDialogoDeClientes: dialogoDeClientes.open()
         onCerrar: ofrecerFactura => {
             hoja.valor = ofrecerFactura
@@ -115,7 +115,7 @@ HojaInferior {
             BotonContorneado {
                 objectName: "botonAgregar"
                 visible: !estado.hecho
-                enabled: !estado.enviando
+                enabled: !estado.ocupado
                 text: "Agregar otra forma de pago"
                 icono: "add"
                 onClicked: estado.agregarFila()
@@ -153,7 +153,7 @@ HojaInferior {
                 objectName: "botonPrincipal"
                 Layout.fillWidth: true
                 texto: estado.textoDelBoton
-                ocupado: estado.enviando
+                ocupado: estado.ocupado
                 onClicked: estado.principal()
             }
         }

@@ -1,8 +1,10 @@
 #include "features/payments/payment_sheet_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/formas_de_pago.h"
 #include "core/money.h"
+#include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 #include "features/customers/customers_provider.h"
 #include "features/orders/impresora_de_recibos.h"
@@ -423,15 +425,36 @@ void PaymentSheetState::cerrada() {
 // --- operations started from QML ---
 
 namespace {
-// A task nobody awaits must not let an exception escape.
-QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        qCWarning(lcCobro) << "la hoja de cobro falló:" << mensajeDeError(e);
-    } catch (...) {
-        qCWarning(lcCobro) << "la hoja de cobro falló";
-    }
+// A task nobody awaits: comoResultado logs its failure.
+void sinEsperar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<ResultadoDelCobro> registrarEn(QPointer<OrdersProvider> orders, QString orderId,
+                                           QList<PagoAEnviar> pagos) {
+    if (!orders) throw AppException(QStringLiteral("No se pudo registrar el pago."));
+    QCoro::Task<ResultadoDelCobro> tarea = orders->registrarPagos(orderId, pagos);
+    co_return co_await std::move(tarea);
+}
+
+// None without the orders holder.
+QCoro::Task<std::optional<QJsonObject>> reciboDe(QPointer<OrdersProvider> orders, QString orderId) {
+    if (!orders) co_return std::nullopt;
+    QCoro::Task<QJsonObject> tarea = orders->getReceipt(orderId);
+    co_return co_await std::move(tarea);
+}
+
+QCoro::Task<void> buscarEn(QPointer<CustomersProvider> customers, QString texto) {
+    if (!customers) throw AppException(QStringLiteral("No se pueden buscar clientes."));
+    QCoro::Task<void> tarea = customers->search(texto);
+    co_await std::move(tarea);
+}
+
+QCoro::Task<void> vincularEn(QPointer<OrdersProvider> orders, QString orderId, QString customerId) {
+    if (!orders) throw AppException(QStringLiteral("No se pudo vincular el cliente."));
+    QCoro::Task<void> tarea = orders->linkCustomer(orderId, customerId);
+    co_await std::move(tarea);
 }
 } // namespace
 
@@ -470,7 +493,6 @@ QCoro::Task<void> PaymentSheetState::pagar() {
         emit changed();
         co_return;
     }
-    QPointer<PaymentSheetState> self(this);
     m_enviando = true;
     m_error.reset();
     redibujar();
@@ -481,43 +503,35 @@ QCoro::Task<void> PaymentSheetState::pagar() {
         std::all_of(pagos.begin(), pagos.end(), [](const PagoAEnviar &p) { return p.method == kCortesia; });
     const double vuelto = r.vuelto();
 
-    ResultadoDelCobro resultado;
-    std::optional<QString> fallo;
-    try {
-        if (!m_orders) throw AppException(QStringLiteral("No se pudo registrar el pago."));
-        QCoro::Task<ResultadoDelCobro> tarea = m_orders->registrarPagos(m_orderId, pagos);
-        resultado = co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        fallo = mensajeDeError(e);
-    } catch (...) {
-        fallo = QStringLiteral("Error desconocido");
-    }
+    auto registro = llamarPara<ResultadoDelCobro>(this, registrarEn(m_orders, m_orderId, pagos));
+    const Respuesta<ResultadoDelCobro> registrado = co_await std::move(registro);
     // Closed meanwhile: the registration stands, but nothing more is shown, printed or offered.
-    if (!self || !self->m_mostrada) co_return;
+    if (!registrado.vigente || !m_mostrada) co_return;
 
-    if (fallo) {
+    if (registrado.fallo) {
         // Nothing tells which payments reached the server: every row stays, with its id, so confirming
         // again sends the same ids and the server registers each once.
-        qCWarning(lcCobro) << "no se pudo registrar el pago:" << *fallo;
-        self->m_error = fallo;
-        self->m_enviando = false;
-        self->redibujar();
+        qCWarning(lcCobro) << "no se pudo registrar el pago:" << registrado.error();
+        m_error = registrado.error();
+        m_enviando = false;
+        redibujar();
         co_return;
     }
+    const ResultadoDelCobro &resultado = *registrado.valor;
 
     if (resultado.error) {
         for (const PagoAEnviar &p : pagos) {
             if (!resultado.enviados.contains(p.clientRequestId)) continue;
-            self->m_aceptados << Aceptado{p.method, p.amount};
-            const auto fila = std::find_if(self->m_filas.begin(), self->m_filas.end(),
+            m_aceptados << Aceptado{p.method, p.amount};
+            const auto fila = std::find_if(m_filas.begin(), m_filas.end(),
                                            [&](const FilaDePago *f) { return f->id() == p.clientRequestId; });
-            if (fila != self->m_filas.end()) self->soltarFila(*fila);
+            if (fila != m_filas.end()) soltarFila(*fila);
         }
-        if (self->m_filas.isEmpty()) self->nuevaFila(kEfectivo);
-        self->m_error = resultado.error;
-        self->m_enviando = false;
-        emit self->filasCambiaron();
-        self->redibujar();
+        if (m_filas.isEmpty()) nuevaFila(kEfectivo);
+        m_error = resultado.error;
+        m_enviando = false;
+        emit filasCambiaron();
+        redibujar();
         co_return;
     }
 
@@ -528,39 +542,32 @@ QCoro::Task<void> PaymentSheetState::pagar() {
         cierre = cortesias ? QStringLiteral("Cuenta cerrada como cortesía de la casa.")
                            : QStringLiteral("Cuenta cerrada sin pago.");
     if (resultado.cerrada)
-        self->m_mensajeFinal = cierre ? *cierre : QStringLiteral("Pago registrado.") + cambio;
+        m_mensajeFinal = cierre ? *cierre : QStringLiteral("Pago registrado.") + cambio;
     else
-        self->m_mensajeFinal = QStringLiteral("Se registró el pago, pero la cuenta todavía no está completa: "
-                                              "alguien le agregó algo mientras se "
-                                              "cobraba. Vuelve a cobrarla para ver cuánto falta.");
-    self->m_ofrecerFactura = ofrecer;
+        m_mensajeFinal = QStringLiteral("Se registró el pago, pero la cuenta todavía no está completa: "
+                                        "alguien le agregó algo mientras se "
+                                        "cobraba. Vuelve a cobrarla para ver cuánto falta.");
+    m_ofrecerFactura = ofrecer;
     // The charge is done once the server has it: the receipt and its printing follow without holding
     // the sheet, and a printer that fails says so afterwards, with "Reimprimir".
-    self->m_enviando = false;
-    self->redibujar();
+    m_enviando = false;
+    redibujar();
     if (!ofrecer) co_return;
 
     // From here on the sheet may close ("Continuar") and go: the receipt still prints.
-    QPointer<OrdersProvider> orders = self->m_orders;
-    QPointer<ImpresoraDeRecibos> impresora = self->m_impresora;
-    const QString orderId = self->m_orderId;
-    std::optional<QJsonObject> recibo;
-    try {
-        if (orders) {
-            QCoro::Task<QJsonObject> tarea = orders->getReceipt(orderId);
-            recibo = co_await std::move(tarea);
-        }
-    } catch (const std::exception &e) {
-        // The sheet stays done without a receipt or its button.
-        qCInfo(lcCobro) << "no se pudo leer el recibo:" << mensajeDeError(e);
-    }
-    if (!recibo) co_return;
-    if (self) {
-        self->m_recibo = recibo;
-        self->redibujar();
+    QPointer<ImpresoraDeRecibos> impresora = m_impresora;
+    auto lectura = llamarPara<std::optional<QJsonObject>>(this, reciboDe(m_orders, m_orderId));
+    const Respuesta<std::optional<QJsonObject>> leido = co_await std::move(lectura);
+    // The sheet stays done without a receipt or its button.
+    if (leido.fallo) qCInfo(lcCobro) << "no se pudo leer el recibo:" << leido.error();
+    if (!leido.valor || !*leido.valor) co_return;
+    const QJsonObject recibo = **leido.valor;
+    if (leido.vigente) {
+        m_recibo = recibo;
+        redibujar();
     }
     if (impresora) {
-        QCoro::Task<void> impresion = impresora->imprimirTrasCobrar(reciboParaImprimir(*recibo));
+        QCoro::Task<void> impresion = impresora->imprimirTrasCobrar(reciboParaImprimir(recibo));
         co_await std::move(impresion);
     }
 }
@@ -569,68 +576,55 @@ QCoro::Task<void> PaymentSheetState::pagar() {
 
 QCoro::Task<void> PaymentSheetState::imprimir(bool automatico) {
     if (!m_recibo) co_return;
-    QPointer<PaymentSheetState> self(this);
     QPointer<ImpresoraDeRecibos> impresora = m_impresora;
     const QJsonObject copia = reciboParaImprimir(*m_recibo);
     std::optional<QString> fallo;
-    try {
-        if (!impresora) throw PrinterException(QStringLiteral("No hay impresora de recibos configurada"));
+    if (!impresora) {
+        fallo = QStringLiteral("No hay impresora de recibos configurada");
+    } else {
         bool imprimir = true;
         if (automatico) {
-            QCoro::Task<bool> hay = impresora->hayImpresoraDeRecibos();
-            imprimir = co_await std::move(hay);
+            auto consulta = llamarPara<bool>(this, impresora->hayImpresoraDeRecibos());
+            const Respuesta<bool> hay = co_await std::move(consulta);
+            if (!hay.vigente) co_return;
+            if (hay.fallo) fallo = hay.error();
+            imprimir = hay.valor.value_or(false);
         }
-        if (imprimir && impresora && self && self->m_mostrada) {
-            QCoro::Task<void> tarea = impresora->printReceipt(copia);
-            co_await std::move(tarea);
+        if (!fallo && imprimir && impresora && m_mostrada) {
+            auto impresion = llamarPara<void>(this, impresora->printReceipt(copia));
+            const Respuesta<void> impreso = co_await std::move(impresion);
+            if (!impreso.vigente) co_return;
+            if (impreso.fallo) fallo = impreso.error();
         }
-    } catch (const std::exception &e) {
-        fallo = mensajeDeError(e);
     }
-    if (!fallo || !self || !self->m_mostrada) co_return;
+    if (!fallo || !m_mostrada) co_return;
     qCInfo(lcCobro) << "no se pudo imprimir el recibo:" << *fallo;
-    emit self->aviso((automatico ? QStringLiteral("No se pudo imprimir el recibo: ")
-                                 : QStringLiteral("No se pudo imprimir: ")) +
-                     *fallo);
+    emit aviso((automatico ? QStringLiteral("No se pudo imprimir el recibo: ")
+                           : QStringLiteral("No se pudo imprimir: ")) +
+               *fallo);
 }
 
 // --- linking a customer ---
 
 QCoro::Task<void> PaymentSheetState::abrirVinculo() {
     if (hecho() || m_vinculando) co_return;
-    QPointer<PaymentSheetState> self(this);
-    QPointer<CustomersProvider> customers = m_customers;
     m_vinculando = true;
-    std::optional<QString> fallo;
-    try {
-        if (!customers) throw AppException(QStringLiteral("No se pueden buscar clientes."));
-        QCoro::Task<void> tarea = customers->search(QString());
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        fallo = mensajeDeError(e);
-    }
-    if (!self) co_return;
-    self->m_vinculando = false;
-    if (!self->m_mostrada) co_return;
-    if (fallo) {
-        emit self->aviso(QStringLiteral("No se pudo vincular: ") + *fallo);
+    auto busqueda = llamarPara<void>(this, buscarEn(m_customers, QString()));
+    const Respuesta<void> r = co_await std::move(busqueda);
+    if (!r.vigente) co_return;
+    m_vinculando = false;
+    if (!m_mostrada) co_return;
+    if (r.fallo) {
+        emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
         co_return;
     }
-    emit self->abrirDialogoDeClientes();
+    emit abrirDialogoDeClientes();
 }
 
 QCoro::Task<void> PaymentSheetState::buscar(QString texto) {
-    QPointer<PaymentSheetState> self(this);
-    QPointer<CustomersProvider> customers = m_customers;
-    std::optional<QString> fallo;
-    try {
-        if (!customers) throw AppException(QStringLiteral("No se pueden buscar clientes."));
-        QCoro::Task<void> tarea = customers->search(texto);
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        fallo = mensajeDeError(e);
-    }
-    if (fallo && self && self->m_mostrada) emit self->aviso(QStringLiteral("No se pudo vincular: ") + *fallo);
+    auto busqueda = llamarPara<void>(this, buscarEn(m_customers, texto));
+    const Respuesta<void> r = co_await std::move(busqueda);
+    if (r.vigente && r.fallo && m_mostrada) emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
 }
 
 QCoro::Task<void> PaymentSheetState::vincularCon(QString customerId) {
@@ -639,26 +633,18 @@ QCoro::Task<void> PaymentSheetState::vincularCon(QString customerId) {
     for (const CustomerModel &c : m_customers->customers())
         if (c.id() == customerId) cliente = c;
     if (!cliente) co_return;
-    QPointer<PaymentSheetState> self(this);
-    QPointer<OrdersProvider> orders = m_orders;
-    std::optional<QString> fallo;
-    try {
-        if (!orders) throw AppException(QStringLiteral("No se pudo vincular el cliente."));
-        QCoro::Task<void> tarea = orders->linkCustomer(m_orderId, customerId);
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        fallo = mensajeDeError(e);
-    }
-    if (!self || !self->m_mostrada) co_return;
-    if (fallo) {
-        emit self->aviso(QStringLiteral("No se pudo vincular: ") + *fallo);
+    auto vinculo = llamarPara<void>(this, vincularEn(m_orders, m_orderId, customerId));
+    const Respuesta<void> r = co_await std::move(vinculo);
+    if (!r.vigente || !m_mostrada) co_return;
+    if (r.fallo) {
+        emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
         co_return;
     }
-    self->m_clienteId = cliente->id();
-    self->m_saldoDisponible = cliente->balance();
+    m_clienteId = cliente->id();
+    m_saldoDisponible = cliente->balance();
     QString texto = cliente->name();
-    if (self->m_settings && self->m_settings->puntosActivos())
+    if (m_settings && m_settings->puntosActivos())
         texto += QStringLiteral(" (") + QString::number(cliente->loyaltyPoints()) + QStringLiteral(" pts)");
-    self->m_textoDelCliente = texto;
-    self->redibujar();
+    m_textoDelCliente = texto;
+    redibujar();
 }

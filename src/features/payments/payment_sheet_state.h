@@ -139,7 +139,8 @@ class PaymentSheetState : public QObject {
     Q_PROPERTY(double saldoDisponible READ saldoDisponible NOTIFY changed)
     // {codigo, etiqueta} of each method a row may take.
     Q_PROPERTY(QVariantList metodos READ metodosParaQml NOTIFY changed)
-    Q_PROPERTY(bool enviando READ enviando NOTIFY changed)
+    // The payments are being registered.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool hecho READ hecho NOTIFY changed)
     Q_PROPERTY(QString mensajeFinal READ mensajeFinalParaQml NOTIFY changed)
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
@@ -149,7 +150,6 @@ class PaymentSheetState : public QObject {
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
     // {id, nombre, detalle} of the customers the link dialog lists.
     Q_PROPERTY(QVariantList clientes READ clientesParaQml NOTIFY clientesCambiaron)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     struct Aceptado {
@@ -189,7 +189,7 @@ public:
     // The codes a row may take, in the order listed.
     [[nodiscard]] QStringList codigosOfrecidos() const;
     [[nodiscard]] bool saldoOfrecido() const;
-    [[nodiscard]] bool enviando() const { return m_enviando; }
+    [[nodiscard]] bool ocupado() const { return m_enviando; }
     [[nodiscard]] bool hecho() const { return m_mensajeFinal.has_value(); }
     [[nodiscard]] const std::optional<QString> &mensajeFinal() const { return m_mensajeFinal; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
@@ -198,7 +198,6 @@ public:
     [[nodiscard]] bool hayRecibo() const { return m_recibo.has_value(); }
     [[nodiscard]] QString textoDelBoton() const;
     [[nodiscard]] bool mostrada() const { return m_mostrada; }
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // The split as the rows read now.
     [[nodiscard]] RepartoDePago reparto() const;

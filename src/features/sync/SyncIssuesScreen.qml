@@ -26,8 +26,9 @@ PaginaBase {
         objectName: "estado"
         database: AppDatabase
         sync: SyncEngine
-        onFallo: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
     }
+    // A failed read keeps the list and shows in the snack bar.
+    avisosDe: estado
     Component.onCompleted: estado.cargar()
 
     Label {

@@ -72,95 +72,88 @@ void SyncIssueRow::reintentar() const {
     if (m_estado && m_fallida) m_estado->reintentarEntrada(m_id);
 }
 
-// The page's three operations, as coroutines that touch its state only while the page is shown.
-class SyncIssuesTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db,
-                                    quint64 lectura) {
-        QVector<OutboxEntry> entries;
-        std::exception_ptr error;
-        try {
-            if (!db) co_return;
-            QCoro::Task<QVector<OutboxEntry>> tarea = db->allEntries();
-            entries = co_await std::move(tarea);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!estado) co_return;
-        if (error) {
-            qCWarning(lcSyncPantallas) << "no se pudo leer la cola:" << textoDe(error);
-            emit estado->fallo(textoDe(error));
-            co_return;
-        }
-        if (lectura <= estado->m_lecturaMostrada) co_return;
-        estado->m_lecturaMostrada = lectura;
-        estado->reemplazar(std::move(entries));
-    }
+namespace {
 
-    // With an id: that refused change goes back to the queue first.
-    static QCoro::Task<void> reintentar(QPointer<SyncIssuesState> estado, QPointer<SyncEngine> sync,
-                                        QPointer<AppDatabase> db, std::optional<QString> id) {
-        if (id) {
-            std::exception_ptr error;
-            try {
-                if (db) {
-                    QCoro::Task<void> tarea = db->retryEntry(*id);
-                    co_await std::move(tarea);
-                }
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (error) {
-                qCWarning(lcSyncPantallas) << "no se pudo reintentar" << *id << ":" << textoDe(error);
-                if (!estado) co_return;
-                --estado->m_reintentos;
-                emit estado->fallo(textoDe(error));
-                emit estado->changed();
-                co_return;
-            }
-        }
-        try {
-            if (sync) {
-                QCoro::Task<void> envio = sync->drain();
-                co_await std::move(envio);
-            }
-            QCoro::Task<void> fin = finDelEnvio(sync);
-            co_await std::move(fin);
-        } catch (...) {
-            // drain() reports its own failures; this guards a task that nobody else awaits.
-            qCWarning(lcSyncPantallas) << "el reintento falló:" << textoDe(std::current_exception());
-        }
-        if (!estado) co_return;
-        --estado->m_reintentos;
-        // The drain may have sent or refused entries even when it stopped early: read them again.
-        estado->cargar();
-        emit estado->changed();
-    }
+QCoro::Task<QVector<OutboxEntry>> leerLaCola(QPointer<AppDatabase> db) {
+    if (!db) throw AppException(QStringLiteral("La cola de cambios no está disponible."));
+    QCoro::Task<QVector<OutboxEntry>> tarea = db->allEntries();
+    co_return co_await std::move(tarea);
+}
 
-    static QCoro::Task<void> descartar(QPointer<SyncIssuesState> estado, QPointer<AppDatabase> db,
-                                       QString id) {
-        std::exception_ptr error;
-        try {
-            if (!db) co_return;
-            QCoro::Task<void> tarea = db->discardEntry(id);
-            co_await std::move(tarea);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!estado) co_return;
-        if (error) {
-            qCWarning(lcSyncPantallas) << "no se pudo descartar" << id << ":" << textoDe(error);
-            emit estado->fallo(textoDe(error));
-            co_return;
-        }
-        estado->cargar();
+QCoro::Task<void> enviarLaCola(QPointer<SyncEngine> sync) {
+    if (sync) {
+        QCoro::Task<void> envio = sync->drain();
+        co_await std::move(envio);
     }
-};
+    QCoro::Task<void> fin = finDelEnvio(sync);
+    co_await std::move(fin);
+}
 
-SyncIssuesState::SyncIssuesState(QObject *parent) : QObject(parent) {}
+// With an id, that refused change goes back to the queue first: its failure is the retry's. Then the
+// queue is sent, and the retry ends when the sending does.
+QCoro::Task<void> reenviar(QPointer<SyncEngine> sync, QPointer<AppDatabase> db, std::optional<QString> id) {
+    if (id && db) {
+        QCoro::Task<void> tarea = db->retryEntry(*id);
+        co_await std::move(tarea);
+    }
+    auto envio = llamarPara<void>(sync.data(), enviarLaCola(sync));
+    const Respuesta<void> enviado = co_await std::move(envio);
+    // drain() reports its own failures.
+    if (enviado.fallo) qCWarning(lcSyncPantallas) << "el reintento falló:" << enviado.error();
+}
+
+QCoro::Task<void> descartarEntrada(QPointer<AppDatabase> db, QString id) {
+    if (!db) co_return;
+    QCoro::Task<void> tarea = db->discardEntry(id);
+    co_await std::move(tarea);
+}
+
+} // namespace
+
+QCoro::Task<void> SyncIssuesState::leer() {
+    auto lectura = m_carga.correr(leerLaCola(m_db));
+    const Respuesta<QVector<OutboxEntry>> r = co_await std::move(lectura);
+    if (!r.ok()) co_return;
+    reemplazar(*r.valor);
+}
+
+QCoro::Task<void> SyncIssuesState::reintentarCola(std::optional<QString> id) {
+    auto envio = m_reintentos.correr(reenviar(m_sync, m_db, id));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        qCWarning(lcSyncPantallas) << "no se pudo reintentar" << id.value_or(QString()) << ":" << r.error();
+        emit aviso(r.error());
+        co_return;
+    }
+    // The drain may have sent or refused entries even when it stopped early: read them again.
+    cargar();
+}
+
+QCoro::Task<void> SyncIssuesState::quitar(QString id) {
+    auto descarte = llamarPara<void>(this, descartarEntrada(m_db, id));
+    const Respuesta<void> r = co_await std::move(descarte);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        qCWarning(lcSyncPantallas) << "no se pudo descartar" << id << ":" << r.error();
+        emit aviso(r.error());
+        co_return;
+    }
+    cargar();
+}
+
+SyncIssuesState::SyncIssuesState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("la cola de cambios")) {
+    m_carga.alCargar([this] { cargar(); });
+    connect(&m_carga, &EstadoDeCarga::fallo, this, &SyncIssuesState::aviso);
+    connect(&m_reintentos, &Envio::changed, this, &SyncIssuesState::changed);
+}
 
 SyncIssuesState::SyncIssuesState(AppDatabase &database, SyncEngine &sync, QObject *parent)
-    : QObject(parent), m_db(&database), m_sync(&sync) {}
+    : SyncIssuesState(parent) {
+    m_db = &database;
+    m_sync = &sync;
+}
 
 void SyncIssuesState::setDatabase(AppDatabase *database) {
     if (m_db == database) return;
@@ -208,13 +201,12 @@ void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
 }
 
 void SyncIssuesState::cargar() {
-    SyncIssuesTareas::cargar(this, m_db, ++m_lecturasPedidas);
+    if (!m_db) return;
+    leer();
 }
 
 void SyncIssuesState::reintentar() {
-    ++m_reintentos;
-    emit changed();
-    SyncIssuesTareas::reintentar(this, m_sync, m_db, std::nullopt);
+    reintentarCola(std::nullopt);
 }
 
 bool SyncIssuesState::muestraFallida(const QString &id) const {
@@ -226,12 +218,10 @@ bool SyncIssuesState::muestraFallida(const QString &id) const {
 void SyncIssuesState::descartar(const QString &id) {
     // Only what the page shows as refused: a pending change is still on its way to the server.
     if (!muestraFallida(id)) return;
-    SyncIssuesTareas::descartar(this, m_db, id);
+    quitar(id);
 }
 
 void SyncIssuesState::reintentarEntrada(const QString &id) {
     if (!muestraFallida(id)) return;
-    ++m_reintentos;
-    emit changed();
-    SyncIssuesTareas::reintentar(this, m_sync, m_db, id);
+    reintentarCola(id);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "data/local_db/app_database.h"
 
@@ -54,7 +55,7 @@ private:
 
 // The sync issues page's logic: the outbox as it was last read (on opening, after a retry and after
 // a discard), the retry of the whole queue, and the discard of refused changes. Database failures
-// never change the list; they are reported through fallo() for the window's snack bar.
+// never change the list; they are reported through aviso() for the window's snack bar.
 class SyncIssuesState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -66,7 +67,8 @@ class SyncIssuesState : public QObject {
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
     // A retry is waiting for the queue to be sent.
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
+    // The reads of the outbox; a failed one keeps the list and is told through aviso().
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     using Filas = ModeloDeLista<SyncIssueRow, &SyncIssueRow::id>;
@@ -82,9 +84,8 @@ public:
     [[nodiscard]] const QVector<OutboxEntry> &entries() const { return m_entries; }
     [[nodiscard]] const Filas &entradas() const { return m_filas; }
     [[nodiscard]] bool vacia() const { return m_entries.isEmpty(); }
-    [[nodiscard]] bool ocupado() const { return m_reintentos > 0; }
-    // Milliseconds a failure stays in the snack bar.
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
+    [[nodiscard]] bool ocupado() const { return m_reintentos.ocupado(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // Reads the outbox again; the list is replaced when the answer arrives.
     Q_INVOKABLE void cargar();
@@ -101,10 +102,13 @@ signals:
     void changed();
     // A read of the list ended and replaced it (even with the same rows).
     void cargada();
-    void fallo(const QString &mensaje);
+    // A failure of the database, for the window's snack bar.
+    void aviso(const QString &mensaje);
 
 private:
-    friend class SyncIssuesTareas;
+    QCoro::Task<void> leer();
+    QCoro::Task<void> reintentarCola(std::optional<QString> id);
+    QCoro::Task<void> quitar(QString id);
     void reemplazar(QVector<OutboxEntry> entries);
     [[nodiscard]] bool muestraFallida(const QString &id) const;
     [[nodiscard]] ModeloDeListaBase *modeloDeEntradas() { return &m_filas; }
@@ -113,8 +117,7 @@ private:
     QPointer<SyncEngine> m_sync;
     QVector<OutboxEntry> m_entries;
     Filas m_filas{this}; // m_entries as rows for the page
-    int m_reintentos = 0;
-    // Reads are numbered so that an older answer never replaces a newer one.
-    quint64 m_lecturasPedidas = 0;
-    quint64 m_lecturaMostrada = 0;
+    EstadoDeCarga m_carga;
+    // The retries waiting for the queue to be sent.
+    Envio m_reintentos;
 };

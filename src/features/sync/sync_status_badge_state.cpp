@@ -1,4 +1,5 @@
 #include "features/sync/sync_status_badge_state.h"
+#include "core/carga.h"
 #include "core/logging.h"
 
 #include "data/local_db/app_database.h"
@@ -12,13 +13,9 @@ namespace {
 // like every later one. A failure leaves the badge as it was.
 QCoro::Task<void> pedirCuenta(QPointer<AppDatabase> db) {
     if (!db) co_return;
-    try {
-        QCoro::Task<int> tarea = db->watchOutboxCount();
-        co_await std::move(tarea);
-    } catch (...) {
-        qCWarning(lcSyncPantallas) << "no se pudo contar la cola:"
-                                   << mensajeDeError(std::current_exception());
-    }
+    auto cuenta = llamarPara<int>(db.data(), db->watchOutboxCount());
+    const Respuesta<int> r = co_await std::move(cuenta);
+    if (r.fallo) qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << r.error();
 }
 } // namespace
 

@@ -28,6 +28,7 @@ PaginaBase {
 
     title: "Mesas"
     conVolver: !enElPanel
+    avisosDe: estado
 
     FloorPlanState {
         id: estado
@@ -36,19 +37,16 @@ PaginaBase {
         reservations: pantalla.reservationsProvider
         auth: pantalla.auth
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
-    // After the first frame, so the page shows before the requests leave.
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: {
-        pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
-        primeraCarga.start()
-    }
+    // The tables' loads, whoever starts them; a failure shows only while no table is listed, and its
+    // "Reintentar" reads the tables alone again. The three loads start after the first frame.
+    carga: pantalla.tablesProvider.carga
+    vacia: pantalla.tablesProvider.tables.count === 0
+    falloSoloVacia: true
+    cargarAlAbrir: false
+    alAbrir: () => estado.cargar()
+    Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
 
     // Another section: the panel's own inside it, its screen as a page elsewhere.
     function abrirSeccion(titulo) {
@@ -71,7 +69,7 @@ PaginaBase {
         if (!estado.puedeGestionarMesas)
             return
         if (!estado.sePuedeEliminar(mesa.id)) {
-            SnackBar.mostrar(estado.textoMesaOcupada, estado.segundosDelAviso)
+            SnackBar.mostrar(estado.textoMesaOcupada)
             return
         }
         dialogoEliminar.mesa = mesa
@@ -101,38 +99,6 @@ PaginaBase {
         }
     ]
 
-    BusyIndicator {
-        objectName: "cargandoMesas"
-        anchors.centerIn: parent
-        visible: pantalla.tablesProvider.loading
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    ColumnLayout {
-        objectName: "sinMesas"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: !pantalla.tablesProvider.loading && estado.errorSinMesas.length > 0
-        spacing: 12
-
-        Label {
-            objectName: "errorSinMesas"
-            Layout.fillWidth: true
-            text: estado.errorSinMesas
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            onClicked: estado.reintentar()
-        }
-    }
-
     GridView {
         id: rejilla
         objectName: "rejillaDeMesas"
@@ -142,7 +108,7 @@ PaginaBase {
         anchors.topMargin: 16
         anchors.rightMargin: 4
         anchors.bottomMargin: 4
-        visible: !pantalla.tablesProvider.loading && estado.errorSinMesas.length === 0
+        visible: pantalla.conContenido
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         cellWidth: width / 4

@@ -11,8 +11,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QSet>
-#include <exception>
-#include <optional>
 
 namespace {
 // A load nobody awaits: comoResultado logs its failure, which stays in the holder's own state.
@@ -25,6 +23,7 @@ void soltar(QCoro::Task<void> tarea) {
 FloorPlanState::FloorPlanState(QObject *parent)
     : QObject(parent), m_reloj([] { return reloj::ahora(); }), m_incierto(new ResultadoIncierto(this)) {
     connect(m_incierto, &ResultadoIncierto::changed, this, &FloorPlanState::changed);
+    connect(&m_cambios, &Envio::changed, this, &FloorPlanState::changed);
     // Created after all: the grid shows it.
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
         if (m_tables && !m_branchId.isEmpty()) soltar(m_tables->loadTables(m_branchId));
@@ -128,7 +127,7 @@ QString FloorPlanState::errorSinMesas() const {
 }
 
 bool FloorPlanState::ocupado() const {
-    return m_cambiosEnCurso > 0;
+    return m_cambios.ocupado();
 }
 
 QString FloorPlanState::textoMesaOcupada() {
@@ -149,20 +148,6 @@ void FloorPlanState::reintentar() {
 }
 
 namespace {
-QCoro::Task<void> cambiar(QPointer<FloorPlanState> estado, QCoro::Task<void> cambio, int *enCurso,
-                          std::function<void()> alTerminar) {
-    std::optional<QString> fallo;
-    try {
-        co_await std::move(cambio);
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
-    }
-    if (!estado) co_return;
-    --*enCurso;
-    alTerminar();
-    if (fallo) emit estado->aviso(*fallo);
-}
-
 // A table of that name in the branch that was not there when it was asked for.
 QCoro::Task<bool> mesaNuevaEnElServidor(QPointer<TablesProvider> mesas, QString branchId, QSet<QString> antes,
                                         QString nombre) {
@@ -174,48 +159,39 @@ QCoro::Task<bool> mesaNuevaEnElServidor(QPointer<TablesProvider> mesas, QString 
             co_return true;
     co_return false;
 }
+} // namespace
 
-QCoro::Task<void> crearMesa(QPointer<FloorPlanState> estado, QPointer<TablesProvider> mesas,
-                            QPointer<ResultadoIncierto> incierto, QString branchId, QString nombre,
-                            int *enCurso) {
+QCoro::Task<void> FloorPlanState::crearMesa(QString nombre) {
+    QPointer<TablesProvider> mesas = m_tables;
+    const QString branchId = m_branchId;
     QSet<QString> antes;
     for (const RestaurantTableModel &m : mesas->tables())
         antes.insert(m.id());
-    std::exception_ptr fallo;
-    try {
-        (void)co_await mesas->createTable(branchId, nombre);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!estado || !incierto) co_return;
-    --*enCurso;
-    emit estado->changed();
-    if (!fallo) co_return;
+    auto envio = m_cambios.correr(mesas->createTable(branchId, nombre));
+    const Respuesta<RestaurantTableModel> r = co_await std::move(envio);
+    if (!r.vigente || !r.fallo) co_return;
     ResultadoIncierto::Comprobacion comprobar = [mesas, branchId, antes, nombre]() {
         return mesaNuevaEnElServidor(mesas, branchId, antes, nombre);
     };
-    if (!incierto->trasFallo(fallo, std::move(comprobar))) emit estado->aviso(mensajeDeError(fallo));
+    if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(r.error());
 }
-} // namespace
+
+QCoro::Task<void> FloorPlanState::quitarMesa(QString tableId) {
+    auto envio = m_cambios.correr(m_tables->deleteTable(tableId));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.vigente && r.fallo) emit aviso(r.error());
+}
 
 void FloorPlanState::crear(const QString &nombre) {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || m_branchId.isEmpty() || !m_tables || m_incierto->bloqueaEnvio()) return;
-    ++m_cambiosEnCurso;
     m_incierto->olvidar();
-    emit changed();
-    auto tarea = crearMesa(this, m_tables, m_incierto, m_branchId, limpio, &m_cambiosEnCurso);
-    Q_UNUSED(tarea);
+    crearMesa(limpio);
 }
 
 void FloorPlanState::eliminar(const QString &tableId) {
     if (!m_tables) return;
-    ++m_cambiosEnCurso;
-    emit changed();
-    QPointer<FloorPlanState> self(this);
-    auto tarea =
-        cambiar(self, m_tables->deleteTable(tableId), &m_cambiosEnCurso, [self] { emit self->changed(); });
-    Q_UNUSED(tarea);
+    quitarMesa(tableId);
 }
 
 bool FloorPlanState::sePuedeEliminar(const QString &tableId) const {

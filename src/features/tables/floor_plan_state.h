@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/auth/auth_provider.h"
 #include "features/orders/orders_provider.h"
@@ -39,7 +40,6 @@ class FloorPlanState : public QObject {
     // A new table whose reply was lost; "+" waits while it holds.
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
     Q_PROPERTY(QString textoMesaOcupada READ textoMesaOcupada CONSTANT)
-    Q_PROPERTY(int segundosDelAviso READ segundosDelAviso CONSTANT)
 
 public:
     explicit FloorPlanState(QObject *parent = nullptr);
@@ -69,7 +69,6 @@ public:
     [[nodiscard]] bool ocupado() const;
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] static QString textoMesaOcupada();
-    [[nodiscard]] static int segundosDelAviso() { return 4; }
 
     // Today's local bounds: 00:00:00 and 23:59:59.
     [[nodiscard]] std::pair<QDateTime, QDateTime> hoy() const;
@@ -98,6 +97,8 @@ signals:
 private:
     [[nodiscard]] QDateTime ahora() const;
     void reconectar();
+    QCoro::Task<void> crearMesa(QString nombre);
+    QCoro::Task<void> quitarMesa(QString tableId);
 
     QPointer<TablesProvider> m_tables;
     QPointer<OrdersProvider> m_orders;
@@ -106,7 +107,7 @@ private:
     QString m_branchId;
     QDateTime m_ahora;
     std::function<QDateTime()> m_reloj;
-    int m_cambiosEnCurso = 0;
+    Envio m_cambios;
     QList<QMetaObject::Connection> m_conexiones;
     ResultadoIncierto *m_incierto;
 };

@@ -5,12 +5,12 @@
 #include "core/logging.h"
 #include "core/net/api_client.h"
 #include "core/orden_natural.h"
+#include "core/tareas.h"
 #include "data/local_db/app_database.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -19,6 +19,48 @@ namespace {
 QList<RestaurantTableModel> leerMesas(const QJsonValue &lista) {
     return leerLista<RestaurantTableModel>(lista, QStringLiteral("lista de mesas"),
                                            &RestaurantTableModel::fromJson);
+}
+
+// The branch's tables from the server, or its copy when the server gives no answer; `respuesta` is
+// the reply to keep as the copy (none when the copy was read).
+struct MesasLeidas {
+    QList<RestaurantTableModel> mesas;
+    std::optional<QJsonArray> respuesta;
+};
+
+// The services outlive every state holder, so they are taken by reference. Without an answer and
+// without a copy the NetworkException comes back.
+QCoro::Task<MesasLeidas> leerMesasDeLaSucursal(ApiClient &api, AppDatabase &db, QString branchId,
+                                               QString clave) {
+    std::exception_ptr sinRespuesta;
+    try {
+        const QJsonValue reply = co_await api.get(QStringLiteral("/tables?branchId=") + branchId);
+        co_return MesasLeidas{leerMesas(reply), reply.toArray()};
+    } catch (const NetworkException &) {
+        sinRespuesta = std::current_exception();
+    }
+    const std::optional<QString> copia = co_await db.readCache(clave);
+    if (!copia) std::rethrow_exception(sinRespuesta);
+    const std::optional<QJsonValue> valor = leerValorJson(*copia);
+    if (!valor || !valor->isArray())
+        throw DecodingException(
+            QStringLiteral("La copia guardada de las mesas está dañada (\"%1\" no es una lista).")
+                .arg(clave));
+    co_return MesasLeidas{leerMesas(*valor), std::nullopt};
+}
+
+QCoro::Task<RestaurantTableModel> crearMesa(ApiClient &api, QString branchId, QString name) {
+    QJsonObject body;
+    body.insert(QStringLiteral("branchId"), branchId);
+    body.insert(QStringLiteral("name"), name);
+    const QJsonValue reply = co_await api.post(QStringLiteral("/tables"), body);
+    co_return RestaurantTableModel::fromJson(reply);
+}
+
+QCoro::Task<void> quitarMesa(ApiClient &api, QString tableId) {
+    QJsonObject body;
+    body.insert(QStringLiteral("active"), false);
+    co_await api.patch(QStringLiteral("/tables/") + tableId, body);
 }
 
 std::optional<QString> textoEn(const QJsonObject &objeto, const char *clave) {
@@ -38,8 +80,14 @@ QList<RestaurantTableModel> enOrdenNatural(QList<RestaurantTableModel> mesas) {
 }
 
 TablesProvider::TablesProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api), m_db(database) {
+    : QObject(parent), m_api(api), m_db(database), m_carga(QStringLiteral("las mesas")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &TablesProvider::limpiar);
+    connect(&m_carga, &EstadoDeCarga::changed, this, &TablesProvider::changed);
+    m_carga.alCargar([this] {
+        if (m_cacheKey.isEmpty() || m_carga.enCurso()) return;
+        auto recarga = comoResultado(loadTables(m_branchId));
+        Q_UNUSED(recarga);
+    });
 }
 
 TablesProvider::~TablesProvider() = default;
@@ -49,71 +97,24 @@ void TablesProvider::poner(QList<RestaurantTableModel> mesas) {
 }
 
 QCoro::Task<void> TablesProvider::loadTables(QString branchId) {
-    QPointer<TablesProvider> self(this);
-    // The services outlive every state holder; these stay usable if this one goes meanwhile.
-    ApiClient &api = m_api;
-    AppDatabase &db = m_db;
-    const quint64 sesion = m_sesion;
-    const quint64 numero = ++m_cargasPedidas;
     const QString clave = kPrefijoDeLaCopia + branchId;
     // Another branch's tables are not this one's, not even while its own load runs or fails.
     if (m_cacheKey != clave) poner({});
     m_cacheKey = clave;
-    ++m_cargasEnCurso;
-    emit changed();
-    const auto vigente = [&] { return self && sesion == m_sesion && numero == m_cargasPedidas; };
-
-    std::exception_ptr fallo;
-    std::optional<QString> sinDatos;
-    try {
-        const QJsonValue reply = co_await api.get(QStringLiteral("/tables?branchId=") + branchId);
-        QList<RestaurantTableModel> mesas = leerMesas(reply);
-        if (vigente()) {
-            poner(std::move(mesas));
-            m_errorDeCarga.clear();
-            // Only the answer shown becomes the copy.
+    m_branchId = branchId;
+    AppDatabase &db = m_db;
+    auto carga = m_carga.correr(leerMesasDeLaSucursal(m_api, m_db, branchId, clave));
+    const Respuesta<MesasLeidas> r = co_await std::move(carga);
+    if (r.ok()) {
+        poner(r.valor->mesas);
+        // Only the answer shown becomes the copy.
+        if (r.valor->respuesta)
             co_await db.putCache(
-                clave, QString::fromUtf8(QJsonDocument(reply.toArray()).toJson(QJsonDocument::Compact)));
-        }
-    } catch (const NetworkException &e) {
-        sinDatos = e.message();
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-
-    if (sinDatos) {
-        try {
-            const std::optional<QString> copia = co_await db.readCache(clave);
-            if (copia) {
-                const std::optional<QJsonValue> valor = leerValorJson(*copia);
-                if (!valor || !valor->isArray())
-                    throw DecodingException(
-                        QStringLiteral("La copia guardada de las mesas está dañada (\"%1\" no es una lista).")
-                            .arg(clave));
-                QList<RestaurantTableModel> mesas = leerMesas(*valor);
-                if (vigente()) {
-                    poner(std::move(mesas));
-                    m_errorDeCarga.clear();
-                }
-            } else if (vigente()) {
-                m_errorDeCarga = *sinDatos;
-            }
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-    }
-
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
+                clave, QString::fromUtf8(QJsonDocument(*r.valor->respuesta).toJson(QJsonDocument::Compact)));
         co_return;
     }
-    --m_cargasEnCurso;
-    if (fallo) {
-        if (numero == m_cargasPedidas) m_errorDeCarga = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudieron cargar las mesas:" << mensajeDeError(fallo);
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    // No answer and no copy: the list stays, the reason shows, and the load has done what it could.
+    if (r.fallo && !esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
 }
 
 QCoro::Task<QList<RestaurantTableModel>> TablesProvider::mesasDelServidor(QString branchId) {
@@ -122,30 +123,23 @@ QCoro::Task<QList<RestaurantTableModel>> TablesProvider::mesasDelServidor(QStrin
 }
 
 QCoro::Task<RestaurantTableModel> TablesProvider::createTable(QString branchId, QString name) {
-    QPointer<TablesProvider> self(this);
-    const quint64 sesion = m_sesion;
-    QJsonObject body;
-    body.insert(QStringLiteral("branchId"), branchId);
-    body.insert(QStringLiteral("name"), name);
-    const QJsonValue reply = co_await m_api.post(QStringLiteral("/tables"), body);
-    RestaurantTableModel nueva = RestaurantTableModel::fromJson(reply);
-    if (self && sesion == m_sesion) {
+    auto envio = m_cambios.correr(crearMesa(m_api, std::move(branchId), std::move(name)));
+    const Respuesta<RestaurantTableModel> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) {
         QList<RestaurantTableModel> lista = tables();
-        lista << nueva;
+        lista << *r.valor;
         poner(std::move(lista));
         emit changed();
     }
-    co_return nueva;
+    co_return *r.valor;
 }
 
 QCoro::Task<void> TablesProvider::deleteTable(QString tableId) {
-    QPointer<TablesProvider> self(this);
-    const quint64 sesion = m_sesion;
-    QJsonObject body;
-    body.insert(QStringLiteral("active"), false);
-    co_await m_api.patch(QStringLiteral("/tables/") + tableId, body);
-    if (!self || sesion != m_sesion) co_return;
-    if (m_filas.quitar(tableId)) emit changed();
+    auto envio = m_cambios.correr(quitarMesa(m_api, tableId));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente && m_filas.quitar(tableId)) emit changed();
 }
 
 void TablesProvider::applyRealtimeEvent(const QJsonObject &event) {
@@ -168,10 +162,10 @@ void TablesProvider::ponerEstado(const QString &tableId, const QString &status) 
 }
 
 void TablesProvider::limpiar() {
-    ++m_sesion;
+    m_carga.limpiar();
+    m_cambios.limpiar();
     m_filas.reemplazar({});
     m_cacheKey.clear();
-    m_errorDeCarga.clear();
-    m_cargasEnCurso = 0;
+    m_branchId.clear();
     emit changed();
 }

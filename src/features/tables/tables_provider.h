@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/tables/restaurant_table_model.h"
 
@@ -26,6 +27,8 @@ class TablesProvider : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // Why the last load showed neither the server's list nor a copy of it; "" after a good one.
     Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The loads for the shared face; its "Reintentar" reads the last branch's tables again.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     using Mesas = ModeloDeLista<RestaurantTableModel, &RestaurantTableModel::id>;
@@ -36,8 +39,9 @@ public:
     ~TablesProvider() override;
 
     [[nodiscard]] const QList<RestaurantTableModel> &tables() const { return m_filas.valores(); }
-    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+    [[nodiscard]] bool loading() const { return m_carga.ocupado(); }
+    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     // "tables." + the branch id of the last load started ("" before any).
     [[nodiscard]] const QString &cacheKey() const { return m_cacheKey; }
 
@@ -72,11 +76,11 @@ private:
     AppDatabase &m_db;
     Mesas m_filas;
     QString m_cacheKey;
-    QString m_errorDeCarga;
-    int m_cargasEnCurso = 0;
-    quint64 m_cargasPedidas = 0;
-    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
-    quint64 m_sesion = 0;
+    QString m_branchId;
+    EstadoDeCarga m_carga;
+    // Cleared at every sign-out: a creation or deletion of an earlier session changes nothing when it
+    // ends.
+    Envio m_cambios;
 };
 
 // The tables sorted by the natural order of their names (stable among equal names).

@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(int(estado.vista()), vistaDuranteLaCarga);
         QVERIFY(cambios.count() > 0);
         QTRY_VERIFY(!menu->loading());
-        QTRY_COMPARE(estado.errorDeCarga(), error);
+        QTRY_COMPARE(estado.carga()->error(), error);
         QCOMPARE(int(estado.vista()), vistaAlFinal);
         if (vistaAlFinal == int(Vista::Fallo)) {
             QCOMPARE(estado.textoCentral(), error);
@@ -276,7 +276,7 @@ private slots:
             estado.cargar();
             QTRY_COMPARE(int(estado.vista()), int(Vista::Grupos));
             QTRY_COMPARE(b.requests("method=GET&path=/promotions").size(), 1);
-            QCOMPARE(estado.errorDeCarga(), QString());
+            QCOMPARE(estado.carga()->error(), QString());
             QCOMPARE(estado.grupos().front()->titulo(), QStringLiteral("Promociones"));
         } else if (!conPlatos) {
             // The demo menu with its promotions priced.
@@ -293,7 +293,7 @@ private slots:
         estado.cargar();
         QTRY_VERIFY(!menu->loading());
         QTRY_VERIFY(!promos->loading());
-        QCOMPARE(estado.errorDeCarga(), QString());
+        QCOMPARE(estado.carga()->error(), QString());
         QCOMPARE(int(estado.vista()), int(Vista::SinPlatos));
     }
 

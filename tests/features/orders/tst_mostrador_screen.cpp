@@ -235,10 +235,10 @@ private slots:
         // drawn under the cart (the soda 2x1, 10 % off the juices, $5.000 off the churrasco).
         QCOMPARE(pedida.value(QStringLiteral("monto")).toDouble(), 4500.0 + 2 * 6300.0 + 37000.0 + 3500.0);
         QCOMPARE(pedida.value(QStringLiteral("monto")).toDouble(), estado->total());
-        QVERIFY(estado->cobrando());
+        QVERIFY(estado->ocupado());
         QMetaObject::invokeMethod(v.raiz.get(), "cerrar");
         QTRY_VERIFY(v.visto(QStringLiteral("carritoVacio")));
-        QVERIFY(!estado->cobrando());
+        QVERIFY(!estado->ocupado());
         QCOMPARE(v.texto(QStringLiteral("botonCobrar")), QStringLiteral("Cobrar"));
         QCOMPARE(pedidosEnviados(), 1);
     }
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(hoja->property("orderId").toString().startsWith(QStringLiteral("order-")));
         QMetaObject::invokeMethod(hoja, "close");
         QTRY_VERIFY(v.estado()->vacio());
-        QTRY_VERIFY(!v.estado()->cobrando());
+        QTRY_VERIFY(!v.estado()->ocupado());
     }
 };
 

@@ -82,7 +82,7 @@ class TestMostradorState : public QObject {
     QList<QVariant> cobrarHastaLaHoja() {
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        if (!estado->cobrando()) return {};
+        if (!estado->ocupado()) return {};
         if (!hoja.wait(15000)) return {};
         return hoja.takeFirst();
     }
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(estado->textoAhorro(), QString());
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        QVERIFY(!estado->cobrando());
+        QVERIFY(!estado->ocupado());
         QTest::qWait(200);
         QCOMPARE(hoja.count(), 0);
         QCOMPARE(posts().size(), 0);
@@ -221,7 +221,7 @@ private slots:
         const QString orderId = hoja.at(0).toString();
         QVERIFY(orderId.startsWith(QStringLiteral("order-")));
         QCOMPARE(hoja.at(1).toDouble(), 4500.0 + 28000.0);
-        QVERIFY(estado->cobrando());
+        QVERIFY(estado->ocupado());
 
         // The order carries the channel and nothing of a customer or a table.
         const QJsonArray enviados = posts();
@@ -236,7 +236,7 @@ private slots:
 
         estado->cobroCerrado();
         QVERIFY(estado->vacio());
-        QVERIFY(!estado->cobrando());
+        QVERIFY(!estado->ocupado());
         QCOMPARE(pedidosDelServidor().at(0)[QStringLiteral("status")].toString(), QStringLiteral("OPEN"));
 
         TakeoutDeliveryState lista;
@@ -300,7 +300,7 @@ private slots:
         estado->agregar(ajiaco(), QStringLiteral("cat-fuertes"));
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        QVERIFY(estado->cobrando());
+        QVERIFY(estado->ocupado());
         estado->vaciar();
         estado->quitar(g.clientRequestId());
         QCOMPARE(estado->filas().size(), 2);
@@ -317,7 +317,7 @@ private slots:
             QVERIFY(l[QStringLiteral("productId")].toString() != QLatin1String("prod-limonada"));
 
         estado->cobroCerrado();
-        QVERIFY(!estado->cobrando());
+        QVERIFY(!estado->ocupado());
         QCOMPARE(titulos(), QStringList{"1x Limonada de coco"});
     }
 
@@ -326,7 +326,7 @@ private slots:
         estado->agregar(ajiaco(), QStringLiteral("cat-fuertes"));
         estado->cobrar();
         QCOMPARE(estado->error(), QStringLiteral("Elige una sucursal antes de vender."));
-        QVERIFY(!estado->cobrando());
+        QVERIFY(!estado->ocupado());
         QCOMPARE(estado->filas().size(), 1);
         QTest::qWait(100);
         QCOMPARE(posts().size(), 0);
@@ -368,7 +368,7 @@ private slots:
                   {"answer", falla}});
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        QTRY_VERIFY_WITH_TIMEOUT(!estado->cobrando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!estado->ocupado(), 10000);
         QVERIFY(!estado->error().isEmpty());
         QCOMPARE(hoja.count(), 0);
         QCOMPARE(estado->filas().size(), 2);
@@ -416,7 +416,7 @@ private slots:
         estado->agregar(jugo(), QStringLiteral("cat-bebidas"));
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        QTRY_VERIFY_WITH_TIMEOUT(!estado->cobrando(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!estado->ocupado(), 10000);
         QVERIFY(!estado->error().isEmpty());
         if (!mensaje.isEmpty()) QCOMPARE(estado->error(), mensaje);
         QCOMPARE(hoja.count(), 0);

@@ -91,8 +91,10 @@ QJsonObject con(QJsonObject base, const QString &clave, const QJsonValue &valor)
     return base;
 }
 
-QString campo(const QVariantList &lista, const char *clave) {
-    return lista.isEmpty() ? QStringLiteral("<ninguna>") : lista.first().toMap().value(clave).toString();
+template <class T> QString campo(const QList<T> &lista, const char *clave) {
+    if (lista.isEmpty()) return QStringLiteral("<ninguna>");
+    const QMetaObject &tipo = T::staticMetaObject;
+    return tipo.property(tipo.indexOfProperty(clave)).readOnGadget(&lista.first()).toString();
 }
 
 const char *kVentana = R"(
@@ -156,7 +158,7 @@ class TestReceiptView : public QObject {
         auto estado =
             std::make_unique<ReceiptViewState>(orders(), root->impresoraDeRecibos(), QStringLiteral("o-1"));
         estado->cargar();
-        if (!QTest::qWaitFor([&] { return !estado->cargando(); }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 10000)) return nullptr;
         return estado;
     }
 
@@ -266,7 +268,7 @@ private slots:
         servir(documento);
         const auto estado = cargado();
         QVERIFY(estado);
-        QVERIFY2(estado->tieneRecibo(), qPrintable(estado->error().value_or(QString())));
+        QVERIFY2(estado->tieneRecibo(), qPrintable(estado->carga()->error()));
         QCOMPARE(estado->negocio(), negocio);
         if (detalles != "<no se mira>") QCOMPARE(estado->detallesDelNegocio(), detalles);
         if (notas != "<no se mira>") QCOMPARE(campo(estado->lineas(), "notas"), notas);
@@ -284,13 +286,13 @@ private slots:
         QVERIFY(estado && estado->tieneRecibo());
         QCOMPARE(estado->mesaYMesero(), QStringLiteral("Mesa: 5 · Mesero: Andrés Castaño"));
         QCOMPARE(estado->lineas().size(), 2);
-        const QVariantMap primera = estado->lineas().at(0).toMap();
-        QCOMPARE(primera.value("titulo").toString(), QStringLiteral("2x Churrasco"));
-        QCOMPARE(primera.value("total").toString(), Money::format(81000));
-        QCOMPARE(primera.value("unitario").toString(), Money::format(37000) + " c/u");
-        const QVariantMap segunda = estado->lineas().at(1).toMap();
-        QCOMPARE(segunda.value("titulo").toString(), QStringLiteral("1x Limonada de coco"));
-        QCOMPARE(segunda.value("notas").toString(), QString());
+        const LineaDelRecibo primera = estado->lineas().at(0);
+        QCOMPARE(primera.titulo, QStringLiteral("2x Churrasco"));
+        QCOMPARE(primera.total, Money::format(81000));
+        QCOMPARE(primera.unitario, Money::format(37000) + " c/u");
+        const LineaDelRecibo segunda = estado->lineas().at(1);
+        QCOMPARE(segunda.titulo, QStringLiteral("1x Limonada de coco"));
+        QCOMPARE(segunda.notas, QString());
         QCOMPARE(estado->total(), Money::format(90000));
         QCOMPARE(estado->pagos().size(), 1);
         QCOMPARE(campo(estado->pagos(), "titulo"), QStringLiteral("Efectivo"));
@@ -312,13 +314,13 @@ private slots:
         auto estado = cargado();
         QVERIFY(estado);
         QVERIFY(!estado->tieneRecibo());
-        QVERIFY(estado->hayError());
-        QCOMPARE(estado->error().value_or(QString()), QStringLiteral("Servidor caído"));
+        QVERIFY(estado->carga()->fallida());
+        QCOMPARE(estado->carga()->error(), QStringLiteral("Servidor caído"));
         estado->reimprimir();
-        QVERIFY(!estado->imprimiendo());
+        QVERIFY(!estado->ocupado());
         estado->cargar();
-        QVERIFY(estado->cargando());
-        QVERIFY(!estado->hayError());
+        QVERIFY(estado->carga()->ocupado());
+        QVERIFY(!estado->carga()->fallida());
         QTRY_VERIFY(estado->tieneRecibo());
         QCOMPARE(pedidosDelRecibo().size(), 2);
     }
@@ -344,8 +346,8 @@ private slots:
         QVERIFY(estado && estado->tieneRecibo());
         QSignalSpy avisos(estado.get(), &ReceiptViewState::aviso);
         estado->reimprimir();
-        QVERIFY(estado->imprimiendo());
-        QTRY_VERIFY(!estado->imprimiendo());
+        QVERIFY(estado->ocupado());
+        QTRY_VERIFY(!estado->ocupado());
         QCOMPARE(avisos.count(), 0);
         QTRY_COMPARE(impresora.cerradas, 1);
         const QByteArray papel = impresora.recibidos.first();
@@ -371,7 +373,7 @@ private slots:
         QTRY_COMPARE(avisos.count(), 1);
         QCOMPARE(avisos.first().first().toString(),
                  QStringLiteral("No se pudo imprimir: No hay impresora de recibos configurada"));
-        QVERIFY(!estado->imprimiendo());
+        QVERIFY(!estado->ocupado());
     }
 
     void aPrinterThatIsNotThereIsAPrintingFailure() {
@@ -410,11 +412,11 @@ private slots:
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_receipt_view/Ventana.qml"),
                         {{QStringLiteral("orderId"), QStringLiteral("o-1")}}, true));
         QCOMPARE(v.texto("tituloDeLaBarra"), QStringLiteral("Recibo"));
-        QVERIFY(v.visible("progresoDelRecibo"));
+        QVERIFY(v.visible("progresoDeCarga"));
         QVERIFY(!v.enLaPagina("botonReimprimir")->isEnabled());
         QCOMPARE(v.enLaPagina("botonReimprimir")->property("ayuda").toString(), QStringLiteral("Reimprimir"));
         QTRY_VERIFY(v.visible("recibo"));
-        QVERIFY(!v.visible("progresoDelRecibo"));
+        QVERIFY(!v.visible("progresoDeCarga"));
         QVERIFY(v.enLaPagina("botonReimprimir")->isEnabled());
         QCOMPARE(v.texto("negocio"), QStringLiteral("Fogonaro Demo"));
         QCOMPARE(v.texto("pedido"), QStringLiteral("Pedido #31"));
@@ -442,7 +444,7 @@ private slots:
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_receipt_view/Ventana.qml"),
                         {{QStringLiteral("orderId"), QStringLiteral("o-1")}}, true));
         QTRY_VERIFY(v.visible("botonReintentar"));
-        QVERIFY(!v.visible("progresoDelRecibo"));
+        QVERIFY(!v.visible("progresoDeCarga"));
         QVERIFY(!v.texto("textoDelFallo").isEmpty());
         QVERIFY(!v.enLaPagina("botonReimprimir")->isEnabled());
         v.pulsar("botonReintentar");

@@ -265,19 +265,20 @@ private slots:
                   {"body", QJsonObject{{"message", "Base de datos caída"}}}});
         Ventana v;
         QVERIFY(abrir(v));
-        QTRY_VERIFY(v.en(QStringLiteral("errorSinPedidos"))->isVisible());
-        QCOMPARE(v.en(QStringLiteral("textoDelError"))->property("text").toString(),
+        QTRY_VERIFY(v.en(QStringLiteral("falloDeCarga"))->isVisible());
+        QCOMPARE(v.en(QStringLiteral("textoDelFallo"))->property("text").toString(),
                  QStringLiteral("Base de datos caída"));
-        QVERIFY(!v.en(QStringLiteral("sinPedidos"))->isVisible());
+        QVERIFY(!v.en(QStringLiteral("textoVacio"))->isVisible());
+        capturar(v, QStringLiteral("fallo-de-carga-takeout-delivery.png"));
         QCOMPARE(
             adjunta(v.en(QStringLiteral("botonReintentar")), QStringLiteral("Accessible.name")).toString(),
             QStringLiteral("Reintentar"));
 
         v.pulsar(v.en(QStringLiteral("botonReintentar")));
-        QTRY_VERIFY(v.en(QStringLiteral("sinPedidos"))->isVisible());
-        QCOMPARE(v.en(QStringLiteral("sinPedidos"))->property("text").toString(),
+        QTRY_VERIFY(v.en(QStringLiteral("textoVacio"))->isVisible());
+        QCOMPARE(v.en(QStringLiteral("textoVacio"))->property("text").toString(),
                  QStringLiteral("Sin pedidos pendientes"));
-        QVERIFY(!v.en(QStringLiteral("errorSinPedidos"))->isVisible());
+        QVERIFY(!v.en(QStringLiteral("falloDeCarga"))->isVisible());
         QVERIFY(!v.en(QStringLiteral("listaDeDomicilios"))->isVisible());
     }
 
@@ -293,7 +294,7 @@ private slots:
         QTRY_COMPARE(lecturas(), 4);
 
         // Pulled down past its top and let go.
-        QTRY_VERIFY(!v.estado()->cargando());
+        QTRY_VERIFY(!v.estado()->carga()->ocupado());
         QQuickItem *lista = v.en(QStringLiteral("listaDeDomicilios"));
         const QPoint desde = lista->mapToScene(QPointF(lista->width() / 2, 40)).toPoint();
         QTest::mousePress(v.window, Qt::LeftButton, {}, desde);
@@ -339,7 +340,7 @@ private slots:
         Ventana v;
         QVERIFY(abrir(v));
         QTRY_COMPARE(v.estado()->filasDeLaLista().size(), 6);
-        QTRY_VERIFY(!v.estado()->cargando());
+        QTRY_VERIFY(!v.estado()->carga()->ocupado());
         const int antes = lecturas();
         v.pulsar(v.en(QStringLiteral("pedido:") + orderId));
         QTRY_COMPARE(v.profundidad(), 2);
@@ -445,7 +446,7 @@ private slots:
         if (canal == 2) root->get<AparienciaProvider>()->ponerEscala(1.3);
         Ventana v;
         QVERIFY(abrir(v));
-        QTRY_VERIFY(!v.estado()->cargando());
+        QTRY_VERIFY(!v.estado()->carga()->ocupado());
         abrirDialogo(v);
         elegirCanal(v, canal);
         if (!nombre.isEmpty()) escribirEnElDialogo(v, QStringLiteral("campoNombre"), nombre);
@@ -480,7 +481,7 @@ private slots:
         QVERIFY(v.abrir(QByteArray(kVentana).replace("pantallaDelPedido: ventana.pagina", ""),
                         QStringLiteral("qrc:/tst_takeout_delivery_screen/Ventana.qml"),
                         {{QStringLiteral("pagina"), QUrl::fromLocalFile(m_pagina)}}, true));
-        QTRY_VERIFY(!v.estado()->cargando());
+        QTRY_VERIFY(!v.estado()->carga()->ocupado());
         abrirDialogo(v);
         elegirCanal(v, 1);
         escribirEnElDialogo(v, QStringLiteral("campoNombre"), QStringLiteral(" Marta "));

@@ -53,9 +53,9 @@ class TestTakeoutDeliveryState : public QObject {
     void recargar() {
         QSignalSpy fin(estado.get(), &TakeoutDeliveryState::recargada);
         estado->recargar();
-        QVERIFY(estado->cargando());
+        QVERIFY(estado->carga()->ocupado());
         QVERIFY(fin.wait(10000));
-        QVERIFY(!estado->cargando());
+        QVERIFY(!estado->carga()->ocupado());
     }
     std::optional<FilaDeDomicilio> fila(const QString &titulo) const {
         for (const FilaDeDomicilio &f : estado->filasDeLaLista().valores())
@@ -211,7 +211,7 @@ private slots:
         estado->setBranchId(QString());
         b.clearRequests();
         estado->recargar();
-        QVERIFY(!estado->cargando());
+        QVERIFY(!estado->carga()->ocupado());
         QTest::qWait(100);
         QCOMPARE(b.requests(QStringLiteral("method=GET")).size(), 0);
     }

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(cuerpo.value("lines").toArray().size(), 2);
         QVERIFY(estado->hayPedido());
         QVERIFY(estado->carrito().isEmpty());
-        QVERIFY(!estado->enviando());
+        QVERIFY(!estado->ocupado());
         QVERIFY2(estado->numeroDePedido().startsWith(QStringLiteral("Pedido #")) &&
                      estado->numeroDePedido() != QStringLiteral("Pedido #0"),
                  qPrintable(estado->numeroDePedido()));
@@ -397,12 +397,12 @@ private slots:
         QCOMPARE(avisos.at(0).at(0).toString(), QStringLiteral("El producto ya no se vende"));
         QCOMPARE(estado->lineasEnCarrito(), 1);
         QVERIFY(!estado->hayPedido());
-        QVERIFY(!estado->enviando());
+        QVERIFY(!estado->ocupado());
 
         b.script(
             {{"method", "POST"}, {"path", "/orders"}, {"times", 1}, {"delay", 300}, {"passthrough", true}});
         auto envio = estado->enviar();
-        QVERIFY(estado->enviando());
+        QVERIFY(estado->ocupado());
         // A second send while one runs does nothing.
         QVERIFY(esperar(estado->enviar()).ok());
         estado->agregar(churrascoConHuevo(), QStringLiteral("cat-fuertes"));

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(h->reparto().montos(), QList<double>{total});
         QCOMPARE(h->textoDelBoton(), QStringLiteral("Confirmar pago"));
         QVERIFY(!h->hecho());
-        QVERIFY(!h->enviando());
+        QVERIFY(!h->ocupado());
     }
 
     void refusalOfTheSecondPayment() {
@@ -113,11 +113,11 @@ private slots:
         rechazarDespuesDe(o.id(), 1, QStringLiteral("La tarjeta fue rechazada"));
 
         auto tarea = h->pagar();
-        QVERIFY(h->enviando());
+        QVERIFY(h->ocupado());
         QVERIFY(!h->filas()[0]->habilitada());
         QVERIFY(!tarjeta->habilitada());
         QVERIFY(esperar(std::move(tarea)).ok());
-        QVERIFY(!h->enviando());
+        QVERIFY(!h->ocupado());
         QVERIFY(!h->hecho());
         QCOMPARE(h->error(), std::optional<QString>(QStringLiteral("La tarjeta fue rechazada")));
         QCOMPARE(h->aceptados(), (QList<PaymentSheetState::Aceptado>{{QStringLiteral("CASH"), 36000}}));
@@ -320,11 +320,11 @@ private slots:
         // What the sheet showed when the failure came.
         std::optional<bool> hechaAlFallar;
         connect(c.impresora.get(), &ImpresoraDeRecibos::reciboSinImprimir, this,
-                [&] { hechaAlFallar = !h || (h->hecho() && !h->enviando()); });
+                [&] { hechaAlFallar = !h || (h->hecho() && !h->ocupado()); });
 
         h->principal();
         // Done on the server's answer, well before the printer's limit.
-        QTRY_VERIFY_WITH_TIMEOUT(h->hecho() && !h->enviando(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(h->hecho() && !h->ocupado(), 3000);
         QCOMPARE(h->mensajeFinal(), std::optional<QString>(QStringLiteral("Pago registrado.")));
         QCOMPARE(h->textoDelBoton(), QStringLiteral("Continuar"));
         QVERIFY(h->ofrecerFactura());
@@ -467,7 +467,7 @@ private slots:
             {{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"delay", 400}});
         QSignalSpy avisos(h.get(), &PaymentSheetState::aviso);
         h->principal();
-        QVERIFY(h->enviando());
+        QVERIFY(h->ocupado());
         h->cerrada();
         if (destruida) h.reset();
         QTRY_COMPARE(c.pedidoEnElServidor(o.id())[QStringLiteral("status")].toString(),
@@ -498,7 +498,7 @@ private slots:
                     {"times", 1}});
         QVERIFY(esperar(h->pagar()).ok());
         QVERIFY(!h->hecho());
-        QVERIFY(!h->enviando());
+        QVERIFY(!h->ocupado());
         QCOMPARE(h->error(), std::optional<QString>(
                                  QStringLiteral("La respuesta del servidor al pago no es un objeto.")));
         QCOMPARE(ids(h->filas()), filas);
@@ -533,7 +533,7 @@ private slots:
         QVERIFY(esperar(h->pagar()).ok());
         c.conServidor();
         QVERIFY(!h->hecho());
-        QVERIFY(!h->enviando());
+        QVERIFY(!h->ocupado());
         QVERIFY(h->error());
         QVERIFY2(h->error()->startsWith(
                      QStringLiteral("Sin conexión con el servidor. No se pudo guardar el cambio")),

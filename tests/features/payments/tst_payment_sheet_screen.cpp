@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(en("botonPrincipal")->property("texto").toString(), QStringLiteral("Confirmar pago"));
         v->pulsar(en("botonPrincipal"));
         QTRY_VERIFY(estado()->hecho());
-        QTRY_VERIFY(!estado()->enviando());
+        QTRY_VERIFY(!estado()->ocupado());
         QCOMPARE(texto(en("mensajeFinal")), QStringLiteral("Pago registrado. Vuelto: $10.000"));
         QVERIFY(!enFila(0, "metodo")->isEnabled());
         QVERIFY(!enFila(1, "monto")->isEnabled());
@@ -275,7 +275,7 @@ private slots:
         const OrderModel o = pedido(1);
         cobrar(o);
         v->pulsar(en("botonPrincipal"));
-        QTRY_VERIFY_WITH_TIMEOUT(estado()->hecho() && !estado()->enviando(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(estado()->hecho() && !estado()->ocupado(), 3000);
         QCOMPARE(en("botonPrincipal")->property("texto").toString(), QStringLiteral("Continuar"));
         QTRY_VERIFY(en("botonImprimir")->isVisible());
         v->pulsar(en("botonPrincipal"));
@@ -338,7 +338,7 @@ private slots:
         b.script(
             {{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"delay", 500}});
         v->pulsar(en("botonPrincipal"));
-        QTRY_VERIFY(estado() && estado()->enviando());
+        QTRY_VERIFY(estado() && estado()->ocupado());
         QVERIFY(!enFila(0, "metodo")->isEnabled());
         QVERIFY(!en("botonAgregar")->isEnabled());
         QVERIFY(en("progresoPrincipal")->isVisible());

@@ -206,7 +206,7 @@ private slots:
         encolar(QStringLiteral("D-2"));
         SyncIssuesState estado(db(), sync());
         QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
-        QSignalSpy fallos(&estado, &SyncIssuesState::fallo);
+        QSignalSpy fallos(&estado, &SyncIssuesState::aviso);
         estado.cargar();
         QTRY_COMPARE(cargas.count(), 1);
         // A pending change is on its way to the server: nothing discards it from here.
@@ -293,7 +293,7 @@ private slots:
         encolar(QStringLiteral("X-2"));
         SyncIssuesState estado(db(), sync());
         QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
-        QSignalSpy fallos(&estado, &SyncIssuesState::fallo);
+        QSignalSpy fallos(&estado, &SyncIssuesState::aviso);
         estado.cargar();
         QTRY_COMPARE(cargas.count(), 1);
         const QList<SyncIssueRow> antes = estado.entradas().valores();

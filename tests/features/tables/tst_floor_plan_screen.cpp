@@ -653,11 +653,11 @@ private slots:
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_floor_plan_screen/Ventana.qml"),
                          {{QStringLiteral("width"), 800}, {QStringLiteral("height"), 600}}, false));
-        QTRY_VERIFY(v->visible(QStringLiteral("errorSinMesas")));
-        QCOMPARE(v->texto(QStringLiteral("errorSinMesas")), QStringLiteral("Servidor en mantenimiento"));
+        QTRY_VERIFY(v->visible(QStringLiteral("textoDelFallo")));
+        QCOMPARE(v->texto(QStringLiteral("textoDelFallo")), QStringLiteral("Servidor en mantenimiento"));
         v->pulsar(QStringLiteral("botonReintentar"));
         QTRY_VERIFY(tarjeta(QStringLiteral("1")));
-        QVERIFY(!v->visible(QStringLiteral("errorSinMesas")));
+        QVERIFY(!v->visible(QStringLiteral("textoDelFallo")));
     }
 };
 
