@@ -16,14 +16,18 @@ Item {
     property string textoVacio: ""
     // The spinner only until the first load succeeded: reloads keep what is shown and run quietly.
     property bool soloLaPrimeraVez: false
+    // False where a FranjaDeFallo above tells a failed load: what was shown stays under it.
+    property bool conFallo: true
 
     readonly property bool ocupada: carga !== null && carga.ocupado
-    readonly property bool fallida: carga !== null && !carga.ocupado && carga.fallida
+    readonly property bool fallida: conFallo && carga !== null && !carga.ocupado && carga.fallida
     // What the screen shows of its own: neither busy nor failed.
     readonly property bool contenido: carga === null || (!ocupada && !fallida)
+    // A face not on show (a page that places its own) answers to no name, so the one in sight is found.
+    readonly property bool nombrada: vista.visible
 
     BusyIndicator {
-        objectName: "progresoDeCarga"
+        objectName: vista.nombrada ? "progresoDeCarga" : ""
         anchors.centerIn: parent
         visible: vista.ocupada && !(vista.soloLaPrimeraVez && vista.carga.cargado)
         running: visible
@@ -31,13 +35,13 @@ Item {
     }
 
     ColumnLayout {
-        objectName: "falloDeCarga"
+        objectName: vista.nombrada && vista.conFallo ? "falloDeCarga" : ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         visible: vista.fallida
         spacing: 12
         Label {
-            objectName: "textoDelFallo"
+            objectName: vista.nombrada && vista.conFallo ? "textoDelFallo" : ""
             Layout.fillWidth: true
             text: vista.carga ? vista.carga.error : ""
             horizontalAlignment: Text.AlignHCenter
@@ -46,7 +50,7 @@ Item {
             color: AppTheme.text
         }
         BotonContorneado {
-            objectName: "botonReintentar"
+            objectName: vista.nombrada && vista.conFallo ? "botonReintentar" : ""
             Layout.alignment: Qt.AlignHCenter
             text: "Reintentar"
             icono: "refresh"
@@ -55,7 +59,7 @@ Item {
     }
 
     Label {
-        objectName: "textoVacio"
+        objectName: vista.nombrada ? "textoVacio" : ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         visible: vista.vacia && vista.textoVacio.length > 0 && vista.contenido
