@@ -44,6 +44,7 @@ bool EstadoDeCarga::terminar(quint64 vuelta, const std::exception_ptr &falla) {
 
 void EstadoDeCarga::limpiar() {
     ++m_vuelta;
+    ++m_limpiezas;
     const bool cambia = ocupado() || m_cargado || !m_error.isEmpty();
     m_ocupado = false;
     m_pendiente = false;

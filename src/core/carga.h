@@ -107,6 +107,17 @@ public:
         co_return respuesta;
     }
 
+    // A call of the owner's that is not its load (a write that reloads after it, a second list): the
+    // answer is vigente only while the owner lives and no limpiar() came meanwhile, so nothing is
+    // applied or reloaded for a session that has ended. It does not make the load busy.
+    template <class T> QCoro::Task<Respuesta<T>> enLaMismaSesion(QCoro::Task<T> llamada) {
+        const quint64 limpiezas = m_limpiezas;
+        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
+        Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.vigente) respuesta.vigente = limpiezas == m_limpiezas;
+        co_return respuesta;
+    }
+
     // A sign-out or a change of what is loaded: loads under way become stale and nothing is loaded.
     void limpiar();
 
@@ -123,6 +134,7 @@ private:
     QString m_prefijo;
     std::function<void()> m_cargar;
     quint64 m_vuelta = 0;
+    quint64 m_limpiezas = 0;
     bool m_ocupado = false;
     bool m_pendiente = false;
     bool m_cargado = false;

@@ -16,6 +16,8 @@ Item {
     property string textoVacio: ""
     // The spinner only until the first load succeeded: reloads keep what is shown and run quietly.
     property bool soloLaPrimeraVez: false
+    // False where a FranjaDeFallo above tells a failed load: what was shown stays under it.
+    property bool conFallo: true
 
     // The spinner, or the failure, only while there is no row to show: a list that keeps its rows
     // through a reload, or after a failed one, shows them instead.
@@ -23,12 +25,15 @@ Item {
     property bool falloSoloVacia: false
 
     readonly property bool ocupada: carga !== null && carga.ocupado && (vacia || !ocupadaSoloVacia)
-    readonly property bool fallida: carga !== null && !carga.ocupado && carga.fallida && (vacia || !falloSoloVacia)
+    readonly property bool fallida: conFallo && carga !== null && !carga.ocupado && carga.fallida
+                                    && (vacia || !falloSoloVacia)
     // What the screen shows of its own: neither busy nor failed.
     readonly property bool contenido: carga === null || (!ocupada && !fallida)
+    // A face not on show (a page that places its own) answers to no name, so the one in sight is found.
+    readonly property bool nombrada: vista.visible
 
     BusyIndicator {
-        objectName: "progresoDeCarga"
+        objectName: vista.nombrada ? "progresoDeCarga" : ""
         anchors.centerIn: parent
         visible: vista.ocupada && !(vista.soloLaPrimeraVez && vista.carga.cargado)
         running: visible
@@ -36,13 +41,13 @@ Item {
     }
 
     ColumnLayout {
-        objectName: "falloDeCarga"
+        objectName: vista.nombrada && vista.conFallo ? "falloDeCarga" : ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         visible: vista.fallida
         spacing: 12
         Label {
-            objectName: "textoDelFallo"
+            objectName: vista.nombrada && vista.conFallo ? "textoDelFallo" : ""
             Layout.fillWidth: true
             text: vista.carga ? vista.carga.error : ""
             horizontalAlignment: Text.AlignHCenter
@@ -51,7 +56,7 @@ Item {
             color: AppTheme.text
         }
         BotonContorneado {
-            objectName: "botonReintentar"
+            objectName: vista.nombrada && vista.conFallo ? "botonReintentar" : ""
             Layout.alignment: Qt.AlignHCenter
             text: "Reintentar"
             icono: "refresh"
@@ -60,7 +65,7 @@ Item {
     }
 
     Label {
-        objectName: "textoVacio"
+        objectName: vista.nombrada ? "textoVacio" : ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         visible: vista.vacia && vista.textoVacio.length > 0 && vista.contenido

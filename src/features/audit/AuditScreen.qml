@@ -18,12 +18,9 @@ PaginaBase {
 
     title: "Auditoría"
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: if (pantalla.puedeVer) pantalla.auditProvider.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: pantalla.auditProvider.carga
+    cargarAlAbrir: pantalla.puedeVer
+    conVistaDeCarga: false
 
     function colorDe(tono) {
         if (tono === "alerta")
@@ -103,44 +100,29 @@ PaginaBase {
             }
         }
 
-        RowLayout {
-            objectName: "lineaDeError"
+        FranjaDeFallo {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 8
-            visible: pantalla.auditProvider.hayError
-            Label {
-                objectName: "textoDeError"
-                Layout.fillWidth: true
-                text: pantalla.auditProvider.error
-                color: AppTheme.error
-                font: AppTheme.bodyMedium
-                wrapMode: Text.Wrap
-            }
-            BotonDeTexto {
-                objectName: "botonReintentar"
-                text: "Reintentar"
-                Accessible.name: text
-                enabled: pantalla.puedeVer
-                onClicked: pantalla.auditProvider.cargar()
-            }
+            enabled: pantalla.puedeVer
+            carga: pantalla.auditProvider.carga
         }
 
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargando"
-                anchors.centerIn: parent
-                visible: pantalla.auditProvider.isLoading
-                running: visible
+            VistaDeCarga {
+                id: vistaDeCarga
+                anchors.fill: parent
+                carga: pantalla.auditProvider.carga
+                conFallo: false
             }
             // A failed load says so above; it does not claim the range is empty.
             Label {
                 objectName: "sinAcciones"
                 anchors.centerIn: parent
-                visible: !pantalla.auditProvider.isLoading && !pantalla.auditProvider.hayError
+                visible: vistaDeCarga.contenido && !pantalla.auditProvider.hayError
                          && pantalla.auditProvider.cuantas === 0
                 text: "Sin acciones registradas en este rango"
                 font: AppTheme.bodyMedium
@@ -150,14 +132,14 @@ PaginaBase {
                 id: lista
                 objectName: "listaDeAcciones"
                 anchors.fill: parent
-                visible: !pantalla.auditProvider.isLoading && pantalla.auditProvider.cuantas > 0
+                visible: vistaDeCarga.contenido && pantalla.auditProvider.cuantas > 0
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: pantalla.auditProvider.entries
                 ScrollBar.vertical: ScrollBar {}
                 delegate: Column {
                     id: fila
-                    required property var modelData
+                    required property auditEntry modelData
                     required property int index
                     objectName: "accion:" + fila.index
                     width: ListView.view ? ListView.view.width : 0

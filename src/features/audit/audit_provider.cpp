@@ -6,25 +6,24 @@
 #include "core/net/api_client.h"
 #include "features/auth/auth_provider.h"
 
-#include <QPointer>
 #include <exception>
 #include <utility>
 
 namespace {
-QCoro::Task<void> soltar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        qCWarning(lcApi) << "la auditoría falló:" << mensajeDeError(e);
-    } catch (...) {
-        qCWarning(lcApi) << "la auditoría falló";
-    }
-}
-
 QString sinPrefijo(QString texto) {
     static const QString kPrefijo = QStringLiteral("Exception: ");
     if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
     return texto;
+}
+
+QCoro::Task<QList<AuditEntry>> leerAuditoria(ApiClient &api, QString ruta) {
+    try {
+        const QJsonValue reply = co_await api.get(ruta);
+        co_return leerLista<AuditEntry>(reply, QStringLiteral("auditoría"), &AuditEntry::fromJson);
+    } catch (const std::exception &e) {
+        // The person reads the server's message without the "Exception: " some replies carry.
+        throw AppException(sinPrefijo(mensajeDeError(e)));
+    }
 }
 } // namespace
 
@@ -66,7 +65,8 @@ QString AuditEntry::fecha(const QDateTime &instante) {
 }
 
 AuditProvider::AuditProvider(ApiClient &api, AuthProvider &auth, Reloj ahora, QObject *parent)
-    : QObject(parent), m_api(api), m_ahora(std::move(ahora)) {
+    : QObject(parent), m_api(api), m_ahora(std::move(ahora)), m_carga(QStringLiteral("la auditoría")) {
+    m_carga.alCargar([this] { load(); });
     rangoInicial();
     connect(&auth, &AuthProvider::sesionCerrada, this, &AuditProvider::limpiar);
 }
@@ -93,34 +93,12 @@ QString AuditProvider::rutaDeCarga() const {
 }
 
 QCoro::Task<void> AuditProvider::load() {
-    QPointer<AuditProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const QString ruta = rutaDeCarga();
-    ++m_cargas;
-    m_error.reset();
+    auto lectura = m_carga.correr(leerAuditoria(m_api, rutaDeCarga()));
     emit changed();
-
-    std::optional<QString> fallo;
-    QList<AuditEntry> nuevas;
-    try {
-        const QJsonValue reply = co_await api.get(ruta);
-        nuevas = leerLista<AuditEntry>(reply, QStringLiteral("auditoría"), &AuditEntry::fromJson);
-    } catch (const std::exception &e) {
-        fallo = sinPrefijo(mensajeDeError(e));
-    } catch (...) {
-        fallo = QStringLiteral("Error desconocido");
-    }
-
-    if (!self || sesion != self->m_sesion) co_return;
-    // Any load that ends turns the indicator off; the reply that arrives last fills the list.
-    m_cargas = 0;
-    if (fallo) {
-        m_error = fallo;
-        m_entries.clear();
-    } else {
-        m_entries = std::move(nuevas);
-    }
+    Respuesta<QList<AuditEntry>> r = co_await std::move(lectura);
+    if (!r.vigente) co_return;
+    // A failure does not leave the last range's rows under the new range.
+    m_entries.reemplazar(r.valor ? std::move(*r.valor) : QList<AuditEntry>());
     emit changed();
 }
 
@@ -137,32 +115,22 @@ QCoro::Task<void> AuditProvider::hoy() {
 }
 
 void AuditProvider::cargar() {
-    soltar(load());
+    load();
 }
 
 void AuditProvider::hoyDesdeQml() {
-    soltar(hoy());
+    hoy();
 }
 
 void AuditProvider::elegirRango(const QDateTime &desde, const QDateTime &hasta) {
     if (!desde.isValid() || !hasta.isValid()) return;
-    soltar(setRange(QDateTime(desde.toLocalTime().date(), QTime(0, 0)),
-                    QDateTime(hasta.toLocalTime().date(), QTime(0, 0))));
-}
-
-QVariantList AuditProvider::entriesParaQml() const {
-    QVariantList out;
-    out.reserve(m_entries.size());
-    for (const AuditEntry &e : m_entries)
-        out.push_back(QVariant::fromValue(e));
-    return out;
+    setRange(QDateTime(desde.toLocalTime().date(), QTime(0, 0)),
+             QDateTime(hasta.toLocalTime().date(), QTime(0, 0)));
 }
 
 void AuditProvider::limpiar() {
-    ++m_sesion;
-    m_entries.clear();
-    m_cargas = 0;
-    m_error.reset();
+    m_carga.limpiar();
+    m_entries.reemplazar({});
     rangoInicial();
     emit changed();
 }

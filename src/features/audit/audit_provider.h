@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QDateTime>
@@ -63,13 +65,15 @@ private:
 class AuditProvider : public QObject {
     Q_OBJECT
     // AuditEntry values in the reply's order.
-    Q_PROPERTY(QVariantList entries READ entriesParaQml NOTIFY changed)
+    Q_PROPERTY(ModeloDeListaBase *entries READ modeloDeEntradas CONSTANT)
     Q_PROPERTY(int cuantas READ cuantas NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
     Q_PROPERTY(QDateTime rangeStart READ rangeStart NOTIFY changed)
     Q_PROPERTY(QDateTime rangeEnd READ rangeEnd NOTIFY changed)
+    // The same load for the shared face of the screen.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     using Reloj = std::function<QDateTime()>;
@@ -78,15 +82,18 @@ public:
     AuditProvider(ApiClient &api, AuthProvider &auth, Reloj ahora = {}, QObject *parent = nullptr);
     ~AuditProvider() override;
 
-    [[nodiscard]] const QList<AuditEntry> &entries() const { return m_entries; }
+    [[nodiscard]] const QList<AuditEntry> &entries() const { return m_entries.valores(); }
     [[nodiscard]] int cuantas() const { return int(m_entries.size()); }
-    [[nodiscard]] bool isLoading() const { return m_cargas > 0; }
-    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] bool isLoading() const { return m_carga.ocupado(); }
+    [[nodiscard]] std::optional<QString> error() const {
+        return m_carga.fallida() ? std::optional<QString>(m_carga.error()) : std::nullopt;
+    }
+    [[nodiscard]] bool hayError() const { return m_carga.fallida(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] const QDateTime &rangeStart() const { return m_rangeStart; }
     [[nodiscard]] const QDateTime &rangeEnd() const { return m_rangeEnd; }
 
-    // Never fails: a failure empties the list and sets `error`.
+    // Never fails: a failure empties the list and sets `error`. The latest load wins.
     QCoro::Task<void> load();
     QCoro::Task<void> setRange(QDateTime start, QDateTime end);
     // Today from 00:00 to the present moment.
@@ -106,20 +113,18 @@ signals:
     void changed();
 
 private:
-    [[nodiscard]] QVariantList entriesParaQml() const;
-    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
+    [[nodiscard]] ModeloDeListaBase *modeloDeEntradas() { return &m_entries; }
+    [[nodiscard]] QString errorParaQml() const { return m_carga.error(); }
     [[nodiscard]] QDateTime ahora() const { return m_ahora ? m_ahora() : QDateTime::currentDateTime(); }
     void rangoInicial();
     void limpiar();
 
     ApiClient &m_api;
     Reloj m_ahora;
-    QList<AuditEntry> m_entries;
-    int m_cargas = 0;
-    std::optional<QString> m_error;
+    ModeloDeFilas<AuditEntry> m_entries;
+    EstadoDeCarga m_carga;
     QDateTime m_rangeStart;
     QDateTime m_rangeEnd;
-    quint64 m_sesion = 0;
 };
 
 Q_DECLARE_METATYPE(AuditEntry)

@@ -23,7 +23,6 @@ PaginaBase {
         id: estado
         shifts: pantalla.shiftsProvider
         branchId: pantalla.branchId
-        onAviso: (mensaje, segundos) => SnackBar.mostrar(mensaje, segundos)
         onGuardado: mensaje => {
             pantalla.cerrar(true)
             if (mensaje.length > 0)
@@ -31,12 +30,10 @@ PaginaBase {
         }
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargarEmpleados()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The employees are read after the first frame; their failure leaves the choices as they were.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     // "inicio" or "fin": a day, then an hour.
     function elegirFechaHora(cual) {
@@ -154,8 +151,8 @@ PaginaBase {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 texto: estado.textoDelBoton
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar(campoNotas.text)
             }
         }

@@ -29,15 +29,11 @@ PaginaBase {
         auth: pantalla.auth
         ajustes: pantalla.ajustes
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: estado.carga
+    avisosDe: estado
+    conVistaDeCarga: false
 
     function nuevoTurno() {
         if (Navegacion.ocupado(pantalla))
@@ -62,53 +58,30 @@ PaginaBase {
         spacing: 0
 
         // A failed load says why, with "Reintentar", above whatever list it kept.
-        RowLayout {
-            objectName: "falloDeCarga"
+        FranjaDeFallo {
             Layout.fillWidth: true
             Layout.margins: 12
-            visible: estado.errorDeCarga.length > 0 && !estado.cargando
-            spacing: 8
-            Label {
-                objectName: "errorDeCarga"
-                Layout.fillWidth: true
-                text: estado.errorDeCarga
-                wrapMode: Text.Wrap
-                font: AppTheme.bodyMedium
-                color: Estados.alerta
-            }
-            BotonDeTexto {
-                objectName: "botonReintentar"
-                text: "Reintentar"
-                onClicked: estado.cargar()
-            }
+            carga: estado.carga
         }
 
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargando"
-                anchors.centerIn: parent
-                visible: estado.cargando
-                running: visible
-                Material.accent: AppTheme.accent
-            }
-            Label {
-                objectName: "vacia"
-                anchors.centerIn: parent
-                visible: !estado.cargando && lista.count === 0 && estado.errorDeCarga.length === 0
-                text: "Sin turnos programados"
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
+            VistaDeCarga {
+                id: vistaDeCarga
+                anchors.fill: parent
+                carga: estado.carga
+                conFallo: false
+                vacia: lista.count === 0 && !estado.carga.fallida
+                textoVacio: "Sin turnos programados"
             }
 
             ListView {
                 id: lista
                 objectName: "listaDeTurnos"
                 anchors.fill: parent
-                visible: !estado.cargando
+                visible: vistaDeCarga.contenido
                 clip: true
                 model: estado.filas
                 bottomMargin: 88
@@ -116,8 +89,8 @@ PaginaBase {
 
                 delegate: ItemDelegate {
                     id: fila
-                    required property var modelData
-                    readonly property var datos: modelData
+                    required property filaDeTurno modelData
+                    readonly property filaDeTurno datos: modelData
                     objectName: "turno:" + datos.id
                     width: ListView.view ? ListView.view.width : 0
                     Accessible.name: datos.titulo

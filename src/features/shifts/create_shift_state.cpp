@@ -2,7 +2,6 @@
 
 #include "core/app_exceptions.h"
 #include "core/reloj.h"
-#include "core/tareas.h"
 
 #include <QSet>
 #include <QStringList>
@@ -20,28 +19,14 @@ QDateTime mediodia(QDate dia) {
     return QDateTime(dia, QTime(12, 0));
 }
 
-QCoro::Task<void> guardarUno(QPointer<CreateShiftState> estado, QCoro::Task<void> tarea,
-                             std::function<void(std::exception_ptr)> fin) {
-    std::exception_ptr fallo;
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (estado) fin(std::move(fallo));
+QCoro::Task<QString> sinMensaje(QCoro::Task<void> tarea) {
+    co_await std::move(tarea);
+    co_return QString();
 }
 
-QCoro::Task<void> guardarSerie(QPointer<CreateShiftState> estado, QCoro::Task<ResultadoDeSerie> tarea,
-                               std::function<void(std::exception_ptr, QString)> fin) {
-    std::exception_ptr fallo;
-    QString mensaje;
-    try {
-        const ResultadoDeSerie resultado = co_await std::move(tarea);
-        mensaje = CreateShiftState::mensajeDeSerie(resultado);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (estado) fin(std::move(fallo), std::move(mensaje));
+QCoro::Task<QString> conMensajeDeSerie(QCoro::Task<ResultadoDeSerie> tarea) {
+    const ResultadoDeSerie resultado = co_await std::move(tarea);
+    co_return CreateShiftState::mensajeDeSerie(resultado);
 }
 
 // A shift of the person that the list did not hold when it was sent, starting at `inicio` (to the
@@ -69,7 +54,9 @@ QCoro::Task<bool> turnoNuevoEnElServidor(QPointer<ShiftsProvider> turnos, QStrin
 } // namespace
 
 CreateShiftState::CreateShiftState(QObject *parent)
-    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_empleados(QStringLiteral("los empleados")), m_incierto(new ResultadoIncierto(this)) {
+    m_empleados.alCargar([this] { cargarEmpleados(); });
+    connect(&m_guardado, &Envio::changed, this, &CreateShiftState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreateShiftState::changed);
     // Found: closed as saved; what a series skipped is not known then.
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] { emit guardado(QString()); });
@@ -151,8 +138,13 @@ QString CreateShiftState::textoDelBoton() const {
 
 void CreateShiftState::cargarEmpleados() {
     if (m_branchId.isEmpty() || !m_shifts) return;
-    auto enCurso = comoResultado(m_shifts->loadEmployeesForBranch(m_branchId));
-    Q_UNUSED(enCurso);
+    leerEmpleados();
+}
+
+QCoro::Task<void> CreateShiftState::leerEmpleados() {
+    // The choices follow the shifts holder; only its failure is kept here.
+    auto lectura = m_empleados.correr(m_shifts->loadEmployeesForBranch(m_branchId));
+    (void)co_await std::move(lectura);
 }
 
 bool CreateShiftState::diaElegido(int dia, const QVariantList &) const {
@@ -223,7 +215,7 @@ QString CreateShiftState::mensajeDeSerie(const ResultadoDeSerie &resultado) {
 }
 
 void CreateShiftState::guardar(const QString &notas) {
-    if (m_guardando || !m_shifts || m_incierto->bloqueaEnvio()) return;
+    if (m_guardado.ocupado() || !m_shifts || m_incierto->bloqueaEnvio()) return;
     if (m_userId.isEmpty()) {
         emit aviso(QStringLiteral("Selecciona un empleado"), 4);
         return;
@@ -233,9 +225,7 @@ void CreateShiftState::guardar(const QString &notas) {
         return;
     }
     if (m_branchId.isEmpty()) return;
-    m_guardando = true;
     m_incierto->olvidar();
-    emit changed();
     QSet<QString> antes;
     for (const ShiftModel &t : m_shifts->shifts())
         antes.insert(t.id());
@@ -244,35 +234,26 @@ void CreateShiftState::guardar(const QString &notas) {
                                                  userId = m_userId, inicio = m_inicio, hasta]() {
         return turnoNuevoEnElServidor(turnos, branchId, antes, userId, inicio, hasta);
     };
-    QPointer<CreateShiftState> self(this);
     if (m_dias.isEmpty()) {
-        auto enCurso =
-            guardarUno(self, m_shifts->create(m_branchId, m_inicio, m_fin, notas.trimmed(), m_userId),
-                       [self, comprobar](std::exception_ptr fallo) {
-                           self->terminar(std::move(fallo), QStringLiteral("No se pudo crear el turno: "),
-                                          QString(), comprobar);
-                       });
-        Q_UNUSED(enCurso);
+        enviar(sinMensaje(m_shifts->create(m_branchId, m_inicio, m_fin, notas.trimmed(), m_userId)),
+               QStringLiteral("No se pudo crear el turno: "), std::move(comprobar));
         return;
     }
     QList<int> dias = m_dias;
     std::sort(dias.begin(), dias.end());
-    auto enCurso = guardarSerie(
-        self, m_shifts->crearSerie(m_branchId, dias, m_inicio, m_fin, m_hasta, notas.trimmed(), m_userId),
-        [self, comprobar](std::exception_ptr fallo, QString mensaje) {
-            self->terminar(std::move(fallo), QStringLiteral("No se pudo crear la repetición: "),
-                           std::move(mensaje), comprobar);
-        });
-    Q_UNUSED(enCurso);
+    enviar(conMensajeDeSerie(
+               m_shifts->crearSerie(m_branchId, dias, m_inicio, m_fin, m_hasta, notas.trimmed(), m_userId)),
+           QStringLiteral("No se pudo crear la repetición: "), std::move(comprobar));
 }
 
-void CreateShiftState::terminar(std::exception_ptr fallo, QString prefijo, QString mensaje,
-                                ResultadoIncierto::Comprobacion comprobar) {
-    m_guardando = false;
-    emit changed();
-    if (!fallo) {
-        emit guardado(mensaje);
-        return;
+QCoro::Task<void> CreateShiftState::enviar(QCoro::Task<QString> tarea, QString prefijo,
+                                           ResultadoIncierto::Comprobacion comprobar) {
+    auto envio = m_guardado.correr(std::move(tarea));
+    const Respuesta<QString> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (!r.fallo) {
+        emit guardado(*r.valor);
+        co_return;
     }
-    if (!m_incierto->trasFallo(fallo, std::move(comprobar))) emit aviso(prefijo + mensajeDeError(fallo), 4);
+    if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(prefijo + r.error(), 4);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/shifts/shifts_provider.h"
 
@@ -33,7 +34,10 @@ class CreateShiftState : public QObject {
     Q_PROPERTY(bool hayDias READ hayDias NOTIFY changed)
     Q_PROPERTY(QString textoHasta READ textoHasta NOTIFY changed)
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // The branch's employees, read as the form opens; a failure leaves the choices as they were.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // A save whose reply was lost: the shifts are read again and a shift of the person at that start
     // (one of the series' days, for a series) counts as saved.
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
@@ -60,7 +64,8 @@ public:
     [[nodiscard]] const QDate &hasta() const { return m_hasta; }
     [[nodiscard]] QString textoHasta() const;
     [[nodiscard]] QString textoDelBoton() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_empleados; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     Q_INVOKABLE void cargarEmpleados();
@@ -96,8 +101,10 @@ signals:
     void guardado(const QString &mensaje);
 
 private:
-    void terminar(std::exception_ptr fallo, QString prefijo, QString mensaje,
-                  ResultadoIncierto::Comprobacion comprobar);
+    QCoro::Task<void> leerEmpleados();
+    // The series' message, or "" for one shift.
+    QCoro::Task<void> enviar(QCoro::Task<QString> tarea, QString prefijo,
+                             ResultadoIncierto::Comprobacion comprobar);
 
     QPointer<ShiftsProvider> m_shifts;
     QString m_branchId;
@@ -106,7 +113,8 @@ private:
     QDateTime m_fin;
     QList<int> m_dias;
     QDate m_hasta;
-    bool m_guardando = false;
+    EstadoDeCarga m_empleados;
+    Envio m_guardado;
     QMetaObject::Connection m_conShifts;
     ResultadoIncierto *m_incierto;
 };

@@ -10,14 +10,13 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
 #include <utility>
 
 ShiftsProvider::ShiftsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("los turnos")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &ShiftsProvider::limpiar);
 }
 
@@ -34,82 +33,78 @@ QString ShiftsProvider::rutaDeCarga(const QString &branchId, const FiltroDeTurno
     return QStringLiteral("/shifts?") + partes.join(QLatin1Char('&'));
 }
 
-QCoro::Task<void> ShiftsProvider::loadForBranch(QString branchId, FiltroDeTurnos filtro) {
-    QPointer<ShiftsProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    ++m_cargasEnCurso;
-    emit changed();
-
-    std::exception_ptr fallo;
-    QList<ShiftModel> nuevos;
-    try {
-        const QJsonValue reply = co_await api.get(rutaDeCarga(branchId, filtro));
-        nuevos = leerLista<ShiftModel>(reply, QStringLiteral("lista de turnos"), &ShiftModel::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_cargasEnCurso;
-    if (fallo) {
-        m_errorDeCarga = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudieron cargar los turnos:" << m_errorDeCarga;
-    } else {
-        m_errorDeCarga.clear();
-        m_shifts = std::move(nuevos);
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+namespace {
+QCoro::Task<QList<ShiftModel>> leerTurnos(ApiClient &api, QString ruta) {
+    const QJsonValue reply = co_await api.get(ruta);
+    co_return leerLista<ShiftModel>(reply, QStringLiteral("lista de turnos"), &ShiftModel::fromJson);
 }
 
-QCoro::Task<void> ShiftsProvider::loadEmployeesForBranch(QString branchId) {
-    QPointer<ShiftsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QString ruta = QStringLiteral("/users");
-    const QJsonValue reply = co_await m_api.get(ruta);
+QCoro::Task<QList<EmployeeOption>> leerEmpleados(ApiClient &api, QString branchId) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/users"));
     const QList<EmployeeOption> todos =
         leerLista<EmployeeOption>(reply, QStringLiteral("lista de empleados"), &EmployeeOption::fromJson);
-    if (!self || sesion != self->m_sesion) co_return;
     QList<EmployeeOption> deLaSucursal;
     for (const EmployeeOption &e : todos)
         if (e.assignedToBranch(branchId)) deLaSucursal << e;
-    self->m_employees = std::move(deLaSucursal);
-    emit self->changed();
+    co_return deLaSucursal;
+}
+} // namespace
+
+QCoro::Task<Respuesta<void>> ShiftsProvider::leer(QString ruta) {
+    auto lectura = m_carga.correr(leerTurnos(m_api, std::move(ruta)));
+    // changed() once as the load starts and once as it ends, with the list already replaced.
+    emit changed();
+    Respuesta<QList<ShiftModel>> r = co_await std::move(lectura);
+    if (r.vigente) {
+        if (r.valor) m_shifts = std::move(*r.valor);
+        emit changed();
+    }
+    co_return Respuesta<void>{r.fallo, r.vigente};
 }
 
-QCoro::Task<void> ShiftsProvider::recargar(QString branchId, FiltroDeTurnos filtro) {
-    try {
-        co_await loadForBranch(std::move(branchId), std::move(filtro));
-    } catch (...) {
-        // Already kept in errorDeCarga and logged by the load.
+QCoro::Task<void> ShiftsProvider::loadForBranch(QString branchId, FiltroDeTurnos filtro) {
+    auto lectura = leer(rutaDeCarga(branchId, filtro));
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+}
+
+QCoro::Task<void> ShiftsProvider::loadEmployeesForBranch(QString branchId) {
+    auto lectura = m_carga.enLaMismaSesion(leerEmpleados(m_api, std::move(branchId)));
+    Respuesta<QList<EmployeeOption>> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
+    m_employees = std::move(*r.valor);
+    emit changed();
+}
+
+QCoro::Task<QJsonValue> ShiftsProvider::cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
+                                                         FiltroDeTurnos filtro) {
+    auto envio = m_carga.enLaMismaSesion(std::move(cambio));
+    Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) {
+        auto recarga = leer(rutaDeCarga(branchId, filtro));
+        (void)co_await std::move(recarga);
     }
+    co_return std::move(*r.valor);
 }
 
 QCoro::Task<void> ShiftsProvider::create(QString branchId, QDateTime startsAt, QDateTime endsAt,
                                          QString notes, QString userId) {
-    QPointer<ShiftsProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo;
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("userId"), userId);
     cuerpo.insert(QStringLiteral("startsAt"), instanteParaElServidor(startsAt));
     cuerpo.insert(QStringLiteral("endsAt"), instanteParaElServidor(endsAt));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
-    const QString ruta = QStringLiteral("/shifts");
-    (void)co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargar(branchId, {});
+    auto cambio = cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/shifts"), std::move(cuerpo)),
+                                   std::move(branchId), {});
+    (void)co_await std::move(cambio);
 }
 
 QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList<int> dias,
                                                          QDateTime startsAt, QDateTime endsAt, QDate hasta,
                                                          QString notes, QString userId) {
-    QPointer<ShiftsProvider> self(this);
-    const quint64 sesion = m_sesion;
     std::sort(dias.begin(), dias.end());
     QJsonArray listaDeDias;
     for (int d : std::as_const(dias))
@@ -125,9 +120,9 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
                                                .arg(hasta.month(), 2, 10, QLatin1Char('0'))
                                                .arg(hasta.day(), 2, 10, QLatin1Char('0')));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
-    const QString ruta = QStringLiteral("/shifts/serie");
-    const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    if (self && sesion == self->m_sesion) co_await self->recargar(branchId, {});
+    auto cambio = cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/shifts/serie"), std::move(cuerpo)),
+                                   std::move(branchId), {});
+    const QJsonValue reply = co_await std::move(cambio);
 
     const LectorJson l(reply, QStringLiteral("resultado de la repetición"));
     ResultadoDeSerie resultado;
@@ -143,15 +138,11 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
 
 QCoro::Task<void> ShiftsProvider::marcar(QByteArray verbo, QString ruta, QString branchId,
                                          FiltroDeTurnos filtro) {
-    QPointer<ShiftsProvider> self(this);
-    const quint64 sesion = m_sesion;
     const QJsonObject vacio;
-    if (verbo == "PATCH")
-        (void)co_await m_api.patch(std::move(ruta), vacio);
-    else
-        (void)co_await m_api.post(std::move(ruta), vacio);
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargar(std::move(branchId), std::move(filtro));
+    auto cambio = cambiarYRecargar(verbo == "PATCH" ? m_api.patch(std::move(ruta), vacio)
+                                                    : m_api.post(std::move(ruta), vacio),
+                                   std::move(branchId), std::move(filtro));
+    (void)co_await std::move(cambio);
 }
 
 QCoro::Task<void> ShiftsProvider::checkIn(QString shiftId, QString branchId, FiltroDeTurnos filtro) {
@@ -171,10 +162,8 @@ QCoro::Task<void> ShiftsProvider::cancel(QString shiftId, QString branchId, Filt
 }
 
 void ShiftsProvider::limpiar() {
-    ++m_sesion;
+    m_carga.limpiar();
     m_shifts.clear();
     m_employees.clear();
-    m_errorDeCarga.clear();
-    m_cargasEnCurso = 0;
     emit changed();
 }

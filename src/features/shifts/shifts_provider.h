@@ -1,12 +1,15 @@
 #pragma once
+#include "core/carga.h"
 #include "features/shifts/shift_models.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <optional>
 
 class ApiClient;
@@ -37,8 +40,10 @@ struct ResultadoDeSerie {
 class ShiftsProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    // Why the last shift load that ended failed; "" once one succeeds.
+    // Why the latest shift load failed; "" once one succeeds.
     Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The same shift load for the shared face of the screen that shows the list.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     ShiftsProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
@@ -46,11 +51,13 @@ public:
 
     [[nodiscard]] const QList<ShiftModel> &shifts() const { return m_shifts; }
     [[nodiscard]] const QList<EmployeeOption> &employees() const { return m_employees; }
-    [[nodiscard]] bool isLoading() const { return m_cargasEnCurso > 0; }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+    [[nodiscard]] bool isLoading() const { return m_carga.ocupado(); }
+    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/shifts?branchId=...", then "from", "to" and "userId" when given, every value
-    // percent-encoded. The reply replaces the list; a failure leaves it and reaches the caller.
+    // percent-encoded. The reply replaces the list; a failure leaves it and reaches the caller. The
+    // latest load wins: an older reply is not applied.
     QCoro::Task<void> loadForBranch(QString branchId, FiltroDeTurnos filtro = {});
     // GET "/users": those who work in the branch replace the employees; a failure leaves them.
     QCoro::Task<void> loadEmployeesForBranch(QString branchId);
@@ -77,13 +84,16 @@ signals:
 
 private:
     void limpiar();
-    QCoro::Task<void> recargar(QString branchId, FiltroDeTurnos filtro);
+    // The load; its failure is kept in errorDeCarga and returned.
+    QCoro::Task<Respuesta<void>> leer(QString ruta);
+    // A change, then (once it is stored and the session lasts) the reload, whose failure stays in
+    // errorDeCarga only. The change's reply comes back.
+    QCoro::Task<QJsonValue> cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
+                                             FiltroDeTurnos filtro);
     QCoro::Task<void> marcar(QByteArray verbo, QString ruta, QString branchId, FiltroDeTurnos filtro);
 
     ApiClient &m_api;
     QList<ShiftModel> m_shifts;
     QList<EmployeeOption> m_employees;
-    int m_cargasEnCurso = 0;
-    quint64 m_sesion = 0;
-    QString m_errorDeCarga;
+    EstadoDeCarga m_carga;
 };

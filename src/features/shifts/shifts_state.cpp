@@ -6,7 +6,6 @@
 #include "core/tareas.h"
 
 #include <QStringList>
-#include <QVariantMap>
 #include <algorithm>
 
 namespace {
@@ -17,18 +16,6 @@ void soltar(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-QCoro::Task<void> conAviso(QPointer<ShiftsState> estado, QCoro::Task<void> tarea, QString prefijo,
-                           std::function<void()> alTerminar) {
-    std::optional<QString> fallo;
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
-    }
-    if (!estado) co_return;
-    alTerminar();
-    if (fallo) emit estado->aviso(prefijo + *fallo);
-}
 } // namespace
 
 ShiftsState::ShiftsState(QObject *parent) : QObject(parent) {}
@@ -39,10 +26,28 @@ void ShiftsState::reconectar() {
     for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
         disconnect(c);
     m_conexiones.clear();
-    if (m_shifts) m_conexiones << connect(m_shifts, &ShiftsProvider::changed, this, &ShiftsState::changed);
+    if (m_shifts) {
+        m_conexiones << connect(m_shifts, &ShiftsProvider::changed, this, &ShiftsState::avisar);
+        // "Reintentar" under the list loads what this screen shows.
+        m_shifts->carga()->alCargar([estado = QPointer<ShiftsState>(this)] {
+            if (estado) estado->cargar();
+        });
+    }
     // A permission or role taken away by a refreshed profile changes the buttons at once.
-    if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &ShiftsState::changed);
+    if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &ShiftsState::avisar);
     emit serviciosCambiaron();
+    avisar();
+}
+
+void ShiftsState::avisar() {
+    QList<FilaDeTurno> filas;
+    if (m_shifts) {
+        const QString yo = usuarioActual();
+        const bool gestiona = puedeGestionar();
+        for (const ShiftModel &s : m_shifts->shifts())
+            filas << FilaDeTurno(s, yo, gestiona, m_enCurso.contains(s.id()));
+    }
+    m_filas.reemplazar(std::move(filas));
     emit changed();
 }
 
@@ -89,12 +94,8 @@ QString ShiftsState::titulo() const {
     return puedeLeerTodos() ? QStringLiteral("Turnos") : QStringLiteral("Mis turnos");
 }
 
-bool ShiftsState::cargando() const {
-    return m_shifts && m_shifts->isLoading();
-}
-
-QString ShiftsState::errorDeCarga() const {
-    return m_shifts ? m_shifts->errorDeCarga() : QString();
+EstadoDeCarga *ShiftsState::carga() const {
+    return m_shifts ? m_shifts->carga() : nullptr;
 }
 
 std::pair<QDateTime, QDateTime> ShiftsState::ventana(const QDateTime &ahora, int horaDeInicio) {
@@ -120,34 +121,21 @@ QString ShiftsState::fechaYHora(const QDateTime &instante) {
            (h < 12 ? QStringLiteral(" a. m.") : QStringLiteral(" p. m."));
 }
 
-QVariantList ShiftsState::filas() const {
-    QVariantList out;
-    if (!m_shifts) return out;
-    const QString yo = usuarioActual();
-    const bool gestiona = puedeGestionar();
-    for (const ShiftModel &s : m_shifts->shifts()) {
-        const QString estado = s.estado();
-        QStringList subtitulo{fechaYHora(s.startsAt()) + QStringLiteral(" - ") + fechaYHora(s.endsAt()),
-                              estado};
-        if (s.notes() && !s.notes()->isEmpty()) subtitulo << *s.notes();
-        QString accion;
-        QString chip = estado;
-        const bool puedeMarcar = (!yo.isEmpty() && s.userId() == yo) || gestiona;
-        if (!s.cancelledAt() && puedeMarcar && !s.checkedOutAt()) {
-            accion = s.checkedInAt() ? QStringLiteral("salida") : QStringLiteral("entrada");
-            chip.clear();
-        }
-        out << QVariantMap{
-            {QStringLiteral("id"), s.id()},
-            {QStringLiteral("titulo"), s.userFullName().value_or(QStringLiteral("Empleado"))},
-            {QStringLiteral("subtitulo"), subtitulo.join(QStringLiteral(" · "))},
-            {QStringLiteral("accion"), accion},
-            {QStringLiteral("chip"), chip},
-            {QStringLiteral("cancelable"), gestiona && !s.cancelledAt()},
-            {QStringLiteral("enCurso"), m_enCurso.contains(s.id())},
-        };
+FilaDeTurno::FilaDeTurno(const ShiftModel &s, const QString &yo, bool gestiona, bool enCurso)
+    : m_id(s.id()), m_titulo(s.userFullName().value_or(QStringLiteral("Empleado"))), m_enCurso(enCurso) {
+    const QString estado = s.estado();
+    QStringList subtitulo{ShiftsState::fechaYHora(s.startsAt()) + QStringLiteral(" - ") +
+                              ShiftsState::fechaYHora(s.endsAt()),
+                          estado};
+    if (s.notes() && !s.notes()->isEmpty()) subtitulo << *s.notes();
+    m_subtitulo = subtitulo.join(QStringLiteral(" · "));
+    m_chip = estado;
+    const bool puedeMarcar = (!yo.isEmpty() && s.userId() == yo) || gestiona;
+    if (!s.cancelledAt() && puedeMarcar && !s.checkedOutAt()) {
+        m_accion = s.checkedInAt() ? QStringLiteral("salida") : QStringLiteral("entrada");
+        m_chip.clear();
     }
-    return out;
+    m_cancelable = gestiona && !s.cancelledAt();
 }
 
 void ShiftsState::cargar() {
@@ -155,15 +143,15 @@ void ShiftsState::cargar() {
     soltar(m_shifts->loadForBranch(m_branchId, filtro()));
 }
 
-void ShiftsState::accion(const QString &shiftId, QCoro::Task<void> tarea, QString prefijo) {
+QCoro::Task<void> ShiftsState::accion(QString shiftId, QCoro::Task<void> tarea, QString prefijo) {
     m_enCurso.insert(shiftId);
-    emit changed();
-    QPointer<ShiftsState> self(this);
-    auto enCurso = conAviso(self, std::move(tarea), std::move(prefijo), [self, shiftId] {
-        self->m_enCurso.remove(shiftId);
-        emit self->changed();
-    });
-    Q_UNUSED(enCurso);
+    avisar();
+    auto marca = llamarPara<void>(this, std::move(tarea));
+    const Respuesta<void> r = co_await std::move(marca);
+    if (!r.vigente) co_return;
+    m_enCurso.remove(shiftId);
+    avisar();
+    if (r.fallo) emit aviso(prefijo + r.error());
 }
 
 // A second tap while its own request runs sends nothing: the button is disabled, and so is this.

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/auth/auth_provider.h"
 #include "features/settings/tenant_settings_provider.h"
 #include "features/shifts/shifts_provider.h"
@@ -8,8 +10,46 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// One shift of the list with the button or chip the person may see.
+class FilaDeTurno {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeTurno)
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString titulo READ titulo CONSTANT)
+    Q_PROPERTY(QString subtitulo READ subtitulo CONSTANT)
+    // "entrada", "salida" or "".
+    Q_PROPERTY(QString accion READ accion CONSTANT)
+    // "" when a button shows.
+    Q_PROPERTY(QString chip READ chip CONSTANT)
+    Q_PROPERTY(bool cancelable READ cancelable CONSTANT)
+    // Its own request runs.
+    Q_PROPERTY(bool enCurso READ enCurso CONSTANT)
+
+public:
+    FilaDeTurno() = default;
+    FilaDeTurno(const ShiftModel &turno, const QString &yo, bool gestiona, bool enCurso);
+
+    [[nodiscard]] const QString &id() const { return m_id; }
+    [[nodiscard]] const QString &titulo() const { return m_titulo; }
+    [[nodiscard]] const QString &subtitulo() const { return m_subtitulo; }
+    [[nodiscard]] const QString &accion() const { return m_accion; }
+    [[nodiscard]] const QString &chip() const { return m_chip; }
+    [[nodiscard]] bool cancelable() const { return m_cancelable; }
+    [[nodiscard]] bool enCurso() const { return m_enCurso; }
+
+    friend bool operator==(const FilaDeTurno &, const FilaDeTurno &) = default;
+
+private:
+    QString m_id;
+    QString m_titulo;
+    QString m_subtitulo;
+    QString m_accion;
+    QString m_chip;
+    bool m_cancelable = false;
+    bool m_enCurso = false;
+};
 
 // The shift list's logic: whose shifts it shows and over which window, the rows with the button or
 // chip each person may see, and the marks and cancellation with their failure for the snack bar.
@@ -26,13 +66,14 @@ class ShiftsState : public QObject {
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
     Q_PROPERTY(bool puedeGestionar READ puedeGestionar NOTIFY changed)
-    // {id, titulo, subtitulo, accion ("entrada", "salida" or ""), chip ("" when a button shows),
-    // cancelable, enCurso (its own request runs)}, in the server's order.
-    Q_PROPERTY(QVariantList filas READ filas NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // FilaDeTurno values, in the server's order.
+    Q_PROPERTY(ModeloDeListaBase *filas READ modeloDeFilas CONSTANT)
+    // The shift list's load; "Reintentar" loads this list's window and person.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga NOTIFY serviciosCambiaron)
 
 public:
+    using Filas = ModeloDeLista<FilaDeTurno, &FilaDeTurno::id>;
+
     explicit ShiftsState(QObject *parent = nullptr);
     ~ShiftsState() override;
 
@@ -49,9 +90,8 @@ public:
     [[nodiscard]] QString usuarioActual() const;
     [[nodiscard]] bool puedeGestionar() const;
     [[nodiscard]] QString titulo() const;
-    [[nodiscard]] QVariantList filas() const;
-    [[nodiscard]] bool cargando() const;
-    [[nodiscard]] QString errorDeCarga() const;
+    [[nodiscard]] const Filas &filas() const { return m_filas; }
+    [[nodiscard]] EstadoDeCarga *carga() const;
 
     // The list's window and person, computed afresh at each use.
     [[nodiscard]] FiltroDeTurnos filtro() const;
@@ -72,7 +112,10 @@ signals:
 
 private:
     void reconectar();
-    void accion(const QString &shiftId, QCoro::Task<void> tarea, QString prefijo);
+    // The rows again, then changed().
+    void avisar();
+    QCoro::Task<void> accion(QString shiftId, QCoro::Task<void> tarea, QString prefijo);
+    [[nodiscard]] ModeloDeListaBase *modeloDeFilas() { return &m_filas; }
 
     QPointer<ShiftsProvider> m_shifts;
     QPointer<AuthProvider> m_auth;
@@ -80,4 +123,5 @@ private:
     QString m_branchId;
     QSet<QString> m_enCurso;
     QList<QMetaObject::Connection> m_conexiones;
+    Filas m_filas{this};
 };

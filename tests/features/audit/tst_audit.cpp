@@ -316,7 +316,7 @@ private slots:
                     .toString()
                     .startsWith(kAdmin + " · "));
         QVERIFY(!v.visible(QStringLiteral("sinAcciones")));
-        QVERIFY(!v.visible(QStringLiteral("lineaDeError")));
+        QVERIFY(!v.visible(QStringLiteral("falloDeCarga")));
         capturar(v, QStringLiteral("auditoria.png"));
 
         b.script({{"method", "GET"},
@@ -325,13 +325,13 @@ private slots:
                   {"status", 500},
                   {"body", QJsonObject{{"message", "El servidor no respondió bien"}}}});
         v.pulsar(QStringLiteral("botonHoy"));
-        QTRY_VERIFY(v.visible(QStringLiteral("lineaDeError")));
-        QCOMPARE(v.texto(QStringLiteral("textoDeError")), QStringLiteral("El servidor no respondió bien"));
+        QTRY_VERIFY(v.visible(QStringLiteral("falloDeCarga")));
+        QCOMPARE(v.texto(QStringLiteral("errorDeCarga")), QStringLiteral("El servidor no respondió bien"));
         QVERIFY(!v.visible(QStringLiteral("sinAcciones")));
         QVERIFY(!v.visible(QStringLiteral("accion:0")));
         v.pulsar(QStringLiteral("botonReintentar"));
         QTRY_VERIFY(v.visible(QStringLiteral("accion:0")));
-        QVERIFY(!v.visible(QStringLiteral("lineaDeError")));
+        QVERIFY(!v.visible(QStringLiteral("falloDeCarga")));
         const QStringList r = rutas();
         QCOMPARE(r.at(2), r.at(1));
 

@@ -348,7 +348,7 @@ private slots:
         abrir();
         QTRY_VERIFY(v->visible(QStringLiteral("errorDeCarga")));
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Sin base de datos"));
-        QVERIFY(!v->visible(QStringLiteral("vacia")));
+        QVERIFY(!v->visible(QStringLiteral("textoVacio")));
         v->pulsar(QStringLiteral("botonReintentar"));
         QTRY_COMPARE(visibles(), (QStringList{"shift-mesero-hoy", "shift-mesero-manana"}));
         QVERIFY(!v->visible(QStringLiteral("errorDeCarga")));
