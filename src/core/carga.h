@@ -128,19 +128,25 @@ public:
 
     template <class T> QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada) {
         ++m_enCurso;
+        const quint64 vuelta = m_vuelta;
         emit changed();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
         if (respuesta.vigente) {
             --m_enCurso;
+            respuesta.vigente = vuelta == m_vuelta;
             emit changed();
         }
         co_return respuesta;
     }
+
+    // A sign-out: the writes under way still end, but come back stale, so nothing of theirs is applied.
+    void limpiar() { ++m_vuelta; }
 
 signals:
     void changed();
 
 private:
     int m_enCurso = 0;
+    quint64 m_vuelta = 0;
 };

@@ -16,16 +16,24 @@ Item {
     property string textoVacio: ""
     // The spinner only until the first load succeeded: reloads keep what is shown and run quietly.
     property bool soloLaPrimeraVez: false
+    // A failed reload keeps what was shown: the failure only until a load succeeded.
+    property bool falloSoloLaPrimeraVez: false
 
-    readonly property bool ocupada: carga !== null && carga.ocupado
+    // False where the screen shows a load its own way (a bar above its list): no spinner, and what is
+    // shown stays in sight meanwhile.
+    property bool conIndicador: true
+
+    readonly property bool ocupada: carga !== null && carga.ocupado && conIndicador
+                                    && !(soloLaPrimeraVez && carga.cargado)
     readonly property bool fallida: carga !== null && !carga.ocupado && carga.fallida
+                                    && !(falloSoloLaPrimeraVez && carga.cargado)
     // What the screen shows of its own: neither busy nor failed.
     readonly property bool contenido: carga === null || (!ocupada && !fallida)
 
     BusyIndicator {
         objectName: "progresoDeCarga"
         anchors.centerIn: parent
-        visible: vista.ocupada && !(vista.soloLaPrimeraVez && vista.carga.cargado)
+        visible: vista.ocupada
         running: visible
         Material.accent: AppTheme.accent
     }

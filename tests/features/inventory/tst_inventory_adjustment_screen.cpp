@@ -167,6 +167,11 @@ class TestInventoryAdjustmentScreen : public PantallaSobreLaApp {
 
     void alEmpezarCaso() override { entrar(kGerente); }
 
+    // The load's face under the search (the page's own is not used here).
+    QQuickItem *enLaVista(const char *nombre) const {
+        return VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("vistaDelConteo")), QLatin1String(nombre));
+    }
+
 private slots:
     // Each keystroke moves the row's mark, the summary and the button.
     void theMarkFollowsWhatIsTyped_data() {
@@ -355,12 +360,12 @@ private slots:
                   {"delay", 600},
                   {"times", 1}});
         pulsarEnElDialogo("aceptar");
-        QTRY_VERIFY(estado()->property("guardando").toBool());
+        QTRY_VERIFY(estado()->property("ocupado").toBool());
         QVERIFY(!puedeGuardar());
         QVERIFY(v->visible(QStringLiteral("progresoGuardar")));
         QVERIFY(!v->visible(QStringLiteral("iconoGuardar")));
         QTRY_COMPARE(aviso(), QStringLiteral("Se ajustaron 3 insumo(s)"));
-        QVERIFY(!estado()->property("guardando").toBool());
+        QVERIFY(!estado()->property("ocupado").toBool());
         const QJsonObject pedido = ultimoAjuste();
         QJsonObject esperado{
             {"branchId", "branch-centro"},
@@ -429,12 +434,13 @@ private slots:
                   {"body", QJsonObject{{"message", "Base de datos caída"}}},
                   {"times", 1}});
         abrir(false);
-        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
-        QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
-        QVERIFY(!v->visible(QStringLiteral("vacia")));
-        v->pulsar(QStringLiteral("botonReintentar"));
+        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
+        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
+                 QStringLiteral("Base de datos caída"));
+        QVERIFY(!enLaVista("textoVacio")->isVisible());
+        v->pulsar(enLaVista("botonReintentar"));
         QTRY_VERIFY(renglon("ing-leche"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
         // A later failed reload keeps the rows and shows nothing.
         b.script({{"method", "GET"},
                   {"path", "/inventory/stock"},
@@ -443,7 +449,7 @@ private slots:
                   {"times", 1}});
         QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).lanzo<ApiException>());
         QVERIFY(renglon("ing-leche"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
     }
 
     void theQuantityText_data() {
