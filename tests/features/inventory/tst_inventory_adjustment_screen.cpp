@@ -282,8 +282,9 @@ private slots:
         v->escribir(QStringLiteral("campoBuscar"), QStringLiteral("QUE"));
         QTRY_COMPARE(leer(), (QStringList{"# Lácteos", "Queso"}));
         v->escribir(QStringLiteral("campoBuscar"), QStringLiteral("nada así"));
-        QTRY_VERIFY(v->visible(QStringLiteral("vacia")));
-        QCOMPARE(v->texto(QStringLiteral("vacia")), QStringLiteral("Sin insumos para contar"));
+        QTRY_VERIFY(enLaVista("textoVacio")->isVisible());
+        QCOMPARE(enLaVista("textoVacio")->property("text").toString(),
+                 QStringLiteral("Sin insumos para contar"));
     }
 
     // A count hidden by the search still counts, is confirmed, and is back when the search is cleared.
