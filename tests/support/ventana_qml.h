@@ -24,8 +24,12 @@ public:
     ~VentanaQml() {
         if (window) window->hide();
         if (raiz) {
+            // Collected first: a stack's clear() may free objects that come later in the list.
+            QList<QPointer<QObject>> pilas;
             for (QObject *o : raiz->findChildren<QObject *>())
-                if (o->inherits("QQuickStackView")) QMetaObject::invokeMethod(o, "clear");
+                if (o->inherits("QQuickStackView")) pilas.push_back(o);
+            for (const QPointer<QObject> &pila : std::as_const(pilas))
+                if (pila) QMetaObject::invokeMethod(pila, "clear");
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         raiz.reset();
