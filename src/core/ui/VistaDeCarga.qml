@@ -18,15 +18,20 @@ Item {
     property bool soloLaPrimeraVez: false
     // False where a FranjaDeFallo above tells a failed load: what was shown stays under it.
     property bool conFallo: true
-
+    // A failed reload keeps what was shown: the failure only until a load succeeded.
+    property bool falloSoloLaPrimeraVez: false
+    // False where the screen shows a load its own way (a bar above its list): no spinner, and what is
+    // shown stays in sight meanwhile.
+    property bool conIndicador: true
     // The spinner, or the failure, only while there is no row to show: a list that keeps its rows
     // through a reload, or after a failed one, shows them instead.
     property bool ocupadaSoloVacia: false
     property bool falloSoloVacia: false
 
-    readonly property bool ocupada: carga !== null && carga.ocupado && (vacia || !ocupadaSoloVacia)
+    readonly property bool ocupada: carga !== null && carga.ocupado && conIndicador
+                                    && (vacia || !ocupadaSoloVacia) && !(soloLaPrimeraVez && carga.cargado)
     readonly property bool fallida: conFallo && carga !== null && !carga.ocupado && carga.fallida
-                                    && (vacia || !falloSoloVacia)
+                                    && (vacia || !falloSoloVacia) && !(falloSoloLaPrimeraVez && carga.cargado)
     // What the screen shows of its own: neither busy nor failed.
     readonly property bool contenido: carga === null || (!ocupada && !fallida)
     // A face not on show (a page that places its own) answers to no name, so the one in sight is found.
@@ -35,7 +40,7 @@ Item {
     BusyIndicator {
         objectName: vista.nombrada ? "progresoDeCarga" : ""
         anchors.centerIn: parent
-        visible: vista.ocupada && !(vista.soloLaPrimeraVez && vista.carga.cargado)
+        visible: vista.ocupada
         running: visible
         Material.accent: AppTheme.accent
     }

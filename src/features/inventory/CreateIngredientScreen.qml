@@ -23,15 +23,11 @@ PaginaBase {
         unidad: campoUnidad.text
         costo: campoCosto.text
         onGuardado: pantalla.cerrar(true)
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.iniciar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The categories, read after the first frame; the form shows whatever they are meanwhile.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     function indiceDe(id) {
         const lista = pantalla.inventoryProvider.categories
@@ -128,8 +124,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 20
                 texto: "Guardar"
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -29,15 +29,11 @@ PaginaBase {
         inventory: pantalla.inventoryProvider
         branchId: pantalla.branchId
         busqueda: campoBuscar.text
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The load's face sits under the search.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     function abrirPagina(pagina, alVolver) {
         if (Navegacion.ocupado(pantalla))
@@ -151,7 +147,7 @@ PaginaBase {
             objectName: "campoBuscar"
             Layout.fillWidth: true
             Layout.margins: 12
-            visible: !estado.loading
+            visible: !estado.carga.ocupado
             icono: "search"
             placeholderText: "Buscar insumo"
         }
@@ -160,48 +156,15 @@ PaginaBase {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "progreso"
-                anchors.centerIn: parent
-                visible: estado.loading
-                running: visible
-                Material.accent: AppTheme.accent
-            }
-
-            // A first load that failed says why and offers to try again, instead of an empty catalogue.
-            ColumnLayout {
-                objectName: "falloDeCarga"
+            VistaDeCarga {
+                id: vistaDeInsumos
+                objectName: "vistaDeInsumos"
                 z: 1
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 420)
-                visible: !estado.loading && estado.errorDeCarga.length > 0
-                spacing: 8
-                Label {
-                    objectName: "errorDeCarga"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: estado.errorDeCarga
-                    wrapMode: Text.Wrap
-                    font: AppTheme.bodyMedium
-                    color: Estados.alerta
-                }
-                BotonContorneado {
-                    objectName: "botonReintentar"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Reintentar"
-                    Accessible.name: text
-                    onClicked: estado.cargar()
-                }
-            }
-
-            Label {
-                objectName: "vacio"
-                anchors.centerIn: parent
-                visible: !estado.loading && estado.errorDeCarga.length === 0 && estado.grupos.length === 0
-                text: "Sin categorías ni insumos todavía"
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
+                anchors.fill: parent
+                carga: estado.carga
+                falloSoloLaPrimeraVez: true
+                vacia: estado.grupos.length === 0
+                textoVacio: "Sin categorías ni insumos todavía"
             }
 
             ColumnasOLista {
@@ -209,7 +172,7 @@ PaginaBase {
                 objectName: "grupos"
                 anchors.fill: parent
                 anchors.margins: columnas.angosta ? 0 : 12
-                visible: !estado.loading && estado.grupos.length > 0
+                visible: vistaDeInsumos.contenido && estado.grupos.length > 0
                 anchoDeColumna: 300
                 grupos: pantalla.grupos
                 delegado: filaDeInsumo

@@ -25,16 +25,12 @@ PaginaBase {
         id: estado
         inventory: pantalla.inventoryProvider
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
         onVaciado: campoMotivo.text = ""
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.iniciar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The load's face sits under the search.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     function confirmar() {
         if (estado.prepararAjuste() === 0)
@@ -102,55 +98,25 @@ PaginaBase {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargando"
-                anchors.centerIn: parent
-                visible: estado.cargandoPrimera
-                running: visible
-                Material.accent: AppTheme.accent
-            }
-
-            // A first load that failed says why and offers to try again, instead of an empty count.
-            ColumnLayout {
-                objectName: "falloDeCarga"
+            // Busy and failed until the stock was shown once; a reload keeps the counts in sight.
+            VistaDeCarga {
+                id: vistaDelConteo
+                objectName: "vistaDelConteo"
                 // Over the list, which would otherwise take the presses meant for "Reintentar".
                 z: 1
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 420)
-                visible: !estado.cargandoPrimera && estado.errorDeCarga.length > 0
-                spacing: 8
-                Label {
-                    objectName: "errorDeCarga"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: estado.errorDeCarga
-                    wrapMode: Text.Wrap
-                    font: AppTheme.bodyMedium
-                    color: Estados.alerta
-                }
-                BotonDeTexto {
-                    objectName: "botonReintentar"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Reintentar"
-                    onClicked: estado.reintentar()
-                }
-            }
-
-            Label {
-                objectName: "vacia"
-                anchors.centerIn: parent
-                visible: !estado.cargandoPrimera && estado.errorDeCarga.length === 0 && lista.count === 0
-                text: "Sin insumos para contar"
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
+                anchors.fill: parent
+                carga: estado.carga
+                soloLaPrimeraVez: true
+                falloSoloLaPrimeraVez: true
+                vacia: lista.count === 0
+                textoVacio: "Sin insumos para contar"
             }
 
             ListView {
                 id: lista
                 objectName: "listaDelConteo"
                 anchors.fill: parent
-                visible: !estado.cargandoPrimera
+                visible: !vistaDelConteo.ocupada
                 clip: true
                 model: estado.filas
                 // Fields keep what is typed in the state, so a row scrolled away and back shows it.
@@ -306,7 +272,7 @@ PaginaBase {
                             Icono {
                                 objectName: "iconoGuardar"
                                 anchors.centerIn: parent
-                                visible: !estado.guardando
+                                visible: !estado.ocupado
                                 nombre: "checklist"
                                 tamano: 18
                                 color: botonGuardar.enabled ? AppTheme.onPrimary : AppTheme.text
@@ -317,7 +283,7 @@ PaginaBase {
                                 width: 16
                                 height: 16
                                 padding: 0
-                                visible: estado.guardando
+                                visible: estado.ocupado
                                 running: visible
                                 Material.accent: AppTheme.onPrimary
                             }

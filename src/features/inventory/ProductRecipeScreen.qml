@@ -24,15 +24,9 @@ PaginaBase {
         objectName: "estado"
         inventory: pantalla.inventoryProvider
         product: pantalla.product
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.iniciar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: estado.carga
+    avisosDe: estado
 
     // Without `existente` it adds a line; with one, it changes that line's quantity.
     function abrirFormulario(existente) {
@@ -66,48 +60,16 @@ PaginaBase {
             icono: "refresh"
             ayuda: "Actualizar"
             color: AppTheme.appBarForeground
-            enabled: !estado.cargando
+            enabled: !estado.carga.ocupado
             onClicked: estado.load()
         }
     ]
-
-    BusyIndicator {
-        objectName: "cargando"
-        anchors.centerIn: parent
-        visible: estado.cargando
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    // A recipe that could not be read says why, instead of looking empty.
-    ColumnLayout {
-        objectName: "falloDeCarga"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 420)
-        visible: !estado.cargando && estado.errorDeCarga.length > 0
-        spacing: 8
-        Label {
-            objectName: "errorDeCarga"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: estado.errorDeCarga
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyMedium
-            color: Estados.alerta
-        }
-        BotonDeTexto {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            onClicked: estado.load()
-        }
-    }
 
     Flickable {
         id: desplazable
         objectName: "contenido"
         anchors.fill: parent
-        visible: !estado.cargando && estado.errorDeCarga.length === 0
+        visible: pantalla.conContenido
         contentWidth: width
         contentHeight: columna.implicitHeight + 96
         clip: true

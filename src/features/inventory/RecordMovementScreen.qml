@@ -44,12 +44,9 @@ PaginaBase {
         }
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.iniciar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The choices, read after the first frame; the form shows whatever they are meanwhile.
+    carga: estado.carga
+    conVistaDeCarga: false
 
     function indiceDe(lista, id, clave) {
         for (let i = 0; i < lista.length; ++i)
@@ -457,8 +454,8 @@ PaginaBase {
                 objectName: "botonRegistrar"
                 Layout.fillWidth: true
                 texto: "Registrar"
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -24,11 +24,8 @@ PaginaBase {
     readonly property bool puedeEditarAlerta: puede("inventory.manage")
 
     readonly property alias estado: estado
-    // The groups as ColumnasOLista takes them, remade when the state's change.
-    // (Read through a plain var first: a list of the state is not a JavaScript array to the linter.)
-    readonly property var gruposDelEstado: estado.grupos
-    readonly property var grupos: gruposDelEstado.map(g => ({titulo: g.titulo, filas: g.filas,
-                                                             textoVacio: g.textoVacio, delegado: filaDeStock}))
+    // The sections as ColumnasOLista takes them (GrupoDeFilas objects, in display order).
+    property var grupos: []
 
     title: "Stock"
     // The first page of its stack has nothing under it to go back to; opened over another page it has.
@@ -59,15 +56,32 @@ PaginaBase {
         inventory: pantalla.inventoryProvider
         branchId: pantalla.branchId
         puedeEditarAlerta: pantalla.puedeEditarAlerta
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
+    // The load's face sits under the banner, the search and the switch.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.iniciar()
+    // One GrupoDeFilas per group of the state; the list handed to ColumnasOLista is made again when
+    // a group comes or goes (its rows change inside its own model).
+    Instantiator {
+        id: instanciador
+        model: estado.grupos
+        onObjectAdded: pantalla.juntarGrupos()
+        onObjectRemoved: pantalla.juntarGrupos()
+        delegate: GrupoDeFilas {
+            required property string titulo
+            required property string textoVacio
+            required property var filas
+            delegado: filaDeStock
+        }
     }
-    Component.onCompleted: primeraCarga.start()
+    function juntarGrupos() {
+        const lista = []
+        for (let i = 0; i < instanciador.count; ++i)
+            lista.push(instanciador.objectAt(i))
+        pantalla.grupos = lista
+    }
 
     // The page opened from the bar; the stock is loaded again when it closes.
     function abrirYCargar(pagina) {
@@ -151,7 +165,7 @@ PaginaBase {
                     implicitHeight: 6
                 }
                 Repeater {
-                    model: banner.datos.filas ?? []
+                    model: estado.lotesDelBanner
                     delegate: RowLayout {
                         id: lote
                         required property var modelData
@@ -216,7 +230,7 @@ PaginaBase {
         // The list shown is older than a change that was stored: say so over it.
         Label {
             objectName: "errorDeRecarga"
-            visible: text.length > 0 && estado.errorDeCarga.length === 0
+            visible: text.length > 0 && !vistaDelStock.fallida
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
@@ -231,46 +245,14 @@ PaginaBase {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargando"
-                anchors.centerIn: parent
-                visible: estado.cargando
-                running: visible
-                Material.accent: AppTheme.accent
-            }
-
-            // A first load that failed says why and offers to try again, instead of an empty stock.
-            ColumnLayout {
-                objectName: "falloDeCarga"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 32, 420)
-                visible: !estado.cargando && estado.errorDeCarga.length > 0
-                spacing: 8
-                Label {
-                    objectName: "errorDeCarga"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: estado.errorDeCarga
-                    wrapMode: Text.Wrap
-                    font: AppTheme.bodyMedium
-                    color: Estados.alerta
-                }
-                BotonDeTexto {
-                    objectName: "botonReintentar"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Reintentar"
-                    onClicked: estado.iniciar()
-                }
-            }
-
-            Label {
-                objectName: "vacia"
-                anchors.centerIn: parent
-                visible: !estado.cargando && estado.errorDeCarga.length === 0 && pantalla.grupos.length === 0
-                text: "Sin insumos todavía"
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
+            VistaDeCarga {
+                id: vistaDelStock
+                objectName: "vistaDelStock"
+                anchors.fill: parent
+                carga: estado.carga
+                falloSoloLaPrimeraVez: true
+                vacia: estado.grupos.count === 0
+                textoVacio: "Sin insumos todavía"
             }
 
             ColumnasOLista {
@@ -278,7 +260,7 @@ PaginaBase {
                 objectName: "grupos"
                 anchors.fill: parent
                 anchors.margins: columnas.angosta ? 0 : 12
-                visible: !estado.cargando && estado.errorDeCarga.length === 0 && pantalla.grupos.length > 0
+                visible: vistaDelStock.contenido && estado.grupos.count > 0
                 anchoDeColumna: 300
                 grupos: pantalla.grupos
             }

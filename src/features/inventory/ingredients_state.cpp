@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
-#include <exception>
 #include <utility>
 
 namespace {
@@ -29,7 +28,12 @@ std::optional<double> numero(const QString &texto) {
 const QString kSinCategoria = QStringLiteral("Sin categoría");
 } // namespace
 
-IngredientsState::IngredientsState(QObject *parent) : QObject(parent) {}
+IngredientsState::IngredientsState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("el catálogo de insumos")) {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &IngredientsState::changed);
+}
 
 IngredientsState::~IngredientsState() = default;
 
@@ -105,17 +109,10 @@ void IngredientsState::reconstruir() {
     emit changed();
 }
 
-QString IngredientsState::errorDeCarga() const {
-    // Categories alone are no catalogue: without ingredients their groups would read as empty.
-    if (!m_inventory || m_inventory->loading() || !m_inventory->ingredients().isEmpty()) return {};
-    return m_errorDeCarga;
-}
-
 void IngredientsState::cargar() {
     if (!m_inventory) return;
-    m_errorDeCarga.clear();
-    soltar(cargarCatalogo(m_inventory->loadIngredients()));
-    soltar(cargarCatalogo(m_inventory->loadIngredientCategories()));
+    auto enCurso = leerCatalogo();
+    Q_UNUSED(enCurso);
     if (!m_branchId.isEmpty()) soltar(m_inventory->loadStock(m_branchId));
 }
 
@@ -123,19 +120,28 @@ void IngredientsState::recargarInsumos() {
     if (m_inventory) soltar(cargarCatalogo(m_inventory->loadIngredients()));
 }
 
+namespace {
+// Both lists side by side; the ingredients' failure says why before the categories' does.
+QCoro::Task<void> catalogo(QPointer<InventoryProvider> inventario) {
+    auto insumos = llamarPara(inventario.data(), inventario->loadIngredients());
+    auto categorias = llamarPara(inventario.data(), inventario->loadIngredientCategories());
+    const Respuesta<void> deInsumos = co_await std::move(insumos);
+    const Respuesta<void> deCategorias = co_await std::move(categorias);
+    if (deInsumos.fallo) std::rethrow_exception(deInsumos.fallo);
+    if (deCategorias.fallo) std::rethrow_exception(deCategorias.fallo);
+}
+} // namespace
+
+QCoro::Task<void> IngredientsState::leerCatalogo() {
+    auto carga = m_carga.correr(catalogo(m_inventory));
+    const Respuesta<void> r = co_await std::move(carga);
+    Q_UNUSED(r);
+}
+
 QCoro::Task<void> IngredientsState::cargarCatalogo(QCoro::Task<void> carga) {
-    QPointer<IngredientsState> self(this);
-    std::exception_ptr fallo;
-    try {
-        co_await std::move(carga);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
-    // The first failure says why; a later success of the other list does not hide it while the
-    // catalogue is still empty.
-    if (fallo && self->m_errorDeCarga.isEmpty()) self->m_errorDeCarga = mensajeDeError(fallo);
-    emit self->changed();
+    auto espera = m_carga.correr(std::move(carga));
+    const Respuesta<void> r = co_await std::move(espera);
+    Q_UNUSED(r);
 }
 
 void IngredientsState::abrirLotes(const QString &ingredientId) {
@@ -255,23 +261,21 @@ void IngredientsState::eliminarCategoria(const QString &categoryId) {
 }
 
 QCoro::Task<void> IngredientsState::cambio(QCoro::Task<void> tarea, QString alTerminar) {
-    QPointer<IngredientsState> self(this);
-    std::exception_ptr fallo;
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
+    auto envio = m_cambio.correr(std::move(tarea));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
     // Refused or unanswered, the person learns the change was not made.
-    if (fallo)
-        emit self->aviso(mensajeDeError(fallo));
+    if (r.fallo)
+        emit aviso(r.error());
     else if (!alTerminar.isEmpty())
-        emit self->aviso(alTerminar);
+        emit aviso(alTerminar);
 }
 
 CreateIngredientState::CreateIngredientState(QObject *parent)
-    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_carga(QStringLiteral("las categorías de insumos")),
+      m_incierto(new ResultadoIncierto(this)) {
+    m_carga.alCargar([this] { iniciar(); });
+    connect(&m_guardado, &Envio::changed, this, &CreateIngredientState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreateIngredientState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateIngredientState::guardado);
 }
@@ -295,7 +299,15 @@ void CreateIngredientState::setInventory(InventoryProvider *valor) {
 }
 
 void CreateIngredientState::iniciar() {
-    if (m_inventory && m_inventory->categories().isEmpty()) soltar(m_inventory->loadIngredientCategories());
+    if (!m_inventory || !m_inventory->categories().isEmpty() || m_carga.enCurso()) return;
+    auto enCurso = leerCategorias();
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> CreateIngredientState::leerCategorias() {
+    auto carga = m_carga.correr(m_inventory->loadIngredientCategories());
+    const Respuesta<void> r = co_await std::move(carga);
+    Q_UNUSED(r);
 }
 
 std::optional<double> CreateIngredientState::costoNuevo(const QString &texto) {
@@ -304,45 +316,34 @@ std::optional<double> CreateIngredientState::costoNuevo(const QString &texto) {
 }
 
 void CreateIngredientState::guardar() {
-    if (m_guardando || !m_inventory || m_incierto->bloqueaEnvio()) return;
+    if (m_guardado.ocupado() || !m_inventory || m_incierto->bloqueaEnvio()) return;
     const QString nombre = m_nombre.trimmed();
     const QString unidad = m_unidad.trimmed();
     const std::optional<double> costo = costoNuevo(m_costo);
     if (nombre.isEmpty() || unidad.isEmpty() || !costo) return;
     std::optional<QString> categoria;
     if (!m_categoryId.isEmpty()) categoria = m_categoryId;
-    m_guardando = true;
     m_incierto->olvidar();
-    emit changed();
     auto enCurso = enviar(nombre, unidad, *costo, categoria);
     Q_UNUSED(enCurso);
 }
 
 QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, double costo,
                                                 std::optional<QString> categoria) {
-    QPointer<CreateIngredientState> self(this);
     QPointer<InventoryProvider> inventario = m_inventory;
     const QSet<QString> antes = m_inventory->idsDeInsumos();
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<Ingredient> tarea = m_inventory->createIngredient(nombre, unidad, costo, categoria);
-        co_await std::move(tarea);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
-    self->m_guardando = false;
-    emit self->changed();
-    if (fallo) {
+    auto envio = m_guardado.correr(m_inventory->createIngredient(nombre, unidad, costo, categoria));
+    const Respuesta<Ingredient> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
         ResultadoIncierto::Comprobacion comprobar = [inventario, antes, nombre, unidad]() {
             return insumoCreadoEnElServidor(inventario, antes, nombre, unidad);
         };
         // What was typed stays for another try.
-        if (!self->m_incierto->trasFallo(fallo, std::move(comprobar)))
-            emit self->aviso(mensajeDeError(fallo));
+        if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(r.error());
         co_return;
     }
-    emit self->guardado();
+    emit guardado();
 }
 
 void CreateIngredientState::crearCategoria(const QString &nombre) {
@@ -353,15 +354,10 @@ void CreateIngredientState::crearCategoria(const QString &nombre) {
 }
 
 QCoro::Task<void> CreateIngredientState::crear(QString nombre) {
-    QPointer<CreateIngredientState> self(this);
-    std::optional<IngredientCategoryModel> nueva;
-    try {
-        QCoro::Task<IngredientCategoryModel> tarea = m_inventory->createIngredientCategory(nombre);
-        nueva = co_await std::move(tarea);
-    } catch (...) {
-        // A category that could not be made chooses nothing; the drop-down stays as it was.
-    }
-    if (!self || !nueva) co_return;
-    self->m_categoryId = nueva->id();
-    emit self->changed();
+    // A category that could not be made chooses nothing; the drop-down stays as it was.
+    auto creacion = llamarPara(this, m_inventory->createIngredientCategory(nombre));
+    const Respuesta<IngredientCategoryModel> nueva = co_await std::move(creacion);
+    if (!nueva.ok()) co_return;
+    m_categoryId = nueva.valor->id();
+    emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/inventory/inventory_provider.h"
 
@@ -25,9 +26,8 @@ class IngredientsState : public QObject {
     // the last), filas: [{id, name, unit, subtitulo ("" without a stock row), bajo}]}.
     // Replaced only when what it shows changes, so a lots load leaves the open tiles as they are.
     Q_PROPERTY(QVariantList grupos READ grupos NOTIFY gruposCambiaron)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // Why the catalogue could not be loaded while nothing of it was ever shown; "" otherwise.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The ingredients and the categories: a failure shows only while none was shown.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     // Moves on with every change of the holder, for bindings on the lots to be evaluated again.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
 
@@ -42,8 +42,7 @@ public:
     [[nodiscard]] const QString &busqueda() const { return m_busqueda; }
     void setBusqueda(const QString &valor);
     [[nodiscard]] const QVariantList &grupos() const { return m_grupos; }
-    [[nodiscard]] bool loading() const { return m_inventory && m_inventory->loading(); }
-    [[nodiscard]] QString errorDeCarga() const;
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] int revision() const { return m_revision; }
 
     // The ingredients, the categories and, with a branch, every stock row; side by side.
@@ -84,6 +83,7 @@ private:
     void reconstruir();
     QCoro::Task<void> cargarCatalogo(QCoro::Task<void> carga);
     QCoro::Task<void> cambio(QCoro::Task<void> tarea, QString alTerminar);
+    QCoro::Task<void> leerCatalogo();
     [[nodiscard]] std::optional<Ingredient> insumo(const QString &id) const;
 
     QPointer<InventoryProvider> m_inventory;
@@ -91,7 +91,8 @@ private:
     QString m_branchId;
     QString m_busqueda;
     QVariantList m_grupos;
-    QString m_errorDeCarga;
+    EstadoDeCarga m_carga;
+    Envio m_cambio;
     int m_revision = 0;
 };
 
@@ -107,7 +108,10 @@ class CreateIngredientState : public QObject {
     Q_PROPERTY(QString costo MEMBER m_costo NOTIFY changed)
     // "" while none is chosen.
     Q_PROPERTY(QString categoryId MEMBER m_categoryId NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // The categories, when none are known yet.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
@@ -116,7 +120,8 @@ public:
 
     [[nodiscard]] InventoryProvider *inventory() const { return m_inventory; }
     void setInventory(InventoryProvider *valor);
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // The categories, when none are known yet.
@@ -139,12 +144,14 @@ signals:
 private:
     QCoro::Task<void> enviar(QString nombre, QString unidad, double costo, std::optional<QString> categoria);
     QCoro::Task<void> crear(QString nombre);
+    QCoro::Task<void> leerCategorias();
 
     QPointer<InventoryProvider> m_inventory;
     QString m_nombre;
     QString m_unidad;
     QString m_costo = QStringLiteral("0");
     QString m_categoryId;
-    bool m_guardando = false;
+    EstadoDeCarga m_carga;
+    Envio m_guardado;
     ResultadoIncierto *m_incierto;
 };

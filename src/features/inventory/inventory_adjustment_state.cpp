@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QSet>
 #include <cmath>
-#include <exception>
 #include <utility>
 
 namespace {
@@ -23,7 +22,13 @@ bool difiere(double diferencia) {
 }
 } // namespace
 
-InventoryAdjustmentState::InventoryAdjustmentState(QObject *parent) : QObject(parent) {}
+InventoryAdjustmentState::InventoryAdjustmentState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("el stock para el ajuste")) {
+    m_carga.alCargar([this] { iniciar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &InventoryAdjustmentState::changed);
+    connect(&m_guardado, &Envio::changed, this, &InventoryAdjustmentState::conteoCambio);
+}
 
 InventoryAdjustmentState::~InventoryAdjustmentState() = default;
 
@@ -104,40 +109,19 @@ void InventoryAdjustmentState::reconstruir() {
     emit changed();
 }
 
-bool InventoryAdjustmentState::cargandoPrimera() const {
-    return m_inventory && m_inventory->loading() && m_inventory->stock().isEmpty();
-}
-
-QString InventoryAdjustmentState::errorDeCarga() const {
-    if (!m_inventory || !m_inventory->stock().isEmpty() || m_inventory->loading()) return {};
-    return m_errorDeCarga;
-}
-
 void InventoryAdjustmentState::iniciar() {
     if (!m_inventory) return;
-    if (!m_branchId.isEmpty()) soltar(cargarStock());
+    if (!m_branchId.isEmpty()) {
+        auto enCurso = cargarStock();
+        Q_UNUSED(enCurso);
+    }
     if (m_inventory->categories().isEmpty()) soltar(m_inventory->loadIngredientCategories());
 }
 
-void InventoryAdjustmentState::reintentar() {
-    if (!m_inventory || m_branchId.isEmpty()) return;
-    soltar(cargarStock());
-}
-
 QCoro::Task<void> InventoryAdjustmentState::cargarStock() {
-    QPointer<InventoryAdjustmentState> self(this);
-    QPointer<InventoryProvider> inventario = m_inventory;
-    const QString branchId = m_branchId;
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<void> carga = inventario->loadStock(branchId);
-        co_await std::move(carga);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
-    self->m_errorDeCarga = fallo ? mensajeDeError(fallo) : QString();
-    emit self->changed();
+    auto carga = m_carga.correr(m_inventory->loadStock(m_branchId));
+    const Respuesta<void> r = co_await std::move(carga);
+    Q_UNUSED(r);
 }
 
 QString InventoryAdjustmentState::textoDe(const QString &ingredientId) const {
@@ -213,39 +197,29 @@ int InventoryAdjustmentState::prepararAjuste() {
 }
 
 void InventoryAdjustmentState::guardar() {
-    if (m_guardando || !m_inventory || m_aConfirmar.isEmpty()) return;
-    m_guardando = true;
-    emit conteoCambio();
+    if (ocupado() || !m_inventory || m_aConfirmar.isEmpty()) return;
     auto enCurso = enviar(m_branchId, std::exchange(m_aConfirmar, {}), m_motivo.trimmed());
     Q_UNUSED(enCurso);
 }
 
 QCoro::Task<void> InventoryAdjustmentState::enviar(QString branchId, InventoryProvider::Conteo contados,
                                                    QString reason) {
-    QPointer<InventoryAdjustmentState> self(this);
-    QJsonObject respuesta;
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<QJsonObject> ajuste = m_inventory->ajustarInventario(branchId, contados, reason);
-        respuesta = co_await std::move(ajuste);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
-    self->m_guardando = false;
-    if (fallo) {
+    auto envio = m_guardado.correr(m_inventory->ajustarInventario(branchId, contados, reason));
+    const Respuesta<QJsonObject> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
         // Refused or unanswered, the counts stay for another try.
-        emit self->conteoCambio();
-        emit self->aviso(mensajeDeError(fallo));
+        emit aviso(r.error());
         co_return;
     }
+    const QJsonObject &respuesta = *r.valor;
     const QJsonValue ajustados = respuesta.value(QStringLiteral("ajustados"));
     const qsizetype n = ajustados.isArray() ? ajustados.toArray().size() : 0;
-    self->m_textos.clear();
-    self->m_motivo.clear();
-    ++self->m_revision;
-    emit self->motivoCambio();
-    emit self->vaciado();
-    emit self->conteoCambio();
-    emit self->aviso(QStringLiteral("Se ajustaron ") + QString::number(n) + QStringLiteral(" insumo(s)"));
+    m_textos.clear();
+    m_motivo.clear();
+    ++m_revision;
+    emit motivoCambio();
+    emit vaciado();
+    emit conteoCambio();
+    emit aviso(QStringLiteral("Se ajustaron ") + QString::number(n) + QStringLiteral(" insumo(s)"));
 }

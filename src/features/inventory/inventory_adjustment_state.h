@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/inventory/inventory_provider.h"
 
 #include <QHash>
@@ -29,13 +30,12 @@ class InventoryAdjustmentState : public QObject {
     Q_PROPERTY(int numeroDeDiferencias READ numeroDeDiferencias NOTIFY conteoCambio)
     Q_PROPERTY(QString resumen READ resumen NOTIFY conteoCambio)
     Q_PROPERTY(bool puedeGuardar READ puedeGuardar NOTIFY conteoCambio)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY conteoCambio)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY conteoCambio)
     // The confirmation's lines: {name, texto ("7.750 → 5 kg"), sube}.
     Q_PROPERTY(QVariantList lineasDeConfirmacion READ lineasDeConfirmacion NOTIFY conteoCambio)
-    // The spinner in place of the list: loading with nothing to show yet.
-    Q_PROPERTY(bool cargandoPrimera READ cargandoPrimera NOTIFY changed)
-    // Why the stock could not be loaded while there is none to show; "" otherwise.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The branch's stock: busy and failed only until it was shown once.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     explicit InventoryAdjustmentState(QObject *parent = nullptr);
@@ -54,16 +54,14 @@ public:
     [[nodiscard]] int revision() const { return m_revision; }
     [[nodiscard]] int numeroDeDiferencias() const { return int(diferencias().size()); }
     [[nodiscard]] QString resumen() const;
-    [[nodiscard]] bool puedeGuardar() const { return !m_guardando && !diferencias().isEmpty(); }
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool puedeGuardar() const { return !ocupado() && !diferencias().isEmpty(); }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] const QVariantList &lineasDeConfirmacion() const { return m_lineas; }
-    [[nodiscard]] bool cargandoPrimera() const;
-    [[nodiscard]] QString errorDeCarga() const;
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
-    // The first loads: every stock row of the branch, and the categories when none are known.
+    // The first loads: every stock row of the branch, and the categories when none are known; also
+    // "Reintentar".
     Q_INVOKABLE void iniciar();
-    // The stock again, after a failed load.
-    Q_INVOKABLE void reintentar();
 
     // What is typed for an ingredient ("" when nothing).
     Q_INVOKABLE QString textoDe(const QString &ingredientId) const;
@@ -111,8 +109,8 @@ private:
     QHash<QString, QString> m_textos;
     QVariantList m_filas;
     int m_revision = 0;
-    bool m_guardando = false;
-    QString m_errorDeCarga;
+    EstadoDeCarga m_carga;
+    Envio m_guardado;
     InventoryProvider::Conteo m_aConfirmar;
     QVariantList m_lineas;
 };

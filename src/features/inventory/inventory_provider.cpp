@@ -27,6 +27,12 @@ template <class T> QVariantList paraQml(const QList<T> &lista) {
     return out;
 }
 
+// GET `ruta` read as a list of T; the server call of every list's load.
+template <class T> QCoro::Task<QList<T>> leer(ApiClient &api, QString ruta, QString registro) {
+    const QJsonValue reply = co_await api.get(ruta);
+    co_return leerLista<T>(reply, registro, &T::fromJson);
+}
+
 QList<RecipeItem> leerReceta(const QJsonValue &reply) {
     return leerLista<RecipeItem>(reply, QStringLiteral("receta del plato"), &RecipeItem::fromJson);
 }
@@ -34,7 +40,10 @@ QList<RecipeItem> leerReceta(const QJsonValue &reply) {
 } // namespace
 
 InventoryProvider::InventoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_cargaDeCategorias(QStringLiteral("las categorías de insumos")),
+      m_cargaDeInsumos(QStringLiteral("los insumos")), m_cargaDeStock(QStringLiteral("el stock")),
+      m_cargaDePreparaciones(QStringLiteral("las preparaciones")),
+      m_cargaDeVencimientos(QStringLiteral("los lotes que vencen")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &InventoryProvider::limpiar);
 }
 
@@ -48,149 +57,97 @@ QString InventoryProvider::rutaDeStock(const QString &branchId, bool lowStockOnl
 
 // ---- Loads ----
 
-QCoro::Task<void> InventoryProvider::loadIngredientCategories() {
-    QPointer<InventoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const quint64 pedido = m_pedidoDeCategorias = ++m_pedidos;
-    std::exception_ptr fallo;
-    QList<IngredientCategoryModel> nuevas;
-    try {
-        const QString ruta = QStringLiteral("/inventory/ingredient-categories");
-        const QJsonValue reply = co_await api.get(ruta);
-        nuevas = leerLista<IngredientCategoryModel>(reply, QStringLiteral("categorías de insumos"),
-                                                    &IngredientCategoryModel::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
+template <class T>
+QCoro::Task<std::optional<T>> InventoryProvider::cargarLista(EstadoDeCarga &carga, QCoro::Task<T> llamada) {
+    auto espera = carga.correr(std::move(llamada));
+    emit changed();
+    Respuesta<T> r = co_await std::move(espera);
+    if (r.fallo) {
+        if (r.vigente) emit changed();
+        std::rethrow_exception(r.fallo);
     }
-    if (fallo) std::rethrow_exception(fallo);
-    if (!self || sesion != self->m_sesion || pedido != self->m_pedidoDeCategorias) co_return;
-    self->m_categories = std::move(nuevas);
-    emit self->changed();
+    if (!r.vigente) co_return std::nullopt;
+    co_return std::move(r.valor);
+}
+
+template <class T> QCoro::Task<Respuesta<T>> InventoryProvider::cambiar(QCoro::Task<T> llamada) {
+    auto envio = m_cambios.correr(std::move(llamada));
+    Respuesta<T> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    co_return r;
+}
+
+QCoro::Task<void> InventoryProvider::loadIngredientCategories() {
+    auto carga =
+        cargarLista(m_cargaDeCategorias,
+                    leer<IngredientCategoryModel>(m_api, QStringLiteral("/inventory/ingredient-categories"),
+                                                  QStringLiteral("categorías de insumos")));
+    std::optional<QList<IngredientCategoryModel>> nuevas = co_await std::move(carga);
+    if (!nuevas) co_return;
+    m_categories = std::move(*nuevas);
+    emit changed();
 }
 
 QCoro::Task<void> InventoryProvider::loadIngredients() {
-    QPointer<InventoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const quint64 pedido = m_pedidoDeInsumos = ++m_pedidos;
-    m_cargandoInsumos = true;
+    auto carga =
+        cargarLista(m_cargaDeInsumos, leer<Ingredient>(m_api, QStringLiteral("/inventory/ingredients"),
+                                                       QStringLiteral("lista de insumos")));
+    std::optional<QList<Ingredient>> nuevos = co_await std::move(carga);
+    if (!nuevos) co_return;
+    m_ingredients = std::move(*nuevos);
+    if (m_listaDeLaRecarga == Lista::insumos) m_errorDeRecarga.clear();
     emit changed();
-    std::exception_ptr fallo;
-    QList<Ingredient> nuevos;
-    try {
-        const QString ruta = QStringLiteral("/inventory/ingredients");
-        const QJsonValue reply = co_await api.get(ruta);
-        nuevos = leerLista<Ingredient>(reply, QStringLiteral("lista de insumos"), &Ingredient::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (self && sesion == self->m_sesion && pedido == self->m_pedidoDeInsumos) {
-        self->m_cargandoInsumos = false;
-        if (!fallo) {
-            self->m_ingredients = std::move(nuevos);
-            if (self->m_listaDeLaRecarga == Lista::insumos) self->m_errorDeRecarga.clear();
-        }
-        emit self->changed();
-    }
-    if (fallo) std::rethrow_exception(fallo);
 }
 
 QCoro::Task<void> InventoryProvider::loadStock(QString branchId, bool lowStockOnly) {
-    QPointer<InventoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const quint64 pedido = m_pedidoDeStock = ++m_pedidos;
-    m_cargandoStock = true;
+    auto carga =
+        cargarLista(m_cargaDeStock, leer<IngredientStockModel>(m_api, rutaDeStock(branchId, lowStockOnly),
+                                                               QStringLiteral("stock de la sucursal")));
+    std::optional<QList<IngredientStockModel>> filas = co_await std::move(carga);
+    if (!filas) co_return;
+    m_stock.reemplazar(std::move(*filas));
+    if (m_listaDeLaRecarga == Lista::stock) m_errorDeRecarga.clear();
     emit changed();
-    std::exception_ptr fallo;
-    QList<IngredientStockModel> filas;
-    try {
-        const QString ruta = rutaDeStock(branchId, lowStockOnly);
-        const QJsonValue reply = co_await api.get(ruta);
-        filas = leerLista<IngredientStockModel>(reply, QStringLiteral("stock de la sucursal"),
-                                                &IngredientStockModel::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (self && sesion == self->m_sesion && pedido == self->m_pedidoDeStock) {
-        self->m_cargandoStock = false;
-        if (!fallo) {
-            self->m_stock.reemplazar(std::move(filas));
-            if (self->m_listaDeLaRecarga == Lista::stock) self->m_errorDeRecarga.clear();
-        }
-        emit self->changed();
-    }
-    if (fallo) std::rethrow_exception(fallo);
 }
 
 QCoro::Task<void> InventoryProvider::loadPreparations() {
-    QPointer<InventoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const quint64 pedido = m_pedidoDePreparaciones = ++m_pedidos;
-    std::exception_ptr fallo;
-    QList<Ingredient> nuevas;
-    try {
-        const QString ruta = QStringLiteral("/inventory/preparations");
-        const QJsonValue reply = co_await api.get(ruta);
-        nuevas =
-            leerLista<Ingredient>(reply, QStringLiteral("lista de preparaciones"), &Ingredient::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (fallo) std::rethrow_exception(fallo);
-    if (!self || sesion != self->m_sesion || pedido != self->m_pedidoDePreparaciones) co_return;
-    self->m_preparations = std::move(nuevas);
-    if (self->m_listaDeLaRecarga == Lista::preparaciones) self->m_errorDeRecarga.clear();
-    emit self->changed();
+    auto carga =
+        cargarLista(m_cargaDePreparaciones, leer<Ingredient>(m_api, QStringLiteral("/inventory/preparations"),
+                                                             QStringLiteral("lista de preparaciones")));
+    std::optional<QList<Ingredient>> nuevas = co_await std::move(carga);
+    if (!nuevas) co_return;
+    m_preparations = std::move(*nuevas);
+    if (m_listaDeLaRecarga == Lista::preparaciones) m_errorDeRecarga.clear();
+    emit changed();
 }
 
 QCoro::Task<void> InventoryProvider::loadVencimientos(QString branchId) {
-    QPointer<InventoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const quint64 pedido = m_pedidoDeVencimientos = ++m_pedidos;
-    std::exception_ptr fallo;
-    QList<LoteQueVence> nuevos;
-    try {
-        const QString ruta = QStringLiteral("/inventory/vencimientos?branchId=") + componenteDeUri(branchId) +
-                             QStringLiteral("&dias=7");
-        const QJsonValue reply = co_await api.get(ruta);
-        nuevos = leerLista<LoteQueVence>(reply, QStringLiteral("lotes que vencen"), &LoteQueVence::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (fallo) std::rethrow_exception(fallo);
-    if (!self || sesion != self->m_sesion || pedido != self->m_pedidoDeVencimientos) co_return;
-    self->m_vencimientos = std::move(nuevos);
-    emit self->changed();
+    const QString ruta = QStringLiteral("/inventory/vencimientos?branchId=") + componenteDeUri(branchId) +
+                         QStringLiteral("&dias=7");
+    auto carga = cargarLista(m_cargaDeVencimientos,
+                             leer<LoteQueVence>(m_api, ruta, QStringLiteral("lotes que vencen")));
+    std::optional<QList<LoteQueVence>> nuevos = co_await std::move(carga);
+    if (!nuevos) co_return;
+    m_vencimientos = std::move(*nuevos);
+    emit changed();
+}
+
+EstadoDeCarga &InventoryProvider::cargaDeLotes(const QString &clave) {
+    EstadoDeCarga *&carga = m_cargasDeLotes[clave];
+    if (!carga) carga = new EstadoDeCarga(QStringLiteral("los lotes de un insumo"), {}, this);
+    return *carga;
 }
 
 QCoro::Task<void> InventoryProvider::loadLotes(QString branchId, QString ingredientId) {
-    QPointer<InventoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
     const QString clave = claveDeLotes(branchId, ingredientId);
-    const quint64 pedido = ++m_pedidos;
-    m_pedidoDeLotes.insert(clave, pedido);
+    const QString ruta = QStringLiteral("/inventory/lotes?branchId=") + componenteDeUri(branchId) +
+                         QStringLiteral("&ingredientId=") + componenteDeUri(ingredientId);
+    auto carga =
+        cargarLista(cargaDeLotes(clave), leer<LoteDeInsumo>(m_api, ruta, QStringLiteral("lotes del insumo")));
+    std::optional<QList<LoteDeInsumo>> lotes = co_await std::move(carga);
+    if (!lotes) co_return;
+    m_lotes.insert(clave, std::move(*lotes));
     emit changed();
-    std::exception_ptr fallo;
-    QList<LoteDeInsumo> lotes;
-    try {
-        const QString ruta = QStringLiteral("/inventory/lotes?branchId=") + componenteDeUri(branchId) +
-                             QStringLiteral("&ingredientId=") + componenteDeUri(ingredientId);
-        const QJsonValue reply = co_await api.get(ruta);
-        lotes = leerLista<LoteDeInsumo>(reply, QStringLiteral("lotes del insumo"), &LoteDeInsumo::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (self && sesion == self->m_sesion && self->m_pedidoDeLotes.value(clave) == pedido) {
-        self->m_pedidoDeLotes.remove(clave);
-        if (!fallo) self->m_lotes.insert(clave, std::move(lotes));
-        emit self->changed();
-    }
-    if (fallo) std::rethrow_exception(fallo);
 }
 
 std::optional<QList<LoteDeInsumo>> InventoryProvider::lotesDe(const QString &branchId,
@@ -214,36 +171,38 @@ QCoro::Task<QList<RecipeItem>> InventoryProvider::loadRecipe(QString productId) 
 
 // ---- Follow-up reloads ----
 
-QCoro::Task<void> InventoryProvider::recargarTrasCambio(QPointer<InventoryProvider> self, quint64 sesion,
-                                                        QList<Lista> listas, QString branchId) {
+QCoro::Task<void> InventoryProvider::recargar(Lista lista, QString branchId) {
+    switch (lista) {
+    case Lista::stock: {
+        QCoro::Task<void> carga = loadStock(branchId);
+        co_await std::move(carga);
+        break;
+    }
+    case Lista::insumos: {
+        QCoro::Task<void> carga = loadIngredients();
+        co_await std::move(carga);
+        break;
+    }
+    case Lista::preparaciones: {
+        QCoro::Task<void> carga = loadPreparations();
+        co_await std::move(carga);
+        break;
+    }
+    }
+}
+
+QCoro::Task<void> InventoryProvider::recargarTrasCambio(QList<Lista> listas, QString branchId) {
     for (const Lista lista : std::as_const(listas)) {
-        if (!self || sesion != self->m_sesion) co_return;
-        try {
-            switch (lista) {
-            case Lista::stock: {
-                QCoro::Task<void> carga = self->loadStock(branchId);
-                co_await std::move(carga);
-                break;
-            }
-            case Lista::insumos: {
-                QCoro::Task<void> carga = self->loadIngredients();
-                co_await std::move(carga);
-                break;
-            }
-            case Lista::preparaciones: {
-                QCoro::Task<void> carga = self->loadPreparations();
-                co_await std::move(carga);
-                break;
-            }
-            }
-        } catch (...) {
-            if (!self) co_return;
-            self->m_errorDeRecarga = mensajeDeError(std::current_exception());
-            self->m_listaDeLaRecarga = lista;
-            qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
-                                    << self->m_errorDeRecarga;
-            emit self->changed();
-        }
+        auto paso = m_cambios.correr(recargar(lista, branchId));
+        const Respuesta<void> r = co_await std::move(paso);
+        // The holder is gone or the session ended: nothing more is asked for it.
+        if (!r.vigente) co_return;
+        if (!r.fallo) continue;
+        m_errorDeRecarga = r.error();
+        m_listaDeLaRecarga = lista;
+        qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
+                                << m_errorDeRecarga;
+        emit changed();
     }
 }
 
@@ -253,7 +212,7 @@ void InventoryProvider::soltarLotes(const QString &branchId, const QStringList &
         const QString clave = claveDeLotes(branchId, id);
         cambio = m_lotes.remove(clave) > 0 || cambio;
         // A load already on its way read the lots from before the change.
-        m_pedidoDeLotes.remove(clave);
+        if (EstadoDeCarga *carga = m_cargasDeLotes.value(clave)) carga->limpiar();
     }
     if (cambio) emit changed();
 }
@@ -279,90 +238,87 @@ QCoro::Task<Ingredient> InventoryProvider::createIngredient(QString name, QStrin
                                                             std::optional<QString> categoryId,
                                                             bool isPreparation,
                                                             std::optional<double> batchYield) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeInsumo(name, unit, costPerUnit, categoryId, isPreparation, batchYield);
     const QString ruta = QStringLiteral("/inventory/ingredients");
-    const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    Ingredient nuevo = Ingredient::fromJson(reply);
-    if (self && sesion == self->m_sesion) {
-        QList<Ingredient> copia = self->m_ingredients;
+    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    Ingredient nuevo = Ingredient::fromJson(*r.valor);
+    if (r.vigente) {
+        QList<Ingredient> copia = m_ingredients;
         copia.push_back(nuevo);
-        self->m_ingredients = std::move(copia);
-        emit self->changed();
+        m_ingredients = std::move(copia);
+        emit changed();
     }
     co_return nuevo;
 }
 
 QCoro::Task<void> InventoryProvider::actualizarInsumo(QString ingredientId, std::optional<QString> categoryId,
                                                       QString name, double costPerUnit) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo;
     cuerpo.insert(QStringLiteral("name"), name);
     cuerpo.insert(QStringLiteral("costPerUnit"), costPerUnit);
     cuerpo.insert(QStringLiteral("categoryId"),
                   categoryId ? QJsonValue(*categoryId) : QJsonValue(QJsonValue::Null));
     const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
-    (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::insumos, Lista::preparaciones});
+    auto envio = cambiar(m_api.patchEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    QCoro::Task<void> recarga = recargarTrasCambio({Lista::insumos, Lista::preparaciones});
     co_await std::move(recarga);
 }
 
 QCoro::Task<void> InventoryProvider::eliminarInsumo(QString ingredientId) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
-    (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
-    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::insumos, Lista::preparaciones});
+    auto envio = cambiar(m_api.patch(ruta, std::move(cuerpoSimple)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    QCoro::Task<void> recarga = recargarTrasCambio({Lista::insumos, Lista::preparaciones});
     co_await std::move(recarga);
 }
 
 QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory(QString name) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     const QString ruta = QStringLiteral("/inventory/ingredient-categories");
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("name"), name}};
-    const QJsonValue reply = co_await m_api.post(ruta, std::move(cuerpoSimple));
-    IngredientCategoryModel nueva = IngredientCategoryModel::fromJson(reply);
-    if (self && sesion == self->m_sesion) {
-        QList<IngredientCategoryModel> copia = self->m_categories;
+    auto envio = cambiar(m_api.post(ruta, std::move(cuerpoSimple)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    IngredientCategoryModel nueva = IngredientCategoryModel::fromJson(*r.valor);
+    if (r.vigente) {
+        QList<IngredientCategoryModel> copia = m_categories;
         copia.push_back(nueva);
-        self->m_categories = std::move(copia);
-        emit self->changed();
+        m_categories = std::move(copia);
+        emit changed();
     }
     co_return nueva;
 }
 
 QCoro::Task<void> InventoryProvider::deleteIngredientCategory(QString categoryId) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     const QString ruta = QStringLiteral("/inventory/ingredient-categories/") + componenteDeUri(categoryId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
-    (void)co_await m_api.patch(ruta, std::move(cuerpoSimple));
-    if (!self || sesion != self->m_sesion) co_return;
+    auto envio = cambiar(m_api.patch(ruta, std::move(cuerpoSimple)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
     QList<IngredientCategoryModel> copia;
-    for (const IngredientCategoryModel &c : std::as_const(self->m_categories))
+    for (const IngredientCategoryModel &c : std::as_const(m_categories))
         if (c.id() != categoryId) copia.push_back(c);
-    self->m_categories = std::move(copia);
-    emit self->changed();
+    m_categories = std::move(copia);
+    emit changed();
 }
 
 // ---- Stock ----
 
 QCoro::Task<void> InventoryProvider::updateMinStockAlert(QString ingredientId, QString branchId,
                                                          double minStockAlert) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo;
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("minStockAlert"), minStockAlert);
     const QString ruta =
         QStringLiteral("/inventory/stock/") + componenteDeUri(ingredientId) + QStringLiteral("/min-alert");
-    (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::stock}, branchId);
+    auto envio = cambiar(m_api.patchEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    QCoro::Task<void> recarga = recargarTrasCambio({Lista::stock}, branchId);
     co_await std::move(recarga);
 }
 
@@ -384,17 +340,17 @@ ObjetoJsonOrdenado InventoryProvider::cuerpoDeAjuste(const QString &branchId, co
 
 QCoro::Task<QJsonObject> InventoryProvider::ajustarInventario(QString branchId, Conteo contados,
                                                               QString reason) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     QStringList ids;
     for (const auto &par : std::as_const(contados))
         ids << par.first;
     ObjetoJsonOrdenado cuerpo = cuerpoDeAjuste(branchId, contados, reason);
     const QString ruta = QStringLiteral("/inventory/adjustments");
-    const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    if (self && sesion == self->m_sesion) {
-        self->soltarLotes(branchId, ids);
-        QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::stock}, branchId);
+    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    const QJsonValue reply = *r.valor;
+    if (r.vigente) {
+        soltarLotes(branchId, ids);
+        QCoro::Task<void> recarga = recargarTrasCambio({Lista::stock}, branchId);
         co_await std::move(recarga);
     }
     // Checked after the reload, so the stock shown is the server's whatever the reply was. Counting
@@ -428,16 +384,15 @@ QCoro::Task<std::optional<AvisoDePrecio>>
 InventoryProvider::createMovement(QString branchId, QString ingredientId, QString type, double quantity,
                                   QString reason, std::optional<ObjetoJsonOrdenado> compra,
                                   std::optional<QDateTime> venceEl, QString clientRequestId) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeMovimiento(branchId, ingredientId, type, quantity, reason, compra, venceEl, clientRequestId);
     const QString ruta = QStringLiteral("/inventory/movements");
-    const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    if (self && sesion == self->m_sesion) {
-        self->soltarLotes(branchId, {ingredientId});
-        QCoro::Task<void> recarga =
-            recargarTrasCambio(self, sesion, {Lista::stock, Lista::insumos}, branchId);
+    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    const QJsonValue reply = *r.valor;
+    if (r.vigente) {
+        soltarLotes(branchId, {ingredientId});
+        QCoro::Task<void> recarga = recargarTrasCambio({Lista::stock, Lista::insumos}, branchId);
         co_await std::move(recarga);
     }
     const QJsonValue aviso = reply.toObject().value(QStringLiteral("aviso"));
@@ -453,11 +408,11 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
 }
 
 QCoro::Task<double> InventoryProvider::stockRecargado(QString branchId, QString ingredientId) {
-    QPointer<InventoryProvider> self(this);
-    QCoro::Task<void> carga = loadStock(branchId);
-    co_await std::move(carga);
-    if (!self) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-    for (const IngredientStockModel &s : self->stock())
+    auto carga = llamarPara(this, loadStock(branchId));
+    const Respuesta<void> r = co_await std::move(carga);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    for (const IngredientStockModel &s : stock())
         if (s.ingredientId() == ingredientId) co_return s.currentStock();
     co_return 0.0;
 }
@@ -476,11 +431,11 @@ QCoro::Task<bool> InventoryProvider::cambioEnElStock(QString branchId, QString i
 
 QCoro::Task<std::optional<Ingredient>> InventoryProvider::insumoNuevo(QSet<QString> idsDeAntes, QString name,
                                                                       QString unit) {
-    QPointer<InventoryProvider> self(this);
-    QCoro::Task<void> carga = loadIngredients();
-    co_await std::move(carga);
-    if (!self) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-    for (const Ingredient &i : self->m_ingredients)
+    auto carga = llamarPara(this, loadIngredients());
+    const Respuesta<void> r = co_await std::move(carga);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    for (const Ingredient &i : m_ingredients)
         if (!idsDeAntes.contains(i.id()) && i.name().trimmed().compare(name, Qt::CaseInsensitive) == 0 &&
             i.unit().trimmed() == unit)
             co_return i;
@@ -498,28 +453,28 @@ QSet<QString> InventoryProvider::idsDeInsumos() const {
 
 QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QString preparationId,
                                                            double batches, QString clientRequestId) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo;
     if (!clientRequestId.isEmpty()) cuerpo.insert(QStringLiteral("clientRequestId"), clientRequestId);
     cuerpo.insert(QStringLiteral("branchId"), branchId);
     cuerpo.insert(QStringLiteral("batches"), batches);
     const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
                          QStringLiteral("/produce");
-    const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    if (self && sesion == self->m_sesion) {
+    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    const QJsonValue reply = *r.valor;
+    if (r.vigente) {
         // Production takes the components and enters the preparation: none of their lots is current.
         QStringList ids{preparationId};
-        for (const Ingredient &p : std::as_const(self->m_preparations))
+        for (const Ingredient &p : std::as_const(m_preparations))
             if (p.id() == preparationId)
                 for (const ComponenteDePreparacion &c : p.componentes())
                     ids << c.componentId;
-        for (const Ingredient &p : std::as_const(self->m_ingredients))
+        for (const Ingredient &p : std::as_const(m_ingredients))
             if (p.id() == preparationId)
                 for (const ComponenteDePreparacion &c : p.componentes())
                     ids << c.componentId;
-        self->soltarLotes(branchId, ids);
-        QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::preparaciones});
+        soltarLotes(branchId, ids);
+        QCoro::Task<void> recarga = recargarTrasCambio({Lista::preparaciones});
         co_await std::move(recarga);
     }
     // The batches are made: a reply that is not an object is an empty one, not a failure to retry.
@@ -528,8 +483,6 @@ QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QSt
 
 QCoro::Task<void> InventoryProvider::setPreparationItems(QString preparationId, Componentes items,
                                                          std::optional<double> batchYield) {
-    QPointer<InventoryProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo;
     QList<ObjetoJsonOrdenado> componentes;
     for (const auto &[componentId, quantity] : std::as_const(items)) {
@@ -542,8 +495,10 @@ QCoro::Task<void> InventoryProvider::setPreparationItems(QString preparationId, 
     if (batchYield) cuerpo.insert(QStringLiteral("batchYield"), *batchYield);
     const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
                          QStringLiteral("/items");
-    (void)co_await m_api.putEnOrden(ruta, std::move(cuerpo));
-    QCoro::Task<void> recarga = recargarTrasCambio(self, sesion, {Lista::preparaciones});
+    auto envio = cambiar(m_api.putEnOrden(ruta, std::move(cuerpo)));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    QCoro::Task<void> recarga = recargarTrasCambio({Lista::preparaciones});
     co_await std::move(recarga);
 }
 
@@ -571,16 +526,18 @@ QCoro::Task<QList<RecipeItem>> InventoryProvider::unlinkRecipeIngredient(QString
 // ---- Session ----
 
 void InventoryProvider::limpiar() {
-    ++m_sesion;
+    for (EstadoDeCarga *carga : {&m_cargaDeCategorias, &m_cargaDeInsumos, &m_cargaDeStock,
+                                 &m_cargaDePreparaciones, &m_cargaDeVencimientos})
+        carga->limpiar();
+    qDeleteAll(m_cargasDeLotes);
+    m_cargasDeLotes.clear();
+    m_cambios.limpiar();
     m_ingredients.clear();
     m_categories.clear();
     m_stock.reemplazar({});
     m_preparations.clear();
     m_vencimientos.clear();
     m_lotes.clear();
-    m_pedidoDeLotes.clear();
-    m_cargandoStock = false;
-    m_cargandoInsumos = false;
     m_errorDeRecarga.clear();
     m_listaDeLaRecarga.reset();
     emit changed();

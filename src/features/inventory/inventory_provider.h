@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/json_ordenado.h"
 #include "core/modelo_de_lista.h"
 #include "features/inventory/inventory_models.h"
@@ -54,7 +55,7 @@ public:
     [[nodiscard]] const QList<IngredientStockModel> &stock() const { return m_stock.valores(); }
     [[nodiscard]] const QList<Ingredient> &preparations() const { return m_preparations; }
     [[nodiscard]] const QList<LoteQueVence> &vencimientos() const { return m_vencimientos; }
-    [[nodiscard]] bool loading() const { return m_cargandoStock || m_cargandoInsumos; }
+    [[nodiscard]] bool loading() const { return m_cargaDeStock.ocupado() || m_cargaDeInsumos.ocupado(); }
     [[nodiscard]] const QString &errorDeRecarga() const { return m_errorDeRecarga; }
     [[nodiscard]] Stock &stockModel() { return m_stock; }
 
@@ -147,11 +148,19 @@ private:
     enum class Lista { stock, insumos, preparaciones };
 
     void limpiar();
+    // Runs one list's load through its piece, notifying as it starts and, when it failed, as it ends;
+    // none when a newer load or a sign-out made the reply stale. The failure reaches the caller.
+    template <class T>
+    QCoro::Task<std::optional<T>> cargarLista(EstadoDeCarga &carga, QCoro::Task<T> llamada);
+    // Runs one change through m_cambios; its failure reaches the caller, and `vigente` says whether
+    // its effects may be applied (the holder lives and the session has not ended).
+    template <class T> QCoro::Task<Respuesta<T>> cambiar(QCoro::Task<T> llamada);
     // Reloads `listas` in order after a stored change, each only while the holder lives and its
     // session lasts. A failed reload never fails the change: its message stays in errorDeRecarga and
     // the next list is still reloaded. `branchId` is the stock's.
-    static QCoro::Task<void> recargarTrasCambio(QPointer<InventoryProvider> self, quint64 sesion,
-                                                QList<Lista> listas, QString branchId = {});
+    QCoro::Task<void> recargarTrasCambio(QList<Lista> listas, QString branchId = {});
+    QCoro::Task<void> recargar(Lista lista, QString branchId);
+    [[nodiscard]] EstadoDeCarga &cargaDeLotes(const QString &clave);
     void soltarLotes(const QString &branchId, const QStringList &ingredientIds);
     [[nodiscard]] ModeloDeListaBase *modeloDeStock() { return &m_stock; }
     [[nodiscard]] QVariantList ingredientsParaQml() const;
@@ -167,19 +176,16 @@ private:
     QList<LoteQueVence> m_vencimientos;
     // Keyed by branch id + "\n" + ingredient id.
     QHash<QString, QList<LoteDeInsumo>> m_lotes;
-    bool m_cargandoStock = false;
-    bool m_cargandoInsumos = false;
+    EstadoDeCarga m_cargaDeCategorias;
+    EstadoDeCarga m_cargaDeInsumos;
+    EstadoDeCarga m_cargaDeStock;
+    EstadoDeCarga m_cargaDePreparaciones;
+    EstadoDeCarga m_cargaDeVencimientos;
+    // One per set of lots, keyed as m_lotes; children of the holder.
+    QHash<QString, EstadoDeCarga *> m_cargasDeLotes;
+    // The changes and the reloads after them: a sign-out makes them stale.
+    Envio m_cambios;
     QString m_errorDeRecarga;
     // Which list that reload was for.
     std::optional<Lista> m_listaDeLaRecarga;
-    // A sign-out moves it on, so replies of the session before are dropped.
-    quint64 m_sesion = 0;
-    // The latest request started for each list.
-    quint64 m_pedidoDeCategorias = 0;
-    quint64 m_pedidoDeInsumos = 0;
-    quint64 m_pedidoDeStock = 0;
-    quint64 m_pedidoDePreparaciones = 0;
-    quint64 m_pedidoDeVencimientos = 0;
-    QHash<QString, quint64> m_pedidoDeLotes;
-    quint64 m_pedidos = 0;
 };

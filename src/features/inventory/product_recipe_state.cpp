@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <utility>
 
@@ -19,7 +18,12 @@ void soltar(QCoro::Task<void> tarea) {
 }
 } // namespace
 
-ProductRecipeState::ProductRecipeState(QObject *parent) : QObject(parent) {}
+ProductRecipeState::ProductRecipeState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("la receta del plato")) {
+    m_carga.alCargar([this] { iniciar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &ProductRecipeState::changed);
+}
 
 ProductRecipeState::~ProductRecipeState() = default;
 
@@ -138,30 +142,16 @@ void ProductRecipeState::iniciar() {
 
 void ProductRecipeState::load() {
     if (!m_inventory) return;
-    soltar(leer());
+    auto enCurso = leer();
+    Q_UNUSED(enCurso);
 }
 
 QCoro::Task<void> ProductRecipeState::leer() {
-    QPointer<ProductRecipeState> self(this);
-    const quint64 esta = ++m_lectura;
-    m_cargando = true;
-    m_errorDeCarga.clear();
+    auto carga = m_carga.correr(m_inventory->loadRecipe(m_product.id()));
+    const Respuesta<QList<RecipeItem>> receta = co_await std::move(carga);
+    if (!receta.ok()) co_return;
+    m_lineas = *receta.valor;
     emit changed();
-    QList<RecipeItem> receta;
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<QList<RecipeItem>> carga = m_inventory->loadRecipe(m_product.id());
-        receta = co_await std::move(carga);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || self->m_lectura != esta) co_return;
-    self->m_cargando = false;
-    if (fallo)
-        self->m_errorDeCarga = mensajeDeError(fallo);
-    else
-        self->m_lineas = std::move(receta);
-    emit self->changed();
 }
 
 QVariantList ProductRecipeState::candidatos(const QString &existente) const {
@@ -220,30 +210,26 @@ QVariant ProductRecipeState::leerCantidad(const QString &texto) const {
 
 void ProductRecipeState::guardar(const QString &ingredientId, double cantidad) {
     if (!m_inventory || ingredientId.isEmpty() || !(cantidad > 0)) return;
-    soltar(cambiar(true, ingredientId, cantidad));
+    auto enCurso = cambiar(true, ingredientId, cantidad);
+    Q_UNUSED(enCurso);
 }
 
 void ProductRecipeState::quitar(const QString &ingredientId) {
     if (!m_inventory || ingredientId.isEmpty()) return;
-    soltar(cambiar(false, ingredientId, 0));
+    auto enCurso = cambiar(false, ingredientId, 0);
+    Q_UNUSED(enCurso);
 }
 
 QCoro::Task<void> ProductRecipeState::cambiar(bool agregar, QString ingredientId, double cantidad) {
-    QPointer<ProductRecipeState> self(this);
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<QList<RecipeItem>> pedido =
-            agregar ? m_inventory->linkRecipeIngredient(m_product.id(), ingredientId, cantidad)
-                    : m_inventory->unlinkRecipeIngredient(m_product.id(), ingredientId);
-        co_await std::move(pedido);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
-    if (fallo) {
+    auto envio =
+        m_cambio.correr(agregar ? m_inventory->linkRecipeIngredient(m_product.id(), ingredientId, cantidad)
+                                : m_inventory->unlinkRecipeIngredient(m_product.id(), ingredientId));
+    const Respuesta<QList<RecipeItem>> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
         // The lines stay as they were: nothing changed on the server.
-        emit self->aviso(mensajeDeError(fallo));
+        emit aviso(r.error());
         co_return;
     }
-    self->load();
+    load();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/inventory/inventory_models.h"
 #include "features/menu/menu_models.h"
 
@@ -28,9 +29,8 @@ class ProductRecipeState : public QObject {
     // cantidad (the quantity as written here), porPlato ("por plato · $3.000" or "por plato")}.
     Q_PROPERTY(QVariantList lineas READ lineasParaQml NOTIFY changed)
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    // Why the recipe could not be read; "" otherwise.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The recipe's read.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(QString resumen READ resumen NOTIFY changed)
     // The cost card.
     Q_PROPERTY(QString textoDelCosto READ textoDelCosto NOTIFY changed)
@@ -53,8 +53,7 @@ public:
 
     [[nodiscard]] const QList<RecipeItem> &lineas() const { return m_lineas; }
     [[nodiscard]] bool vacia() const { return m_lineas.isEmpty(); }
-    [[nodiscard]] bool cargando() const { return m_cargando; }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] QString resumen() const;
 
     // The sum of quantity times unit cost of every line, in minor units.
@@ -110,8 +109,7 @@ private:
     QPointer<InventoryProvider> m_inventory;
     Product m_product;
     QList<RecipeItem> m_lineas;
-    bool m_cargando = true;
-    QString m_errorDeCarga;
-    // The latest read started; an older answer is dropped.
-    quint64 m_lectura = 0;
+    // Only the answer to the latest read is shown.
+    EstadoDeCarga m_carga;
+    Envio m_cambio;
 };

@@ -4,7 +4,6 @@
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
-#include "core/tareas.h"
 
 #include <QUuid>
 #include <cmath>
@@ -18,11 +17,6 @@ QVariantMap opcion(const QString &id, const QString &nombre) {
     return {{QStringLiteral("id"), id}, {QStringLiteral("nombre"), nombre}};
 }
 
-void sinEsperarCarga(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 const QString kSinStockDeAntes = QStringLiteral(
     "no se pudo leer el stock de antes para compararlo. Revísalo en Stock antes de registrarlo otra vez");
 
@@ -31,49 +25,52 @@ double cambioDeStock(const QString &tipo, double cantidad) {
     return tipo == QLatin1String("MERMA") ? -std::abs(cantidad) : cantidad;
 }
 
-using Fin = std::function<void(RecordMovementState &, std::exception_ptr,
-                               std::optional<std::optional<AvisoDePrecio>>, ResultadoIncierto::Comprobacion)>;
-
-QCoro::Task<void> registrar(QPointer<RecordMovementState> estado, QPointer<InventoryProvider> inventario,
-                            QString branchId, QString ingredientId, QString tipo, double cantidad,
-                            QString motivo, std::optional<ObjetoJsonOrdenado> compra,
-                            std::optional<QDateTime> venceEl, QString clientRequestId, Fin fin) {
+// What a send ended in: the price notice when it was recorded, and how to look for it after a lost
+// reply.
+struct Registro {
     std::exception_ptr fallo;
-    std::optional<std::optional<AvisoDePrecio>> aviso;
+    std::optional<AvisoDePrecio> aviso;
+    ResultadoIncierto::Comprobacion comprobar;
+};
+
+QCoro::Task<Registro> registrar(QPointer<InventoryProvider> inventario, QString branchId,
+                                QString ingredientId, QString tipo, double cantidad, QString motivo,
+                                std::optional<ObjetoJsonOrdenado> compra, std::optional<QDateTime> venceEl,
+                                QString clientRequestId) {
+    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     // The stock of just before, read from the server, so that a lost reply can be looked for. The
     // movement goes even when it cannot be read; a lost reply then stays unknown.
-    std::optional<double> antes;
-    try {
-        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-        QCoro::Task<double> carga = inventario->stockRecargado(branchId, ingredientId);
-        antes = co_await std::move(carga);
-    } catch (...) {
-        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:"
-                                << mensajeDeError(std::current_exception());
-    }
-    ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, ingredientId, antes,
-                                                 cambio =
-                                                     cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
+    auto lectura = llamarPara(inventario.data(), inventario->stockRecargado(branchId, ingredientId));
+    const Respuesta<double> deAntes = co_await std::move(lectura);
+    if (deAntes.fallo)
+        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:" << deAntes.error();
+    const std::optional<double> antes = deAntes.valor;
+    Registro registro;
+    registro.comprobar = [inventario, branchId, ingredientId, antes,
+                          cambio = cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
         if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
         if (!antes) throw AppException(kSinStockDeAntes);
         return inventario->cambioEnElStock(branchId, ingredientId, *antes, cambio);
     };
-    try {
-        if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
-        // The reloads after the post keep their failure in the holder: once this returns, the
-        // movement is on the server.
-        aviso = co_await inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo,
-                                                    std::move(compra), std::move(venceEl),
-                                                    std::move(clientRequestId));
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (estado) fin(*estado, std::move(fallo), std::move(aviso), std::move(comprobar));
+    if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    // The reloads after the post keep their failure in the holder: once this returns, the movement
+    // is on the server.
+    auto movimiento = llamarPara(inventario.data(),
+                                 inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo,
+                                                            std::move(compra), std::move(venceEl),
+                                                            std::move(clientRequestId)));
+    Respuesta<std::optional<AvisoDePrecio>> r = co_await std::move(movimiento);
+    registro.fallo = r.fallo;
+    if (r.valor) registro.aviso = std::move(*r.valor);
+    co_return registro;
 }
 } // namespace
 
 RecordMovementState::RecordMovementState(QObject *parent)
-    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_carga(QStringLiteral("las opciones del movimiento")),
+      m_incierto(new ResultadoIncierto(this)) {
+    m_carga.alCargar([this] { iniciar(); });
+    connect(&m_guardado, &Envio::changed, this, &RecordMovementState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &RecordMovementState::changed);
     // Found after a lost reply: recorded, as if the reply had come (its notice is not known).
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
@@ -391,14 +388,38 @@ ObjetoJsonOrdenado RecordMovementState::compra() const {
     return c;
 }
 
-void RecordMovementState::iniciar() {
-    if (m_inventory) {
-        if (m_inventory->ingredients().isEmpty()) sinEsperarCarga(m_inventory->loadIngredients());
-        if (m_inventory->categories().isEmpty()) sinEsperarCarga(m_inventory->loadIngredientCategories());
+namespace {
+// The loads the choices need, side by side; the first failure of them is the load's.
+QCoro::Task<void> todas(std::vector<QCoro::Task<void>> cargas) {
+    std::exception_ptr primera;
+    for (QCoro::Task<void> &carga : cargas) {
+        auto espera = llamarPara(nullptr, std::move(carga));
+        const Respuesta<void> r = co_await std::move(espera);
+        if (r.fallo && !primera) primera = r.fallo;
     }
-    if (!puedeRegistrarGastos()) return;
-    if (m_expenses && m_expenses->categories().isEmpty()) sinEsperarCarga(m_expenses->loadCategories());
-    if (m_suppliers && m_suppliers->suppliers().isEmpty()) sinEsperarCarga(m_suppliers->loadSuppliers());
+    if (primera) std::rethrow_exception(primera);
+}
+} // namespace
+
+void RecordMovementState::iniciar() {
+    std::vector<QCoro::Task<void>> cargas;
+    if (m_inventory) {
+        if (m_inventory->ingredients().isEmpty()) cargas.push_back(m_inventory->loadIngredients());
+        if (m_inventory->categories().isEmpty()) cargas.push_back(m_inventory->loadIngredientCategories());
+    }
+    if (puedeRegistrarGastos()) {
+        if (m_expenses && m_expenses->categories().isEmpty()) cargas.push_back(m_expenses->loadCategories());
+        if (m_suppliers && m_suppliers->suppliers().isEmpty()) cargas.push_back(m_suppliers->loadSuppliers());
+    }
+    if (cargas.empty()) return;
+    auto enCurso = leerOpciones(std::move(cargas));
+    Q_UNUSED(enCurso);
+}
+
+QCoro::Task<void> RecordMovementState::leerOpciones(std::vector<QCoro::Task<void>> cargas) {
+    auto carga = m_carga.correr(todas(std::move(cargas)));
+    const Respuesta<void> r = co_await std::move(carga);
+    Q_UNUSED(r);
 }
 
 void RecordMovementState::elegirVencimiento(const QDateTime &dia) {
@@ -453,7 +474,7 @@ void RecordMovementState::ponerError(const QString &texto) {
 }
 
 void RecordMovementState::guardar() {
-    if (m_guardando || !m_inventory || m_incierto->bloqueaEnvio()) return;
+    if (ocupado() || !m_inventory || m_incierto->bloqueaEnvio()) return;
     const std::optional<double> cantidad = cantidadLeida();
     if (m_ingredientId.isEmpty()) return ponerError(QStringLiteral("Elige el insumo."));
     if (!cantidad) return ponerError(QStringLiteral("Escribe la cantidad."));
@@ -463,33 +484,36 @@ void RecordMovementState::guardar() {
     const std::optional<double> monto = Money::parse(m_monto);
     if (esCompraDeEntrada && (!monto || *monto <= 0))
         return ponerError(QStringLiteral("Para registrar la compra hace falta el monto pagado."));
-    m_guardando = true;
     m_error.clear();
     m_incierto->olvidar();
     if (m_clientRequestId.isEmpty()) m_clientRequestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     emit changed();
     // A lot's expiry or a purchase chosen under an entry stays on the page but goes only with one.
-    auto enCurso = registrar(
-        QPointer<RecordMovementState>(this), m_inventory, m_branchId, m_ingredientId, m_tipo, *cantidad,
-        m_motivo.trimmed(), esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
-        m_tipo == kEntrada ? m_vencimiento : std::nullopt, m_clientRequestId,
-        [](RecordMovementState &estado, std::exception_ptr fallo,
-           std::optional<std::optional<AvisoDePrecio>> aviso, ResultadoIncierto::Comprobacion comprobar) {
-            estado.terminar(std::move(fallo), std::move(aviso), std::move(comprobar));
-        });
+    auto enCurso = enviar(m_ingredientId, m_tipo, *cantidad, m_motivo.trimmed(),
+                          esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
+                          m_tipo == kEntrada ? m_vencimiento : std::nullopt);
     Q_UNUSED(enCurso);
 }
 
-void RecordMovementState::terminar(std::exception_ptr fallo,
-                                   std::optional<std::optional<AvisoDePrecio>> aviso,
-                                   ResultadoIncierto::Comprobacion comprobar) {
-    m_guardando = false;
+QCoro::Task<void> RecordMovementState::enviar(QString ingredientId, QString tipo, double cantidad,
+                                              QString motivo, std::optional<ObjetoJsonOrdenado> compra,
+                                              std::optional<QDateTime> venceEl) {
+    auto envio = m_guardado.correr(registrar(m_inventory, m_branchId, std::move(ingredientId),
+                                             std::move(tipo), cantidad, std::move(motivo), std::move(compra),
+                                             std::move(venceEl), m_clientRequestId));
+    Respuesta<Registro> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    const std::exception_ptr fallo = r.fallo ? r.fallo : r.valor->fallo;
     // A lost reply is no "not saved": the page looks for the movement before another press.
-    if (fallo && !m_incierto->trasFallo(fallo, std::move(comprobar))) m_error = mensajeDeError(fallo);
-    emit changed();
-    if (fallo || !aviso) return;
+    if (fallo) {
+        ResultadoIncierto::Comprobacion comprobar = r.valor ? r.valor->comprobar : nullptr;
+        if (!comprobar || !m_incierto->trasFallo(fallo, std::move(comprobar)))
+            m_error = mensajeDeError(fallo);
+        emit changed();
+        co_return;
+    }
     m_clientRequestId.clear();
-    emit registrado(*aviso ? avisoParaMostrar(**aviso) : QVariantMap());
+    emit registrado(r.valor->aviso ? avisoParaMostrar(*r.valor->aviso) : QVariantMap());
 }
 
 QVariantMap RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {

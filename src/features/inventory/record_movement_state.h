@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/json_ordenado.h"
 #include "core/resultado_incierto.h"
 #include "features/inventory/inventory_models.h"
@@ -11,6 +12,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+#include <vector>
 
 #include "features/auth/auth_provider.h"
 #include "features/expenses/expenses_provider.h"
@@ -77,7 +79,10 @@ class RecordMovementState : public QObject {
     // "$ 2.000", "" when there is no per-unit line to show.
     Q_PROPERTY(QString precioPorUnidad READ textoDePrecioPorUnidad NOTIFY changed)
 
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // The choices (ingredients, categories, expense categories, suppliers) when none are known.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
@@ -154,7 +159,8 @@ public:
     void setPaidFromCash(bool valor);
     [[nodiscard]] bool conPlazo() const { return m_plazo.has_value(); }
     [[nodiscard]] QString tituloDePlazo() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     // The one key of this page's movement, made at the first press and kept until it is recorded.
@@ -201,8 +207,9 @@ signals:
 private:
     void proponerMonto();
     void ponerError(const QString &texto);
-    void terminar(std::exception_ptr fallo, std::optional<std::optional<AvisoDePrecio>> aviso,
-                  ResultadoIncierto::Comprobacion comprobar);
+    QCoro::Task<void> leerOpciones(std::vector<QCoro::Task<void>> cargas);
+    QCoro::Task<void> enviar(QString ingredientId, QString tipo, double cantidad, QString motivo,
+                             std::optional<ObjetoJsonOrdenado> compra, std::optional<QDateTime> venceEl);
 
     QPointer<InventoryProvider> m_inventory;
     QPointer<ExpensesProvider> m_expenses;
@@ -230,7 +237,8 @@ private:
     std::optional<QDateTime> m_plazo;
     std::optional<QDateTime> m_vencimiento;
     bool m_montoAMano = false;
-    bool m_guardando = false;
+    EstadoDeCarga m_carga;
+    Envio m_guardado;
     QString m_error;
     QString m_clientRequestId;
     ResultadoIncierto *m_incierto;

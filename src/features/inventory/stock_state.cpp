@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QSet>
 #include <cmath>
-#include <exception>
 #include <utility>
 
 namespace {
@@ -20,7 +19,11 @@ void soltar(QCoro::Task<void> tarea) {
 }
 } // namespace
 
-StockState::StockState(QObject *parent) : QObject(parent) {
+StockState::StockState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("el stock de la sucursal")) {
+    m_carga.alCargar([this] { iniciar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &StockState::changed);
     reconstruir();
 }
 
@@ -103,28 +106,34 @@ QString StockState::textoDeAlerta(const QString &ingredientId) const {
 // ---- What is shown ----
 
 void StockState::reconstruir() {
-    QVariantList grupos;
+    QList<GrupoDeStock> grupos;
+    QList<LoteDelBanner> lotesDelBanner;
     QVariantMap banner;
+    std::map<QString, std::unique_ptr<FilasDeStock>> filas;
+    // Each group's rows go into the model it had, so a column follows its rows one by one.
+    const auto agrupar = [&](const QString &clave, const QString &titulo,
+                             const QList<const IngredientStockModel *> &grupo) {
+        QList<FilaDeStock> enElGrupo;
+        for (const IngredientStockModel *s : grupo) {
+            const QString alerta =
+                s->minStockAlert() ? dosDecimales(*s->minStockAlert()) : QStringLiteral("-");
+            enElGrupo.push_back({s->ingredientId(), s->name(), s->unit(),
+                                 QStringLiteral("Alerta mínima: ") + alerta + QLatin1Char(' ') + s->unit(),
+                                 dosDecimales(s->currentStock()) + QLatin1Char(' ') + s->unit(),
+                                 estaBajo(s->currentStock(), s->minStockAlert())});
+        }
+        auto modelo = m_filas.extract(clave);
+        std::unique_ptr<FilasDeStock> propio =
+            modelo.empty() ? std::make_unique<FilasDeStock>() : std::move(modelo.mapped());
+        propio->reemplazar(std::move(enElGrupo));
+        grupos.push_back({clave, titulo, QStringLiteral("Sin insumos"), propio.get()});
+        filas.emplace(clave, std::move(propio));
+    };
     if (m_inventory) {
         const QString buscado = m_busqueda.toLower();
         QList<const IngredientStockModel *> visibles;
         for (const IngredientStockModel &s : m_inventory->stock())
             if (s.name().toLower().contains(buscado)) visibles.push_back(&s);
-        const auto filasDe = [](const QList<const IngredientStockModel *> &grupo) {
-            QVariantList filas;
-            for (const IngredientStockModel *s : grupo) {
-                const QString alerta =
-                    s->minStockAlert() ? dosDecimales(*s->minStockAlert()) : QStringLiteral("-");
-                filas.push_back(QVariantMap{
-                    {"ingredientId", s->ingredientId()},
-                    {"name", s->name()},
-                    {"unit", s->unit()},
-                    {"subtitulo", QStringLiteral("Alerta mínima: ") + alerta + QLatin1Char(' ') + s->unit()},
-                    {"cantidad", dosDecimales(s->currentStock()) + QLatin1Char(' ') + s->unit()},
-                    {"bajo", estaBajo(s->currentStock(), s->minStockAlert())}});
-            }
-            return filas;
-        };
         QSet<QString> conocidas;
         for (const IngredientCategoryModel &c : m_inventory->categories()) {
             conocidas.insert(c.id());
@@ -132,37 +141,28 @@ void StockState::reconstruir() {
             for (const IngredientStockModel *s : std::as_const(visibles))
                 if (s->categoryId() == c.id()) grupo.push_back(s);
             // Every category gets its column, an empty one too.
-            grupos.push_back(QVariantMap{{"titulo", c.name()},
-                                         {"textoVacio", QStringLiteral("Sin insumos")},
-                                         {"filas", filasDe(grupo)}});
+            agrupar(c.id(), c.name(), grupo);
         }
         QList<const IngredientStockModel *> sinCategoria;
         for (const IngredientStockModel *s : std::as_const(visibles))
             if (!s->categoryId() || !conocidas.contains(*s->categoryId())) sinCategoria.push_back(s);
-        if (!sinCategoria.isEmpty())
-            grupos.push_back(QVariantMap{{"titulo", QStringLiteral("Sin categoría")},
-                                         {"textoVacio", QStringLiteral("Sin insumos")},
-                                         {"filas", filasDe(sinCategoria)}});
+        if (!sinCategoria.isEmpty()) agrupar(QString(), QStringLiteral("Sin categoría"), sinCategoria);
 
         const QList<LoteQueVence> &lotes = m_inventory->vencimientos();
         qsizetype vencidos = 0;
         for (const LoteQueVence &l : lotes)
             if (l.diasParaVencer < 0) ++vencidos;
-        QVariantList filas;
         for (qsizetype i = 0; i < lotes.size() && i < kLotesDelBanner; ++i) {
             const LoteQueVence &l = lotes.at(i);
-            filas.push_back(
-                QVariantMap{{"texto", l.ingredientName + QStringLiteral(" — ") +
-                                          cantidadDelBanner(l.cantidadRestante) + QLatin1Char(' ') + l.unit},
-                            {"cuando", cuandoVence(l.diasParaVencer)},
-                            {"vencido", l.diasParaVencer < 0}});
+            lotesDelBanner.push_back({l.ingredientName + QStringLiteral(" — ") +
+                                          cantidadDelBanner(l.cantidadRestante) + QLatin1Char(' ') + l.unit,
+                                      cuandoVence(l.diasParaVencer), l.diasParaVencer < 0});
         }
         banner.insert("visible", !lotes.isEmpty());
         banner.insert("vencido", vencidos > 0);
         banner.insert("titulo", vencidos > 0 ? QStringLiteral("Hay ") + QString::number(vencidos) +
                                                    QStringLiteral(" tanda(s) vencida(s)")
                                              : QStringLiteral("Se vence pronto"));
-        banner.insert("filas", filas);
         banner.insert("resto", lotes.size() > kLotesDelBanner
                                    ? QStringLiteral("y ") + QString::number(lotes.size() - kLotesDelBanner) +
                                          QStringLiteral(" más")
@@ -171,17 +171,16 @@ void StockState::reconstruir() {
         banner.insert("visible", false);
         banner.insert("vencido", false);
         banner.insert("titulo", QString());
-        banner.insert("filas", QVariantList());
         banner.insert("resto", QString());
     }
-    m_grupos = std::move(grupos);
+    m_grupos.reemplazar(std::move(grupos));
+    // The rows of groups that are gone go once the view has let them go.
+    m_filas.swap(filas);
+    for (auto &[clave, modelo] : filas)
+        modelo.release()->deleteLater();
+    m_lotes.reemplazar(std::move(lotesDelBanner));
     m_banner = std::move(banner);
     emit changed();
-}
-
-QString StockState::errorDeCarga() const {
-    if (!m_inventory || m_cargado || m_inventory->loading() || !m_inventory->stock().isEmpty()) return {};
-    return m_errorDeCarga;
 }
 
 QString StockState::errorDeRecarga() const {
@@ -211,24 +210,10 @@ void StockState::fijarSoloStockBajo(bool valor) {
 }
 
 QCoro::Task<void> StockState::cargarStock(QString branchId, bool lowStockOnly) {
-    QPointer<StockState> self(this);
-    QPointer<InventoryProvider> inventario = m_inventory;
-    const quint64 carga = ++m_carga;
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<void> pedido = inventario->loadStock(branchId, lowStockOnly);
-        co_await std::move(pedido);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || carga != self->m_carga) co_return;
-    if (fallo) {
-        self->m_errorDeCarga = mensajeDeError(fallo);
-    } else {
-        self->m_cargado = true;
-        self->m_errorDeCarga.clear();
-    }
-    emit self->changed();
+    // The holder keeps the rows; this screen's piece says whether its own load failed.
+    auto carga = m_carga.correr(m_inventory->loadStock(branchId, lowStockOnly));
+    const Respuesta<void> r = co_await std::move(carga);
+    Q_UNUSED(r);
 }
 
 // ---- The minimum alert ----
@@ -243,21 +228,14 @@ bool StockState::guardarAlerta(const QString &ingredientId, const QString &texto
 }
 
 QCoro::Task<void> StockState::enviarAlerta(QString ingredientId, QString branchId, double valor) {
-    QPointer<StockState> self(this);
-    QPointer<InventoryProvider> inventario = m_inventory;
-    std::exception_ptr fallo;
-    try {
-        QCoro::Task<void> cambio = inventario->updateMinStockAlert(ingredientId, branchId, valor);
-        co_await std::move(cambio);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self) co_return;
-    if (fallo) {
+    auto envio = m_alerta.correr(m_inventory->updateMinStockAlert(ingredientId, branchId, valor));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
         // Refused or unanswered: the alert stays as it was, and the person is told why.
-        emit self->aviso(mensajeDeError(fallo));
+        emit aviso(r.error());
         co_return;
     }
     // The holder reloaded every row; this load follows the switch again and refreshes the banner.
-    self->cargar();
+    cargar();
 }

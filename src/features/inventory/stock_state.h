@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/inventory/inventory_provider.h"
 
 #include <QObject>
@@ -7,7 +9,68 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <map>
+#include <memory>
 #include <optional>
+
+// One ingredient's row of the stock view, its texts ready to show.
+class FilaDeStock {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeStock)
+    Q_PROPERTY(QString ingredientId MEMBER ingredientId CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    Q_PROPERTY(QString subtitulo MEMBER subtitulo CONSTANT)
+    Q_PROPERTY(QString cantidad MEMBER cantidad CONSTANT)
+    Q_PROPERTY(bool bajo MEMBER bajo CONSTANT)
+
+public:
+    QString ingredientId;
+    QString name;
+    QString unit;
+    QString subtitulo;
+    QString cantidad;
+    bool bajo = false;
+
+    friend bool operator==(const FilaDeStock &, const FilaDeStock &) = default;
+};
+
+using FilasDeStock = ModeloDeLista<FilaDeStock, &FilaDeStock::ingredientId>;
+
+// One group of the stock view: a category (every one, an empty one too) or "Sin categoría". Its rows
+// live in a model of their own that outlasts the group's changes, so a column keeps its scroll.
+class GrupoDeStock {
+    Q_GADGET
+    QML_VALUE_TYPE(grupoDeStock)
+    // The category's id; "" for "Sin categoría".
+    Q_PROPERTY(QString clave MEMBER clave CONSTANT)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    Q_PROPERTY(QString textoVacio MEMBER textoVacio CONSTANT)
+    // FilaDeStock values.
+    Q_PROPERTY(ModeloDeListaBase *filas MEMBER filas CONSTANT)
+
+public:
+    QString clave;
+    QString titulo;
+    QString textoVacio;
+    ModeloDeListaBase *filas = nullptr;
+
+    friend bool operator==(const GrupoDeStock &, const GrupoDeStock &) = default;
+};
+
+// A lot of the expiring banner.
+class LoteDelBanner {
+    Q_GADGET
+    QML_VALUE_TYPE(loteDelBanner)
+    Q_PROPERTY(QString texto MEMBER texto CONSTANT)
+    Q_PROPERTY(QString cuando MEMBER cuando CONSTANT)
+    Q_PROPERTY(bool vencido MEMBER vencido CONSTANT)
+
+public:
+    QString texto;
+    QString cuando;
+    bool vencido = false;
+};
 
 // The stock of the selected branch as the stock view shows it: the groups by category with their
 // rows' texts and low marks, the banner of the lots about to expire, the "Solo stock bajo" switch (the
@@ -22,15 +85,15 @@ class StockState : public QObject {
     Q_PROPERTY(bool lowStockOnly READ lowStockOnly NOTIFY changed)
     // Only with it a row's tap edits its alert.
     Q_PROPERTY(bool puedeEditarAlerta READ puedeEditarAlerta WRITE setPuedeEditarAlerta NOTIFY changed)
-    // {titulo, textoVacio, filas: [{ingredientId, name, unit, subtitulo, cantidad, bajo}]}, one per
-    // category in the categories' order (empty ones too), then "Sin categoría" when it has rows.
-    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY changed)
-    // {visible, vencido (some lot has expired), titulo, filas: [{texto, cuando, vencido}] (at most
-    // six), resto ("y N más" or "")}.
+    // GrupoDeStock values, one per category in the categories' order (empty ones too), then
+    // "Sin categoría" when it has rows.
+    Q_PROPERTY(ModeloDeListaBase *grupos READ modeloDeGrupos CONSTANT)
+    // {visible, vencido (some lot has expired), titulo, resto ("y N más" or "")}.
     Q_PROPERTY(QVariantMap banner READ banner NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    // Why the stock could not be loaded while none has ever been shown; "" otherwise.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // LoteDelBanner values: at most six.
+    Q_PROPERTY(ModeloDeListaBase *lotesDelBanner READ modeloDeLotes CONSTANT)
+    // The stock of the branch as this screen asked for it: a failure shows only while none was shown.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     // Why the reload after a stored change (a movement, an alert) failed: the list shown is older.
     Q_PROPERTY(QString errorDeRecarga READ errorDeRecarga NOTIFY changed)
 
@@ -48,13 +111,14 @@ public:
     [[nodiscard]] bool puedeEditarAlerta() const { return m_puedeEditarAlerta; }
     void setPuedeEditarAlerta(bool valor);
 
-    [[nodiscard]] const QVariantList &grupos() const { return m_grupos; }
+    using Grupos = ModeloDeLista<GrupoDeStock, &GrupoDeStock::clave>;
+    [[nodiscard]] const Grupos &grupos() const { return m_grupos; }
     [[nodiscard]] const QVariantMap &banner() const { return m_banner; }
-    [[nodiscard]] bool cargando() const { return m_inventory && m_inventory->loading(); }
-    [[nodiscard]] QString errorDeCarga() const;
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] QString errorDeRecarga() const;
 
-    // The first load, and the categories when none are known.
+    // The first load, and the categories when none are known: when the page opens and from
+    // "Reintentar".
     Q_INVOKABLE void iniciar();
     // The branch's stock (following the switch) and its expiring lots, side by side.
     Q_INVOKABLE void cargar();
@@ -82,6 +146,8 @@ signals:
 
 private:
     void reconstruir();
+    [[nodiscard]] ModeloDeListaBase *modeloDeGrupos() { return &m_grupos; }
+    [[nodiscard]] ModeloDeListaBase *modeloDeLotes() { return &m_lotes; }
     QCoro::Task<void> cargarStock(QString branchId, bool lowStockOnly);
     QCoro::Task<void> enviarAlerta(QString ingredientId, QString branchId, double valor);
 
@@ -91,11 +157,11 @@ private:
     QString m_busqueda;
     bool m_lowStockOnly = false;
     bool m_puedeEditarAlerta = false;
-    QVariantList m_grupos;
+    Grupos m_grupos;
+    // The rows of each group, by its key; kept while the group is.
+    std::map<QString, std::unique_ptr<FilasDeStock>> m_filas;
     QVariantMap m_banner;
-    // Set once a stock load of this screen succeeded: after that a failure leaves the list shown.
-    bool m_cargado = false;
-    QString m_errorDeCarga;
-    // The latest stock load started here, so an older one's outcome does not overwrite it.
-    quint64 m_carga = 0;
+    ModeloDeFilas<LoteDelBanner> m_lotes;
+    EstadoDeCarga m_carga;
+    Envio m_alerta;
 };

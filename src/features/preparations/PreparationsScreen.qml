@@ -23,7 +23,7 @@ PaginaBase {
 
     title: "Preparaciones"
     conVolver: !enElPanel
-    ocupada: estado.cargando
+    ocupada: estado.carga.ocupado
 
     acciones: [
         BotonDeIcono {
@@ -31,7 +31,7 @@ PaginaBase {
             icono: "refresh"
             ayuda: "Actualizar"
             color: AppTheme.appBarForeground
-            enabled: !estado.cargando
+            enabled: !estado.carga.ocupado
             onClicked: estado.cargar()
         },
         BotonDeIcono {
@@ -48,15 +48,10 @@ PaginaBase {
         id: estado
         inventory: pantalla.inventoryProvider
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     function crearPreparacion() {
         campoNombre.text = ""
@@ -95,41 +90,26 @@ PaginaBase {
         dialogoEliminar.open()
     }
 
-    // A failed load says why in place of the list.
-    ColumnLayout {
-        objectName: "falloDeCarga"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 420)
-        visible: estado.error.length > 0
-        spacing: 8
-        Label {
-            objectName: "error"
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: estado.error
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyMedium
-            color: AppTheme.error
-        }
-        BotonDeTexto {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            onClicked: estado.cargar()
-        }
+    // A failed load says why in place of the list; a load runs under the bar above it.
+    VistaDeCarga {
+        id: vistaDeCarga
+        objectName: "vistaDeCarga"
+        anchors.fill: parent
+        carga: estado.carga
+        conIndicador: false
     }
 
     // The note stays above the list, not in its header: a header Component of a Bound file is
     // never made ready under this Qt, and the note would never show.
     ColumnLayout {
         anchors.fill: parent
-        visible: estado.error.length === 0
+        visible: vistaDeCarga.contenido
         spacing: 0
 
         ProgressBar {
             objectName: "progreso"
             Layout.fillWidth: true
-            visible: estado.cargando
+            visible: estado.carga.ocupado
             indeterminate: true
             Material.accent: AppTheme.accent
         }
@@ -160,7 +140,7 @@ PaginaBase {
             Layout.rightMargin: 16
             Layout.topMargin: 20
             horizontalAlignment: Text.AlignHCenter
-            visible: !estado.cargando && estado.tarjetas.length === 0
+            visible: !estado.carga.ocupado && estado.tarjetas.length === 0
             text: "Todavía no hay preparaciones."
             font: AppTheme.bodyLarge
             color: AppTheme.text

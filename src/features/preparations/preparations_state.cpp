@@ -49,7 +49,10 @@ QCoro::Task<bool> hallarProduccion(QPointer<InventoryProvider> inventario, QStri
 } // namespace
 
 PreparationsState::PreparationsState(QObject *parent)
-    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_carga(QStringLiteral("las preparaciones")), m_incierto(new ResultadoIncierto(this)) {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &PreparationsState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &PreparationsState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
         m_claveDeProduccion.clear();
@@ -231,35 +234,33 @@ void PreparationsState::cargar() {
     Q_UNUSED(enCurso);
 }
 
-QCoro::Task<void> PreparationsState::cargarTodo() {
-    QPointer<PreparationsState> self(this);
-    QPointer<InventoryProvider> inventario = m_inventory;
-    const quint64 carga = ++m_carga;
-    const QString branchId = m_branchId;
-    m_cargando = true;
-    m_error.clear();
-    emit changed();
-    std::exception_ptr fallo;
-    try {
-        if (inventario) {
-            QCoro::Task<void> preparaciones = inventario->loadPreparations();
-            co_await std::move(preparaciones);
-            if (inventario) {
-                QCoro::Task<void> insumos = inventario->loadIngredients();
-                co_await std::move(insumos);
-            }
-            if (inventario && !branchId.isEmpty()) {
-                QCoro::Task<void> stock = inventario->loadStock(branchId);
-                co_await std::move(stock);
-            }
-        }
-    } catch (...) {
-        fallo = std::current_exception();
+namespace {
+QCoro::Task<void> leerEnOrden(QPointer<InventoryProvider> inventario, QString branchId) {
+    if (!inventario) co_return;
+    QCoro::Task<void> preparaciones = inventario->loadPreparations();
+    co_await std::move(preparaciones);
+    if (inventario) {
+        QCoro::Task<void> insumos = inventario->loadIngredients();
+        co_await std::move(insumos);
     }
-    if (!self || carga != self->m_carga) co_return;
-    self->m_cargando = false;
-    if (fallo) self->m_error = textoDeFallo(fallo);
-    emit self->changed();
+    if (inventario && !branchId.isEmpty()) {
+        QCoro::Task<void> stock = inventario->loadStock(branchId);
+        co_await std::move(stock);
+    }
+}
+
+// The lists the page shows, in order; the failure as the page says it.
+QCoro::Task<void> leerTodo(QPointer<InventoryProvider> inventario, QString branchId) {
+    auto lectura = llamarPara(inventario.data(), leerEnOrden(inventario, std::move(branchId)));
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) throw AppException(textoDeFallo(r.fallo));
+}
+} // namespace
+
+QCoro::Task<void> PreparationsState::cargarTodo() {
+    auto carga = m_carga.correr(leerTodo(m_inventory, m_branchId));
+    const Respuesta<void> r = co_await std::move(carga);
+    Q_UNUSED(r);
 }
 
 void PreparationsState::crearPreparacion(const QString &nombre, const QString &unidad, const QString &rinde) {
@@ -275,27 +276,22 @@ void PreparationsState::crearPreparacion(const QString &nombre, const QString &u
 
 QCoro::Task<void> PreparationsState::enviarCreacion(QString nombre, QString unidad,
                                                     std::optional<double> rinde) {
-    QPointer<PreparationsState> self(this);
     QPointer<InventoryProvider> inventario = m_inventory;
     const QSet<QString> antes = m_inventory->idsDeInsumos();
     m_incierto->olvidar();
-    try {
-        QCoro::Task<Ingredient> alta =
-            m_inventory->createIngredient(nombre, unidad, 0, std::nullopt, true, rinde);
-        (void)co_await std::move(alta);
-    } catch (...) {
-        const std::exception_ptr fallo = std::current_exception();
-        if (!self) co_return;
+    auto alta = llamarPara(this, m_inventory->createIngredient(nombre, unidad, 0, std::nullopt, true, rinde));
+    const Respuesta<Ingredient> r = co_await std::move(alta);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
         ResultadoIncierto::Comprobacion comprobar = [inventario, antes, nombre,
                                                      unidad]() -> QCoro::Task<bool> {
             return hallarPreparacionNueva(inventario, antes, nombre, unidad);
         };
-        self->m_avisoSiSeHalla.clear();
-        if (!self->m_incierto->trasFallo(fallo, std::move(comprobar))) emit self->aviso(textoDeFallo(fallo));
+        m_avisoSiSeHalla.clear();
+        if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(textoDeFallo(r.fallo));
         co_return;
     }
-    if (!self) co_return;
-    QCoro::Task<void> recarga = self->cargarTodo();
+    QCoro::Task<void> recarga = cargarTodo();
     co_await std::move(recarga);
 }
 
@@ -322,15 +318,10 @@ bool PreparationsState::editarReceta(const QString &preparationId, const QVarian
 
 QCoro::Task<void> PreparationsState::enviarReceta(QString id, InventoryProvider::Componentes lista,
                                                   std::optional<double> rinde) {
-    QPointer<PreparationsState> self(this);
-    try {
-        QCoro::Task<void> receta = m_inventory->setPreparationItems(id, lista, rinde);
-        co_await std::move(receta);
-    } catch (...) {
-        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
-        co_return;
-    }
-    if (self) emit self->aviso(QStringLiteral("Receta guardada"));
+    auto receta = llamarPara(this, m_inventory->setPreparationItems(id, lista, rinde));
+    const Respuesta<void> r = co_await std::move(receta);
+    if (!r.vigente) co_return;
+    emit aviso(r.fallo ? textoDeFallo(r.fallo) : QStringLiteral("Receta guardada"));
 }
 
 void PreparationsState::producir(const QString &preparationId, const QString &tandas) {
@@ -357,50 +348,38 @@ void PreparationsState::producir(const QString &preparationId, const QString &ta
 QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString id, QString unidad,
                                                       double tandas, std::optional<double> rinde,
                                                       QString clave) {
-    QPointer<PreparationsState> self(this);
     QPointer<InventoryProvider> inventario = m_inventory;
     m_incierto->olvidar();
     // The preparation's stock of just before, read from the server, so that a lost reply can be
     // looked for. The batches go even when it cannot be read; a lost reply then stays unknown.
-    std::optional<double> antes;
-    try {
-        QCoro::Task<double> lectura = m_inventory->stockRecargado(branchId, id);
-        antes = co_await std::move(lectura);
-    } catch (...) {
-        qCInfo(lcApi).noquote() << "Stock de antes de producir sin leer:"
-                                << mensajeDeError(std::current_exception());
-    }
-    if (!self || !inventario) co_return;
-    QJsonObject respuesta;
-    try {
-        QCoro::Task<QJsonObject> produccion = inventario->produceBatches(branchId, id, tandas, clave);
-        respuesta = co_await std::move(produccion);
-    } catch (...) {
-        const std::exception_ptr fallo = std::current_exception();
-        if (!self) co_return;
+    auto lectura = llamarPara(this, m_inventory->stockRecargado(branchId, id));
+    const Respuesta<double> deAntes = co_await std::move(lectura);
+    if (deAntes.fallo) qCInfo(lcApi).noquote() << "Stock de antes de producir sin leer:" << deAntes.error();
+    if (!deAntes.vigente || !inventario) co_return;
+    const std::optional<double> antes = deAntes.valor;
+    auto produccion = llamarPara(this, inventario->produceBatches(branchId, id, tandas, clave));
+    const Respuesta<QJsonObject> r = co_await std::move(produccion);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
         ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, id, antes, rinde, tandas]() {
             return hallarProduccion(inventario, branchId, id, antes, rinde, tandas);
         };
-        self->m_avisoSiSeHalla = rinde ? QStringLiteral("Se produjeron ") + limpio(*rinde * tandas) +
-                                             QLatin1Char(' ') + unidad + QLatin1Char('.')
-                                       : QString();
-        if (!self->m_incierto->trasFallo(fallo, std::move(comprobar))) emit self->aviso(textoDeFallo(fallo));
+        m_avisoSiSeHalla = rinde ? QStringLiteral("Se produjeron ") + limpio(*rinde * tandas) +
+                                       QLatin1Char(' ') + unidad + QLatin1Char('.')
+                                 : QString();
+        if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(textoDeFallo(r.fallo));
         co_return;
     }
-    if (!self) co_return;
-    self->m_claveDeProduccion.clear();
-    self->m_produccionPendiente.clear();
+    m_claveDeProduccion.clear();
+    m_produccionPendiente.clear();
     // The batches are made whatever the reload says: its failure shows on the page, never here,
     // so nobody produces them again.
-    {
-        QCoro::Task<void> recarga = self->cargarTodo();
-        co_await std::move(recarga);
-    }
-    if (!self) co_return;
-    const QJsonValue producido = respuesta.value(QStringLiteral("producido"));
+    auto recarga = llamarPara(this, cargarTodo());
+    const Respuesta<void> recargada = co_await std::move(recarga);
+    if (!recargada.vigente) co_return;
+    const QJsonValue producido = r.valor->value(QStringLiteral("producido"));
     const QString cuanto = producido.isDouble() ? limpio(producido.toDouble()) : producido.toString();
-    emit self->aviso(QStringLiteral("Se produjeron ") + cuanto + QLatin1Char(' ') + unidad +
-                     QLatin1Char('.'));
+    emit aviso(QStringLiteral("Se produjeron ") + cuanto + QLatin1Char(' ') + unidad + QLatin1Char('.'));
 }
 
 void PreparationsState::eliminar(const QString &preparationId) {
@@ -411,13 +390,8 @@ void PreparationsState::eliminar(const QString &preparationId) {
 }
 
 QCoro::Task<void> PreparationsState::enviarEliminacion(QString id, QString nombre) {
-    QPointer<PreparationsState> self(this);
-    try {
-        QCoro::Task<void> baja = m_inventory->eliminarInsumo(id);
-        co_await std::move(baja);
-    } catch (...) {
-        if (self) emit self->aviso(textoDeFallo(std::current_exception()));
-        co_return;
-    }
-    if (self) emit self->aviso(nombre + QStringLiteral(" ya no está en la lista"));
+    auto baja = llamarPara(this, m_inventory->eliminarInsumo(id));
+    const Respuesta<void> r = co_await std::move(baja);
+    if (!r.vigente) co_return;
+    emit aviso(r.fallo ? textoDeFallo(r.fallo) : nombre + QStringLiteral(" ya no está en la lista"));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/inventory/inventory_provider.h"
 
@@ -22,8 +23,9 @@ class PreparationsState : public QObject {
         InventoryProvider *inventory READ inventory WRITE setInventory NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     // On from the start, so the empty text never shows before the first load.
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    // The preparations, the ingredients and the branch's stock, in that order; a failure says why in
+    // place of the list.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     // One map per preparation, in the server's order: {id, name, unit, rinde, componentes: [{name,
     // texto}], tieneComponentes, stock (number), stockTexto, costo, costoPorUnidad (null without a
     // yield above 0), sinCosto}.
@@ -38,8 +40,7 @@ public:
     void setInventory(InventoryProvider *valor);
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
     void setBranchId(const QString &valor);
-    [[nodiscard]] bool cargando() const { return m_cargando; }
-    [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] QVariantList tarjetas() const;
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     // The key of the production last tried and not yet confirmed: the same batches of the same
@@ -99,10 +100,7 @@ private:
     QPointer<InventoryProvider> m_inventory;
     QMetaObject::Connection m_conexion;
     QString m_branchId;
-    bool m_cargando = true;
-    QString m_error;
-    // Moves on with every load, so only the latest one clears the flag.
-    quint64 m_carga = 0;
+    EstadoDeCarga m_carga;
     ResultadoIncierto *m_incierto;
     QString m_claveDeProduccion;
     QString m_produccionPendiente; // preparation id + "|" + batches of that key

@@ -178,6 +178,10 @@ class TestIngredientsScreen : public PantallaSobreLaApp {
         QVERIFY(imagen.save(QDir(destino).filePath(nombre)));
     }
     // "Titulo: a, b" per group, as the state builds them.
+    // The load's face under the search (the page's own is not used here).
+    QQuickItem *enLaVista(const char *nombre) const {
+        return VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("vistaDeInsumos")), QLatin1String(nombre));
+    }
     QStringList grupos() const {
         QStringList out;
         for (const QVariant &g : estado()->property("grupos").toList()) {
@@ -637,12 +641,13 @@ private slots:
                   {"body", QJsonObject{{"message", "Base de datos caída"}}},
                   {"times", 1}});
         abrir(1280, 900, false);
-        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
-        QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
-        QVERIFY(!v->visible(QStringLiteral("vacio")));
-        v->pulsar(QStringLiteral("botonReintentar"));
+        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
+        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
+                 QStringLiteral("Base de datos caída"));
+        QVERIFY(!enLaVista("textoVacio")->isVisible());
+        v->pulsar(enLaVista("botonReintentar"));
         QTRY_VERIFY(tile("ing-leche"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
         // A later failure keeps the list and says nothing.
         b.script({{"method", "GET"},
                   {"path", "/inventory/ingredients"},
@@ -653,14 +658,15 @@ private slots:
         QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/ingredients")).size(), 3);
         QTRY_VERIFY(!inventario().loading());
         QVERIFY(tile("ing-leche"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
         // An empty catalogue that loaded is just empty.
         b.script({{"method", "GET"}, {"path", "/inventory/ingredients"}, {"body", QJsonArray{}}});
         b.script({{"method", "GET"}, {"path", "/inventory/ingredient-categories"}, {"body", QJsonArray{}}});
         v->pulsar(QStringLiteral("botonActualizar"));
-        QTRY_VERIFY(v->visible(QStringLiteral("vacio")));
-        QCOMPARE(v->texto(QStringLiteral("vacio")), QStringLiteral("Sin categorías ni insumos todavía"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QTRY_VERIFY(enLaVista("textoVacio")->isVisible());
+        QCOMPARE(enLaVista("textoVacio")->property("text").toString(),
+                 QStringLiteral("Sin categorías ni insumos todavía"));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
     }
 
     // The form sends only a complete ingredient, closes once stored and the catalogue shows it.

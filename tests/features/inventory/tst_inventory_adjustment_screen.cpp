@@ -167,6 +167,11 @@ class TestInventoryAdjustmentScreen : public PantallaSobreLaApp {
 
     void alEmpezarCaso() override { entrar(kGerente); }
 
+    // The load's face under the search (the page's own is not used here).
+    QQuickItem *enLaVista(const char *nombre) const {
+        return VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("vistaDelConteo")), QLatin1String(nombre));
+    }
+
 private slots:
     // Each keystroke moves the row's mark, the summary and the button.
     void theMarkFollowsWhatIsTyped_data() {
@@ -277,8 +282,9 @@ private slots:
         v->escribir(QStringLiteral("campoBuscar"), QStringLiteral("QUE"));
         QTRY_COMPARE(leer(), (QStringList{"# Lácteos", "Queso"}));
         v->escribir(QStringLiteral("campoBuscar"), QStringLiteral("nada así"));
-        QTRY_VERIFY(v->visible(QStringLiteral("vacia")));
-        QCOMPARE(v->texto(QStringLiteral("vacia")), QStringLiteral("Sin insumos para contar"));
+        QTRY_VERIFY(enLaVista("textoVacio")->isVisible());
+        QCOMPARE(enLaVista("textoVacio")->property("text").toString(),
+                 QStringLiteral("Sin insumos para contar"));
     }
 
     // A count hidden by the search still counts, is confirmed, and is back when the search is cleared.
@@ -355,12 +361,12 @@ private slots:
                   {"delay", 600},
                   {"times", 1}});
         pulsarEnElDialogo("aceptar");
-        QTRY_VERIFY(estado()->property("guardando").toBool());
+        QTRY_VERIFY(estado()->property("ocupado").toBool());
         QVERIFY(!puedeGuardar());
         QVERIFY(v->visible(QStringLiteral("progresoGuardar")));
         QVERIFY(!v->visible(QStringLiteral("iconoGuardar")));
         QTRY_COMPARE(aviso(), QStringLiteral("Se ajustaron 3 insumo(s)"));
-        QVERIFY(!estado()->property("guardando").toBool());
+        QVERIFY(!estado()->property("ocupado").toBool());
         const QJsonObject pedido = ultimoAjuste();
         QJsonObject esperado{
             {"branchId", "branch-centro"},
@@ -429,12 +435,13 @@ private slots:
                   {"body", QJsonObject{{"message", "Base de datos caída"}}},
                   {"times", 1}});
         abrir(false);
-        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
-        QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
-        QVERIFY(!v->visible(QStringLiteral("vacia")));
-        v->pulsar(QStringLiteral("botonReintentar"));
+        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
+        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
+                 QStringLiteral("Base de datos caída"));
+        QVERIFY(!enLaVista("textoVacio")->isVisible());
+        v->pulsar(enLaVista("botonReintentar"));
         QTRY_VERIFY(renglon("ing-leche"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
         // A later failed reload keeps the rows and shows nothing.
         b.script({{"method", "GET"},
                   {"path", "/inventory/stock"},
@@ -443,7 +450,7 @@ private slots:
                   {"times", 1}});
         QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).lanzo<ApiException>());
         QVERIFY(renglon("ing-leche"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!enLaVista("falloDeCarga")->isVisible());
     }
 
     void theQuantityText_data() {

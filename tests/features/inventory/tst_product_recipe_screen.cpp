@@ -3,6 +3,7 @@
 // them, the line form when adding and when changing with what it sends, the removal, and the failures
 // it says. With FOGONARO_CAPTURAS set to a folder it also saves a recipe with its cost card there.
 #include "app/fogonaro_app.h"
+#include "core/carga.h"
 #include "core/money.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
@@ -78,7 +79,7 @@ class TestProductRecipeScreen : public PantallaSobreLaApp {
                           {QStringLiteral("plato"), QVariant::fromValue(plato(precio))}},
                          true));
         if (!esperarLineas) return;
-        QTRY_VERIFY(!estado()->property("cargando").toBool());
+        QTRY_VERIFY(!estado()->property("carga").value<EstadoDeCarga *>()->ocupado());
         QTRY_VERIFY(!inventario().ingredients().isEmpty());
         QTRY_VERIFY(!inventario().categories().isEmpty());
     }
@@ -578,7 +579,7 @@ private slots:
         if (!mensaje.isEmpty()) QCOMPARE(aviso(), mensaje);
         QCOMPARE(filas(), (QStringList{"ing-carne-res", "ing-huevo"}));
         QCOMPARE(pedidos("GET", ruta()).size(), lecturas);
-        QVERIFY(!estado()->property("cargando").toBool());
+        QVERIFY(!estado()->property("carga").value<EstadoDeCarga *>()->ocupado());
     }
 
     // A recipe that cannot be read says why with "Reintentar", which then shows it.
@@ -604,9 +605,9 @@ private slots:
         b.script(guion);
         abrir(24000, false);
         QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
-        QVERIFY(!v->texto(QStringLiteral("errorDeCarga")).isEmpty());
-        if (!mensaje.isEmpty()) QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), mensaje);
-        QVERIFY(!v->visible(QStringLiteral("cargando")));
+        QVERIFY(!v->texto(QStringLiteral("textoDelFallo")).isEmpty());
+        if (!mensaje.isEmpty()) QCOMPARE(v->texto(QStringLiteral("textoDelFallo")), mensaje);
+        QVERIFY(!v->visible(QStringLiteral("progresoDeCarga")));
         QVERIFY(!v->visible(QStringLiteral("contenido")));
         QVERIFY(v->enLaPagina(QStringLiteral("botonActualizar"))->isEnabled());
         v->pulsar(QStringLiteral("botonReintentar"));

@@ -534,7 +534,7 @@ private slots:
         }
         QTRY_COMPARE(this->error(), error);
         QVERIFY(abierta());
-        QVERIFY(!estado()->guardando());
+        QVERIFY(!estado()->ocupado());
         QCOMPARE(v->texto(QStringLiteral("campoCantidad")), QStringLiteral("4"));
     }
 

@@ -98,6 +98,21 @@ class TestStockScreen : public PantallaSobreLaApp {
         return out;
     }
     QObject *estado() const { return v->paginaActual()->property("estado").value<QObject *>(); }
+    QList<GrupoDeStock> gruposDelEstado() const {
+        auto *modelo = estado()->property("grupos").value<ModeloDeListaBase *>();
+        QList<GrupoDeStock> grupos;
+        for (int i = 0; modelo && i < modelo->count(); ++i)
+            grupos << modelo->get(i).value<GrupoDeStock>();
+        return grupos;
+    }
+    // The load's face below the switch (the page's own is not used here).
+    QQuickItem *enLaVista(const char *nombre) const {
+        return VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("vistaDelStock")), QLatin1String(nombre));
+    }
+    bool visibleEnLaVista(const char *nombre) const {
+        QQuickItem *i = enLaVista(nombre);
+        return i && i->isVisible();
+    }
     QQuickItem *renglon(const QString &id) const { return v->buscar(QStringLiteral("fila_") + id); }
     QString textoEn(const QString &id, const char *parte) const {
         QQuickItem *i = VentanaQml::buscarItem(renglon(id), QString::fromLatin1(parte));
@@ -198,8 +213,8 @@ private slots:
         QCOMPARE(letra.weight() == QFont::Bold, bajo);
         // A row without a category goes to the last group.
         QVERIFY(v->buscar(QStringLiteral("grupos")));
-        const QVariantList grupos = estado()->property("grupos").toList();
-        QCOMPARE(grupos.last().toMap().value("titulo").toString(), QStringLiteral("Sin categoría"));
+        const QList<GrupoDeStock> grupos = gruposDelEstado();
+        QCOMPARE(grupos.last().titulo, QStringLiteral("Sin categoría"));
     }
 
     // The banner from the server's list: its title and colour, at most six rows, and the count of the rest.
@@ -482,13 +497,15 @@ private slots:
         guion.insert("times", 1);
         b.script(guion);
         abrir();
-        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
-        QVERIFY(!v->texto(QStringLiteral("errorDeCarga")).isEmpty());
-        QVERIFY(!v->visible(QStringLiteral("vacia")));
+        QTRY_VERIFY(visibleEnLaVista("falloDeCarga"));
+        QVERIFY(!enLaVista("textoDelFallo")->property("text").toString().isEmpty());
+        QVERIFY(!visibleEnLaVista("textoVacio"));
         QVERIFY(!v->visible(QStringLiteral("grupos")));
-        v->pulsar(QStringLiteral("botonReintentar"));
+        if (QTest::currentDataTag() == QByteArrayLiteral("refused"))
+            capturar(QStringLiteral("fallo-de-carga-stock.png"));
+        v->pulsar(enLaVista("botonReintentar"));
         QTRY_VERIFY(renglon("ing-carne-res"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!visibleEnLaVista("falloDeCarga"));
         // A later failure leaves the list shown as it was.
         b.script({{"method", "GET"}, {"path", "/inventory/stock"}, {"status", 500}, {"times", 1}});
         v->pulsar(QStringLiteral("interruptorStockBajo"));
@@ -497,7 +514,7 @@ private slots:
             QStringLiteral("true"));
         QTRY_VERIFY(!inventario().loading());
         QVERIFY(renglon("ing-carne-res"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QVERIFY(!visibleEnLaVista("falloDeCarga"));
     }
 
     // The search keeps the rows whose name holds it, whatever the case; an empty stock says so.
@@ -508,20 +525,18 @@ private slots:
         QTRY_VERIFY(!renglon("ing-carne-res"));
         QVERIFY(renglon("ing-leche"));
         // Every category keeps its column, with its empty text.
-        const QVariantList grupos = estado()->property("grupos").toList();
         QStringList titulos;
-        for (const QVariant &g : grupos)
-            titulos << g.toMap().value("titulo").toString() + ":" +
-                           QString::number(g.toMap().value("filas").toList().size());
+        for (const GrupoDeStock &g : gruposDelEstado())
+            titulos << g.titulo + ":" + QString::number(g.filas->count());
         QCOMPARE(titulos, (QStringList{"Carnes:0", "Lácteos:1", "Verduras:0", "Bebidas:0"}));
         const QJsonArray vacio;
         b.script({{"method", "GET"}, {"path", "/inventory/stock"}, {"body", vacio}});
         b.script({{"method", "GET"}, {"path", "/inventory/ingredient-categories"}, {"body", vacio}});
         QVERIFY(esperar(inventario().loadIngredientCategories()).ok());
         v->pulsar(QStringLiteral("interruptorStockBajo"));
-        QTRY_VERIFY(v->visible(QStringLiteral("vacia")));
-        QCOMPARE(v->texto(QStringLiteral("vacia")), QStringLiteral("Sin insumos todavía"));
-        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QTRY_VERIFY(visibleEnLaVista("textoVacio"));
+        QCOMPARE(enLaVista("textoVacio")->property("text").toString(), QStringLiteral("Sin insumos todavía"));
+        QVERIFY(!visibleEnLaVista("falloDeCarga"));
     }
 
     // Every control on show has a name; the dark view with the expiring lots, for a person to look at.

@@ -5,6 +5,7 @@
 // what it sends and says, a failed reload after it included. With FOGONARO_CAPTURAS set to a folder
 // it also saves the list in the dark theme there.
 #include "app/fogonaro_app.h"
+#include "core/carga.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
@@ -77,7 +78,7 @@ class TestPreparationsScreen : public PantallaSobreLaApp {
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_preparations_screen/Ventana.qml"),
                          {{QStringLiteral("width"), 900}, {QStringLiteral("height"), 1100}}, true));
         if (conStock) QTRY_VERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/stock")).size() >= 1);
-        QTRY_VERIFY(!estado()->property("cargando").toBool());
+        QTRY_VERIFY(!estado()->property("carga").value<EstadoDeCarga *>()->ocupado());
     }
     QObject *estado() const { return v->paginaActual()->property("estado").value<QObject *>(); }
     QQuickItem *tarjeta(const QString &id) const { return v->buscar(QStringLiteral("tarjeta_") + id); }
@@ -97,6 +98,10 @@ class TestPreparationsScreen : public PantallaSobreLaApp {
     }
     QObject *dialogo(const char *nombre) const {
         return v->paginaActual()->findChild<QObject *>(QString::fromLatin1(nombre));
+    }
+    QString textoEnLaVentana(const QString &nombre) const {
+        QQuickItem *i = enLaVentana(nombre);
+        return i ? i->property("text").toString() : QStringLiteral("<no está>");
     }
     QQuickItem *enLaVentana(const QString &nombre) const {
         QQuickItem *arriba = v->window->contentItem();
@@ -352,12 +357,12 @@ private slots:
         QCOMPARE(cuerpo.value("batches").toDouble(), enviado.toDouble());
         QCOMPARE(cuerpo.value("branchId").toString(), QStringLiteral("branch-centro"));
         if (recargaFalla) {
-            QTRY_VERIFY(enLaVentana(QStringLiteral("error")));
-            QCOMPARE(v->texto(QStringLiteral("error")), QStringLiteral("Base caída"));
+            QTRY_VERIFY(enLaVentana(QStringLiteral("textoDelFallo")));
+            QCOMPARE(textoEnLaVentana(QStringLiteral("textoDelFallo")), QStringLiteral("Base caída"));
             // Trying again loads, and produces nothing more.
-            v->pulsar(QStringLiteral("botonReintentar"));
+            v->pulsar(enLaVentana(QStringLiteral("botonReintentar")));
             QTRY_VERIFY(tarjeta("prep-hogao"));
-            QTRY_VERIFY(!estado()->property("cargando").toBool());
+            QTRY_VERIFY(!estado()->property("carga").value<EstadoDeCarga *>()->ocupado());
             QCOMPARE(b.requests(ruta).size(), 1);
         } else {
             // The stock shown is the server's after the batches: 1.5 before.
@@ -375,11 +380,12 @@ private slots:
                   {"times", 1},
                   {"body", QJsonObject{{"message", "Sin permiso para ver preparaciones"}}}});
         abrir(false);
-        QTRY_COMPARE(v->texto(QStringLiteral("error")), QStringLiteral("Sin permiso para ver preparaciones"));
+        QTRY_COMPARE(textoEnLaVentana(QStringLiteral("textoDelFallo")),
+                     QStringLiteral("Sin permiso para ver preparaciones"));
         QVERIFY(!tarjeta("prep-hogao") || !tarjeta("prep-hogao")->isVisible());
-        v->pulsar(QStringLiteral("botonReintentar"));
+        v->pulsar(enLaVentana(QStringLiteral("botonReintentar")));
         QTRY_VERIFY(tarjeta("prep-hogao") && tarjeta("prep-hogao")->isVisible());
-        QVERIFY(!enLaVentana(QStringLiteral("error")));
+        QVERIFY(!enLaVentana(QStringLiteral("textoDelFallo")));
     }
 
     void capturaOscura() {
