@@ -24,8 +24,12 @@ public:
     ~VentanaQml() {
         if (window) window->hide();
         if (raiz) {
+            // Held by QPointer: emptying one stack may destroy another one nested in its pages.
+            QList<QPointer<QObject>> pilas;
             for (QObject *o : raiz->findChildren<QObject *>())
-                if (o->inherits("QQuickStackView")) QMetaObject::invokeMethod(o, "clear");
+                if (o->inherits("QQuickStackView")) pilas << o;
+            for (const QPointer<QObject> &pila : std::as_const(pilas))
+                if (pila) QMetaObject::invokeMethod(pila, "clear");
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         raiz.reset();
