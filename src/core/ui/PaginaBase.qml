@@ -35,18 +35,30 @@ Page {
     property EstadoDeCarga carga: null
     property bool cargarAlAbrir: true
     property bool conVistaDeCarga: true
-    property alias vacia: vistaDeCarga.vacia
-    property alias textoVacio: vistaDeCarga.textoVacio
+    property bool vacia: false
+    property string textoVacio: ""
     // Neither busy nor failed: what the screen binds its own content's visibility to.
-    readonly property bool conContenido: vistaDeCarga.contenido
+    readonly property bool conContenido: {
+        const vista = vistaDeCarga.item as VistaDeCarga
+        return !vista || vista.contenido
+    }
     property QtObject avisosDe: null
 
-    VistaDeCarga {
+    // Built only for a page with a load: a page without one holds no hidden spinner, failure or
+    // "Reintentar" that a lookup of its own items would find first.
+    Loader {
         id: vistaDeCarga
         z: 1
         anchors.fill: parent
-        visible: pagina.conVistaDeCarga && pagina.carga !== null
-        carga: pagina.carga
+        active: pagina.carga !== null
+        visible: pagina.conVistaDeCarga
+        sourceComponent: VistaDeCarga {}
+        onLoaded: {
+            const vista = item as VistaDeCarga
+            vista.carga = Qt.binding(() => pagina.carga)
+            vista.vacia = Qt.binding(() => pagina.vacia)
+            vista.textoVacio = Qt.binding(() => pagina.textoVacio)
+        }
     }
     // The load starts after the first frame, so the page shows at once.
     Timer {
