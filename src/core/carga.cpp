@@ -21,12 +21,19 @@ quint64 EstadoDeCarga::empezar() {
     m_ocupado = true;
     m_pendiente = false;
     m_error.clear();
+    ++m_enVuelo;
     emit changed();
     return ++m_vuelta;
 }
 
 bool EstadoDeCarga::terminar(quint64 vuelta, const std::exception_ptr &falla) {
-    if (vuelta != m_vuelta) return false;
+    const bool deEstaVez = vuelta > m_limpiadaEn;
+    if (deEstaVez && m_enVuelo > 0) --m_enVuelo;
+    if (vuelta != m_vuelta) {
+        // The last of the older loads ended: only algunaEnCurso changes.
+        if (deEstaVez && m_enVuelo == 0) emit changed();
+        return false;
+    }
     m_ocupado = false;
     if (falla) {
         const QString mensaje = mensajeDeError(falla);
@@ -45,7 +52,9 @@ bool EstadoDeCarga::terminar(quint64 vuelta, const std::exception_ptr &falla) {
 void EstadoDeCarga::limpiar() {
     ++m_vuelta;
     ++m_limpiezas;
-    const bool cambia = ocupado() || m_cargado || !m_error.isEmpty();
+    m_limpiadaEn = m_vuelta;
+    const bool cambia = ocupado() || m_cargado || !m_error.isEmpty() || m_enVuelo > 0;
+    m_enVuelo = 0;
     m_ocupado = false;
     m_pendiente = false;
     m_cargado = false;

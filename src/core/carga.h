@@ -87,6 +87,9 @@ public:
     [[nodiscard]] bool ocupado() const { return m_ocupado || m_pendiente; }
     // A load runs (not only awaited).
     [[nodiscard]] bool enCurso() const { return m_ocupado; }
+    // Some load started since the last clear still runs: the latest, or an older one whose answer
+    // will not be applied. For a holder whose busy flag lasts while any of its loads runs.
+    [[nodiscard]] bool algunaEnCurso() const { return m_enVuelo > 0; }
     [[nodiscard]] bool cargado() const { return m_cargado; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] bool fallida() const { return !m_error.isEmpty(); }
@@ -118,6 +121,18 @@ public:
         co_return respuesta;
     }
 
+    // As correr, and `aplicar` takes the value of a success that is still wanted before the piece
+    // says it is loaded, so nobody listening sees `cargado` beside what was there before.
+    template <class T>
+    QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada, std::function<void(const T &)> aplicar) {
+        const quint64 vuelta = empezar();
+        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
+        Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.vigente && vuelta == m_vuelta && !respuesta.fallo && aplicar) aplicar(*respuesta.valor);
+        if (respuesta.vigente) respuesta.vigente = terminar(vuelta, respuesta.fallo);
+        co_return respuesta;
+    }
+
     // A sign-out or a change of what is loaded: loads under way become stale and nothing is loaded.
     void limpiar();
 
@@ -135,6 +150,9 @@ private:
     std::function<void()> m_cargar;
     quint64 m_vuelta = 0;
     quint64 m_limpiezas = 0;
+    // The last round a clear took: the loads of rounds up to it belong to no one.
+    quint64 m_limpiadaEn = 0;
+    int m_enVuelo = 0;
     bool m_ocupado = false;
     bool m_pendiente = false;
     bool m_cargado = false;

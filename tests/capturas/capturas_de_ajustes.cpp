@@ -1,7 +1,8 @@
 // Developer tool, not a test: the restaurant's settings pages over the fake back end, saved as
 // pictures to the folder given (docs/screenshots): the business data (light), the currency page with
 // its dialog (dark), the customer options with points on at text scale 1.3, and the electronic
-// invoicing with stored credentials. Run under Xvfb with QT_QPA_PLATFORM=xcb.
+// invoicing with stored credentials, and the electronic invoicing when its load failed. Run under Xvfb
+// with QT_QPA_PLATFORM=xcb.
 #include "app/fogonaro_app.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -127,6 +128,17 @@ int main(int argc, char **argv) {
         if (!QTest::qWaitFor([&] { return v.visible(QStringLiteral("formulario")); }, 10000)) return 2;
         if (!guardar(v, carpetaDeSalida + QStringLiteral("/ajustes-facturacion-con-credenciales.png")))
             return 3;
+    }
+    {
+        b.script(QJsonObject{{"method", "GET"},
+                             {"path", "/tenants/invoicing-config"},
+                             {"status", 500},
+                             {"body", QJsonObject{{"message", "El servidor no respondió a tiempo."}}},
+                             {"times", 1}});
+        VentanaQml v;
+        if (!v.abrir(kVentana, url, {{"pagina", "facturacion"}, {"escala", 1.0}}, true)) return 1;
+        if (!QTest::qWaitFor([&] { return v.visible(QStringLiteral("falloDeCarga")); }, 10000)) return 2;
+        if (!guardar(v, carpetaDeSalida + QStringLiteral("/fallo-de-carga-invoicing-settings.png"))) return 3;
     }
     return 0;
 }

@@ -114,6 +114,32 @@ private slots:
         QVERIFY(!carga.fallida());
     }
 
+    // With an apply step: only the newest success is applied, and it is in place by the time the
+    // piece says it is loaded, so a listener never sees "loaded" beside the old value. The older load
+    // still counts as under way until it ends.
+    void aSuccessIsAppliedBeforeItIsAnnounced() {
+        EstadoDeCarga carga(QStringLiteral("la prueba"));
+        int actual = 0;
+        QList<int> vistoAlCargar;
+        connect(&carga, &EstadoDeCarga::changed, this, [&] {
+            if (carga.cargado() && vistoAlCargar.isEmpty()) vistoAlCargar << actual;
+        });
+        auto cargar = [](EstadoDeCarga &c, int &destino, int ms, int valor) -> QCoro::Task<void> {
+            auto espera = c.correr<int>(llamadaFalsa(ms, valor), [&destino](const int &v) { destino = v; });
+            co_await std::move(espera);
+        };
+        auto primera = cargar(carga, actual, 400, 1);
+        auto segunda = cargar(carga, actual, 10, 2);
+        QTRY_VERIFY(carga.cargado());
+        // The older one still runs: not busy with the latest, yet some load is on its way.
+        QVERIFY(!carga.ocupado() && carga.algunaEnCurso());
+        QSignalSpy cambios(&carga, &EstadoDeCarga::changed);
+        QTRY_VERIFY(!carga.algunaEnCurso());
+        QCOMPARE(cambios.size(), 1);
+        QCOMPARE(actual, 2);
+        QCOMPARE(vistoAlCargar, QList<int>{2});
+    }
+
     // Owners destroyed while their call runs: neither piece touches them, and a failure still comes back.
     void anOwnerGoneMeanwhileIsNotTouched() {
         auto carga = std::make_unique<EstadoDeCarga>(QStringLiteral("la prueba"));

@@ -54,7 +54,7 @@ PaginaBase {
         bytes: pagina.bytes
         onListo: recorte => pagina.terminar(recorte)
         onFallo: {
-            SnackBar.mostrar("No se pudo ajustar esta foto. Se va a subir completa.", estado.duracionDelAviso / 1000)
+            SnackBar.mostrar("No se pudo ajustar esta foto. Se va a subir completa.")
             pagina.terminar(estado.bytes)
         }
     }

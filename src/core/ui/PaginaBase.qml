@@ -41,48 +41,29 @@ Page {
     property bool ocupadaSoloVacia: false
     property bool falloSoloVacia: false
     // Neither busy nor failed: what the screen binds its own content's visibility to.
-    readonly property bool conContenido: carga === null
-                                         || (!(carga.ocupado && (vacia || !ocupadaSoloVacia))
-                                             && !(!carga.ocupado && carga.fallida && (vacia || !falloSoloVacia)))
+    readonly property bool conContenido: {
+        const vista = vistaDeCarga.item as VistaDeCarga
+        return !vista || vista.contenido
+    }
     property QtObject avisosDe: null
 
-    // Made only for a page with a load of its own, so a page without one holds no hidden face whose
-    // names could be taken for the page's own.
+    // Built only for a page with a load: a page without one holds no hidden spinner, failure or
+    // "Reintentar" that a lookup of its own items would find first (and a face kept out of sight
+    // answers to no name).
     Loader {
-        id: cargadorDeLaVista
+        id: vistaDeCarga
         z: 1
         anchors.fill: parent
-        active: pagina.conVistaDeCarga && pagina.carga !== null
+        active: pagina.carga !== null
+        visible: pagina.conVistaDeCarga
         sourceComponent: VistaDeCarga {}
-        Binding {
-            target: cargadorDeLaVista.item
-            when: cargadorDeLaVista.item !== null
-            property: "carga"
-            value: pagina.carga
-        }
-        Binding {
-            target: cargadorDeLaVista.item
-            when: cargadorDeLaVista.item !== null
-            property: "vacia"
-            value: pagina.vacia
-        }
-        Binding {
-            target: cargadorDeLaVista.item
-            when: cargadorDeLaVista.item !== null
-            property: "textoVacio"
-            value: pagina.textoVacio
-        }
-        Binding {
-            target: cargadorDeLaVista.item
-            when: cargadorDeLaVista.item !== null
-            property: "ocupadaSoloVacia"
-            value: pagina.ocupadaSoloVacia
-        }
-        Binding {
-            target: cargadorDeLaVista.item
-            when: cargadorDeLaVista.item !== null
-            property: "falloSoloVacia"
-            value: pagina.falloSoloVacia
+        onLoaded: {
+            const vista = item as VistaDeCarga
+            vista.carga = Qt.binding(() => pagina.carga)
+            vista.vacia = Qt.binding(() => pagina.vacia)
+            vista.textoVacio = Qt.binding(() => pagina.textoVacio)
+            vista.ocupadaSoloVacia = Qt.binding(() => pagina.ocupadaSoloVacia)
+            vista.falloSoloVacia = Qt.binding(() => pagina.falloSoloVacia)
         }
     }
     // The load starts after the first frame, so the page shows at once.

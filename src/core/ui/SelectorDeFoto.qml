@@ -36,7 +36,7 @@ Item {
         titulo: campo.titulo
         selector: SelectorDeArchivos
         descarga: DescargaSinSesion
-        onAviso: (texto, milisegundos) => SnackBar.mostrar(texto, milisegundos / 1000)
+        onAviso: texto => SnackBar.mostrar(texto)
         onPedirAjuste: (bytes, ayuda) => campo.ajustarImagen(bytes, ayuda)
     }
     Component.onCompleted: estado.iniciar()

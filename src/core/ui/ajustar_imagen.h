@@ -78,7 +78,6 @@ class AjustarImagenState : public QObject {
     Q_PROPERTY(QSize tamano READ tamano NOTIFY changed)
     // The copy drawn on screen, a QImage in a variant: the QML tools know no QImage type.
     Q_PROPERTY(QVariant vista READ vistaComoVariante NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     explicit AjustarImagenState(QObject *parent = nullptr);
@@ -93,7 +92,6 @@ public:
     [[nodiscard]] QSize tamano() const { return m_decodificada.imagen.size(); }
     [[nodiscard]] QImage vista() const { return m_decodificada.vista; }
     [[nodiscard]] QVariant vistaComoVariante() const { return QVariant::fromValue(m_decodificada.vista); }
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // Starts decoding the bytes on a worker; once per view.
     Q_INVOKABLE void decodificar();

@@ -57,7 +57,7 @@ public:
         if (!estado) co_return;
         estado->m_eligiendo = false;
         if (aviso) {
-            emit estado->aviso(*aviso, estado->duracionDelAviso());
+            emit estado->aviso(*aviso);
             co_return;
         }
         if (!archivo || archivo->bytes.isEmpty()) co_return;
@@ -90,7 +90,7 @@ public:
         if (!estado) co_return;
         if (subida) estado->m_mostrada = nueva;
         estado->ponerOcupado(false);
-        if (aviso) emit estado->aviso(*aviso, estado->duracionDelAviso());
+        if (aviso) emit estado->aviso(*aviso);
     }
 
     static QCoro::Task<void> descargar(QPointer<SelectorDeFotoState> estado,
@@ -106,8 +106,7 @@ public:
         if (!estado) co_return;
         estado->ponerOcupado(false);
         if (fallo) {
-            emit estado->aviso(QStringLiteral("No se pudo abrir la foto guardada: ") + *fallo,
-                               estado->duracionDelAviso());
+            emit estado->aviso(QStringLiteral("No se pudo abrir la foto guardada: ") + *fallo);
             co_return;
         }
         estado->m_paso = SelectorDeFotoState::Paso::reencuadre;
@@ -132,7 +131,7 @@ public:
         if (!estado) co_return;
         if (quitada) estado->m_mostrada.reset();
         estado->ponerOcupado(false);
-        if (aviso) emit estado->aviso(*aviso, estado->duracionDelAviso());
+        if (aviso) emit estado->aviso(*aviso);
     }
 
     static QCoro::Task<void> vista(QPointer<SelectorDeFotoState> estado, QByteArray bytes, quint64 numero) {

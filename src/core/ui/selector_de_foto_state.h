@@ -38,7 +38,6 @@ class SelectorDeFotoState : public QObject {
     Q_PROPERTY(QString textoDeElegir READ textoDeElegir NOTIFY changed)
     Q_PROPERTY(bool conAjustar READ conAjustar NOTIFY changed)
     Q_PROPERTY(bool conQuitar READ conQuitar NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     static inline const QString kAyudaAlReencuadrar = QStringLiteral(
@@ -70,7 +69,6 @@ public:
     [[nodiscard]] QString textoDeElegir() const;
     [[nodiscard]] bool conAjustar() const;
     [[nodiscard]] bool conQuitar() const;
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // Takes the caller's address as the shown one; the first call only.
     Q_INVOKABLE void iniciar();
@@ -89,7 +87,8 @@ public:
 
 signals:
     void changed();
-    void aviso(const QString &texto, int milisegundos);
+    // A notice for the window's snack bar.
+    void aviso(const QString &texto);
     // Open the crop view on `bytes`, with `ayuda` as its help text ("" for the default one).
     void pedirAjuste(const QByteArray &bytes, const QString &ayuda);
 

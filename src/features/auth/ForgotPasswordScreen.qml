@@ -16,7 +16,7 @@ PaginaBase {
         api: ApiClient
         onClaveCambiada: mensaje => {
             pantalla.cerrar()
-            SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
+            SnackBar.mostrar(mensaje)
         }
     }
 

@@ -12,76 +12,80 @@ namespace {
 const QString kSinConexion = QStringLiteral("No hay conexión con el servidor.");
 } // namespace
 
-// The two requests, as coroutines that touch the screen's state only while it still exists.
-class ForgotPasswordTareas {
-public:
-    static QCoro::Task<void> pedir(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
-                                   QString correo) {
-        return terminar(estado, enviarCodigo(estado, api, std::move(correo)),
-                        QStringLiteral("Pedir el código"));
-    }
+namespace {
 
-    static QCoro::Task<void> cambiar(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
-                                     QString codigo, QString clave) {
-        return terminar(estado, cambiarClave(estado, api, std::move(codigo), std::move(clave)),
-                        QStringLiteral("Cambiar la contraseña"));
+// The reply's message, if it has one.
+QCoro::Task<std::optional<QString>> enviarCodigo(QPointer<ApiClient> api, QString correo) {
+    std::optional<QString> info;
+    try {
+        // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
+        QJsonObject body;
+        body.insert(QStringLiteral("email"), correo);
+        const QJsonValue reply = co_await api->post(QStringLiteral("/auth/forgot-password"), body);
+        const QJsonValue mensaje = reply.toObject().value(QLatin1String("mensaje"));
+        if (mensaje.isString()) info = mensaje.toString();
+    } catch (const DecodingException &) {
+        // A 2xx reply: the server took the request and sent the code; only its text is unreadable.
     }
+    co_return info;
+}
 
-private:
-    static QCoro::Task<void> enviarCodigo(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
-                                          QString correo) {
-        std::optional<QString> info;
-        try {
-            // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
-            QJsonObject body;
-            body.insert(QStringLiteral("email"), correo);
-            const QJsonValue reply = co_await api->post(QStringLiteral("/auth/forgot-password"), body);
-            const QJsonValue mensaje = reply.toObject().value(QLatin1String("mensaje"));
-            if (mensaje.isString()) info = mensaje.toString();
-        } catch (const DecodingException &) {
-            // A 2xx reply: the server took the request and sent the code; only its text is unreadable.
-        }
-        if (!estado) co_return;
-        estado->m_codigoEnviado = true;
-        estado->m_info = info.value_or(QStringLiteral("Revisa tu correo."));
+QCoro::Task<void> cambiarLaClave(QPointer<ApiClient> api, QString codigo, QString clave) {
+    try {
+        QJsonObject body;
+        body.insert(QStringLiteral("codigo"), codigo);
+        body.insert(QStringLiteral("nuevaClave"), clave);
+        co_await api->post(QStringLiteral("/auth/reset-password"), body);
+    } catch (const DecodingException &) {
+        // A 2xx reply whose body cannot be read: the password was changed all the same.
     }
+}
 
-    static QCoro::Task<void> cambiarClave(QPointer<ForgotPasswordState> estado, QPointer<ApiClient> api,
-                                          QString codigo, QString clave) {
-        try {
-            QJsonObject body;
-            body.insert(QStringLiteral("codigo"), codigo);
-            body.insert(QStringLiteral("nuevaClave"), clave);
-            co_await api->post(QStringLiteral("/auth/reset-password"), body);
-        } catch (const DecodingException &) {
-            // A 2xx reply whose body cannot be read: the password was changed all the same.
-        }
-        if (!estado) co_return;
-        emit estado->claveCambiada(QStringLiteral("Contraseña cambiada. Entra con la nueva."));
+} // namespace
+
+void ForgotPasswordState::anotarFallo(const std::exception_ptr &fallo, const QString &que) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const ApiException &e) {
+        m_error = e.message();
+    } catch (const NetworkException &) {
+        m_error = kSinConexion;
+    } catch (...) {
+        qCWarning(lcAuthPantallas).noquote() << que << "falló:" << mensajeDeError(fallo);
     }
+}
 
-    // How either request ends: a refusal shows the server's message, no answer shows that there is
-    // no connection, anything else goes to the debug console; then the screen is no longer busy.
-    static QCoro::Task<void> terminar(QPointer<ForgotPasswordState> estado, QCoro::Task<void> peticion,
-                                      QString que) {
-        try {
-            co_await std::move(peticion);
-        } catch (const ApiException &e) {
-            if (estado) estado->m_error = e.message();
-        } catch (const NetworkException &) {
-            if (estado) estado->m_error = kSinConexion;
-        } catch (...) {
-            qCWarning(lcAuthPantallas).noquote()
-                << que << "falló:" << mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        estado->m_ocupado = false;
-        emit estado->changed();
+QCoro::Task<void> ForgotPasswordState::pedir(QString correo) {
+    auto envio = m_envio.correr(enviarCodigo(m_api, std::move(correo)));
+    const Respuesta<std::optional<QString>> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        anotarFallo(r.fallo, QStringLiteral("Pedir el código"));
+    } else {
+        m_codigoEnviado = true;
+        m_info = r.valor->value_or(QStringLiteral("Revisa tu correo."));
     }
-};
+    emit changed();
+}
 
-ForgotPasswordState::ForgotPasswordState(QObject *parent) : QObject(parent) {}
-ForgotPasswordState::ForgotPasswordState(ApiClient &api, QObject *parent) : QObject(parent), m_api(&api) {}
+QCoro::Task<void> ForgotPasswordState::cambiar(QString codigo, QString clave) {
+    auto envio = m_envio.correr(cambiarLaClave(m_api, std::move(codigo), std::move(clave)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        anotarFallo(r.fallo, QStringLiteral("Cambiar la contraseña"));
+        emit changed();
+        co_return;
+    }
+    emit claveCambiada(QStringLiteral("Contraseña cambiada. Entra con la nueva."));
+}
+
+ForgotPasswordState::ForgotPasswordState(QObject *parent) : QObject(parent) {
+    connect(&m_envio, &Envio::changed, this, &ForgotPasswordState::changed);
+}
+ForgotPasswordState::ForgotPasswordState(ApiClient &api, QObject *parent) : ForgotPasswordState(parent) {
+    m_api = &api;
+}
 
 void ForgotPasswordState::setApi(ApiClient *api) {
     if (m_api == api) return;
@@ -127,7 +131,6 @@ bool ForgotPasswordState::empezar() {
         qCWarning(lcAuthPantallas) << "recuperar la contraseña sin cliente del servidor";
         return false;
     }
-    m_ocupado = true;
     m_error.reset();
     emit changed();
     return true;
@@ -141,18 +144,18 @@ void ForgotPasswordState::accionPrincipal() {
 }
 
 void ForgotPasswordState::pedirCodigo() {
-    if (m_ocupado) return;
+    if (m_envio.ocupado()) return;
     const QString correo = m_correo.trimmed();
     if (correo.isEmpty()) {
         ponerError(QStringLiteral("Escribe tu correo"));
         return;
     }
     if (!empezar()) return;
-    ForgotPasswordTareas::pedir(this, m_api, correo);
+    pedir(correo);
 }
 
 void ForgotPasswordState::cambiarClave() {
-    if (m_ocupado || !m_codigoEnviado) return;
+    if (m_envio.ocupado() || !m_codigoEnviado) return;
     const QString codigo = m_codigo.trimmed();
     if (codigo.isEmpty() || m_nuevaClave.isEmpty()) {
         ponerError(QStringLiteral("Completa el código y la contraseña nueva"));
@@ -160,5 +163,5 @@ void ForgotPasswordState::cambiarClave() {
     }
     if (!empezar()) return;
     // The new password goes exactly as typed: spaces are characters like any other.
-    ForgotPasswordTareas::cambiar(this, m_api, codigo, m_nuevaClave);
+    cambiar(codigo, m_nuevaClave);
 }

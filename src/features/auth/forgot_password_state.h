@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,7 +29,6 @@ class ForgotPasswordState : public QObject {
     Q_PROPERTY(bool mostrarInfo READ mostrarInfo NOTIFY changed)
     Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     explicit ForgotPasswordState(QObject *parent = nullptr);
@@ -44,14 +45,13 @@ public:
     void setNuevaClave(const QString &clave);
 
     [[nodiscard]] bool codigoEnviado() const { return m_codigoEnviado; }
-    [[nodiscard]] bool ocupado() const { return m_ocupado; }
+    [[nodiscard]] bool ocupado() const { return m_envio.ocupado(); }
     [[nodiscard]] QString error() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
     [[nodiscard]] QString info() const { return m_info.value_or(QString()); }
     [[nodiscard]] bool mostrarInfo() const { return m_info.has_value() && !m_error.has_value(); }
     [[nodiscard]] QString titulo() const;
     [[nodiscard]] QString textoDelBoton() const;
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // The main button: asks for the code in the first step, changes the password in the second.
     Q_INVOKABLE void accionPrincipal();
@@ -62,21 +62,25 @@ public:
 
 signals:
     void changed();
-    // The password was changed: close the page and show `mensaje` for duracionDelAviso ms.
+    // The password was changed: close the page and show `mensaje` in the snack bar.
     void claveCambiada(const QString &mensaje);
 
 private:
-    friend class ForgotPasswordTareas;
+    QCoro::Task<void> pedir(QString correo);
+    QCoro::Task<void> cambiar(QString codigo, QString clave);
     void ponerError(std::optional<QString> error);
-    // Marks the screen busy and clears the error; false, changing nothing, without a client.
+    // Clears the error; false, changing nothing, without a client.
     bool empezar();
+    // How either request failed: a refusal shows the server's message, no answer shows that there is
+    // no connection, anything else goes to the debug console.
+    void anotarFallo(const std::exception_ptr &fallo, const QString &que);
 
     QPointer<ApiClient> m_api;
     QString m_correo;
     QString m_codigo;
     QString m_nuevaClave;
     bool m_codigoEnviado = false;
-    bool m_ocupado = false;
+    Envio m_envio;
     std::optional<QString> m_error;
     std::optional<QString> m_info;
 };

@@ -1,4 +1,5 @@
 #include "features/auth/login_state.h"
+#include "core/carga.h"
 #include "core/logging.h"
 
 #include "features/auth/auth_provider.h"
@@ -9,13 +10,9 @@ namespace {
 
 // Sign-in never throws; this only keeps an unexpected failure out of the event loop.
 QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString contrasena) {
-    try {
-        co_await auth->login(std::move(correo), std::move(contrasena));
-    } catch (const std::exception &e) {
-        qCWarning(lcAuthPantallas) << "Ingreso interrumpido:" << e.what();
-    } catch (...) {
-        qCWarning(lcAuthPantallas) << "Ingreso interrumpido por un fallo desconocido";
-    }
+    auto ingreso = llamarPara(QPointer<QObject>(auth), auth->login(std::move(correo), std::move(contrasena)));
+    const Respuesta<bool> r = co_await std::move(ingreso);
+    if (r.fallo) qCWarning(lcAuthPantallas).noquote() << "Ingreso interrumpido:" << r.error();
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "features/auth/register_tenant_state.h"
+#include "core/carga.h"
 #include "core/logging.h"
 
 #include "features/auth/auth_provider.h"
@@ -9,16 +10,13 @@ namespace {
 
 QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthProvider> auth, QString nombre,
                             QString nit, QString correo, QString contrasena, QString administrador) {
-    try {
-        const bool ok = co_await auth->registerTenant(std::move(nombre), std::move(nit), std::move(correo),
-                                                      std::move(contrasena), std::move(administrador));
-        // The page may have been closed meanwhile: then there is nothing to close.
-        if (ok && estado) emit estado->registrado();
-    } catch (const std::exception &e) {
-        qCWarning(lcAuthPantallas) << "Registro interrumpido:" << e.what();
-    } catch (...) {
-        qCWarning(lcAuthPantallas) << "Registro interrumpido por un fallo desconocido";
-    }
+    auto registro = llamarPara(QPointer<QObject>(estado),
+                               auth->registerTenant(std::move(nombre), std::move(nit), std::move(correo),
+                                                    std::move(contrasena), std::move(administrador)));
+    const Respuesta<bool> r = co_await std::move(registro);
+    if (r.fallo) qCWarning(lcAuthPantallas).noquote() << "Registro interrumpido:" << r.error();
+    // The page may have been closed meanwhile: then there is nothing to close.
+    if (r.ok() && *r.valor) emit estado->registrado();
 }
 } // namespace
 

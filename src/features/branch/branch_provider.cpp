@@ -1,6 +1,7 @@
 #include "features/branch/branch_provider.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
 #include "core/tareas.h"
@@ -11,8 +12,27 @@
 #include <algorithm>
 #include <exception>
 
+namespace {
+
+QCoro::Task<QList<Branch>> pedirSucursales(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/branches"));
+    co_return Branch::listaDesdeJson(reply);
+}
+
+QCoro::Task<void> crearSucursal(ApiClient &api, QJsonObject body) {
+    try {
+        co_await api.post(QStringLiteral("/branches"), body);
+    } catch (const DecodingException &) {
+        // A 2xx reply: the branch was created; its body is not read anyway.
+    }
+}
+
+} // namespace
+
 BranchProvider::BranchProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(new EstadoDeCarga(QStringLiteral("las sucursales"), {}, this)),
+      m_sesion(new QObject(this)) {
+    connect(m_carga, &EstadoDeCarga::changed, this, &BranchProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &BranchProvider::limpiar);
 }
 
@@ -38,60 +58,46 @@ QVariant BranchProvider::selectedBranchParaQml() const {
     return b ? QVariant::fromValue(*b) : QVariant();
 }
 
-QCoro::Task<void> BranchProvider::loadBranches() {
-    QPointer<BranchProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const quint64 numero = ++m_cargasPedidas;
-    ++m_cargasEnCurso;
-    m_loadError.reset();
-    emit changed();
+bool BranchProvider::isLoading() const {
+    return m_carga->algunaEnCurso();
+}
 
-    QList<Branch> nuevas;
-    std::exception_ptr fallo;
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/branches"));
-        nuevas = Branch::listaDesdeJson(reply);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    // Gone, or signed out meanwhile: the reply belongs to no one (the sign-out already reset the count).
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_cargasEnCurso;
-    if (numero == m_cargasPedidas) {
-        if (fallo) {
-            m_loadError = mensajeDeError(fallo);
-            qCInfo(lcApi).noquote() << "No se pudieron cargar las sucursales:" << *m_loadError;
-        } else {
-            m_branches = std::move(nuevas);
-            m_loaded = true;
-            if (m_branches.size() == 1) m_selectedBranchId = m_branches.constFirst().id();
-        }
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+bool BranchProvider::loaded() const {
+    return m_carga->cargado();
+}
+
+std::optional<QString> BranchProvider::loadError() const {
+    return m_carga->fallida() ? std::optional<QString>(m_carga->error()) : std::nullopt;
+}
+
+bool BranchProvider::hasLoadError() const {
+    return m_carga->fallida();
+}
+
+QCoro::Task<void> BranchProvider::loadBranches() {
+    // The list is in place before the load says it is loaded: "loaded" beside the old list would
+    // read as a restaurant without branches.
+    auto carga = m_carga->correr<QList<Branch>>(pedirSucursales(m_api), [this](const QList<Branch> &nuevas) {
+        m_branches = nuevas;
+        if (m_branches.size() == 1) m_selectedBranchId = m_branches.constFirst().id();
+    });
+    const Respuesta<QList<Branch>> r = co_await std::move(carga);
+    if (r.fallo) std::rethrow_exception(r.fallo);
 }
 
 QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QString city) {
-    QPointer<BranchProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("name"), name);
     if (!address.isEmpty()) body.insert(QStringLiteral("address"), address);
     if (!city.isEmpty()) body.insert(QStringLiteral("city"), city);
-    try {
-        co_await m_api.post(QStringLiteral("/branches"), body);
-    } catch (const DecodingException &) {
-        // A 2xx reply: the branch was created; its body is not read anyway.
-    }
-    if (!self || sesion != m_sesion) co_return;
-    try {
-        co_await loadBranches();
-    } catch (...) {
-        // Kept in loadError for the screen that shows the list; the branch exists all the same.
-    }
+    auto alta = llamarPara(QPointer<QObject>(m_sesion), crearSucursal(m_api, std::move(body)));
+    const Respuesta<void> creada = co_await std::move(alta);
+    if (creada.fallo) std::rethrow_exception(creada.fallo);
+    if (!creada.vigente) co_return;
+    // A failed reload is kept in loadError for the screen that shows the list; the branch exists
+    // all the same.
+    auto recarga = llamarPara(QPointer<QObject>(this), loadBranches());
+    co_await std::move(recarga);
 }
 
 void BranchProvider::selectBranch(const QString &id) {
@@ -105,11 +111,10 @@ QCoro::QmlTask BranchProvider::loadBranchesDesdeQml() {
 }
 
 void BranchProvider::limpiar() {
-    ++m_sesion;
+    delete m_sesion;
+    m_sesion = new QObject(this);
+    m_carga->limpiar();
     m_branches.clear();
     m_selectedBranchId.reset();
-    m_loadError.reset();
-    m_loaded = false;
-    m_cargasEnCurso = 0;
     emit changed();
 }

@@ -10,6 +10,7 @@
 
 class ApiClient;
 class AuthProvider;
+class EstadoDeCarga;
 
 // The restaurant's branches and the branch this computer works in. The list is replaced whole by
 // each load. It belongs to one session: a sign-out (AuthProvider::sesionCerrada) empties the list and
@@ -39,10 +40,10 @@ public:
     [[nodiscard]] const std::optional<QString> &selectedBranchId() const { return m_selectedBranchId; }
     [[nodiscard]] bool hasSelectedBranch() const { return m_selectedBranchId.has_value(); }
     [[nodiscard]] std::optional<Branch> selectedBranch() const;
-    [[nodiscard]] bool isLoading() const { return m_cargasEnCurso > 0; }
-    [[nodiscard]] bool loaded() const { return m_loaded; }
-    [[nodiscard]] const std::optional<QString> &loadError() const { return m_loadError; }
-    [[nodiscard]] bool hasLoadError() const { return m_loadError.has_value(); }
+    [[nodiscard]] bool isLoading() const;
+    [[nodiscard]] bool loaded() const;
+    [[nodiscard]] std::optional<QString> loadError() const;
+    [[nodiscard]] bool hasLoadError() const;
 
     // GET "/branches" and replace the list; exactly one branch becomes the selected one. A failure
     // keeps the list and the selection, is kept in loadError and reaches the caller. When loads
@@ -67,17 +68,16 @@ private:
     [[nodiscard]] QVariantList branchesParaQml() const;
     [[nodiscard]] QString selectedBranchIdParaQml() const { return m_selectedBranchId.value_or(QString()); }
     [[nodiscard]] QVariant selectedBranchParaQml() const;
-    [[nodiscard]] QString loadErrorParaQml() const { return m_loadError.value_or(QString()); }
+    [[nodiscard]] QString loadErrorParaQml() const { return loadError().value_or(QString()); }
 
     ApiClient &m_api;
 
     QList<Branch> m_branches;
     std::optional<QString> m_selectedBranchId;
-    std::optional<QString> m_loadError;
-    bool m_loaded = false;
-    int m_cargasEnCurso = 0;
-    // Loads are numbered so that only the last one started changes the list.
-    quint64 m_cargasPedidas = 0;
-    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
-    quint64 m_sesion = 0;
+    // Only the last load started changes the list. Owned as a child: this header stays light for the
+    // many screens that include it.
+    EstadoDeCarga *m_carga;
+    // Replaced at every sign-out: a creation of an earlier session reloads nothing when it ends (it
+    // is the owner the creation is awaited for).
+    QObject *m_sesion = nullptr;
 };

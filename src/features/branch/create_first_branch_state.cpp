@@ -8,45 +8,41 @@
 #include <QCoro/QCoroTask>
 #include <QSet>
 
-// The save as a coroutine that touches the screen's state only while it still exists.
-class CreateFirstBranchTareas {
-public:
-    // A branch of that name that the list did not hold when it was sent, once the list is read again.
-    static QCoro::Task<bool> hallar(QPointer<BranchProvider> branches, QSet<QString> antes, QString nombre) {
-        if (!branches) throw AppException(QStringLiteral("Las sucursales ya no están disponibles"));
-        co_await branches->loadBranches();
-        if (!branches) throw AppException(QStringLiteral("Las sucursales ya no están disponibles"));
-        for (const Branch &b : branches->branches())
-            if (!antes.contains(b.id()) && b.name().trimmed() == nombre) co_return true;
-        co_return false;
-    }
+namespace {
 
-    static QCoro::Task<void> crear(QPointer<CreateFirstBranchState> estado, QPointer<BranchProvider> branches,
-                                   QString nombre, QString direccion, QString ciudad) {
-        QSet<QString> antes;
-        for (const Branch &b : branches->branches())
-            antes.insert(b.id());
-        std::exception_ptr fallo;
-        try {
-            co_await branches->createBranch(nombre, std::move(direccion), std::move(ciudad));
-        } catch (...) {
-            fallo = std::current_exception();
-            qCInfo(lcApi).noquote() << "No se pudo crear la sucursal:" << mensajeDeError(fallo);
-        }
-        if (!estado) co_return;
-        estado->m_ocupado = false;
-        ResultadoIncierto::Comprobacion comprobar = [branches, antes, nombre]() {
-            return hallar(branches, antes, nombre);
-        };
-        if (fallo && !estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
-            estado->m_error = QStringLiteral("No se pudo crear la sucursal: ") + mensajeDeError(fallo);
-        emit estado->changed();
-        if (!fallo) emit estado->creada();
-    }
-};
+// A branch of that name that the list did not hold when it was sent, once the list is read again.
+QCoro::Task<bool> hallar(QPointer<BranchProvider> branches, QSet<QString> antes, QString nombre) {
+    if (!branches) throw AppException(QStringLiteral("Las sucursales ya no están disponibles"));
+    co_await branches->loadBranches();
+    if (!branches) throw AppException(QStringLiteral("Las sucursales ya no están disponibles"));
+    for (const Branch &b : branches->branches())
+        if (!antes.contains(b.id()) && b.name().trimmed() == nombre) co_return true;
+    co_return false;
+}
+
+} // namespace
+
+QCoro::Task<void> CreateFirstBranchState::enviar(QString nombre) {
+    const QPointer<BranchProvider> branches = m_branches;
+    QSet<QString> antes;
+    for (const Branch &b : branches->branches())
+        antes.insert(b.id());
+    auto alta = m_alta.correr(branches->createBranch(nombre, m_direccion.trimmed(), m_ciudad.trimmed()));
+    const Respuesta<void> r = co_await std::move(alta);
+    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo crear la sucursal:" << r.error();
+    if (!r.vigente) co_return;
+    ResultadoIncierto::Comprobacion comprobar = [branches, antes, nombre]() {
+        return hallar(branches, antes, nombre);
+    };
+    if (r.fallo && !m_incierto->trasFallo(r.fallo, std::move(comprobar)))
+        m_error = QStringLiteral("No se pudo crear la sucursal: ") + r.error();
+    emit changed();
+    if (!r.fallo) emit creada();
+}
 
 CreateFirstBranchState::CreateFirstBranchState(QObject *parent)
     : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    connect(&m_alta, &Envio::changed, this, &CreateFirstBranchState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreateFirstBranchState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateFirstBranchState::creada);
 }
@@ -96,16 +92,15 @@ void CreateFirstBranchState::setCiudad(const QString &ciudad) {
 }
 
 void CreateFirstBranchState::crear() {
-    if (m_ocupado || !m_branches || !puedeCrear() || m_incierto->bloqueaEnvio()) return;
+    if (m_alta.ocupado() || !m_branches || !puedeCrear() || m_incierto->bloqueaEnvio()) return;
     const QString nombre = m_nombre.trimmed();
     if (nombre.isEmpty()) {
         m_error = QStringLiteral("Ingresa un nombre para la sucursal");
         emit changed();
         return;
     }
-    m_ocupado = true;
     m_error.reset();
     m_incierto->olvidar();
     emit changed();
-    CreateFirstBranchTareas::crear(this, m_branches, nombre, m_direccion.trimmed(), m_ciudad.trimmed());
+    enviar(nombre);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 
 #include <QMetaObject>
@@ -49,7 +50,7 @@ public:
     void setDireccion(const QString &direccion);
     [[nodiscard]] const QString &ciudad() const { return m_ciudad; }
     void setCiudad(const QString &ciudad);
-    [[nodiscard]] bool ocupado() const { return m_ocupado; }
+    [[nodiscard]] bool ocupado() const { return m_alta.ocupado(); }
     [[nodiscard]] QString error() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
@@ -64,7 +65,7 @@ signals:
     void creada();
 
 private:
-    friend class CreateFirstBranchTareas;
+    QCoro::Task<void> enviar(QString nombre);
     void poner(QString &campo, const QString &valor);
 
     QPointer<BranchProvider> m_branches;
@@ -73,7 +74,7 @@ private:
     QString m_nombre;
     QString m_direccion;
     QString m_ciudad;
-    bool m_ocupado = false;
+    Envio m_alta;
     std::optional<QString> m_error;
     ResultadoIncierto *m_incierto;
 };

@@ -27,7 +27,7 @@ HojaInferior {
         id: estado
         invoices: InvoiceProvider
         orderId: hoja.orderId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
+        onAviso: mensaje => SnackBar.mostrar(mensaje)
     }
 
     component BotonDeTipo: Button {
@@ -72,14 +72,14 @@ HojaInferior {
                     objectName: "botonReciboSimple"
                     text: "Recibo simple"
                     elegido: !estado.esDian
-                    enabled: !estado.emitiendo
+                    enabled: !estado.ocupado
                     onClicked: estado.tipo = "RECEIPT"
                 }
                 BotonDeTipo {
                     objectName: "botonFacturaDian"
                     text: "Factura DIAN"
                     elegido: estado.esDian
-                    enabled: !estado.emitiendo
+                    enabled: !estado.ocupado
                     onClicked: estado.tipo = "DIAN"
                 }
             }
@@ -97,7 +97,7 @@ HojaInferior {
                 Layout.fillWidth: true
                 visible: !estado.hayResultado
                 texto: "Emitir"
-                ocupado: estado.emitiendo
+                ocupado: estado.ocupado
                 onClicked: estado.emitir()
             }
 

@@ -1,6 +1,7 @@
 #include "features/invoicing/invoice_provider.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/json_ordenado.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -15,6 +16,11 @@ QString claveDe(const QString &orderId, const QString &type) {
 }
 
 const QString kRutaDeConfiguracion = QStringLiteral("/tenants/invoicing-config");
+
+QCoro::Task<InvoiceModel> emitir(ApiClient &api, QString path, ObjetoJsonOrdenado body) {
+    const QJsonValue reply = co_await api.postEnOrden(path, body);
+    co_return InvoiceModel::fromJson(reply);
+}
 } // namespace
 
 InvoiceProvider::InvoiceProvider(ApiClient &api, QObject *parent) : QObject(parent), m_api(api) {}
@@ -41,7 +47,6 @@ bool InvoiceProvider::pudoEmitirse(const std::exception_ptr &fallo) {
 QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString clientRequestId,
                                                         std::optional<DianCustomerFormValue> customer,
                                                         QString type) {
-    QPointer<InvoiceProvider> self(this);
     ObjetoJsonOrdenado body;
     body.insert(QStringLiteral("type"), type);
     body.insert(QStringLiteral("clientRequestId"), clientRequestId);
@@ -49,25 +54,19 @@ QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString
     const QString path = QStringLiteral("/orders/") + componenteDeUri(orderId) + QStringLiteral("/invoice");
     const QString clave = claveDe(orderId, type);
 
-    std::exception_ptr fallo;
-    std::optional<InvoiceModel> leida;
-    try {
-        const QJsonValue reply = co_await m_api.postEnOrden(path, body);
-        leida = InvoiceModel::fromJson(reply);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (self) {
-        if (fallo && pudoEmitirse(fallo)) {
+    auto pedido = llamarPara(QPointer<QObject>(this), emitir(m_api, path, std::move(body)));
+    const Respuesta<InvoiceModel> r = co_await std::move(pedido);
+    if (r.vigente) {
+        if (r.fallo && pudoEmitirse(r.fallo)) {
             m_sinRespuesta.insert(clave, clientRequestId);
             qCInfo(lcApi).noquote() << "Factura sin respuesta clara; se reintentará con el mismo id:"
-                                    << mensajeDeError(fallo);
+                                    << r.error();
         } else if (m_sinRespuesta.value(clave) == clientRequestId) {
             m_sinRespuesta.remove(clave);
         }
     }
-    if (fallo) std::rethrow_exception(fallo);
-    co_return *leida;
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    co_return *r.valor;
 }
 
 QCoro::Task<InvoicingConfigModel> InvoiceProvider::getConfig() {

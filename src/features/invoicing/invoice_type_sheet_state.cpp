@@ -21,10 +21,14 @@ QString resultadoDe(const InvoiceModel &factura, const QString &tipo) {
 } // namespace
 
 InvoiceTypeSheetState::InvoiceTypeSheetState(QObject *parent)
-    : QObject(parent), m_tipo(tiposDeFactura::kRecibo) {}
+    : QObject(parent), m_tipo(tiposDeFactura::kRecibo) {
+    connect(&m_emision, &Envio::changed, this, &InvoiceTypeSheetState::changed);
+}
 
 InvoiceTypeSheetState::InvoiceTypeSheetState(InvoiceProvider &invoices, QString orderId, QObject *parent)
-    : QObject(parent), m_invoices(&invoices), m_orderId(std::move(orderId)), m_tipo(tiposDeFactura::kRecibo) {
+    : InvoiceTypeSheetState(parent) {
+    m_invoices = &invoices;
+    m_orderId = std::move(orderId);
 }
 
 void InvoiceTypeSheetState::setInvoices(InvoiceProvider *invoices) {
@@ -40,7 +44,7 @@ void InvoiceTypeSheetState::setOrderId(const QString &orderId) {
 }
 
 void InvoiceTypeSheetState::setTipo(const QString &tipo) {
-    if (m_emitiendo || m_resultado || tipo == m_tipo) return;
+    if (m_emision.ocupado() || m_resultado || tipo == m_tipo) return;
     if (tipo != tiposDeFactura::kRecibo && tipo != tiposDeFactura::kDian) return;
     m_tipo = tipo;
     emit changed();
@@ -60,37 +64,33 @@ QString InvoiceTypeSheetState::avisoDeCompradorIncompleto() {
     return QStringLiteral("Completa documento y nombre, o usa \"Consumidor Final\"");
 }
 
-class InvoiceTypeSheetTareas {
-public:
-    static QCoro::Task<void> emitir(QPointer<InvoiceTypeSheetState> estado,
-                                    QPointer<InvoiceProvider> invoices, QString orderId, QString tipo,
-                                    std::optional<DianCustomerFormValue> comprador) {
-        QString resultado;
-        try {
-            if (!invoices) throw AppException(QStringLiteral("La facturación no está disponible."));
-            const QString id = invoices->clientRequestIdPara(orderId, tipo);
-            const InvoiceModel factura = co_await invoices->issueInvoice(orderId, id, comprador, tipo);
-            resultado = resultadoDe(factura, tipo);
-        } catch (...) {
-            resultado = QStringLiteral("Error al emitir: ") + mensajeDeError(std::current_exception());
-        }
-        // The sheet may have closed while the server answered.
-        if (!estado) co_return;
-        estado->m_resultado = resultado;
-        estado->m_emitiendo = false;
-        emit estado->changed();
-    }
-};
+namespace {
+
+QCoro::Task<QString> emitirFactura(QPointer<InvoiceProvider> invoices, QString orderId, QString tipo,
+                                   std::optional<DianCustomerFormValue> comprador) {
+    if (!invoices) throw AppException(QStringLiteral("La facturación no está disponible."));
+    const QString id = invoices->clientRequestIdPara(orderId, tipo);
+    const InvoiceModel factura = co_await invoices->issueInvoice(orderId, id, std::move(comprador), tipo);
+    co_return resultadoDe(factura, tipo);
+}
+
+} // namespace
+
+QCoro::Task<void> InvoiceTypeSheetState::enviar(std::optional<DianCustomerFormValue> comprador) {
+    auto emision = m_emision.correr(emitirFactura(m_invoices, m_orderId, m_tipo, std::move(comprador)));
+    const Respuesta<QString> r = co_await std::move(emision);
+    // The sheet may have closed while the server answered.
+    if (!r.vigente) co_return;
+    m_resultado = r.fallo ? QStringLiteral("Error al emitir: ") + r.error() : *r.valor;
+    emit changed();
+}
 
 void InvoiceTypeSheetState::emitir() {
-    if (m_emitiendo || m_resultado || !m_invoices) return;
+    if (m_emision.ocupado() || m_resultado || !m_invoices) return;
     const bool dian = esDian();
     if (dian && !m_comprador.isValid()) {
         emit aviso(avisoDeCompradorIncompleto());
         return;
     }
-    m_emitiendo = true;
-    emit changed();
-    InvoiceTypeSheetTareas::emitir(QPointer<InvoiceTypeSheetState>(this), m_invoices, m_orderId, m_tipo,
-                                   dian ? std::optional<DianCustomerFormValue>(m_comprador) : std::nullopt);
+    enviar(dian ? std::optional<DianCustomerFormValue>(m_comprador) : std::nullopt);
 }

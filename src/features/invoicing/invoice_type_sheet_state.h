@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/invoicing/invoice_model.h"
 
 #include <QObject>
@@ -22,13 +23,13 @@ class InvoiceTypeSheetState : public QObject {
     // "RECEIPT" (at start) or "DIAN".
     Q_PROPERTY(QString tipo READ tipo WRITE setTipo NOTIFY changed)
     Q_PROPERTY(bool esDian READ esDian NOTIFY changed)
-    Q_PROPERTY(bool emitiendo READ emitiendo NOTIFY changed)
+    // The request runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // "" while there is none (see hayResultado).
     Q_PROPERTY(QString resultado READ resultadoParaQml NOTIFY changed)
     Q_PROPERTY(bool hayResultado READ hayResultado NOTIFY changed)
     // The buyer as the form last reported it, untrimmed.
     Q_PROPERTY(DianCustomerFormValue comprador READ comprador WRITE setComprador NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     explicit InvoiceTypeSheetState(QObject *parent = nullptr);
@@ -42,13 +43,11 @@ public:
     // Ignored while issuing, once there is an outcome, and for a type other than the two.
     void setTipo(const QString &tipo);
     [[nodiscard]] bool esDian() const;
-    [[nodiscard]] bool emitiendo() const { return m_emitiendo; }
+    [[nodiscard]] bool ocupado() const { return m_emision.ocupado(); }
     [[nodiscard]] const std::optional<QString> &resultado() const { return m_resultado; }
     [[nodiscard]] bool hayResultado() const { return m_resultado.has_value(); }
     [[nodiscard]] const DianCustomerFormValue &comprador() const { return m_comprador; }
     void setComprador(const DianCustomerFormValue &comprador);
-    // Milliseconds the incomplete-buyer notice stays.
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
     [[nodiscard]] static QString avisoDeCompradorIncompleto();
 
     // "Emitir": for "DIAN" a buyer that is not valid only raises the notice and sends nothing;
@@ -62,13 +61,13 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
-    friend class InvoiceTypeSheetTareas;
+    QCoro::Task<void> enviar(std::optional<DianCustomerFormValue> comprador);
     [[nodiscard]] QString resultadoParaQml() const { return m_resultado.value_or(QString()); }
 
     QPointer<InvoiceProvider> m_invoices;
     QString m_orderId;
     QString m_tipo;
-    bool m_emitiendo = false;
+    Envio m_emision;
     std::optional<QString> m_resultado;
     DianCustomerFormValue m_comprador;
 };

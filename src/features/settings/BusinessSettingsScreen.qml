@@ -174,8 +174,8 @@ PaginaBase {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                texto: estado.guardando ? "Guardando..." : "Guardar"
-                enabled: !estado.guardando
+                texto: estado.ocupado ? "Guardando..." : "Guardar"
+                enabled: !estado.ocupado
                 onClicked: estado.guardar()
             }
         }

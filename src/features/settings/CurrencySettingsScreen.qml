@@ -104,7 +104,7 @@ PaginaBase {
                     checkable: false
                     autoExclusive: false
                     checked: modelData.code === TenantSettingsProvider.currencyCode
-                    enabled: !estado.guardando
+                    enabled: !estado.ocupado
                     Accessible.name: text
                     onClicked: {
                         if (estado.pideConfirmacion(modelData.code)) {
@@ -119,7 +119,7 @@ PaginaBase {
                 objectName: "progresoDeMoneda"
                 Layout.fillWidth: true
                 Layout.margins: 16
-                visible: estado.guardando
+                visible: estado.ocupado
                 indeterminate: true
                 Material.accent: AppTheme.accent
             }

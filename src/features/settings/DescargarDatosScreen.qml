@@ -100,14 +100,14 @@ PaginaBase {
             Button {
                 id: boton
                 objectName: "botonDescargar"
-                readonly property string etiqueta: estado.descargando ? "Preparando el archivo…" : "Descargar mis datos"
+                readonly property string etiqueta: estado.ocupado ? "Preparando el archivo…" : "Descargar mis datos"
                 Layout.fillWidth: true
                 Layout.topMargin: 26
                 Layout.preferredHeight: 50
                 // The whole 50 is the button, not the style's margins around it.
                 topInset: 0
                 bottomInset: 0
-                enabled: !estado.descargando
+                enabled: !estado.ocupado
                 Material.background: AppTheme.accent
                 Material.foreground: AppTheme.onPrimary
                 Accessible.name: "Descargar mis datos"
@@ -120,7 +120,7 @@ PaginaBase {
                         spacing: 8
                         BusyIndicator {
                             objectName: "progresoDescargar"
-                            visible: estado.descargando
+                            visible: estado.ocupado
                             running: visible
                             Layout.preferredWidth: 18
                             Layout.preferredHeight: 18
@@ -129,7 +129,7 @@ PaginaBase {
                             Material.accent: AppTheme.text
                         }
                         Icono {
-                            visible: !estado.descargando
+                            visible: !estado.ocupado
                             nombre: "download"
                             tamano: 20
                             color: AppTheme.onPrimary
@@ -149,7 +149,7 @@ PaginaBase {
                 objectName: "notaDeEspera"
                 Layout.fillWidth: true
                 Layout.topMargin: 10
-                visible: estado.descargando
+                visible: estado.ocupado
                 text: "Si el restaurante lleva mucho tiempo cargando ventas, esto puede tardar un momento. No cierres la pantalla."
                 font: AppTheme.bodySmall
                 color: AppTheme.text

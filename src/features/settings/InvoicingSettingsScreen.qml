@@ -12,11 +12,14 @@ PaginaBase {
     objectName: "invoicingSettingsScreen"
     title: "Facturación DIAN (Factus)"
 
+    carga: estado.carga
+    avisosDe: estado
+    cargarAlAbrir: false
+
     InvoicingSettingsState {
         id: estado
         objectName: "estado"
         facturas: InvoiceProvider
-        onAviso: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
         onSecretoGuardado: secreto.texto = ""
         // The load does not wait for the first frame.
         Component.onCompleted: cargar()
@@ -24,43 +27,11 @@ PaginaBase {
     // A closed page leaves nothing typed behind in memory it still holds.
     Component.onDestruction: secreto.texto = ""
 
-    BusyIndicator {
-        objectName: "progresoDeCarga"
-        anchors.centerIn: parent
-        visible: estado.cargando
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    ColumnLayout {
-        objectName: "falloDeCarga"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: !estado.cargando && estado.hayErrorDeCarga
-        spacing: 12
-        Label {
-            objectName: "textoDelFallo"
-            Layout.fillWidth: true
-            text: estado.errorDeCarga
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            icono: "refresh"
-            onClicked: estado.cargar()
-        }
-    }
-
     Flickable {
         id: desplazable
         objectName: "formulario"
         anchors.fill: parent
-        visible: !estado.cargando && estado.cargado
+        visible: pantalla.conContenido && estado.carga.cargado
         contentHeight: columna.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -135,8 +106,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 4
                 texto: "Guardar"
-                ocupado: estado.guardando
-                enabled: estado.cargado && !estado.guardando
+                ocupado: estado.ocupado
+                enabled: estado.carga.cargado && !estado.ocupado
                 onClicked: estado.guardar(secreto.texto)
             }
         }

@@ -10,7 +10,7 @@ PaginaBase {
     id: pantalla
     objectName: "misAccesosScreen"
     title: "Mis accesos"
-    ocupada: estado.guardando
+    ocupada: estado.ocupado
     grosorDelProgreso: 2
 
     MisAccesosState {
@@ -105,7 +105,7 @@ PaginaBase {
                             rightPadding: 12
                             text: modelData.titulo
                             Accessible.name: modelData.titulo
-                            enabled: !estado.guardando
+                            enabled: !estado.ocupado
                             checked: estado.fijadas.indexOf(modelData.clave) >= 0
                             onToggled: {
                                 estado.cambiar(fila.modelData.clave, checked)

@@ -33,7 +33,7 @@ PaginaBase {
             objectName: "estado"
             ajustes: tarjeta.ajustes
             impresora: tarjeta.impresora
-            onAviso: (mensaje, segundos) => SnackBar.mostrar(mensaje, segundos)
+            onAviso: mensaje => SnackBar.mostrar(mensaje)
         }
 
         BusyIndicator {

@@ -11,7 +11,7 @@ PaginaBase {
     id: pantalla
     objectName: "seccionesScreen"
     title: "Secciones"
-    ocupada: estado.guardando || !estado.listo && !estado.hayError
+    ocupada: estado.ocupado || !estado.listo && !estado.hayError
     grosorDelProgreso: 2
 
     SeccionesState {
@@ -109,7 +109,7 @@ PaginaBase {
                         Switch {
                             objectName: "interruptor:" + fila.modelData.clave
                             Accessible.name: fila.modelData.titulo
-                            enabled: estado.listo && !estado.guardando
+                            enabled: estado.listo && !estado.ocupado
                             checked: estado.ocultas.indexOf(fila.modelData.clave) < 0
                             onToggled: {
                                 estado.cambiar(fila.modelData.clave, checked)

@@ -21,12 +21,14 @@ QCoro::Task<std::optional<QString>> subirLogo(QPointer<TenantSettingsProvider> s
 
 BusinessSettingsState::BusinessSettingsState(QObject *parent) : QObject(parent) {
     crearOperacionesDelLogo();
+    connect(&m_guardado, &Envio::changed, this, &BusinessSettingsState::changed);
 }
 
 BusinessSettingsState::BusinessSettingsState(TenantSettingsProvider &settings, AuthProvider &auth,
                                              QObject *parent)
-    : QObject(parent), m_settings(&settings), m_auth(&auth) {
-    crearOperacionesDelLogo();
+    : BusinessSettingsState(parent) {
+    m_settings = &settings;
+    m_auth = &auth;
     llenar();
 }
 
@@ -106,50 +108,46 @@ QVariantList BusinessSettingsState::horas() {
     return out;
 }
 
-class BusinessSettingsTareas {
-public:
-    static QCoro::Task<void> guardar(QPointer<BusinessSettingsState> estado,
-                                     QPointer<TenantSettingsProvider> settings, QPointer<AuthProvider> auth,
-                                     QString nombre, QString nit, QString direccion, QString telefono,
-                                     int hora) {
-        std::optional<QString> error;
-        try {
-            if (!settings) throw AppException(QStringLiteral("La configuración no está disponible."));
-            co_await settings->updateBusiness(nombre, nit, direccion, telefono, hora);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            if (error->startsWith(QLatin1String("Exception: "))) error->remove(0, 11);
-            qCInfo(lcUi).noquote() << "No se guardaron los datos del restaurante:" << *error;
-        }
-        // The business name shown elsewhere comes with the user's record; refreshProfile never fails.
-        if (!error && auth) {
-            try {
-                co_await auth->refreshProfile();
-            } catch (...) {
-                qCInfo(lcUi).noquote()
-                    << "No se releyó el perfil:" << mensajeDeError(std::current_exception());
-            }
-        }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        estado->m_error = error;
-        estado->m_guardado = !error;
-        emit estado->changed();
+namespace {
+
+QCoro::Task<void> guardarDatos(QPointer<TenantSettingsProvider> settings, QPointer<AuthProvider> auth,
+                               QString nombre, QString nit, QString direccion, QString telefono, int hora) {
+    if (!settings) throw AppException(QStringLiteral("La configuración no está disponible."));
+    co_await settings->updateBusiness(nombre, nit, direccion, telefono, hora);
+    // The business name shown elsewhere comes with the user's record; its failure is not the save's.
+    if (!auth) co_return;
+    auto relectura = llamarPara(QPointer<QObject>(auth), auth->refreshProfile());
+    const Respuesta<void> perfil = co_await std::move(relectura);
+    if (perfil.fallo) qCInfo(lcUi).noquote() << "No se releyó el perfil:" << perfil.error();
+}
+
+} // namespace
+
+QCoro::Task<void> BusinessSettingsState::enviar(QString nombre) {
+    auto guardado = m_guardado.correr(guardarDatos(m_settings, m_auth, std::move(nombre), m_nit.trimmed(),
+                                                   m_direccion.trimmed(), m_telefono.trimmed(), m_hora));
+    const Respuesta<void> r = co_await std::move(guardado);
+    std::optional<QString> error;
+    if (r.fallo) {
+        error = r.error();
+        if (error->startsWith(QLatin1String("Exception: "))) error->remove(0, 11);
+        qCInfo(lcUi).noquote() << "No se guardaron los datos del restaurante:" << *error;
     }
-};
+    if (!r.vigente) co_return;
+    m_error = error;
+    m_hecho = !error;
+    emit changed();
+}
 
 void BusinessSettingsState::guardar() {
-    if (m_guardando) return;
+    if (m_guardado.ocupado()) return;
     const QString nombre = m_nombre.trimmed();
     if (nombre.isEmpty()) {
         m_error = QStringLiteral("El nombre del restaurante no puede quedar vacío");
         emit changed();
         return;
     }
-    m_guardando = true;
     m_error.reset();
-    m_guardado = false;
-    emit changed();
-    BusinessSettingsTareas::guardar(QPointer<BusinessSettingsState>(this), m_settings, m_auth, nombre,
-                                    m_nit.trimmed(), m_direccion.trimmed(), m_telefono.trimmed(), m_hora);
+    m_hecho = false;
+    enviar(nombre);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,7 +39,8 @@ class BusinessSettingsState : public QObject {
     // The logo field uploads at once through the settings, apart from "Guardar"; it offers no removal.
     Q_PROPERTY(OperacionesDeFoto *operacionesDelLogo READ operacionesDelLogo CONSTANT)
 
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool guardado READ guardado NOTIFY changed)
     // "" while there is none (see hayError).
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
@@ -71,8 +74,8 @@ public:
 
     [[nodiscard]] OperacionesDeFoto *operacionesDelLogo() const { return m_logo; }
 
-    [[nodiscard]] bool guardando() const { return m_guardando; }
-    [[nodiscard]] bool guardado() const { return m_guardado; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
+    [[nodiscard]] bool guardado() const { return m_hecho; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
 
@@ -84,7 +87,7 @@ signals:
     void changed();
 
 private:
-    friend class BusinessSettingsTareas;
+    QCoro::Task<void> enviar(QString nombre);
     void llenar();
     void crearOperacionesDelLogo();
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
@@ -98,7 +101,7 @@ private:
     QString m_direccion;
     QString m_telefono;
     int m_hora = 5;
-    bool m_guardando = false;
-    bool m_guardado = false;
+    Envio m_guardado;
+    bool m_hecho = false;
     std::optional<QString> m_error;
 };

@@ -85,8 +85,9 @@ QList<GrupoDeAjustes> ajustesVisibles(const QuienMira &quien) {
     return grupos;
 }
 
-ConfiguracionState::ConfiguracionState(QObject *parent)
-    : QObject(parent), m_grupos(ajustesVisibles(QuienMira())) {}
+ConfiguracionState::ConfiguracionState(QObject *parent) : QObject(parent) {
+    m_grupos.reemplazar(ajustesVisibles(QuienMira()));
+}
 
 ConfiguracionState::ConfiguracionState(AuthProvider &auth, QObject *parent) : ConfiguracionState(parent) {
     setAuth(&auth);
@@ -120,15 +121,7 @@ bool ConfiguracionState::reconstruir() {
     QList<GrupoDeAjustes> grupos = ajustesVisibles(m_auth ? QuienMira::deLaSesion(*m_auth) : QuienMira());
     // Most notifications (a new token, new pinned sections) leave the hub as it was: its rows are not
     // built again under the person's pointer for nothing.
-    if (grupos == m_grupos) return false;
-    m_grupos = std::move(grupos);
+    if (grupos == m_grupos.valores()) return false;
+    m_grupos.reemplazar(std::move(grupos));
     return true;
-}
-
-QVariantList ConfiguracionState::gruposParaQml() const {
-    QVariantList lista;
-    lista.reserve(m_grupos.size());
-    for (const GrupoDeAjustes &g : m_grupos)
-        lista.push_back(QVariant::fromValue(g));
-    return lista;
 }

@@ -2,6 +2,7 @@
 // The settings hub: every setting the signed-in person may change, grouped by whose setting it is
 // (the restaurant's, the person's own, this computer's). The same rules tell the home catalogue
 // whether "Configuración" exists for a viewer (hayConfiguracion).
+#include "core/modelo_de_lista.h"
 #include "features/home/quien_mira.h"
 
 #include <QList>
@@ -98,8 +99,8 @@ class ConfiguracionState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed REQUIRED)
-    // GrupoDeAjustes values in the hub's order.
-    Q_PROPERTY(QVariantList grupos READ gruposParaQml NOTIFY changed)
+    // GrupoDeAjustes rows in the hub's order, each known by its title.
+    Q_PROPERTY(ModeloDeListaBase *grupos READ modeloDeGrupos CONSTANT)
 
 public:
     explicit ConfiguracionState(QObject *parent = nullptr);
@@ -107,18 +108,18 @@ public:
 
     [[nodiscard]] AuthProvider *auth() const;
     void setAuth(AuthProvider *auth);
-    [[nodiscard]] const QList<GrupoDeAjustes> &grupos() const { return m_grupos; }
+    [[nodiscard]] const QList<GrupoDeAjustes> &grupos() const { return m_grupos.valores(); }
 
 signals:
     void changed();
 
 private:
-    [[nodiscard]] QVariantList gruposParaQml() const;
+    [[nodiscard]] ModeloDeListaBase *modeloDeGrupos() { return &m_grupos; }
     // Whether the groups changed.
     bool reconstruir();
 
     QPointer<AuthProvider> m_auth;
     QMetaObject::Connection m_conexion;
     QMetaObject::Connection m_conexionDeCierre;
-    QList<GrupoDeAjustes> m_grupos;
+    ModeloDeLista<GrupoDeAjustes, &GrupoDeAjustes::titulo> m_grupos;
 };

@@ -7,10 +7,12 @@
 
 #include <QCoro/QCoroTask>
 
-CurrencySettingsState::CurrencySettingsState(QObject *parent) : QObject(parent) {}
+CurrencySettingsState::CurrencySettingsState(QObject *parent) : QObject(parent) {
+    connect(&m_cambio, &Envio::changed, this, &CurrencySettingsState::changed);
+}
 
 CurrencySettingsState::CurrencySettingsState(TenantSettingsProvider &settings, QObject *parent)
-    : QObject(parent) {
+    : CurrencySettingsState(parent) {
     setSettings(&settings);
 }
 
@@ -33,32 +35,29 @@ QString CurrencySettingsState::actual() const {
 }
 
 bool CurrencySettingsState::pideConfirmacion(const QString &code) const {
-    return m_settings && !m_guardando && code != m_settings->currencyCode();
+    return m_settings && !m_cambio.ocupado() && code != m_settings->currencyCode();
 }
 
-class CurrencySettingsTareas {
-public:
-    static QCoro::Task<void> cambiar(QPointer<CurrencySettingsState> estado,
-                                     QPointer<TenantSettingsProvider> settings, QString code) {
-        std::optional<QString> error;
-        try {
-            if (!settings) throw AppException(QStringLiteral("La configuración no está disponible."));
-            co_await settings->setCurrency(code);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se cambió la moneda:" << *error;
-        }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        estado->m_error = error;
-        emit estado->changed();
-    }
-};
+namespace {
+
+QCoro::Task<void> cambiarMoneda(QPointer<TenantSettingsProvider> settings, QString code) {
+    if (!settings) throw AppException(QStringLiteral("La configuración no está disponible."));
+    co_await settings->setCurrency(code);
+}
+
+} // namespace
+
+QCoro::Task<void> CurrencySettingsState::enviar(QString code) {
+    auto cambio = m_cambio.correr(cambiarMoneda(m_settings, std::move(code)));
+    const Respuesta<void> r = co_await std::move(cambio);
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se cambió la moneda:" << r.error();
+    if (!r.vigente) co_return;
+    if (r.fallo) m_error = r.error();
+    emit changed();
+}
 
 void CurrencySettingsState::cambiarA(const QString &code) {
     if (!pideConfirmacion(code)) return;
-    m_guardando = true;
     m_error.reset();
-    emit changed();
-    CurrencySettingsTareas::cambiar(QPointer<CurrencySettingsState>(this), m_settings, code);
+    enviar(code);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,7 +18,8 @@ class CurrencySettingsState : public QObject {
     Q_PROPERTY(TenantSettingsProvider *settings READ settings WRITE setSettings NOTIFY changed REQUIRED)
     // The current code, " · ejemplo: " and Money.format(1234567), following every change.
     Q_PROPERTY(QString actual READ actual NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A change runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // "" while there is none (see hayError).
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
@@ -30,7 +33,7 @@ public:
     void setSettings(TenantSettingsProvider *settings);
 
     [[nodiscard]] QString actual() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_cambio.ocupado(); }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
 
@@ -43,11 +46,11 @@ signals:
     void changed();
 
 private:
-    friend class CurrencySettingsTareas;
+    QCoro::Task<void> enviar(QString code);
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
 
     QPointer<TenantSettingsProvider> m_settings;
     QMetaObject::Connection m_conexion;
-    bool m_guardando = false;
+    Envio m_cambio;
     std::optional<QString> m_error;
 };

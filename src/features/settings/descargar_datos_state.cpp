@@ -9,53 +9,68 @@
 
 namespace {
 
+const QString kNoSeGuardo = QStringLiteral("No se pudo guardar el archivo: ");
+
+// The file came but could not be saved; the message already says so.
+class FalloAlGuardar : public AppException {
+public:
+    using AppException::AppException;
+};
+
 QCoro::Task<QString> guardarEnDescargas(QByteArray bytes, QString nombre) {
     co_return co_await saveAndOpenFile(std::move(bytes), std::move(nombre));
 }
 
+// Holds everything it needs by value: the page may close while the server packs the file, and the
+// file is still saved and opened then. Returns the saved file's path.
+QCoro::Task<QString> descargarDatos(QPointer<ApiClient> api, QString negocio,
+                                    DescargarDatosState::Guardar guardar) {
+    // Not a saving failure: nothing was asked of the server.
+    if (!api) throw NetworkException(QStringLiteral("El servidor no está disponible."));
+    QByteArray bytes = co_await api->getBytes(QStringLiteral("/tenants/export"));
+    // The day the file is saved, not the day it was asked for: a long export may cross midnight.
+    const QString nombre = DescargarDatosState::nombreDeArchivo(negocio, reloj::ahora().toLocalTime().date());
+    try {
+        co_return co_await guardar(std::move(bytes), nombre);
+    } catch (...) {
+        throw FalloAlGuardar(kNoSeGuardo + mensajeDeError(std::current_exception()));
+    }
+}
+
+// The page's text for a failed download: the server's or the connection's own; otherwise why the
+// file was not saved.
+QString textoDelFallo(const std::exception_ptr &fallo) {
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const NetworkException &e) {
+        return e.message();
+    } catch (const ApiException &e) {
+        return e.message();
+    } catch (const FalloAlGuardar &e) {
+        return e.message();
+    } catch (...) {
+        return kNoSeGuardo + mensajeDeError(fallo);
+    }
+}
+
 } // namespace
 
-class DescargarDatosTareas {
-public:
-    // Holds everything it needs by value: the page may close while the server packs the file, and
-    // the file is still saved and opened then.
-    static QCoro::Task<void> descargar(QPointer<DescargarDatosState> estado, QPointer<ApiClient> api,
-                                       QString negocio, DescargarDatosState::Guardar guardar) {
-        std::optional<QString> ruta;
-        QString error;
-        try {
-            // Not a saving failure: nothing was asked of the server.
-            if (!api) throw NetworkException(QStringLiteral("El servidor no está disponible."));
-            QByteArray bytes = co_await api->getBytes(QStringLiteral("/tenants/export"));
-            // The day the file is saved, not the day it was asked for: a long export may cross midnight.
-            const QString nombre =
-                DescargarDatosState::nombreDeArchivo(negocio, reloj::ahora().toLocalTime().date());
-            try {
-                ruta = co_await guardar(std::move(bytes), nombre);
-            } catch (...) {
-                error = QStringLiteral("No se pudo guardar el archivo: ") +
-                        mensajeDeError(std::current_exception());
-            }
-        } catch (const NetworkException &e) {
-            error = e.message();
-        } catch (const ApiException &e) {
-            error = e.message();
-        } catch (...) {
-            error =
-                QStringLiteral("No se pudo guardar el archivo: ") + mensajeDeError(std::current_exception());
-        }
-        if (!ruta) qCInfo(lcFiles).noquote() << "No se descargaron los datos del restaurante:" << error;
-        if (!estado) co_return;
-        estado->m_descargando = false;
-        if (ruta)
-            estado->m_ruta = ruta->isEmpty() ? QStringLiteral("Descargas") : *ruta;
-        else
-            estado->m_error = error;
-        emit estado->changed();
-    }
-};
+QCoro::Task<void> DescargarDatosState::bajar(QString negocio) {
+    auto descarga = m_descarga.correr(descargarDatos(m_api, std::move(negocio), m_guardar));
+    const Respuesta<QString> r = co_await std::move(descarga);
+    if (r.fallo)
+        qCInfo(lcFiles).noquote() << "No se descargaron los datos del restaurante:" << textoDelFallo(r.fallo);
+    if (!r.vigente) co_return;
+    if (r.fallo)
+        m_error = textoDelFallo(r.fallo);
+    else
+        m_ruta = r.valor->isEmpty() ? QStringLiteral("Descargas") : *r.valor;
+    emit changed();
+}
 
-DescargarDatosState::DescargarDatosState(QObject *parent) : QObject(parent), m_guardar(guardarEnDescargas) {}
+DescargarDatosState::DescargarDatosState(QObject *parent) : QObject(parent), m_guardar(guardarEnDescargas) {
+    connect(&m_descarga, &Envio::changed, this, &DescargarDatosState::changed);
+}
 
 DescargarDatosState::DescargarDatosState(ApiClient &api, TenantSettingsProvider &settings, QObject *parent)
     : DescargarDatosState(parent) {
@@ -104,11 +119,8 @@ QString DescargarDatosState::nombreDeArchivo(const QString &nombreDelNegocio, QD
 }
 
 void DescargarDatosState::descargar() {
-    if (m_descargando) return;
-    m_descargando = true;
+    if (m_descarga.ocupado()) return;
     m_error.reset();
     m_ruta.reset();
-    emit changed();
-    const QString negocio = m_settings ? m_settings->businessName() : QString();
-    DescargarDatosTareas::descargar(QPointer<DescargarDatosState>(this), m_api, negocio, m_guardar);
+    bajar(m_settings ? m_settings->businessName() : QString());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -24,7 +26,8 @@ class DescargarDatosState : public QObject {
     Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
     Q_PROPERTY(TenantSettingsProvider *settings READ settings WRITE setSettings NOTIFY changed REQUIRED)
 
-    Q_PROPERTY(bool descargando READ descargando NOTIFY changed)
+    // The download runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // "" while there is none (see hayError).
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
@@ -47,7 +50,7 @@ public:
     // Tests save into a folder of their own with a fake opener; the product uses saveAndOpenFile.
     void setGuardar(Guardar guardar) { m_guardar = std::move(guardar); }
 
-    [[nodiscard]] bool descargando() const { return m_descargando; }
+    [[nodiscard]] bool ocupado() const { return m_descarga.ocupado(); }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
     [[nodiscard]] const std::optional<QString> &ruta() const { return m_ruta; }
@@ -66,14 +69,14 @@ signals:
     void changed();
 
 private:
-    friend class DescargarDatosTareas;
+    QCoro::Task<void> bajar(QString negocio);
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
     [[nodiscard]] QString rutaParaQml() const { return m_ruta.value_or(QString()); }
 
     QPointer<ApiClient> m_api;
     QPointer<TenantSettingsProvider> m_settings;
     Guardar m_guardar;
-    bool m_descargando = false;
+    Envio m_descarga;
     std::optional<QString> m_error;
     std::optional<QString> m_ruta;
 };

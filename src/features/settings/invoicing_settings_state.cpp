@@ -6,10 +6,18 @@
 
 #include <QCoro/QCoroTask>
 
-InvoicingSettingsState::InvoicingSettingsState(QObject *parent) : QObject(parent) {}
+InvoicingSettingsState::InvoicingSettingsState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("la facturación electrónica")) {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &InvoicingSettingsState::changed);
+    connect(&m_guardado, &Envio::changed, this, &InvoicingSettingsState::changed);
+}
 
 InvoicingSettingsState::InvoicingSettingsState(InvoiceProvider &facturas, QObject *parent)
-    : QObject(parent), m_facturas(&facturas) {}
+    : InvoicingSettingsState(parent) {
+    m_facturas = &facturas;
+}
 
 InvoicingSettingsState::~InvoicingSettingsState() = default;
 
@@ -51,70 +59,56 @@ QString InvoicingSettingsState::pistaDelSecreto() const {
     return tieneCredenciales() ? QStringLiteral("(sin cambios)") : QString();
 }
 
-class InvoicingSettingsTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<InvoicingSettingsState> estado,
-                                    QPointer<InvoiceProvider> facturas) {
-        std::optional<InvoicingConfigModel> config;
-        QString error;
-        try {
-            if (!facturas) throw AppException(QStringLiteral("La facturación no está disponible."));
-            config = co_await facturas->getConfig();
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se pudo cargar la facturación electrónica:" << error;
-        }
-        if (!estado) co_return;
-        estado->m_cargaEnCurso = false;
-        estado->m_cargando = false;
-        if (config) {
-            estado->m_config = config;
-            estado->m_sandbox = config->sandbox();
-            estado->m_activa = config->active();
-            estado->m_clientId = config->factusClientId().value_or(QString());
-            estado->m_rango = config->factusNumberingRangeId().value_or(QString());
-            estado->m_cargado = true;
-        } else {
-            estado->m_errorDeCarga = error;
-        }
-        emit estado->changed();
-    }
+namespace {
 
-    static QCoro::Task<void> guardar(QPointer<InvoicingSettingsState> estado,
-                                     QPointer<InvoiceProvider> facturas, CambioDeFacturacion cambio) {
-        std::optional<InvoicingConfigModel> config;
-        QString error;
-        try {
-            if (!facturas) throw AppException(QStringLiteral("La facturación no está disponible."));
-            config = co_await facturas->updateConfig(std::move(cambio));
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se guardó la facturación electrónica:" << error;
-        }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        if (config) estado->m_config = config;
-        emit estado->changed();
-        if (config) {
-            emit estado->secretoGuardado();
-            emit estado->aviso(QStringLiteral("Configuración guardada"));
-        } else {
-            emit estado->aviso(error);
-        }
+QCoro::Task<InvoicingConfigModel> leerConfig(QPointer<InvoiceProvider> facturas) {
+    if (!facturas) throw AppException(QStringLiteral("La facturación no está disponible."));
+    co_return co_await facturas->getConfig();
+}
+
+QCoro::Task<InvoicingConfigModel> guardarConfig(QPointer<InvoiceProvider> facturas,
+                                                CambioDeFacturacion cambio) {
+    if (!facturas) throw AppException(QStringLiteral("La facturación no está disponible."));
+    co_return co_await facturas->updateConfig(std::move(cambio));
+}
+
+} // namespace
+
+QCoro::Task<void> InvoicingSettingsState::leer() {
+    // The fields take the configuration before the page says it is loaded and shows them.
+    auto lectura =
+        m_carga.correr<InvoicingConfigModel>(leerConfig(m_facturas), [this](const InvoicingConfigModel &c) {
+            m_config = c;
+            m_sandbox = c.sandbox();
+            m_activa = c.active();
+            m_clientId = c.factusClientId().value_or(QString());
+            m_rango = c.factusNumberingRangeId().value_or(QString());
+        });
+    co_await std::move(lectura);
+}
+
+QCoro::Task<void> InvoicingSettingsState::enviar(CambioDeFacturacion cambio) {
+    auto guardado = m_guardado.correr(guardarConfig(m_facturas, std::move(cambio)));
+    const Respuesta<InvoicingConfigModel> r = co_await std::move(guardado);
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se guardó la facturación electrónica:" << r.error();
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        emit aviso(r.error());
+        co_return;
     }
-};
+    m_config = r.valor;
+    emit changed();
+    emit secretoGuardado();
+    emit aviso(QStringLiteral("Configuración guardada"));
+}
 
 void InvoicingSettingsState::cargar() {
-    if (m_cargaEnCurso || m_cargado || m_guardando) return;
-    m_cargaEnCurso = true;
-    m_cargando = true;
-    m_errorDeCarga.reset();
-    emit changed();
-    InvoicingSettingsTareas::cargar(QPointer<InvoicingSettingsState>(this), m_facturas);
+    if (m_carga.enCurso() || m_carga.cargado() || m_guardado.ocupado()) return;
+    leer();
 }
 
 void InvoicingSettingsState::guardar(const QString &secreto) {
-    if (!m_cargado || m_guardando) return;
+    if (!m_carga.cargado() || m_guardado.ocupado()) return;
     CambioDeFacturacion cambio;
     cambio.active = m_activa;
     cambio.sandbox = m_sandbox;
@@ -122,7 +116,5 @@ void InvoicingSettingsState::guardar(const QString &secreto) {
     cambio.factusNumberingRangeId = m_rango.trimmed();
     const QString secretoRecortado = secreto.trimmed();
     if (!secretoRecortado.isEmpty()) cambio.factusClientSecret = secretoRecortado;
-    m_guardando = true;
-    emit changed();
-    InvoicingSettingsTareas::guardar(QPointer<InvoicingSettingsState>(this), m_facturas, std::move(cambio));
+    enviar(std::move(cambio));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/invoicing/invoice_model.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class InvoiceProvider;
+struct CambioDeFacturacion;
 
 // "Facturación DIAN (Factus)": the provider's client id and secret, the DIAN numbering range and the
 // two switches. The secret is not held here: the page's field keeps it until guardar() sends it, and
@@ -19,12 +21,10 @@ class InvoicingSettingsState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(InvoiceProvider *facturas READ facturas WRITE setFacturas NOTIFY changed REQUIRED)
 
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
-    // The load's failure; "" while there is none (see hayErrorDeCarga).
-    Q_PROPERTY(QString errorDeCarga READ errorDeCargaParaQml NOTIFY changed)
-    Q_PROPERTY(bool hayErrorDeCarga READ hayErrorDeCarga NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // The configuration's load; its failure is the server's message alone.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool sandbox READ sandbox WRITE setSandbox NOTIFY changed)
     Q_PROPERTY(bool activa READ activa WRITE setActiva NOTIFY changed)
     Q_PROPERTY(QString clientId READ clientId WRITE setClientId NOTIFY changed)
@@ -34,7 +34,6 @@ class InvoicingSettingsState : public QObject {
     Q_PROPERTY(QString textoDeLaTarjeta READ textoDeLaTarjeta NOTIFY changed)
     // The secret field's hint: "(sin cambios)" while credentials are stored, "" otherwise.
     Q_PROPERTY(QString pistaDelSecreto READ pistaDelSecreto NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     explicit InvoicingSettingsState(QObject *parent = nullptr);
@@ -44,11 +43,8 @@ public:
     [[nodiscard]] InvoiceProvider *facturas() const { return m_facturas; }
     void setFacturas(InvoiceProvider *facturas);
 
-    [[nodiscard]] bool cargando() const { return m_cargando; }
-    [[nodiscard]] bool cargado() const { return m_cargado; }
-    [[nodiscard]] const std::optional<QString> &errorDeCarga() const { return m_errorDeCarga; }
-    [[nodiscard]] bool hayErrorDeCarga() const { return m_errorDeCarga.has_value(); }
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] bool sandbox() const { return m_sandbox; }
     void setSandbox(bool v);
     [[nodiscard]] bool activa() const { return m_activa; }
@@ -61,10 +57,9 @@ public:
     [[nodiscard]] bool tieneCredenciales() const { return m_config && m_config->hasCredentials(); }
     [[nodiscard]] QString textoDeLaTarjeta() const;
     [[nodiscard]] QString pistaDelSecreto() const;
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // GET "/tenants/invoicing-config": when the page is created, and from "Reintentar". Ignored while
-    // one runs.
+    // one or a save runs, and once one succeeded.
     Q_INVOKABLE void cargar();
     // "Guardar" with what the secret field holds: the ids go trimmed (possibly empty), the secret
     // only when something is left after trimming. Ignored until a load succeeded and while saving.
@@ -78,15 +73,12 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
-    friend class InvoicingSettingsTareas;
-    [[nodiscard]] QString errorDeCargaParaQml() const { return m_errorDeCarga.value_or(QString()); }
+    QCoro::Task<void> leer();
+    QCoro::Task<void> enviar(CambioDeFacturacion cambio);
 
     QPointer<InvoiceProvider> m_facturas;
-    bool m_cargando = true;
-    bool m_cargaEnCurso = false;
-    bool m_cargado = false;
-    std::optional<QString> m_errorDeCarga;
-    bool m_guardando = false;
+    EstadoDeCarga m_carga;
+    Envio m_guardado;
     bool m_sandbox = true;
     bool m_activa = false;
     QString m_clientId;

@@ -9,10 +9,12 @@
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
 
-MisAccesosState::MisAccesosState(QObject *parent) : QObject(parent) {}
+MisAccesosState::MisAccesosState(QObject *parent) : QObject(parent) {
+    connect(&m_guardado, &Envio::changed, this, &MisAccesosState::changed);
+}
 
 MisAccesosState::MisAccesosState(AuthProvider &auth, TenantSettingsProvider &settings, QObject *parent)
-    : QObject(parent) {
+    : MisAccesosState(parent) {
     setAuth(&auth);
     setSettings(&settings);
 }
@@ -72,30 +74,29 @@ QString MisAccesosState::contador() const {
     return QStringLiteral("%1 de %2").arg(m_fijadas.size()).arg(kLimite);
 }
 
-class MisAccesosTareas {
-public:
-    static QCoro::Task<void> guardar(QPointer<MisAccesosState> estado, QPointer<AuthProvider> auth,
-                                     QStringList claves, QStringList antes) {
-        std::optional<QString> error;
-        try {
-            if (!auth) throw AppException(QStringLiteral("La sesión ya no está disponible."));
-            co_await auth->fijarSecciones(claves);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se guardaron los accesos:" << *error;
-        }
-        if (!estado) co_return;
-        if (error) {
-            estado->m_fijadas = std::move(antes);
-            estado->m_error = std::move(error);
-        }
-        estado->m_guardando = false;
-        emit estado->changed();
+namespace {
+
+QCoro::Task<void> fijar(QPointer<AuthProvider> auth, QStringList claves) {
+    if (!auth) throw AppException(QStringLiteral("La sesión ya no está disponible."));
+    co_await auth->fijarSecciones(claves);
+}
+
+} // namespace
+
+QCoro::Task<void> MisAccesosState::enviar(QStringList antes) {
+    auto guardado = m_guardado.correr(fijar(m_auth, m_fijadas));
+    const Respuesta<void> r = co_await std::move(guardado);
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se guardaron los accesos:" << r.error();
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        m_fijadas = std::move(antes);
+        m_error = r.error();
     }
-};
+    emit changed();
+}
 
 void MisAccesosState::cambiar(const QString &clave, bool fijar) {
-    if (m_guardando || clave.isEmpty() || fijada(clave) == fijar) return;
+    if (m_guardado.ocupado() || clave.isEmpty() || fijada(clave) == fijar) return;
     if (fijar && m_fijadas.size() >= kLimite) {
         m_error = kTextoDelLimite;
         emit changed();
@@ -106,8 +107,7 @@ void MisAccesosState::cambiar(const QString &clave, bool fijar) {
         m_fijadas.push_back(clave);
     else
         m_fijadas.removeAll(clave);
-    m_guardando = true;
     m_error.reset();
     emit changed();
-    MisAccesosTareas::guardar(QPointer<MisAccesosState>(this), m_auth, m_fijadas, std::move(antes));
+    enviar(std::move(antes));
 }

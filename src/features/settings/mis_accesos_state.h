@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,8 @@ class MisAccesosState : public QObject {
     Q_PROPERTY(QStringList fijadas READ fijadas NOTIFY changed)
     // "3 de 6".
     Q_PROPERTY(QString contador READ contador NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A change runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
 
@@ -49,7 +52,7 @@ public:
     [[nodiscard]] QVariantList grupos() const;
     [[nodiscard]] const QStringList &fijadas() const { return m_fijadas; }
     [[nodiscard]] QString contador() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
 
@@ -62,7 +65,7 @@ signals:
     void changed();
 
 private:
-    friend class MisAccesosTareas;
+    QCoro::Task<void> enviar(QStringList antes);
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
 
     QPointer<AuthProvider> m_auth;
@@ -71,6 +74,6 @@ private:
     QMetaObject::Connection m_conexionSettings;
     bool m_copiadas = false;
     QStringList m_fijadas;
-    bool m_guardando = false;
+    Envio m_guardado;
     std::optional<QString> m_error;
 };

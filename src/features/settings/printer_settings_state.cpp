@@ -1,6 +1,7 @@
 #include "features/settings/printer_settings_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/platform/preferencias_del_equipo.h"
 #include "core/printing/printer_service.h"
@@ -9,8 +10,6 @@
 #include <QJsonObject>
 
 namespace {
-
-constexpr int kSegundosDelAviso = 4;
 
 QString cualEs(PrinterSettingsState::Impresora cual) {
     return cual == PrinterSettingsState::Cocina ? QStringLiteral("de cocina") : QStringLiteral("de recibos");
@@ -82,34 +81,23 @@ QCoro::Task<QStringList> PrinterSettingsState::instaladas() {
     co_return co_await servicio->listInstalledPrinters();
 }
 
-class PrinterConfigCardTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<PrinterConfigCardState> tarjeta,
-                                    QCoro::Task<QStringList> lista) {
-        QStringList nombres;
-        try {
-            nombres = co_await std::move(lista);
-        } catch (...) {
-            qCWarning(lcPrinting).noquote()
-                << "No se listaron las impresoras:" << mensajeDeError(std::current_exception());
-        }
-        if (!tarjeta) co_return;
-        tarjeta->m_instaladas = nombres;
-        tarjeta->m_cargada = true;
-        emit tarjeta->changed();
-    }
+// A listing that fails leaves the choice empty: the card is still shown and can be saved.
+QCoro::Task<void> PrinterConfigCardState::listar(QCoro::Task<QStringList> lista) {
+    auto listado = llamarPara(QPointer<QObject>(this), std::move(lista));
+    const Respuesta<QStringList> r = co_await std::move(listado);
+    if (r.fallo) qCWarning(lcPrinting).noquote() << "No se listaron las impresoras:" << r.error();
+    if (!r.vigente) co_return;
+    m_instaladas = r.valor.value_or(QStringList());
+    m_cargada = true;
+    emit changed();
+}
 
-    static QCoro::Task<void> probar(QPointer<PrinterConfigCardState> tarjeta, QCoro::Task<void> impresion) {
-        QString aviso = QStringLiteral("Prueba enviada");
-        try {
-            co_await std::move(impresion);
-        } catch (...) {
-            aviso = mensajeDeError(std::current_exception());
-            qCInfo(lcPrinting).noquote() << "La prueba de impresión falló:" << aviso;
-        }
-        if (tarjeta) emit tarjeta->aviso(aviso, kSegundosDelAviso);
-    }
-};
+QCoro::Task<void> PrinterConfigCardState::imprimirPrueba(QCoro::Task<void> impresion) {
+    auto prueba = llamarPara(QPointer<QObject>(this), std::move(impresion));
+    const Respuesta<void> r = co_await std::move(prueba);
+    if (r.fallo) qCInfo(lcPrinting).noquote() << "La prueba de impresión falló:" << r.error();
+    if (r.vigente) emit aviso(r.fallo ? r.error() : QStringLiteral("Prueba enviada"));
+}
 
 PrinterConfigCardState::PrinterConfigCardState(QObject *parent) : QObject(parent) {}
 
@@ -215,7 +203,7 @@ void PrinterConfigCardState::cargar() {
         m_nombre = guardada->windowsPrinterName;
         emit changed();
     }
-    PrinterConfigCardTareas::cargar(QPointer<PrinterConfigCardState>(this), m_ajustes->instaladas());
+    listar(m_ajustes->instaladas());
 }
 
 void PrinterConfigCardState::elegirInstalada(int indice) {
@@ -234,18 +222,17 @@ void PrinterConfigCardState::guardar() {
         aviso = mensajeDeError(std::current_exception());
         qCWarning(lcPrinting).noquote() << "No se guardó la impresora" << cualEs(m_impresora) << aviso;
     }
-    emit this->aviso(aviso, kSegundosDelAviso);
+    emit this->aviso(aviso);
 }
 
 void PrinterConfigCardState::probar() {
     if (!m_ajustes) {
-        emit aviso(QStringLiteral("Las preferencias de este equipo no están disponibles."),
-                   kSegundosDelAviso);
+        emit aviso(QStringLiteral("Las preferencias de este equipo no están disponibles."));
         return;
     }
     QCoro::Task<void> impresion = [](QPointer<PrinterSettingsState> ajustes,
                                      PrinterSettingsState::Impresora cual) -> QCoro::Task<void> {
         co_await ajustes->probar(cual);
     }(m_ajustes, m_impresora);
-    PrinterConfigCardTareas::probar(QPointer<PrinterConfigCardState>(this), std::move(impresion));
+    imprimirPrueba(std::move(impresion));
 }

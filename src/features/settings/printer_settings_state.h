@@ -132,11 +132,12 @@ public:
 
 signals:
     void changed();
-    // A notice for the window's snack bar, shown `segundos` long.
-    void aviso(const QString &mensaje, int segundos);
+    // A notice for the window's snack bar.
+    void aviso(const QString &mensaje);
 
 private:
-    friend class PrinterConfigCardTareas;
+    QCoro::Task<void> listar(QCoro::Task<QStringList> lista);
+    QCoro::Task<void> imprimirPrueba(QCoro::Task<void> impresion);
     [[nodiscard]] QString nombreParaQml() const { return m_nombre.value_or(QString()); }
 
     QPointer<PrinterSettingsState> m_ajustes;

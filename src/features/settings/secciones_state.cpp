@@ -9,55 +9,52 @@
 #include <QCoro/QCoroTask>
 
 namespace {
-QVariantList seccionesDelCatalogo(const AuthProvider *auth, bool ocultables) {
-    QVariantList lista;
+QList<Seccion> seccionesDelCatalogo(const AuthProvider *auth, bool ocultables) {
+    QList<Seccion> lista;
     if (!auth) return lista;
     for (const Seccion &s : seccionesVisibles(*auth))
-        if (s.ocultable() == ocultables) lista.push_back(QVariant::fromValue(s));
+        if (s.ocultable() == ocultables) lista.push_back(s);
     return lista;
 }
 } // namespace
 
-class SeccionesTareas {
-public:
-    // Reads the tenant settings the copy is taken from; their notification takes the copy, or shows
-    // why they could not be read.
-    static QCoro::Task<void> leer(QPointer<TenantSettingsProvider> settings) {
-        try {
-            if (settings) co_await settings->load();
-        } catch (...) {
-            qCInfo(lcUi).noquote() << "No se leyeron las secciones del restaurante:"
-                                   << mensajeDeError(std::current_exception());
-        }
-    }
+namespace {
 
-    static QCoro::Task<void> guardar(QPointer<SeccionesState> estado,
-                                     QPointer<TenantSettingsProvider> settings, QStringList claves,
-                                     QStringList antes) {
-        std::optional<QString> error;
-        try {
-            if (!settings)
-                throw AppException(QStringLiteral("La configuración del restaurante no está disponible."));
-            co_await settings->guardarSecciones(claves);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se guardaron las secciones:" << *error;
-        }
-        // The screen may have closed while the server answered.
-        if (!estado) co_return;
-        if (error) {
-            estado->m_ocultas = std::move(antes);
-            estado->m_error = std::move(error);
-        }
-        estado->m_guardando = false;
-        emit estado->changed();
-    }
-};
+// Reads the tenant settings the copy is taken from; their notification takes the copy, or shows why
+// they could not be read.
+QCoro::Task<void> leerAjustes(QPointer<TenantSettingsProvider> settings) {
+    if (!settings) co_return;
+    auto lectura = llamarPara(QPointer<QObject>(settings), settings->load());
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se leyeron las secciones del restaurante:" << r.error();
+}
 
-SeccionesState::SeccionesState(QObject *parent) : QObject(parent) {}
+QCoro::Task<void> guardarOcultas(QPointer<TenantSettingsProvider> settings, QStringList claves) {
+    if (!settings) throw AppException(QStringLiteral("La configuración del restaurante no está disponible."));
+    co_await settings->guardarSecciones(claves);
+}
+
+} // namespace
+
+QCoro::Task<void> SeccionesState::enviar(QStringList antes) {
+    auto guardado = m_guardado.correr(guardarOcultas(m_settings, m_ocultas));
+    const Respuesta<void> r = co_await std::move(guardado);
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se guardaron las secciones:" << r.error();
+    // The screen may have closed while the server answered.
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        m_ocultas = std::move(antes);
+        m_error = r.error();
+    }
+    emit changed();
+}
+
+SeccionesState::SeccionesState(QObject *parent) : QObject(parent) {
+    connect(&m_guardado, &Envio::changed, this, &SeccionesState::changed);
+}
 
 SeccionesState::SeccionesState(AuthProvider &auth, TenantSettingsProvider &settings, QObject *parent)
-    : QObject(parent) {
+    : SeccionesState(parent) {
     setAuth(&auth);
     setSettings(&settings);
 }
@@ -77,7 +74,12 @@ void SeccionesState::setAuth(AuthProvider *auth) {
     QObject::disconnect(m_conexion);
     m_auth = auth;
     // The rows follow the viewer; the switches' positions stay this screen's own.
-    if (m_auth) m_conexion = connect(m_auth, &AuthProvider::changed, this, &SeccionesState::changed);
+    if (m_auth)
+        m_conexion = connect(m_auth, &AuthProvider::changed, this, [this] {
+            listar();
+            emit changed();
+        });
+    listar();
     emit changed();
 }
 
@@ -88,7 +90,7 @@ void SeccionesState::setSettings(TenantSettingsProvider *settings) {
     if (m_settings && !m_copiadas) {
         m_conexionSettings =
             connect(m_settings, &TenantSettingsProvider::changed, this, &SeccionesState::copiarSiEstan);
-        if (!m_settings->loaded() && !m_settings->isLoading()) SeccionesTareas::leer(m_settings);
+        if (!m_settings->loaded() && !m_settings->isLoading()) leerAjustes(m_settings);
         copiarSiEstan();
     }
     emit changed();
@@ -115,16 +117,13 @@ void SeccionesState::copiarSiEstan() {
     emit changed();
 }
 
-QVariantList SeccionesState::ocultablesParaQml() const {
-    return seccionesDelCatalogo(m_auth, true);
-}
-
-QVariantList SeccionesState::siempreEncendidasParaQml() const {
-    return seccionesDelCatalogo(m_auth, false);
+void SeccionesState::listar() {
+    m_ocultables.reemplazar(seccionesDelCatalogo(m_auth, true));
+    m_siempreEncendidas.reemplazar(seccionesDelCatalogo(m_auth, false));
 }
 
 void SeccionesState::cambiar(const QString &clave, bool encender) {
-    if (!m_copiadas || m_guardando || !m_auth) return;
+    if (!m_copiadas || m_guardado.ocupado() || !m_auth) return;
     bool conInterruptor = false;
     for (const Seccion &s : seccionesVisibles(*m_auth))
         if (s.clave() == clave) conInterruptor = s.ocultable();
@@ -135,8 +134,7 @@ void SeccionesState::cambiar(const QString &clave, bool encender) {
         m_ocultas.removeAll(clave);
     else
         m_ocultas.push_back(clave);
-    m_guardando = true;
     m_error.reset();
     emit changed();
-    SeccionesTareas::guardar(QPointer<SeccionesState>(this), m_settings, m_ocultas, std::move(antes));
+    enviar(std::move(antes));
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
+#include "features/home/seccion.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -23,12 +27,13 @@ class SeccionesState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed REQUIRED)
     Q_PROPERTY(TenantSettingsProvider *settings READ settings WRITE setSettings NOTIFY changed REQUIRED)
-    // Seccion values of the viewer's whole catalogue, in its order: those with a switch, and the rest.
-    Q_PROPERTY(QVariantList ocultables READ ocultablesParaQml NOTIFY changed)
-    Q_PROPERTY(QVariantList siempreEncendidas READ siempreEncendidasParaQml NOTIFY changed)
+    // Seccion rows of the viewer's whole catalogue, in its order: those with a switch, and the rest.
+    Q_PROPERTY(ModeloDeListaBase *ocultables READ modeloDeOcultables CONSTANT)
+    Q_PROPERTY(ModeloDeListaBase *siempreEncendidas READ modeloDeSiempreEncendidas CONSTANT)
     // The hidden keys, in the order they were switched off.
     Q_PROPERTY(QStringList ocultas READ ocultas NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A change runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // The restaurant's hidden keys were copied: the switches may be used.
     Q_PROPERTY(bool listo READ listo NOTIFY changed)
     // The last failure's message; "" while there is none (see hayError).
@@ -47,7 +52,7 @@ public:
     void setSettings(TenantSettingsProvider *settings);
 
     [[nodiscard]] const QStringList &ocultas() const { return m_ocultas; }
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] bool listo() const { return m_copiadas; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] bool hayError() const { return m_error.has_value(); }
@@ -61,9 +66,12 @@ signals:
     void changed();
 
 private:
-    friend class SeccionesTareas;
-    [[nodiscard]] QVariantList ocultablesParaQml() const;
-    [[nodiscard]] QVariantList siempreEncendidasParaQml() const;
+    QCoro::Task<void> enviar(QStringList antes);
+    using Filas = ModeloDeLista<Seccion, &Seccion::clave>;
+    [[nodiscard]] ModeloDeListaBase *modeloDeOcultables() { return &m_ocultables; }
+    [[nodiscard]] ModeloDeListaBase *modeloDeSiempreEncendidas() { return &m_siempreEncendidas; }
+    // The rows follow the viewer's catalogue.
+    void listar();
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
 
     QPointer<AuthProvider> m_auth;
@@ -74,6 +82,8 @@ private:
     QMetaObject::Connection m_conexionSettings;
     bool m_copiadas = false;
     QStringList m_ocultas;
-    bool m_guardando = false;
+    Filas m_ocultables;
+    Filas m_siempreEncendidas;
+    Envio m_guardado;
     std::optional<QString> m_error;
 };

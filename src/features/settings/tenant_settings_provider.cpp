@@ -1,6 +1,7 @@
 #include "features/settings/tenant_settings_provider.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/json_numeros.h"
 #include "core/json_ordenado.h"
 #include "core/logging.h"
@@ -26,15 +27,19 @@ std::optional<QString> textoOpcional(const QJsonValue &v) {
     return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
-struct Lectura {
-    TenantSettingsProvider::Ajustes ajustes;
+} // namespace
+
+struct TenantSettingsProvider::Lectura {
+    Ajustes ajustes;
     QString simbolo;
     int decimales = 0;
     std::optional<int> horaRecibida;
+    // The hour of the day that was sent; none keeps the hour in force.
+    std::optional<int> horaDelDia;
 };
 
 // Reads every key before anything is stored, so that a reply is taken whole or not at all.
-Lectura leer(const QJsonValue &reply, const TenantSettingsProvider::Ajustes &actuales) {
+TenantSettingsProvider::Lectura TenantSettingsProvider::leer(const QJsonValue &reply) {
     if (!reply.isObject())
         throw DecodingException(
             QStringLiteral("La configuración del restaurante que mandó el servidor no es válida."));
@@ -54,12 +59,11 @@ Lectura leer(const QJsonValue &reply, const TenantSettingsProvider::Ajustes &act
     a.phone = textoOpcional(valor("phone"));
 
     // Missing, unreadable or not an hour of the day: the hour in force stays.
-    a.kitchenDayStartHour = actuales.kitchenDayStartHour;
     if (const std::optional<double> hora = leerNumero(valor("kitchenDayStartHour"))) {
         const double entera = std::trunc(*hora);
         if (std::abs(entera) <= 1e9) l.horaRecibida = int(entera);
         if (entera >= 0 && entera <= 23)
-            a.kitchenDayStartHour = int(entera);
+            l.horaDelDia = int(entera);
         else
             qCInfo(lcApi) << "Hora de inicio del día fuera de 0 a 23; se conserva la anterior:" << *hora;
     }
@@ -98,20 +102,17 @@ Lectura leer(const QJsonValue &reply, const TenantSettingsProvider::Ajustes &act
     return l;
 }
 
+namespace {
+
 // The logo as a QML-facing result: {ok, error, logoUrl}.
-QCoro::Task<QVariant> comoResultadoDeLogo(QCoro::Task<std::optional<QString>> tarea) {
-    try {
-        const std::optional<QString> url = co_await std::move(tarea);
-        co_return QVariantMap{{QStringLiteral("ok"), true},
-                              {QStringLiteral("error"), QString()},
-                              {QStringLiteral("logoUrl"), url.value_or(QString())}};
-    } catch (...) {
-        const QString mensaje = mensajeDeError(std::current_exception());
-        qCInfo(lcUi).noquote() << "No se pudo subir el logo:" << mensaje;
-        co_return QVariantMap{{QStringLiteral("ok"), false},
-                              {QStringLiteral("error"), mensaje},
-                              {QStringLiteral("logoUrl"), QString()}};
-    }
+QCoro::Task<QVariant> comoResultadoDeLogo(QPointer<QObject> dueno,
+                                          QCoro::Task<std::optional<QString>> tarea) {
+    auto subida = llamarPara(std::move(dueno), std::move(tarea));
+    const Respuesta<std::optional<QString>> r = co_await std::move(subida);
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se pudo subir el logo:" << r.error();
+    co_return QVariantMap{{QStringLiteral("ok"), !r.fallo},
+                          {QStringLiteral("error"), r.error()},
+                          {QStringLiteral("logoUrl"), r.valor ? r.valor->value_or(QString()) : QString()}};
 }
 
 } // namespace
@@ -127,7 +128,9 @@ SupportedCurrency SupportedCurrency::fromJson(const QJsonValue &json) {
 }
 
 TenantSettingsProvider::TenantSettingsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("la configuración del restaurante")),
+      m_sesion(new QObject(this)) {
+    connect(&m_carga, &EstadoDeCarga::changed, this, &TenantSettingsProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &TenantSettingsProvider::limpiar);
 }
 
@@ -140,58 +143,54 @@ QVariantList TenantSettingsProvider::supportedCurrenciesParaQml() const {
     return out;
 }
 
+std::optional<QString> TenantSettingsProvider::loadError() const {
+    if (!m_carga.fallida() || m_errorSuperado) return std::nullopt;
+    return m_carga.error();
+}
+
 void TenantSettingsProvider::aplicar(const QJsonValue &reply) {
-    Lectura lectura = leer(reply, m_ajustes);
-    m_ajustes = std::move(lectura.ajustes);
+    guardarLectura(leer(reply));
+}
+
+void TenantSettingsProvider::guardarLectura(const Lectura &lectura) {
+    const int hora = lectura.horaDelDia.value_or(m_ajustes.kitchenDayStartHour);
+    m_ajustes = lectura.ajustes;
+    m_ajustes.kitchenDayStartHour = hora;
     m_horaRecibida = lectura.horaRecibida;
     m_loaded = true;
-    m_loadError.reset();
+    m_errorSuperado = true;
     Money::setSimbolo(lectura.simbolo);
     Money::setDecimales(lectura.decimales);
     emit changed();
 }
 
-QCoro::Task<void> TenantSettingsProvider::load() {
-    QPointer<TenantSettingsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    ++m_cargasEnCurso;
-    m_loadError.reset();
-    emit changed();
+QCoro::Task<TenantSettingsProvider::Lectura> TenantSettingsProvider::pedirAjustes(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/tenants/settings"));
+    co_return leer(reply);
+}
 
-    std::exception_ptr fallo;
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/tenants/settings"));
-        if (self && sesion == m_sesion) aplicar(reply);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_cargasEnCurso;
-    if (fallo) {
-        m_loadError = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudo cargar la configuración del restaurante:" << *m_loadError;
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+QCoro::Task<void> TenantSettingsProvider::load() {
+    m_errorSuperado = false;
+    auto lectura =
+        m_carga.correr<Lectura>(pedirAjustes(m_api), [this](const Lectura &leida) { guardarLectura(leida); });
+    const Respuesta<Lectura> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardar(QJsonObject body) {
-    QPointer<TenantSettingsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply = co_await m_api.put(QStringLiteral("/tenants/settings"), body);
-    if (!self || sesion != m_sesion) co_return;
-    aplicar(reply);
+    auto pedido =
+        llamarPara(QPointer<QObject>(m_sesion), m_api.put(QStringLiteral("/tenants/settings"), body));
+    const Respuesta<QJsonValue> r = co_await std::move(pedido);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) aplicar(*r.valor);
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardarEnOrden(ObjetoJsonOrdenado body) {
-    QPointer<TenantSettingsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply = co_await m_api.putEnOrden(QStringLiteral("/tenants/settings"), body);
-    if (!self || sesion != m_sesion) co_return;
-    aplicar(reply);
+    auto pedido =
+        llamarPara(QPointer<QObject>(m_sesion), m_api.putEnOrden(QStringLiteral("/tenants/settings"), body));
+    const Respuesta<QJsonValue> r = co_await std::move(pedido);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) aplicar(*r.valor);
 }
 
 QCoro::Task<void> TenantSettingsProvider::setCurrency(QString currencyCode) {
@@ -219,15 +218,16 @@ QCoro::Task<void> TenantSettingsProvider::guardarSecciones(QStringList claves) {
 }
 
 QCoro::Task<std::optional<QString>> TenantSettingsProvider::subirLogo(QByteArray bytes, QString fileName) {
-    QPointer<TenantSettingsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply =
-        co_await m_api.postArchivo(QStringLiteral("/tenants/logo"), bytes, QStringLiteral("logo"), fileName);
-    if (!reply.isObject())
+    auto subida =
+        llamarPara(QPointer<QObject>(m_sesion), m_api.postArchivo(QStringLiteral("/tenants/logo"), bytes,
+                                                                  QStringLiteral("logo"), fileName));
+    const Respuesta<QJsonValue> r = co_await std::move(subida);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.valor->isObject())
         throw DecodingException(
             QStringLiteral("La respuesta del servidor a la subida del logo no es válida."));
-    const std::optional<QString> url = textoOpcional(reply.toObject().value(QLatin1String("logoUrl")));
-    if (self && sesion == m_sesion) {
+    const std::optional<QString> url = textoOpcional(r.valor->toObject().value(QLatin1String("logoUrl")));
+    if (r.vigente) {
         m_ajustes.logoUrl = url;
         emit changed();
     }
@@ -249,16 +249,16 @@ QCoro::QmlTask TenantSettingsProvider::guardarSeccionesDesdeQml(const QStringLis
     return comoResultado(guardarSecciones(claves));
 }
 QCoro::QmlTask TenantSettingsProvider::subirLogoDesdeQml(const QByteArray &bytes, const QString &fileName) {
-    return comoResultadoDeLogo(subirLogo(bytes, fileName));
+    return comoResultadoDeLogo(QPointer<QObject>(this), subirLogo(bytes, fileName));
 }
 
 void TenantSettingsProvider::limpiar() {
-    ++m_sesion;
+    delete m_sesion;
+    m_sesion = new QObject(this);
+    m_carga.limpiar();
     m_ajustes = Ajustes{};
     m_horaRecibida.reset();
     m_loaded = false;
-    m_loadError.reset();
-    m_cargasEnCurso = 0;
     Money::restablecer();
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include <QByteArray>
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
@@ -112,10 +113,10 @@ public:
     // that kitchenDayStartHour did not take; none when it had none. The business form shows and
     // sends back what the server holds rather than an hour it never stored.
     [[nodiscard]] const std::optional<int> &horaDeInicioRecibida() const { return m_horaRecibida; }
-    [[nodiscard]] bool isLoading() const { return m_cargasEnCurso > 0; }
+    [[nodiscard]] bool isLoading() const { return m_carga.algunaEnCurso(); }
     [[nodiscard]] bool loaded() const { return m_loaded; }
-    [[nodiscard]] const std::optional<QString> &loadError() const { return m_loadError; }
-    [[nodiscard]] bool hasLoadError() const { return m_loadError.has_value(); }
+    [[nodiscard]] std::optional<QString> loadError() const;
+    [[nodiscard]] bool hasLoadError() const { return loadError().has_value(); }
 
     // Each completes when the reply is applied; a refusal, no answer or an unreadable reply reaches
     // the caller and changes nothing.
@@ -146,6 +147,12 @@ signals:
     void changed();
 
 private:
+    // A "/tenants/settings" object read whole, before anything is stored.
+    struct Lectura;
+    [[nodiscard]] static Lectura leer(const QJsonValue &reply);
+    // GET "/tenants/settings", read; touches no provider.
+    static QCoro::Task<Lectura> pedirAjustes(ApiClient &api);
+    void guardarLectura(const Lectura &lectura);
     // PUT "/tenants/settings" with `body` and apply the answer.
     QCoro::Task<void> guardar(QJsonObject body);
     // The same for a body whose key order the server relies on.
@@ -156,14 +163,16 @@ private:
     [[nodiscard]] QString addressParaQml() const { return m_ajustes.address.value_or(QString()); }
     [[nodiscard]] QString phoneParaQml() const { return m_ajustes.phone.value_or(QString()); }
     [[nodiscard]] QVariantList supportedCurrenciesParaQml() const;
-    [[nodiscard]] QString loadErrorParaQml() const { return m_loadError.value_or(QString()); }
+    [[nodiscard]] QString loadErrorParaQml() const { return loadError().value_or(QString()); }
 
     ApiClient &m_api;
     Ajustes m_ajustes;
     bool m_loaded = false;
     std::optional<int> m_horaRecibida;
-    std::optional<QString> m_loadError;
-    int m_cargasEnCurso = 0;
-    // Bumped at every sign-out: a reply of an earlier session is not applied.
-    quint64 m_sesion = 0;
+    EstadoDeCarga m_carga;
+    // A reply applied after the last failed load (a save's) leaves no load error standing.
+    bool m_errorSuperado = false;
+    // Replaced at every sign-out: a save's reply of an earlier session is not applied (it is the
+    // owner the save's answer is awaited for).
+    QObject *m_sesion = nullptr;
 };

@@ -93,7 +93,7 @@ struct Campo {
         estado.setUrlActual(urlActual);
         estado.setTitulo(QStringLiteral("Foto del plato, para el menú digital"));
         QObject::connect(&estado, &SelectorDeFotoState::aviso, &estado,
-                         [this](const QString &t, int) { avisos << t; });
+                         [this](const QString &t) { avisos << t; });
         QObject::connect(&estado, &SelectorDeFotoState::pedirAjuste, &estado,
                          [this](const QByteArray &bytes, const QString &ayuda) {
                              ajustes.append({bytes, ayuda});

@@ -1,5 +1,6 @@
 // The password-reset screen: its state against the fake back end, then the page reached from the
 // sign-in page offscreen and driven like a person would.
+#include "app/servicios_qml.h"
 #include "features/auth/forgot_password_state.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
@@ -198,7 +199,7 @@ private slots:
         QVERIFY(estado.ocupado());
         QTRY_COMPARE(cambiada.count(), 1);
         QCOMPARE(cambiada[0][0].toString(), QStringLiteral("Contraseña cambiada. Entra con la nueva."));
-        QCOMPARE(estado.duracionDelAviso(), 4000);
+        QCOMPARE(AyudaEnQml::duracionDelAviso(), 4000);
         QCOMPARE(pedidos("POST", "/auth/reset-password").last()["body"].toObject(),
                  (QJsonObject{{"codigo", codigo}, {"nuevaClave", nueva}}));
         // Nobody is signed in by this; the new password opens the account, the old one no longer does.

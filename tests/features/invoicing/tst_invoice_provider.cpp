@@ -83,10 +83,10 @@ class TestInvoiceProvider : public QObject {
         hoja.setTipo(tipo);
         hoja.setComprador(comprador);
         hoja.emitir();
-        if (!hoja.emitiendo()) return QStringLiteral("<no se envió>");
+        if (!hoja.ocupado()) return QStringLiteral("<no se envió>");
         if (!QTest::qWaitFor([&] { return hoja.hayResultado(); }, 10000))
             return QStringLiteral("<sin resultado>");
-        if (hoja.emitiendo()) return QStringLiteral("<sigue emitiendo>");
+        if (hoja.ocupado()) return QStringLiteral("<sigue emitiendo>");
         return *hoja.resultado();
     }
 
@@ -434,13 +434,13 @@ private slots:
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(avisos.first().first().toString(),
                  QStringLiteral("Completa documento y nombre, o usa \"Consumidor Final\""));
-        QVERIFY(!hoja.emitiendo() && !hoja.hayResultado());
+        QVERIFY(!hoja.ocupado() && !hoja.hayResultado());
         QTest::qWait(100);
         QCOMPARE(pedidos("POST", "/orders/o-pagado/invoice").size(), 0);
         // The same buyer is fine for a simple receipt, which carries none.
         hoja.setTipo("RECEIPT");
         hoja.emitir();
-        QVERIFY(hoja.emitiendo());
+        QVERIFY(hoja.ocupado());
         QTRY_VERIFY(hoja.hayResultado());
     }
 
@@ -454,7 +454,7 @@ private slots:
         QTRY_VERIFY(hoja.hayResultado());
         hoja.setTipo("DIAN");
         hoja.emitir();
-        QVERIFY(!hoja.esDian() && !hoja.emitiendo());
+        QVERIFY(!hoja.esDian() && !hoja.ocupado());
         QTest::qWait(100);
         QCOMPARE(pedidos("POST", "/orders/o-pagado/invoice").size(), 1);
     }
@@ -463,7 +463,7 @@ private slots:
         responder(QJsonObject{{"delay", 300}, {"body", kFactura}});
         auto hoja = std::make_unique<InvoiceTypeSheetState>(*facturas, QStringLiteral("o-pagado"));
         hoja->emitir();
-        QVERIFY(hoja->emitiendo());
+        QVERIFY(hoja->ocupado());
         hoja.reset();
         QTest::qWait(600);
         QCOMPARE(pedidos("POST", "/orders/o-pagado/invoice").size(), 1);

@@ -87,7 +87,7 @@ class TestBusinessSettings : public QObject {
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
     }
     static bool termina(BusinessSettingsState &e) {
-        return QTest::qWaitFor([&] { return !e.guardando(); }, 10000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 10000);
     }
 
 private slots:
@@ -182,7 +182,7 @@ private slots:
         estado.setTelefono(campos[3]);
         estado.setHora(horaElegida);
         estado.guardar();
-        QVERIFY(estado.guardando());
+        QVERIFY(estado.ocupado());
         QVERIFY(termina(estado));
         QVERIFY2(!estado.hayError(), qPrintable(estado.error().value_or(QString())));
         QVERIFY(estado.guardado());
@@ -211,7 +211,7 @@ private slots:
         BusinessSettingsState estado(ajustes(), auth());
         estado.setNombre(nombre);
         estado.guardar();
-        QVERIFY(!estado.guardando());
+        QVERIFY(!estado.ocupado());
         QCOMPARE(estado.error().value_or(QString()),
                  QStringLiteral("El nombre del restaurante no puede quedar vacío"));
         QTest::qWait(100);
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(!estado.pideConfirmacion(QStringLiteral("COP")));
         QVERIFY(estado.pideConfirmacion(QStringLiteral("USD")));
         estado.cambiarA(QStringLiteral("COP"));
-        QVERIFY(!estado.guardando());
+        QVERIFY(!estado.ocupado());
         QTest::qWait(100);
         QCOMPARE(pedidos("PUT", "/tenants/settings").size(), 0);
     }
@@ -347,15 +347,15 @@ private slots:
         QCOMPARE(estado.actual(), QStringLiteral("COP · ejemplo: $1.234.567"));
         QSignalSpy cambios(&estado, &CurrencySettingsState::changed);
         estado.cambiarA(QStringLiteral("USD"));
-        QVERIFY(estado.guardando());
+        QVERIFY(estado.ocupado());
         QVERIFY(!estado.pideConfirmacion(QStringLiteral("EUR")));
-        QTRY_VERIFY(!estado.guardando());
+        QTRY_VERIFY(!estado.ocupado());
         QVERIFY(!estado.hayError());
         QCOMPARE(ultimoTexto("PUT", "/tenants/settings"), QStringLiteral(R"({"currencyCode":"USD"})"));
         QCOMPARE(estado.actual(), QStringLiteral("USD · ejemplo: US$1.234.567,00"));
         QCOMPARE(Money::format(-25000.5), QStringLiteral("-US$25.000,50"));
         estado.cambiarA(QStringLiteral("COP"));
-        QTRY_VERIFY(!estado.guardando());
+        QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(estado.actual(), QStringLiteral("COP · ejemplo: $1.234.567"));
         QCOMPARE(Money::format(-25000.5), QStringLiteral("-$25.001"));
         QVERIFY(cambios.size() >= 4);
@@ -369,7 +369,7 @@ private slots:
                              {"times", 1}});
         CurrencySettingsState estado(ajustes());
         estado.cambiarA(QStringLiteral("EUR"));
-        QTRY_VERIFY(!estado.guardando());
+        QTRY_VERIFY(!estado.ocupado());
         // Shown as it came.
         QCOMPARE(estado.error().value_or(QString()), QStringLiteral("Exception: Solo un administrador"));
         QCOMPARE(ajustes().currencyCode(), QStringLiteral("COP"));
@@ -377,7 +377,7 @@ private slots:
         // The next choice clears it.
         estado.cambiarA(QStringLiteral("EUR"));
         QVERIFY(!estado.hayError());
-        QTRY_VERIFY(!estado.guardando());
+        QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(ajustes().currencyCode(), QStringLiteral("EUR"));
         QCOMPARE(estado.actual(), QStringLiteral("EUR · ejemplo: €1.234.567,00"));
     }

@@ -94,7 +94,7 @@ class TestDescargarDatos : public QObject {
         QVERIFY(v.window->grabWindow().save(QDir(dir).filePath(nombre)));
     }
     static bool termina(DescargarDatosState &e) {
-        return QTest::qWaitFor([&] { return !e.descargando(); }, 20000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 20000);
     }
 
 private slots:
@@ -190,7 +190,7 @@ private slots:
         DescargarDatosState estado(root->api(), ajustes());
         estado.setGuardar(en(destino.path(), abridor));
         estado.descargar();
-        QVERIFY(estado.descargando());
+        QVERIFY(estado.ocupado());
         QVERIFY(termina(estado));
         QVERIFY2(!estado.hayError(), qPrintable(estado.error().value_or(QString())));
         const QString ruta = QDir(destino.path()).filePath(archivo);
@@ -218,7 +218,7 @@ private slots:
         const QString ruta = estado.ruta().value_or(QString());
         QCOMPARE(leer(ruta), primero);
         estado.descargar();
-        QVERIFY(estado.descargando());
+        QVERIFY(estado.ocupado());
         QVERIFY(!estado.hayRuta());
         QVERIFY(termina(estado));
         QCOMPARE(estado.ruta().value_or(QString()), ruta);

@@ -142,11 +142,11 @@ class TestInvoicingSettings : public QObject {
     std::unique_ptr<InvoicingSettingsState> cargado() {
         auto estado = std::make_unique<InvoicingSettingsState>(facturas());
         estado->cargar();
-        if (!QTest::qWaitFor([&] { return !estado->cargando(); }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 10000)) return nullptr;
         return estado;
     }
     static bool termina(InvoicingSettingsState &e) {
-        return QTest::qWaitFor([&] { return !e.guardando(); }, 10000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 10000);
     }
     void conCredenciales() {
         CambioDeFacturacion c;
@@ -217,12 +217,12 @@ private slots:
         QFETCH(QString, pista);
         servir(config);
         auto estado = std::make_unique<InvoicingSettingsState>(facturas());
-        QVERIFY(estado->cargando());
+        QVERIFY(estado->carga()->ocupado());
         // Before anything is held the card says there are no credentials.
         QCOMPARE(estado->textoDeLaTarjeta(), kSinCredenciales);
         estado->cargar();
-        QTRY_VERIFY(!estado->cargando());
-        QVERIFY(estado->cargado());
+        QTRY_VERIFY(!estado->carga()->ocupado());
+        QVERIFY(estado->carga()->cargado());
         QCOMPARE(estado->sandbox(), sandbox);
         QCOMPARE(estado->activa(), activa);
         QCOMPARE(estado->clientId(), clientId);
@@ -264,7 +264,7 @@ private slots:
         QFETCH(QString, cuerpo);
         conCredenciales();
         auto estado = cargado();
-        QVERIFY(estado && estado->cargado());
+        QVERIFY(estado && estado->carga()->cargado());
         QVERIFY(estado->tieneCredenciales());
         QSignalSpy limpiar(estado.get(), &InvoicingSettingsState::secretoGuardado);
         QSignalSpy avisos(estado.get(), &InvoicingSettingsState::aviso);
@@ -272,7 +272,7 @@ private slots:
         estado->setRango(rango);
         estado->setActiva(true);
         estado->guardar(secreto);
-        QVERIFY(estado->guardando());
+        QVERIFY(estado->ocupado());
         QVERIFY(termina(*estado));
         QCOMPARE(ultimoTexto("PUT", "/tenants/invoicing-config"), cuerpo);
         QCOMPARE(limpiar.size(), 1);
@@ -317,24 +317,24 @@ private slots:
         if (!guion.isEmpty()) b.script(guion);
         auto estado = cargado();
         QVERIFY(estado);
-        QVERIFY(!estado->cargado());
-        QVERIFY(estado->hayErrorDeCarga());
-        if (error != "<cualquiera>") QCOMPARE(estado->errorDeCarga().value_or(QString()), error);
+        QVERIFY(!estado->carga()->cargado());
+        QVERIFY(estado->carga()->fallida());
+        if (error != "<cualquiera>") QCOMPARE(estado->carga()->error(), error);
         estado->guardar(QStringLiteral("algo"));
-        QVERIFY(!estado->guardando());
+        QVERIFY(!estado->ocupado());
         QTest::qWait(100);
         QCOMPARE(pedidos("PUT", "/tenants/invoicing-config").size(), 0);
         if (quien == kAdmin) {
             estado->cargar();
-            QTRY_VERIFY(!estado->cargando());
-            QVERIFY(estado->cargado());
-            QVERIFY(!estado->hayErrorDeCarga());
+            QTRY_VERIFY(!estado->carga()->ocupado());
+            QVERIFY(estado->carga()->cargado());
+            QVERIFY(!estado->carga()->fallida());
         }
     }
 
     void aFailedSaveSaysWhyAndKeepsEverything() {
         auto estado = cargado();
-        QVERIFY(estado && estado->cargado());
+        QVERIFY(estado && estado->carga()->cargado());
         QSignalSpy limpiar(estado.get(), &InvoicingSettingsState::secretoGuardado);
         QSignalSpy avisos(estado.get(), &InvoicingSettingsState::aviso);
         b.script(QJsonObject{{"method", "PUT"},
