@@ -106,7 +106,7 @@ OrdersProvider *KitchenDisplayState::orders() const {
 
 void KitchenDisplayState::setOrders(OrdersProvider *valor) {
     m_orders = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 BranchProvider *KitchenDisplayState::branches() const {
@@ -115,7 +115,7 @@ BranchProvider *KitchenDisplayState::branches() const {
 
 void KitchenDisplayState::setBranches(BranchProvider *valor) {
     m_branches = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 TenantSettingsProvider *KitchenDisplayState::ajustes() const {
@@ -124,7 +124,7 @@ TenantSettingsProvider *KitchenDisplayState::ajustes() const {
 
 void KitchenDisplayState::setAjustes(TenantSettingsProvider *valor) {
     m_ajustes = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 ConnectivityProvider *KitchenDisplayState::conectividad() const {
@@ -133,7 +133,7 @@ ConnectivityProvider *KitchenDisplayState::conectividad() const {
 
 void KitchenDisplayState::setConectividad(ConnectivityProvider *valor) {
     m_conectividad = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 SocketClient *KitchenDisplayState::socket() const {
@@ -142,7 +142,7 @@ SocketClient *KitchenDisplayState::socket() const {
 
 void KitchenDisplayState::setSocket(SocketClient *valor) {
     m_socket = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 PreferenciasDelEquipo *KitchenDisplayState::preferencias() const {
@@ -151,7 +151,7 @@ PreferenciasDelEquipo *KitchenDisplayState::preferencias() const {
 
 void KitchenDisplayState::setPreferencias(PreferenciasDelEquipo *valor) {
     m_preferenciasQml = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 void KitchenDisplayState::componentComplete() {
