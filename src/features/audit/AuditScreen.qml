@@ -25,14 +25,6 @@ PaginaBase {
     }
     Component.onCompleted: primeraCarga.start()
 
-    function colorDe(tono) {
-        if (tono === "alerta")
-            return Estados.alerta
-        if (tono === "aviso")
-            return Estados.aviso
-        return AppTheme.ink
-    }
-
     acciones: [
         BotonDeIcono {
             objectName: "botonHoy"
@@ -177,7 +169,7 @@ PaginaBase {
                             Layout.preferredWidth: 4
                             Layout.preferredHeight: 40
                             radius: 2
-                            color: pantalla.colorDe(fila.modelData.tono)
+                            color: AppTheme.actual.colorDeTono(fila.modelData.tono)
                         }
                         ColumnLayout {
                             id: textos
