@@ -2,6 +2,7 @@
 
 #include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -423,9 +424,7 @@ ObjetoJsonOrdenado InventoryProvider::cuerpoDeMovimiento(const QString &branchId
     cuerpo.insert(QStringLiteral("quantity"), quantity);
     if (!reason.isEmpty()) cuerpo.insert(QStringLiteral("reason"), reason);
     if (compra) cuerpo.insert(QStringLiteral("compra"), *compra);
-    if (venceEl)
-        cuerpo.insert(QStringLiteral("venceEl"),
-                      venceEl->toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    if (venceEl) cuerpo.insert(QStringLiteral("venceEl"), instanteLocalSinZona(*venceEl));
     return cuerpo;
 }
 

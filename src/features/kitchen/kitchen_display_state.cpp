@@ -286,8 +286,7 @@ QDateTime KitchenDisplayState::inicioDelRepaso(const QDateTime &inicio, const QL
 
 QString KitchenDisplayState::fechaCorta(const std::optional<QDateTime> &instante) {
     if (!instante || !instante->isValid()) return QStringLiteral("—");
-    const QDate d = instante->toLocalTime().date();
-    return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year());
+    return diaMesYAnio(instante->toLocalTime().date());
 }
 
 QString KitchenDisplayState::tituloDelDia(const QDateTime &inicio) {

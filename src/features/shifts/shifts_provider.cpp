@@ -125,10 +125,7 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
     cuerpo.insert(QStringLiteral("startsAt"), instanteParaElServidor(startsAt));
     cuerpo.insert(QStringLiteral("endsAt"), instanteParaElServidor(endsAt));
     cuerpo.insert(QStringLiteral("dias"), listaDeDias);
-    cuerpo.insert(QStringLiteral("hasta"), QStringLiteral("%1-%2-%3")
-                                               .arg(hasta.year(), 4, 10, QLatin1Char('0'))
-                                               .arg(hasta.month(), 2, 10, QLatin1Char('0'))
-                                               .arg(hasta.day(), 2, 10, QLatin1Char('0')));
+    cuerpo.insert(QStringLiteral("hasta"), claveDelDia(hasta));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
     const QString ruta = QStringLiteral("/shifts/serie");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
