@@ -3,7 +3,7 @@
 #include "core/fechas.h"
 
 QString dayKey(const QDateTime &instante) {
-    return claveDelDia(instante.toLocalTime().date());
+    return fechaIso(instante.toLocalTime().date());
 }
 
 QString dayLabel(const QDateTime &instante, const QDateTime &ahora) {

@@ -154,7 +154,7 @@ QString textoLargo(QDate dia) {
 QString claveDelDia(QDate dia) {
     if (!dia.isValid()) return {};
     return QStringLiteral("%1-%2-%3")
-        .arg(dia.year(), 4, 10, QLatin1Char('0'))
+        .arg(dia.year())
         .arg(dia.month(), 2, 10, QLatin1Char('0'))
         .arg(dia.day(), 2, 10, QLatin1Char('0'));
 }
@@ -245,6 +245,10 @@ QString claveDelDiaConHora(const QDateTime &instante) {
 
 QString claveDelDiaConSegundos(const QDateTime &instante) {
     return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString fechaIso(QDate dia) {
+    return dia.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString instanteLocalSinZona(const QDateTime &instante) {

@@ -53,8 +53,7 @@ struct CeldaDelCalendario {
 [[nodiscard]] QString textoCorto(QDate dia);  // "12 may"
 [[nodiscard]] QString textoConDia(QDate dia); // "dom, 12 may"
 [[nodiscard]] QString textoLargo(QDate dia);  // "domingo, 12 de mayo de 2024", what a screen reader says
-// "2024-05-12", a stable name for a day and how the server reads a date; the year has at least four digits.
-[[nodiscard]] QString claveDelDia(QDate dia);
+[[nodiscard]] QString claveDelDia(QDate dia); // "2024-05-12", a stable name for a day
 [[nodiscard]] QString conMayuscula(const QString &texto);
 // "L", "M", "M", "J", "V", "S", "D": the heads of a week's columns, Monday first.
 [[nodiscard]] QStringList inicialesDeLaSemana();
@@ -82,5 +81,7 @@ struct CeldaDelCalendario {
 [[nodiscard]] QString diaMesYAnioConCerosYHora(const QDateTime &instante); // "07/03/2024 19:05"
 [[nodiscard]] QString claveDelDiaConHora(const QDateTime &instante);       // "2024-03-07 19:05"
 [[nodiscard]] QString claveDelDiaConSegundos(const QDateTime &instante);   // "2024-03-07 19:05:09"
+// "2024-03-07" with the year in four digits or more ("0987-12-03", where claveDelDia writes "987-12-03").
+[[nodiscard]] QString fechaIso(QDate dia);
 // "2024-03-07T19:05:09.120": the local wall-clock time with no zone, for a server field read that way.
 [[nodiscard]] QString instanteLocalSinZona(const QDateTime &instante);

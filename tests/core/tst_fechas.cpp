@@ -395,8 +395,10 @@ private slots:
             << "diaConMesYAnio" << local(2024, 9, 3, 8) << "3 sep 2024";
         QTest::newRow("weekday and month")
             << "diaDeLaSemanaConMes" << local(2025, 12, 19, 8) << "viernes 19 de diciembre";
-        QTest::newRow("a short year keeps four digits in a key")
-            << "claveDelDia" << local(987, 12, 3, 12) << "0987-12-03";
+        QTest::newRow("a key writes a short year as it is")
+            << "claveDelDia" << local(987, 12, 3, 12) << "987-12-03";
+        QTest::newRow("ISO pads a short year") << "fechaIso" << local(987, 12, 3, 12) << "0987-12-03";
+        QTest::newRow("ISO") << "fechaIso" << tarde << "2024-03-07";
     }
     void formatos() {
         QFETCH(QString, formato);
@@ -423,6 +425,7 @@ private slots:
             {"diaConMesYAnio", deDia(::diaConMesYAnio)},
             {"diaDeLaSemanaConMes", deDia(::diaDeLaSemanaConMes)},
             {"claveDelDia", deDia(::claveDelDia)},
+            {"fechaIso", deDia(::fechaIso)},
         };
         QVERIFY2(formatos.contains(formato), qPrintable(formato));
         QCOMPARE(formatos.value(formato)(instante), texto);

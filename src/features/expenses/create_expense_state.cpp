@@ -176,7 +176,7 @@ void CreateExpenseState::ponerSesiones(QList<CashSessionModel> sesiones, quint64
 }
 
 QString CreateExpenseState::diaCorto(const QDateTime &instante) {
-    return claveDelDia(instante.toLocalTime().date());
+    return fechaIso(instante.toLocalTime().date());
 }
 
 QString CreateExpenseState::nombreDeSesion(const CashSessionModel &sesion) {

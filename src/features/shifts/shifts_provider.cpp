@@ -125,7 +125,7 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
     cuerpo.insert(QStringLiteral("startsAt"), instanteParaElServidor(startsAt));
     cuerpo.insert(QStringLiteral("endsAt"), instanteParaElServidor(endsAt));
     cuerpo.insert(QStringLiteral("dias"), listaDeDias);
-    cuerpo.insert(QStringLiteral("hasta"), claveDelDia(hasta));
+    cuerpo.insert(QStringLiteral("hasta"), fechaIso(hasta));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
     const QString ruta = QStringLiteral("/shifts/serie");
     const QJsonValue reply = co_await m_api.postEnOrden(ruta, std::move(cuerpo));
