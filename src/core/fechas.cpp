@@ -73,6 +73,15 @@ const char *const kDiasCortos[] = {"lun", "mar", "mié", "jue", "vie", "sáb", "
 QString mes(QDate dia) {
     return QString::fromUtf8(kMeses[dia.month() - 1]);
 }
+
+// Every month's name starts with a different three letters.
+QString mesDeTresLetras(QDate dia) {
+    return mes(dia).left(3);
+}
+
+QString dosCifras(int valor) {
+    return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 bool diaDentro(QDate dia, QDate primero, QDate ultimo) {
@@ -157,4 +166,91 @@ QString conMayuscula(const QString &texto) {
 QStringList inicialesDeLaSemana() {
     return {QStringLiteral("L"), QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("J"),
             QStringLiteral("V"), QStringLiteral("S"), QStringLiteral("D")};
+}
+
+QString nombreDelDia(int diaDeLaSemana) {
+    if (diaDeLaSemana < 1 || diaDeLaSemana > 7) return {};
+    return QString::fromUtf8(kDias[diaDeLaSemana - 1]);
+}
+
+QString nombreCortoDelDia(int diaDeLaSemana) {
+    if (diaDeLaSemana < 1 || diaDeLaSemana > 7) return {};
+    return QString::fromUtf8(kDiasCortos[diaDeLaSemana - 1]);
+}
+
+QString diaDeLaSemanaConMes(QDate dia) {
+    if (!dia.isValid()) return {};
+    return nombreDelDia(dia.dayOfWeek()) + QLatin1Char(' ') + QString::number(dia.day()) +
+           QStringLiteral(" de ") + mes(dia);
+}
+
+QString diaConMes(QDate dia) {
+    if (!dia.isValid()) return {};
+    return QString::number(dia.day()) + QLatin1Char(' ') + mesDeTresLetras(dia);
+}
+
+QString diaConMesYAnio(QDate dia) {
+    if (!dia.isValid()) return {};
+    return diaConMes(dia) + QLatin1Char(' ') + QString::number(dia.year());
+}
+
+QString diaYMes(QDate dia) {
+    if (!dia.isValid()) return {};
+    return QString::number(dia.day()) + QLatin1Char('/') + QString::number(dia.month());
+}
+
+QString diaMesYAnio(QDate dia) {
+    if (!dia.isValid()) return {};
+    return diaYMes(dia) + QLatin1Char('/') + QString::number(dia.year());
+}
+
+QString diaMesYAnioConCeros(QDate dia) {
+    return dia.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString horaYMinutos(const QDateTime &instante) {
+    return instante.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+QString horaDoce(const QDateTime &instante) {
+    if (!instante.isValid()) return {};
+    const QTime t = instante.toLocalTime().time();
+    const int doce = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QString::number(doce) + QLatin1Char(':') + dosCifras(t.minute()) +
+           (t.hour() < 12 ? QStringLiteral(" a. m.") : QStringLiteral(" p. m."));
+}
+
+QString diaYMesConHora(const QDateTime &instante) {
+    if (!instante.isValid()) return {};
+    return diaYMes(instante.toLocalTime().date()) + QLatin1Char(' ') + horaYMinutos(instante);
+}
+
+QString diaYMesConHoraDoce(const QDateTime &instante) {
+    if (!instante.isValid()) return {};
+    return diaYMes(instante.toLocalTime().date()) + QLatin1Char(' ') + horaDoce(instante);
+}
+
+QString diaMesYAnioConHoraDoce(const QDateTime &instante) {
+    if (!instante.isValid()) return {};
+    return diaMesYAnio(instante.toLocalTime().date()) + QStringLiteral("  ") + horaDoce(instante);
+}
+
+QString diaMesYAnioConCerosYHora(const QDateTime &instante) {
+    return instante.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString claveDelDiaConHora(const QDateTime &instante) {
+    return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString claveDelDiaConSegundos(const QDateTime &instante) {
+    return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString fechaIso(QDate dia) {
+    return dia.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString instanteLocalSinZona(const QDateTime &instante) {
+    return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }

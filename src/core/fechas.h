@@ -57,3 +57,31 @@ struct CeldaDelCalendario {
 [[nodiscard]] QString conMayuscula(const QString &texto);
 // "L", "M", "M", "J", "V", "S", "D": the heads of a week's columns, Monday first.
 [[nodiscard]] QStringList inicialesDeLaSemana();
+
+// Every other way a date or an hour is written. Days are taken as given; a date-time is read
+// in local time. An invalid day, date-time or weekday gives an empty text.
+
+// "jueves", "jue" for 1 (Monday) ... 7 (Sunday).
+[[nodiscard]] QString nombreDelDia(int diaDeLaSemana);
+[[nodiscard]] QString nombreCortoDelDia(int diaDeLaSemana);
+[[nodiscard]] QString diaDeLaSemanaConMes(QDate dia); // "jueves 7 de marzo"
+// Lists and headings abbreviate a month to its first three letters ("7 sep"); textoCorto, which the
+// pickers show, writes September "sept".
+[[nodiscard]] QString diaConMes(QDate dia);                          // "7 mar"
+[[nodiscard]] QString diaConMesYAnio(QDate dia);                     // "7 mar 2024"
+[[nodiscard]] QString diaYMes(QDate dia);                            // "7/3"
+[[nodiscard]] QString diaMesYAnio(QDate dia);                        // "7/3/2024"
+[[nodiscard]] QString diaMesYAnioConCeros(QDate dia);                // "07/03/2024"
+[[nodiscard]] QString horaYMinutos(const QDateTime &instante);       // "19:05"
+[[nodiscard]] QString horaDoce(const QDateTime &instante);           // "7:05 p. m.", "12:15 a. m."
+[[nodiscard]] QString diaYMesConHora(const QDateTime &instante);     // "7/3 19:05"
+[[nodiscard]] QString diaYMesConHoraDoce(const QDateTime &instante); // "7/3 7:05 p. m."
+// "7/3/2024  7:05 p. m.", with two blanks between the day and the hour.
+[[nodiscard]] QString diaMesYAnioConHoraDoce(const QDateTime &instante);
+[[nodiscard]] QString diaMesYAnioConCerosYHora(const QDateTime &instante); // "07/03/2024 19:05"
+[[nodiscard]] QString claveDelDiaConHora(const QDateTime &instante);       // "2024-03-07 19:05"
+[[nodiscard]] QString claveDelDiaConSegundos(const QDateTime &instante);   // "2024-03-07 19:05:09"
+// "2024-03-07" with the year in four digits or more ("0987-12-03", where claveDelDia writes "987-12-03").
+[[nodiscard]] QString fechaIso(QDate dia);
+// "2024-03-07T19:05:09.120": the local wall-clock time with no zone, for a server field read that way.
+[[nodiscard]] QString instanteLocalSinZona(const QDateTime &instante);

@@ -23,6 +23,13 @@ QStringList Calendario::iniciales() const {
     return inicialesDeLaSemana();
 }
 
+QStringList Calendario::diasCortos() const {
+    QStringList dias;
+    for (int d = 1; d <= 7; ++d)
+        dias << conMayuscula(nombreCortoDelDia(d));
+    return dias;
+}
+
 QDateTime Calendario::soloDia(const QDateTime &dia) const {
     return alEmpezar(diaDe(dia));
 }

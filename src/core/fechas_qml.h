@@ -14,11 +14,14 @@ class Calendario final : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QStringList iniciales READ iniciales CONSTANT)
+    // "Lun" ... "Dom", Monday first: a week's days on chips.
+    Q_PROPERTY(QStringList diasCortos READ diasCortos CONSTANT)
 
 public:
     explicit Calendario(QObject *parent = nullptr) : QObject(parent) {}
 
     [[nodiscard]] QStringList iniciales() const;
+    [[nodiscard]] QStringList diasCortos() const;
 
     Q_INVOKABLE QDateTime soloDia(const QDateTime &dia) const;
     // -1, 0 or 1 comparing the calendar days of a and b.

@@ -7,12 +7,14 @@
 #include "support/grupo_de_pruebas.h"
 
 #include <QJsonValue>
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QTest>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(FogonaroPlugin)
@@ -363,6 +365,97 @@ private slots:
         QCOMPARE(::claveDelDia(dia), clave);
     }
 
+    // Every other written form of a date or an hour, each by the name of its function.
+    void formatos_data() {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QDateTime>("instante");
+        QTest::addColumn<QString>("texto");
+        const QDateTime tarde = local(2024, 3, 7, 19, 5, 9, 120);
+        QTest::newRow("24-hour clock") << "horaYMinutos" << tarde << "19:05";
+        QTest::newRow("12-hour clock, evening") << "horaDoce" << tarde << "7:05 p. m.";
+        QTest::newRow("12-hour clock, after midnight")
+            << "horaDoce" << local(2024, 3, 7, 0, 30) << "12:30 a. m.";
+        QTest::newRow("12-hour clock, noon") << "horaDoce" << local(2024, 3, 7, 12, 5) << "12:05 p. m.";
+        QTest::newRow("day and month") << "diaYMes" << tarde << "7/3";
+        QTest::newRow("day, month and year") << "diaMesYAnio" << tarde << "7/3/2024";
+        QTest::newRow("with leading zeros") << "diaMesYAnioConCeros" << tarde << "07/03/2024";
+        QTest::newRow("day and month with the hour") << "diaYMesConHora" << tarde << "7/3 19:05";
+        QTest::newRow("a UTC instant reads as local time")
+            << "diaYMesConHora" << utc(2024, 3, 8, 0, 5) << "7/3 19:05";
+        QTest::newRow("day and month, 12-hour clock") << "diaYMesConHoraDoce" << tarde << "7/3 7:05 p. m.";
+        QTest::newRow("a record's date, two blanks")
+            << "diaMesYAnioConHoraDoce" << tarde << "7/3/2024  7:05 p. m.";
+        QTest::newRow("zeros and the hour") << "diaMesYAnioConCerosYHora" << tarde << "07/03/2024 19:05";
+        QTest::newRow("key with the hour") << "claveDelDiaConHora" << tarde << "2024-03-07 19:05";
+        QTest::newRow("key with seconds") << "claveDelDiaConSegundos" << tarde << "2024-03-07 19:05:09";
+        QTest::newRow("local wall clock, no zone")
+            << "instanteLocalSinZona" << utc(2024, 3, 8, 0, 5, 9, 120) << "2024-03-07T19:05:09.120";
+        QTest::newRow("three letters for September") << "diaConMes" << local(2024, 9, 3, 8) << "3 sep";
+        QTest::newRow("three letters and the year")
+            << "diaConMesYAnio" << local(2024, 9, 3, 8) << "3 sep 2024";
+        QTest::newRow("weekday and month")
+            << "diaDeLaSemanaConMes" << local(2025, 12, 19, 8) << "viernes 19 de diciembre";
+        QTest::newRow("a key writes a short year as it is")
+            << "claveDelDia" << local(987, 12, 3, 12) << "987-12-03";
+        QTest::newRow("ISO pads a short year") << "fechaIso" << local(987, 12, 3, 12) << "0987-12-03";
+        QTest::newRow("ISO") << "fechaIso" << tarde << "2024-03-07";
+    }
+    void formatos() {
+        QFETCH(QString, formato);
+        QFETCH(QDateTime, instante);
+        QFETCH(QString, texto);
+        const auto deDia = [](QString (*f)(QDate)) {
+            return std::function<QString(const QDateTime &)>(
+                [f](const QDateTime &t) { return f(t.isValid() ? t.toLocalTime().date() : QDate()); });
+        };
+        const QMap<QString, std::function<QString(const QDateTime &)>> formatos{
+            {"horaYMinutos", ::horaYMinutos},
+            {"horaDoce", ::horaDoce},
+            {"diaYMes", deDia(::diaYMes)},
+            {"diaMesYAnio", deDia(::diaMesYAnio)},
+            {"diaMesYAnioConCeros", deDia(::diaMesYAnioConCeros)},
+            {"diaYMesConHora", ::diaYMesConHora},
+            {"diaYMesConHoraDoce", ::diaYMesConHoraDoce},
+            {"diaMesYAnioConHoraDoce", ::diaMesYAnioConHoraDoce},
+            {"diaMesYAnioConCerosYHora", ::diaMesYAnioConCerosYHora},
+            {"claveDelDiaConHora", ::claveDelDiaConHora},
+            {"claveDelDiaConSegundos", ::claveDelDiaConSegundos},
+            {"instanteLocalSinZona", ::instanteLocalSinZona},
+            {"diaConMes", deDia(::diaConMes)},
+            {"diaConMesYAnio", deDia(::diaConMesYAnio)},
+            {"diaDeLaSemanaConMes", deDia(::diaDeLaSemanaConMes)},
+            {"claveDelDia", deDia(::claveDelDia)},
+            {"fechaIso", deDia(::fechaIso)},
+        };
+        QVERIFY2(formatos.contains(formato), qPrintable(formato));
+        QCOMPARE(formatos.value(formato)(instante), texto);
+        // Nothing to write: nothing written.
+        QCOMPARE(formatos.value(formato)(QDateTime()), QString());
+    }
+
+    void nombresDeLosDias_data() {
+        QTest::addColumn<int>("dia");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("corto");
+        QTest::newRow("Monday is 1") << 1 << "lunes"
+                                     << "lun";
+        QTest::newRow("accents") << 3 << "miércoles"
+                                 << "mié";
+        QTest::newRow("Sunday is 7") << 7 << "domingo"
+                                     << "dom";
+        QTest::newRow("0 is none") << 0 << ""
+                                   << "";
+        QTest::newRow("8 is none") << 8 << ""
+                                   << "";
+    }
+    void nombresDeLosDias() {
+        QFETCH(int, dia);
+        QFETCH(QString, nombre);
+        QFETCH(QString, corto);
+        QCOMPARE(::nombreDelDia(dia), nombre);
+        QCOMPARE(::nombreCortoDelDia(dia), corto);
+    }
+
     void conMayuscula_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("expected");
@@ -588,6 +681,7 @@ QtObject {
     property string siguienteMes: Calendario.textoDelMes(Calendario.sumarMeses(new Date(2024, 11, 31), 1))
     property var celdas: Calendario.celdas(new Date(2024, 4, 1), new Date(2024, 4, 5), null)
     property int iniciales: Calendario.iniciales.length
+    property string diasCortos: Calendario.diasCortos.join(" ")
 })",
                   QUrl(QStringLiteral("file:///pruebas/formatos.qml")));
         std::unique_ptr<QObject> o(c.create());
@@ -604,6 +698,7 @@ QtObject {
         QVERIFY(o->property("sinLimites").toBool());
         QCOMPARE(o->property("siguienteMes").toString(), QStringLiteral("Enero de 2025"));
         QCOMPARE(o->property("iniciales").toInt(), 7);
+        QCOMPARE(o->property("diasCortos").toString(), QStringLiteral("Lun Mar Mié Jue Vie Sáb Dom"));
         const QVariantList celdas = o->property("celdas").toList();
         QCOMPARE(celdas.size(), 42);
         // 29 April opens the grid; the bound leaves May's first four days out.

@@ -131,6 +131,21 @@ Tema Tema::lerp(const Tema &o, double t) const {
     return r;
 }
 
+QColor Tema::colorDeTono(const QString &tono) const {
+    if (tono == QLatin1String("ok")) return estados.ok;
+    if (tono == QLatin1String("aviso")) return estados.aviso;
+    if (tono == QLatin1String("alerta")) return estados.alerta;
+    if (tono == QLatin1String("acento")) return accent;
+    if (tono == QLatin1String("tinta")) return AppTheme::kInk;
+    if (tono == QLatin1String("apagado")) return kTabNoSeleccionada;
+    if (tono == QLatin1String("tenue")) {
+        QColor c = text;
+        c.setAlphaF(0.4f);
+        return c;
+    }
+    return text;
+}
+
 AppTheme::AppTheme(AparienciaProvider &apariencia, SistemaOscuro sistemaOscuro, QObject *parent)
     : QObject(parent), m_apariencia(apariencia), m_sistemaOscuro(std::move(sistemaOscuro)),
       m_transicion(new QVariantAnimation(this)) {

@@ -11,6 +11,10 @@
 //   onAccent: the light text #F7F7F5 on the accent colour (offer labels), the same in both themes.
 // Status colours: estados.ok / .aviso / .alerta, or the `Estados` singleton: Estados.ok / .aviso / .alerta
 //   (the theme in force), Estados.de(item) (the theme set at that item by Material.theme, if any).
+// Tones: a screen state names a row's colour by a tone and the screen writes
+//   `AppTheme.actual.colorDeTono(tono)` (actual: the theme on screen now, so the binding follows a change
+//   of mode): "ok", "aviso", "alerta" (the status colours), "acento", "tinta" (ink), "tenue" (text at 40%),
+//   "apagado" (#E4E1DA in both themes), anything else the text colour.
 // Mode: oscuro (true when the dark theme is in force; the shell writes
 //   `Material.theme: AppTheme.oscuro ? Material.Dark : Material.Light`);
 //   light, dark: the two themes as values with the same colour names (AppTheme.dark.surface), built once.
@@ -108,6 +112,8 @@ public:
 
     // Every colour interpolated; the brightness is other's from t > 0 on.
     [[nodiscard]] Tema lerp(const Tema &other, double t) const;
+    // The colour of a tone (see the tones above).
+    Q_INVOKABLE QColor colorDeTono(const QString &tono) const;
 
     friend bool operator==(const Tema &, const Tema &) = default;
 };
@@ -118,6 +124,7 @@ class AppTheme final : public QObject {
     Q_PROPERTY(Tema light READ light CONSTANT)
     Q_PROPERTY(Tema dark READ dark CONSTANT)
     Q_PROPERTY(bool oscuro READ oscuro NOTIFY colorsChanged)
+    Q_PROPERTY(Tema actual READ actual NOTIFY colorsChanged)
 
     Q_PROPERTY(QColor background READ background NOTIFY colorsChanged)
     Q_PROPERTY(QColor surface READ surface NOTIFY colorsChanged)

@@ -22,14 +22,6 @@ PaginaBase {
     cargarAlAbrir: pantalla.puedeVer
     conVistaDeCarga: false
 
-    function colorDe(tono) {
-        if (tono === "alerta")
-            return Estados.alerta
-        if (tono === "aviso")
-            return Estados.aviso
-        return AppTheme.ink
-    }
-
     acciones: [
         BotonDeIcono {
             objectName: "botonHoy"
@@ -159,7 +151,7 @@ PaginaBase {
                             Layout.preferredWidth: 4
                             Layout.preferredHeight: 40
                             radius: 2
-                            color: pantalla.colorDe(fila.modelData.tono)
+                            color: AppTheme.actual.colorDeTono(fila.modelData.tono)
                         }
                         ColumnLayout {
                             id: textos

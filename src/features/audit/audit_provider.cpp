@@ -1,6 +1,7 @@
 #include "features/audit/audit_provider.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -51,17 +52,7 @@ QString AuditEntry::tonoDe(const QString &action) {
 }
 
 QString AuditEntry::fecha(const QDateTime &instante) {
-    const QDateTime local = instante.toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
-    const int hora12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1/%2/%3  %4:%5 %6")
-        .arg(d.day())
-        .arg(d.month())
-        .arg(d.year())
-        .arg(hora12)
-        .arg(t.minute(), 2, 10, QLatin1Char('0'))
-        .arg(t.hour() < 12 ? QStringLiteral("a. m.") : QStringLiteral("p. m."));
+    return diaMesYAnioConHoraDoce(instante);
 }
 
 AuditProvider::AuditProvider(ApiClient &api, AuthProvider &auth, Reloj ahora, QObject *parent)
@@ -80,11 +71,7 @@ void AuditProvider::rangoInicial() {
 }
 
 QString AuditProvider::dateOnly(const QDateTime &dia) {
-    const QDate d = dia.date();
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year())
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return claveDelDia(dia.date());
 }
 
 QString AuditProvider::rutaDeCarga() const {

@@ -1,6 +1,7 @@
 #include "features/cash_session/cash_session_report_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/file_saver_io.h"
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
@@ -140,7 +141,7 @@ void CashSessionReportState::setDescargas(QString carpeta, AbridorDeArchivos *ab
 QString CashSessionReportState::fechaDelInforme(const QString &iso) {
     const QDateTime instante = QDateTime::fromString(iso.trimmed(), Qt::ISODateWithMs);
     if (!instante.isValid()) return kRaya;
-    return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return claveDelDiaConHora(instante);
 }
 
 bool CashSessionReportState::estaDescuadrada(std::optional<double> diferencia) {

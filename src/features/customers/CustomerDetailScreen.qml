@@ -163,8 +163,7 @@ PaginaBase {
                     Layout.fillWidth: true
                     text: estado.textoDelSaldo
                     font: AppTheme.titleLarge
-                    color: estado.tonoDelSaldo === "ok" ? AppTheme.estados.ok
-                         : estado.tonoDelSaldo === "alerta" ? AppTheme.estados.alerta : AppTheme.text
+                    color: AppTheme.actual.colorDeTono(estado.tonoDelSaldo)
                     wrapMode: Text.Wrap
                 }
                 RowLayout {

@@ -1,6 +1,7 @@
 #include "features/customers/customer_screens_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "features/auth/auth_provider.h"
@@ -228,8 +229,7 @@ QVariantList CustomerDetailState::movimientos() const {
     QVariantList out;
     for (qsizetype i = 0; i < m_movimientos.size() && i < kMovimientosVisibles; ++i) {
         const MovimientoDeSaldo &m = m_movimientos[i];
-        const QDate dia = m.createdAt().toLocalTime().date();
-        QString detalle = QStringLiteral("%1/%2/%3").arg(dia.day()).arg(dia.month()).arg(dia.year());
+        QString detalle = diaMesYAnio(m.createdAt().toLocalTime().date());
         if (m.createdByName()) detalle += QStringLiteral(" · ") + *m.createdByName();
         const bool positivo = m.amount() > 0;
         out << QVariantMap{
@@ -249,9 +249,7 @@ QVariantList CustomerDetailState::compras() const {
         out << QVariantMap{
             {QStringLiteral("titulo"), QStringLiteral("Pedido #") + QString::number(c.orderNumber()) +
                                            QStringLiteral(" · ") + Money::format(c.total())},
-            {QStringLiteral("cierre"),
-             c.closedAt() ? c.closedAt()->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                          : QString()},
+            {QStringLiteral("cierre"), c.closedAt() ? claveDelDiaConSegundos(*c.closedAt()) : QString()},
         };
     }
     return out;

@@ -56,9 +56,6 @@ PaginaBase {
     }
     Component.onCompleted: primeraCarga.start()
 
-    function tono(clave) {
-        return clave === "alerta" ? Estados.alerta : clave === "aviso" ? Estados.aviso : Estados.ok
-    }
     function nuevoGasto() {
         if (Navegacion.ocupado(pantalla))
             return null
@@ -134,7 +131,7 @@ PaginaBase {
                 AccentCard {
                     objectName: "resumen"
                     Layout.fillWidth: true
-                    color: pantalla.tono(pantalla.resumen.tono)
+                    color: AppTheme.actual.colorDeTono(pantalla.resumen.tono)
                     ColumnLayout {
                         spacing: 4
                         Label {
@@ -230,7 +227,7 @@ PaginaBase {
         id: tarjeta
         required property var modelData
         objectName: "cuenta:" + modelData.id
-        color: pantalla.tono(modelData.tono)
+        color: AppTheme.actual.colorDeTono(modelData.tono)
         espacio: 10
         ColumnLayout {
             spacing: 2
@@ -264,7 +261,7 @@ PaginaBase {
                         font.family: AppTheme.bodySmall.family
                         font.pixelSize: AppTheme.bodySmall.pixelSize
                         font.weight: Font.DemiBold
-                        color: pantalla.tono(tarjeta.modelData.tono)
+                        color: AppTheme.actual.colorDeTono(tarjeta.modelData.tono)
                     }
                 }
                 ColumnLayout {

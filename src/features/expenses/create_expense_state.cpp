@@ -1,6 +1,7 @@
 #include "features/expenses/create_expense_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/money.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
@@ -175,7 +176,7 @@ void CreateExpenseState::ponerSesiones(QList<CashSessionModel> sesiones, quint64
 }
 
 QString CreateExpenseState::diaCorto(const QDateTime &instante) {
-    return instante.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return fechaIso(instante.toLocalTime().date());
 }
 
 QString CreateExpenseState::nombreDeSesion(const CashSessionModel &sesion) {
@@ -183,8 +184,7 @@ QString CreateExpenseState::nombreDeSesion(const CashSessionModel &sesion) {
     return QStringLiteral("Caja ") +
            (sesion.status() == QLatin1String("OPEN") ? QStringLiteral("abierta")
                                                      : QStringLiteral("cerrada")) +
-           QStringLiteral(" · ") + diaCorto(abierta) + QLatin1Char(' ') +
-           abierta.time().toString(QStringLiteral("HH:mm"));
+           QStringLiteral(" · ") + diaCorto(abierta) + QLatin1Char(' ') + horaYMinutos(abierta);
 }
 
 QString CreateExpenseState::textoFecha() const {

@@ -1,6 +1,7 @@
 #include "features/expenses/cuentas_por_pagar_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/formas_de_pago.h"
 #include "core/money.h"
 #include "core/reloj.h"
@@ -11,9 +12,6 @@
 
 namespace cuentas {
 namespace {
-const char *const kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun",
-                              "jul", "ago", "sep", "oct", "nov", "dic"};
-
 QString grupoDe(const CuentaPorPagar &c) {
     return c.supplierName() && !c.supplierName()->isEmpty() ? *c.supplierName()
                                                             : QStringLiteral("Sin proveedor");
@@ -23,9 +21,7 @@ QString grupoDe(const CuentaPorPagar &c) {
 QString dia(const QDateTime &instante, QDate hoy) {
     const QDate d = instante.toLocalTime().date();
     if (!d.isValid()) return {};
-    QString out = QString::number(d.day()) + QLatin1Char(' ') + QString::fromLatin1(kMeses[d.month() - 1]);
-    if (d.year() != hoy.year()) out += QLatin1Char(' ') + QString::number(d.year());
-    return out;
+    return d.year() != hoy.year() ? diaConMesYAnio(d) : diaConMes(d);
 }
 
 QString plazo(const CuentaPorPagar &cuenta, QDate hoy) {

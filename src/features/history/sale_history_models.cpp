@@ -1,6 +1,7 @@
 #include "features/history/sale_history_models.h"
 
 #include "core/etiqueta_de_mesa.h"
+#include "core/fechas.h"
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
@@ -8,16 +9,6 @@
 
 #include <QJsonArray>
 #include <cmath>
-
-QString fechaYHora(const QDateTime &instante) {
-    const QDateTime local = instante.toLocalTime();
-    const int hora = local.time().hour();
-    const int doce = hora % 12 == 0 ? 12 : hora % 12;
-    return QString::number(local.date().day()) + QLatin1Char('/') + QString::number(local.date().month()) +
-           QLatin1Char(' ') + QString::number(doce) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(local.time().minute(), 2, 10, QLatin1Char('0')) +
-           (hora >= 12 ? QStringLiteral(" p. m.") : QStringLiteral(" a. m."));
-}
 
 namespace {
 
@@ -87,7 +78,7 @@ QString SaleHistoryEntry::primeraLinea() const {
 
 QString SaleHistoryEntry::segundaLinea() const {
     QStringList partes;
-    if (m_c.closedAt) partes << fechaYHora(*m_c.closedAt);
+    if (m_c.closedAt) partes << diaYMesConHoraDoce(*m_c.closedAt);
     partes << QString::number(m_c.articulos) +
                   (m_c.articulos == 1 ? QStringLiteral(" artículo") : QStringLiteral(" artículos"));
     if (!m_c.paymentMethods.isEmpty()) partes << mediosDePago();

@@ -8,10 +8,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-// A closing time as the history's rows write it: "7/3 1:07 p. m." (day/month, the twelve-hour clock,
-// no leading zeros).
-[[nodiscard]] QString fechaYHora(const QDateTime &instante);
-
 // One closed sale of the history. "id" and "orderNumber" are required; the rest is lenient.
 class SaleHistoryEntry {
     Q_GADGET

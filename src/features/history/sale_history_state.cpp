@@ -1,6 +1,7 @@
 #include "features/history/sale_history_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "features/branch/branch_provider.h"
 #include "features/history/sale_history_provider.h"
@@ -17,10 +18,6 @@ QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
     } catch (...) {
         qCWarning(lcApi).noquote() << "Historial:" << mensajeDeError(std::current_exception());
     }
-}
-
-QString diaYMes(const QDate &dia) {
-    return QString::number(dia.day()) + QLatin1Char('/') + QString::number(dia.month());
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void AvisosDeStockState::setSocket(SocketClient *valor) {
     m_socket = valor;
     if (m_siguiendo && m_socket)
         connect(m_socket, &SocketClient::event, this, &AvisosDeStockState::alRecibir);
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 AuthProvider *AvisosDeStockState::auth() const {
@@ -64,7 +64,7 @@ void AvisosDeStockState::setAuth(AuthProvider *valor) {
     if (m_siguiendo && m_auth) disconnect(m_auth, nullptr, this, nullptr);
     m_auth = valor;
     if (m_siguiendo) seguirSesion();
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 void AvisosDeStockState::setDuracion(int ms) {

@@ -27,8 +27,8 @@ class AvisosDeStockState : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     // Set by the component. The events are followed from componentComplete (or the constructor that
     // takes them) on.
-    Q_PROPERTY(SocketClient *socket READ socket WRITE setSocket NOTIFY serviciosChanged REQUIRED)
-    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY serviciosChanged REQUIRED)
+    Q_PROPERTY(SocketClient *socket READ socket WRITE setSocket NOTIFY serviciosCambiaron REQUIRED)
+    Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY serviciosCambiaron REQUIRED)
     // Milliseconds a card stays after its latest event; tests shorten it. A change applies to the
     // timers started from then on.
     Q_PROPERTY(int duracion READ duracion WRITE setDuracion NOTIFY changed)
@@ -84,7 +84,7 @@ public:
 
 signals:
     void changed();
-    void serviciosChanged();
+    void serviciosCambiaron();
 
 private:
     void seguir();

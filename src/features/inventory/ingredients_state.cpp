@@ -1,6 +1,7 @@
 #include "features/inventory/ingredients_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/money.h"
 #include "core/tareas.h"
@@ -152,11 +153,7 @@ void IngredientsState::abrirLotes(const QString &ingredientId) {
 }
 
 QString IngredientsState::fechaCorta(const QDateTime &fecha) {
-    static const char *const kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun",
-                                         "jul", "ago", "sep", "oct", "nov", "dic"};
-    if (!fecha.isValid()) return {};
-    const QDate dia = fecha.date();
-    return QString::number(dia.day()) + QLatin1Char(' ') + QLatin1String(kMeses[dia.month() - 1]);
+    return fecha.isValid() ? diaConMes(fecha.date()) : QString();
 }
 
 QVariantMap IngredientsState::filaDeLote(const LoteDeInsumo &lote, const QString &unidad,

@@ -1,6 +1,7 @@
 #include "features/inventory/inventory_provider.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -374,9 +375,7 @@ ObjetoJsonOrdenado InventoryProvider::cuerpoDeMovimiento(const QString &branchId
     cuerpo.insert(QStringLiteral("quantity"), quantity);
     if (!reason.isEmpty()) cuerpo.insert(QStringLiteral("reason"), reason);
     if (compra) cuerpo.insert(QStringLiteral("compra"), *compra);
-    if (venceEl)
-        cuerpo.insert(QStringLiteral("venceEl"),
-                      venceEl->toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    if (venceEl) cuerpo.insert(QStringLiteral("venceEl"), instanteLocalSinZona(*venceEl));
     return cuerpo;
 }
 

@@ -1,6 +1,7 @@
 #include "features/inventory/record_movement_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
@@ -271,7 +272,7 @@ bool RecordMovementState::verVencimiento() const {
 }
 
 QString RecordMovementState::fechaLarga(const QDateTime &dia) {
-    return dia.toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return diaMesYAnioConCeros(dia.toLocalTime().date());
 }
 
 QString RecordMovementState::tituloDeVencimiento() const {

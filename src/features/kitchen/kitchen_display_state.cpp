@@ -120,7 +120,7 @@ OrdersProvider *KitchenDisplayState::orders() const {
 
 void KitchenDisplayState::setOrders(OrdersProvider *valor) {
     m_orders = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 BranchProvider *KitchenDisplayState::branches() const {
@@ -129,7 +129,7 @@ BranchProvider *KitchenDisplayState::branches() const {
 
 void KitchenDisplayState::setBranches(BranchProvider *valor) {
     m_branches = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 TenantSettingsProvider *KitchenDisplayState::ajustes() const {
@@ -138,7 +138,7 @@ TenantSettingsProvider *KitchenDisplayState::ajustes() const {
 
 void KitchenDisplayState::setAjustes(TenantSettingsProvider *valor) {
     m_ajustes = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 ConnectivityProvider *KitchenDisplayState::conectividad() const {
@@ -147,7 +147,7 @@ ConnectivityProvider *KitchenDisplayState::conectividad() const {
 
 void KitchenDisplayState::setConectividad(ConnectivityProvider *valor) {
     m_conectividad = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 SocketClient *KitchenDisplayState::socket() const {
@@ -156,7 +156,7 @@ SocketClient *KitchenDisplayState::socket() const {
 
 void KitchenDisplayState::setSocket(SocketClient *valor) {
     m_socket = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 PreferenciasDelEquipo *KitchenDisplayState::preferencias() const {
@@ -165,7 +165,7 @@ PreferenciasDelEquipo *KitchenDisplayState::preferencias() const {
 
 void KitchenDisplayState::setPreferencias(PreferenciasDelEquipo *valor) {
     m_preferenciasQml = valor;
-    emit serviciosChanged();
+    emit serviciosCambiaron();
 }
 
 void KitchenDisplayState::componentComplete() {
@@ -300,8 +300,7 @@ QDateTime KitchenDisplayState::inicioDelRepaso(const QDateTime &inicio, const QL
 
 QString KitchenDisplayState::fechaCorta(const std::optional<QDateTime> &instante) {
     if (!instante || !instante->isValid()) return QStringLiteral("—");
-    const QDate d = instante->toLocalTime().date();
-    return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year());
+    return diaMesYAnio(instante->toLocalTime().date());
 }
 
 QString KitchenDisplayState::tituloDelDia(const QDateTime &inicio) {

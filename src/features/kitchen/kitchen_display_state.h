@@ -74,14 +74,15 @@ class KitchenDisplayState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Set by the screen.
-    Q_PROPERTY(OrdersProvider *orders READ orders WRITE setOrders NOTIFY serviciosChanged REQUIRED)
-    Q_PROPERTY(BranchProvider *branches READ branches WRITE setBranches NOTIFY serviciosChanged REQUIRED)
-    Q_PROPERTY(TenantSettingsProvider *ajustes READ ajustes WRITE setAjustes NOTIFY serviciosChanged REQUIRED)
+    Q_PROPERTY(OrdersProvider *orders READ orders WRITE setOrders NOTIFY serviciosCambiaron REQUIRED)
+    Q_PROPERTY(BranchProvider *branches READ branches WRITE setBranches NOTIFY serviciosCambiaron REQUIRED)
+    Q_PROPERTY(
+        TenantSettingsProvider *ajustes READ ajustes WRITE setAjustes NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(ConnectivityProvider *conectividad READ conectividad WRITE setConectividad NOTIFY
-                   serviciosChanged REQUIRED)
-    Q_PROPERTY(SocketClient *socket READ socket WRITE setSocket NOTIFY serviciosChanged REQUIRED)
+                   serviciosCambiaron REQUIRED)
+    Q_PROPERTY(SocketClient *socket READ socket WRITE setSocket NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(PreferenciasDelEquipo *preferencias READ preferencias WRITE setPreferencias NOTIFY
-                   serviciosChanged REQUIRED)
+                   serviciosCambiaron REQUIRED)
 
     Q_PROPERTY(bool enLinea READ enLinea NOTIFY changed)
     // OrderModel values: the open orders of earlier working days, as of the last load of the day.
@@ -166,7 +167,7 @@ public:
 
 signals:
     void changed();
-    void serviciosChanged();
+    void serviciosCambiaron();
     // A message for the window's snack bar.
     void aviso(const QString &mensaje);
     // The page of a past day: {titulo, filas: [{numero, titulo, detalle}], vacia, textoVacio}.

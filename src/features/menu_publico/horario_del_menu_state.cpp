@@ -1,5 +1,6 @@
 #include "features/menu_publico/horario_del_menu_state.h"
 
+#include "core/fechas.h"
 #include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/operacion_del_menu.h"
 
@@ -45,11 +46,7 @@ bool HorarioDelMenuState::todosCerrados() const {
 }
 
 QString HorarioDelMenuState::nombreDelDia(int dia) {
-    static const QStringList nombres{QStringLiteral("Lunes"),     QStringLiteral("Martes"),
-                                     QStringLiteral("Miércoles"), QStringLiteral("Jueves"),
-                                     QStringLiteral("Viernes"),   QStringLiteral("Sábado"),
-                                     QStringLiteral("Domingo")};
-    return dia >= 1 && dia <= 7 ? nombres.at(dia - 1) : QString();
+    return conMayuscula(::nombreDelDia(dia));
 }
 
 QString HorarioDelMenuState::enPalabras(const QString &hora) {

@@ -1,6 +1,7 @@
 #include "features/orders/takeout_delivery_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "features/orders/orders_provider.h"
@@ -15,8 +16,8 @@ FilaDeDomicilio::FilaDeDomicilio(const OrderModel &order, bool entregando)
     m_lineaDelPedido = QStringLiteral("Pedido #") + QString::number(order.orderNumber()) +
                        QStringLiteral(" · ") + Money::format(order.total());
     if (m_entregado)
-        m_lineaDelPedido += QStringLiteral(" · ") + QStringLiteral("Entregado ") +
-                            order.deliveredAt()->toLocalTime().toString(QStringLiteral("HH:mm"));
+        m_lineaDelPedido +=
+            QStringLiteral(" · ") + QStringLiteral("Entregado ") + horaYMinutos(*order.deliveredAt());
     if (!m_entregado) {
         QStringList partes;
         const QString direccion = order.deliveryAddress().value_or(QString()).trimmed();

@@ -1,6 +1,7 @@
 #include "features/platform/backups_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/file_saver_io.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
@@ -89,7 +90,7 @@ QString BackupsState::antiguedad(double horas) {
 QString BackupsState::fechaHora(const QString &creadaEn) {
     const QDateTime instante = consola::leerInstante(creadaEn);
     if (!instante.isValid()) return creadaEn;
-    return instante.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return diaMesYAnioConCerosYHora(instante);
 }
 
 QString BackupsState::tamano(double bytes) {

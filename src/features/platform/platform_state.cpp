@@ -1,6 +1,7 @@
 #include "features/platform/platform_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
@@ -72,7 +73,7 @@ QList<QJsonObject> PlatformState::visibles(const QList<QJsonObject> &filas, cons
 QString PlatformState::fecha(const QString &texto) {
     const QDateTime instante = consola::leerInstante(texto);
     if (!instante.isValid()) return texto;
-    return instante.toLocalTime().toString(QStringLiteral("d/M/yyyy"));
+    return diaMesYAnio(instante.toLocalTime().date());
 }
 
 QString PlatformState::subtitulo(const QJsonObject &fila) {

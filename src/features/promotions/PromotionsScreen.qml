@@ -43,14 +43,13 @@ PaginaBase {
                 estado.cargar()
         })
     }
-    function tonoDe(clave) {
-        switch (clave) {
-        case "apagada": return "#E4E1DA"
-        case "vencida": return Estados.alerta
-        case "programada": return Estados.aviso
-        default: return Estados.ok
-        }
-    }
+    // Each status's tone.
+    readonly property var tonoDeEstado: ({
+        "apagada": "apagado",
+        "vencida": "alerta",
+        "programada": "aviso",
+        "aplicando": "ok"
+    })
     // One "Más" menu for every card, opened under the card's button.
     function menuPara(promocion, boton) {
         menuDeTarjeta.promocion = promocion
@@ -166,7 +165,7 @@ PaginaBase {
                         estado.cargando
                         return estado.tarjeta(modelData)
                     }
-                    readonly property color tono: pantalla.tonoDe(datos.clave)
+                    readonly property color tono: AppTheme.actual.colorDeTono(pantalla.tonoDeEstado[datos.clave] ?? "ok")
                     // A narrow card keeps its room for the texts: the status word goes under them.
                     readonly property bool angosta: width < 560
 

@@ -1,6 +1,7 @@
 #include "features/promotions/create_promotion_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr qint64 kDia = 24 * 3600;
 const QStringList kTipos{CreatePromotionState::kPorcentaje, CreatePromotionState::kFijo,
                          CreatePromotionState::kLlevaPaga};
-const char *const kDias[] = {"Lun", "Mar", "Mié", "Jue", "Vie", "Sáb", "Dom"};
 
 // The outcome of a save: stored (with or without the reload), or the failure, which a lost reply
 // leaves unknown.
@@ -218,7 +218,7 @@ QVariantList CreatePromotionState::opcionesDeDia() const {
     QVariantList out;
     for (int d = 1; d <= 7; ++d)
         out << QVariantMap{{QStringLiteral("dia"), d},
-                           {QStringLiteral("texto"), QString::fromUtf8(kDias[d - 1])},
+                           {QStringLiteral("texto"), conMayuscula(nombreCortoDelDia(d))},
                            {QStringLiteral("elegido"), m_dias.contains(d)}};
     return out;
 }

@@ -1,5 +1,6 @@
 #include "features/promotions/promotion.h"
 
+#include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
 
@@ -174,13 +175,11 @@ double redondearACentavos(double x) {
 }
 
 QString nombreDeDias(const QList<int> &weekdays) {
-    static const char *const nombres[] = {"lunes",   "martes", "miércoles", "jueves",
-                                          "viernes", "sábado", "domingo"};
     QList<int> ordenados = weekdays;
     std::sort(ordenados.begin(), ordenados.end());
     QStringList dias;
     for (int d : std::as_const(ordenados))
-        if (d >= 1 && d <= 7) dias << QString::fromUtf8(nombres[d - 1]);
+        if (d >= 1 && d <= 7) dias << nombreDelDia(d);
     if (dias.isEmpty()) return QStringLiteral("todos los días");
     if (dias.size() == 1) return dias.first();
     const QString ultimo = dias.takeLast();

@@ -1,6 +1,7 @@
 #include "features/promotions/promotions_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
@@ -107,7 +108,7 @@ QString PromotionsState::insignia(const Promotion &promo) {
 }
 
 QString PromotionsState::fecha(const QDateTime &instante) {
-    return instante.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+    return diaMesYAnioConCeros(instante.toLocalTime().date());
 }
 
 QString PromotionsState::vigenciaTexto(const Promotion &promo) {

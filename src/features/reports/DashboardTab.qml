@@ -40,10 +40,6 @@ Item {
         ancho: tab.width
     }
 
-    function colorDeTile(rol) {
-        return rol === "ok" ? Estados.ok : rol === "alerta" ? Estados.alerta : AppTheme.text
-    }
-
     BusyIndicator {
         objectName: "cargandoPanel"
         anchors.centerIn: parent
@@ -150,7 +146,7 @@ Item {
                 minimumPixelSize: 8
                 horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
-                color: tab.colorDeTile(tile.modelData.color)
+                color: AppTheme.actual.colorDeTono(tile.modelData.color)
             }
         }
     }

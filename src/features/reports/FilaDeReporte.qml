@@ -18,13 +18,6 @@ Item {
     readonly property string tipo: fila.tipo || ""
     readonly property color acento: "#FB4C13"
 
-    function tono(clave) {
-        return clave === "alerta" ? Estados.alerta
-             : clave === "aviso" ? Estados.aviso
-             : clave === "acento" ? raiz.acento
-             : Estados.ok
-    }
-
     // A list's reused row changes kind: the kind's file is loaded again, handed this row.
     readonly property var archivos: ({
         "fila": "FilaSimple.qml",

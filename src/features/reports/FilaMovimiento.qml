@@ -18,7 +18,7 @@ RowLayout {
         Layout.preferredWidth: 4
         Layout.preferredHeight: 34
         radius: 2
-        color: esta.contexto.tono(esta.fila.tono)
+        color: AppTheme.actual.colorDeTono(esta.fila.tono)
     }
     ColumnLayout {
         Layout.fillWidth: true
@@ -50,7 +50,7 @@ RowLayout {
             Layout.alignment: Qt.AlignRight
             text: esta.fila.cantidad || ""
             font: AppTheme.letra(14, Font.DemiBold, false)
-            color: esta.contexto.tono(esta.fila.tono)
+            color: AppTheme.actual.colorDeTono(esta.fila.tono)
         }
         Label {
             objectName: "valor"

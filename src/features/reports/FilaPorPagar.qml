@@ -10,5 +10,5 @@ PorPagar {
     property FilaDeReporte contexto
     readonly property var fila: contexto ? contexto.fila : ({})
     resumen: esta.fila
-    tono: esta.contexto.tono(esta.fila.tono)
+    tono: AppTheme.actual.colorDeTono(esta.fila.tono)
 }

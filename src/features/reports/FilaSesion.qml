@@ -54,7 +54,7 @@ Rectangle {
                 objectName: "diferencia"
                 text: esta.fila.monto || ""
                 font: AppTheme.letra(16, Font.Bold, false)
-                color: esta.contexto.tono(esta.fila.tono)
+                color: AppTheme.actual.colorDeTono(esta.fila.tono)
             }
         }
     }

@@ -12,7 +12,7 @@ AccentCard {
     property FilaDeReporte contexto
     readonly property var fila: contexto ? contexto.fila : ({})
     objectName: "tarjetaDeTotal"
-    color: esta.contexto.tono(esta.fila.tono)
+    color: AppTheme.actual.colorDeTono(esta.fila.tono)
     espacio: 16
     ColumnLayout {
         spacing: 2

@@ -194,7 +194,7 @@ QVariantMap filaDeMovimiento(const InventoryMovementEntry &m) {
     const QString tono = m.type() == QLatin1String("ENTRADA")  ? QStringLiteral("ok")
                          : m.type() == QLatin1String("SALIDA") ? QStringLiteral("alerta")
                                                                : QStringLiteral("aviso");
-    QStringList partes{m.createdAt().toLocalTime().toString(QStringLiteral("HH:mm")), m.typeLabel()};
+    QStringList partes{horaYMinutos(m.createdAt()), m.typeLabel()};
     if (m.categoryName()) partes << *m.categoryName();
     if (m.reason() && !m.reason()->isEmpty()) partes << *m.reason();
     const QString signo = m.isEntrada() ? QStringLiteral("+") : kMenos;

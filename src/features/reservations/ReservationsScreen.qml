@@ -48,15 +48,13 @@ PaginaBase {
     function editar(reserva) {
         return abrirFormulario({reserva: reserva, desde: estado.desde(), hasta: estado.hasta()})
     }
-    function colorDe(status) {
-        switch (status) {
-        case "CONFIRMED": return Estados.ok
-        case "SEATED": return AppTheme.text
-        case "CANCELLED": return Qt.rgba(AppTheme.text.r, AppTheme.text.g, AppTheme.text.b, 0.4)
-        case "NO_SHOW": return Estados.alerta
-        default: return AppTheme.text
-        }
-    }
+    // Each status's tone; any other status has the text colour.
+    readonly property var tonoDeEstado: ({
+        "CONFIRMED": "ok",
+        "SEATED": "texto",
+        "CANCELLED": "tenue",
+        "NO_SHOW": "alerta"
+    })
     // One status menu for every row, opened under the row's button.
     function menuDeEstadoPara(reservationId, boton) {
         menuDeEstado.reservationId = reservationId
@@ -149,7 +147,8 @@ PaginaBase {
                     required property var modelData
                     readonly property var datos: modelData
                     readonly property bool esDia: modelData.tipo === "dia"
-                    readonly property color tono: esDia ? AppTheme.text : pantalla.colorDe(modelData.status)
+                    readonly property color tono: AppTheme.actual.colorDeTono(
+                        esDia ? "texto" : pantalla.tonoDeEstado[modelData.status] ?? "texto")
                     width: ListView.view ? ListView.view.width : 0
                     implicitHeight: esDia ? banda.implicitHeight : renglon.implicitHeight
 

@@ -1,6 +1,7 @@
 #include "features/reservations/create_reservation_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
 
@@ -111,9 +112,7 @@ QString CreateReservationState::notasIniciales() const {
 }
 
 QString CreateReservationState::textoFechaHora() const {
-    const QDateTime t = m_reservedFor.toLocalTime();
-    return QStringLiteral("Fecha y hora: ") + QString::number(t.date().day()) + QLatin1Char('/') +
-           QString::number(t.date().month()) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm"));
+    return QStringLiteral("Fecha y hora: ") + diaYMesConHora(m_reservedFor);
 }
 
 void CreateReservationState::setTableId(const QString &valor) {

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/etiqueta_de_mesa.h"
+#include "core/fechas.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
 
@@ -97,25 +98,11 @@ QString ReservationsState::rotuloDelDia(QDate dia, QDate hoy) {
     if (dias == 0) return QStringLiteral("Hoy");
     if (dias == 1) return QStringLiteral("Mañana");
     if (dias == -1) return QStringLiteral("Ayer");
-    static const QStringList semana{QStringLiteral("lunes"),     QStringLiteral("martes"),
-                                    QStringLiteral("miércoles"), QStringLiteral("jueves"),
-                                    QStringLiteral("viernes"),   QStringLiteral("sábado"),
-                                    QStringLiteral("domingo")};
-    static const QStringList meses{
-        QStringLiteral("enero"),   QStringLiteral("febrero"),   QStringLiteral("marzo"),
-        QStringLiteral("abril"),   QStringLiteral("mayo"),      QStringLiteral("junio"),
-        QStringLiteral("julio"),   QStringLiteral("agosto"),    QStringLiteral("septiembre"),
-        QStringLiteral("octubre"), QStringLiteral("noviembre"), QStringLiteral("diciembre")};
-    return semana.at(dia.dayOfWeek() - 1) + QLatin1Char(' ') + QString::number(dia.day()) +
-           QStringLiteral(" de ") + meses.at(dia.month() - 1);
+    return diaDeLaSemanaConMes(dia);
 }
 
 QString ReservationsState::hora(const QDateTime &instante) {
-    const QTime t = instante.toLocalTime().time();
-    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QString::number(h12) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0')) +
-           (t.hour() < 12 ? QStringLiteral(" a. m.") : QStringLiteral(" p. m."));
+    return horaDoce(instante);
 }
 
 QString ReservationsState::rotuloEstado(const QString &status) {

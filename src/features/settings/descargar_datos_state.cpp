@@ -1,6 +1,7 @@
 #include "features/settings/descargar_datos_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/file_saver_io.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
@@ -111,11 +112,7 @@ QString DescargarDatosState::slug(const QString &nombreDelNegocio) {
 }
 
 QString DescargarDatosState::nombreDeArchivo(const QString &nombreDelNegocio, QDate dia) {
-    return QStringLiteral("fogonaro-%1-%2-%3-%4.zip")
-        .arg(slug(nombreDelNegocio))
-        .arg(dia.year())
-        .arg(dia.month(), 2, 10, QLatin1Char('0'))
-        .arg(dia.day(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("fogonaro-%1-%2.zip").arg(slug(nombreDelNegocio), claveDelDia(dia));
 }
 
 void DescargarDatosState::descargar() {

@@ -119,13 +119,15 @@ PaginaBase {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: [["Lun", 1], ["Mar", 2], ["Mié", 3], ["Jue", 4], ["Vie", 5], ["Sáb", 6], ["Dom", 7]]
+                    model: Calendario.diasCortos
+                    // Monday is 1.
                     delegate: ChipSeleccionable {
-                        required property var modelData
-                        objectName: "dia:" + modelData[0]
-                        text: modelData[0]
-                        checked: estado.diaElegido(modelData[1], estado.dias)
-                        onClicked: estado.alternarDia(modelData[1])
+                        required property string modelData
+                        required property int index
+                        objectName: "dia:" + modelData
+                        text: modelData
+                        checked: estado.diaElegido(index + 1, estado.dias)
+                        onClicked: estado.alternarDia(index + 1)
                     }
                 }
             }

@@ -1,6 +1,7 @@
 #include "features/shifts/create_shift_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/reloj.h"
 
 #include <QSet>
@@ -107,9 +108,7 @@ void CreateShiftState::setUserId(const QString &valor) {
 }
 
 QString CreateShiftState::fechaYHora(const QDateTime &instante) {
-    const QDateTime t = instante.toLocalTime();
-    return QString::number(t.date().day()) + QLatin1Char('/') + QString::number(t.date().month()) +
-           QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm"));
+    return diaYMesConHora(instante);
 }
 
 QString CreateShiftState::textoInicio() const {
@@ -128,8 +127,7 @@ QVariantList CreateShiftState::diasParaQml() const {
 
 QString CreateShiftState::textoHasta() const {
     if (!m_hasta.isValid()) return QStringLiteral("Hasta cuándo se repite");
-    return QStringLiteral("Hasta el ") + QString::number(m_hasta.day()) + QLatin1Char('/') +
-           QString::number(m_hasta.month()) + QLatin1Char('/') + QString::number(m_hasta.year());
+    return QStringLiteral("Hasta el ") + diaMesYAnio(m_hasta);
 }
 
 QString CreateShiftState::textoDelBoton() const {
@@ -205,10 +203,8 @@ QString CreateShiftState::mensajeDeSerie(const ResultadoDeSerie &resultado) {
         QStringLiteral("Se crearon ") + QString::number(resultado.creados) + QStringLiteral(" turnos.");
     if (resultado.omitidos.isEmpty()) return texto;
     QStringList dias;
-    for (const QDateTime &t : resultado.omitidos) {
-        const QDate d = t.toLocalTime().date();
-        dias << QString::number(d.day()) + QLatin1Char('/') + QString::number(d.month());
-    }
+    for (const QDateTime &t : resultado.omitidos)
+        dias << diaYMes(t.toLocalTime().date());
     return texto + QLatin1Char(' ') + QString::number(resultado.omitidos.size()) +
            QStringLiteral(" se omitieron porque ya había otro turno: ") + dias.join(QStringLiteral(", ")) +
            QLatin1Char('.');

@@ -115,10 +115,7 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
     cuerpo.insert(QStringLiteral("startsAt"), instanteParaElServidor(startsAt));
     cuerpo.insert(QStringLiteral("endsAt"), instanteParaElServidor(endsAt));
     cuerpo.insert(QStringLiteral("dias"), listaDeDias);
-    cuerpo.insert(QStringLiteral("hasta"), QStringLiteral("%1-%2-%3")
-                                               .arg(hasta.year(), 4, 10, QLatin1Char('0'))
-                                               .arg(hasta.month(), 2, 10, QLatin1Char('0'))
-                                               .arg(hasta.day(), 2, 10, QLatin1Char('0')));
+    cuerpo.insert(QStringLiteral("hasta"), fechaIso(hasta));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
     auto cambio = cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/shifts/serie"), std::move(cuerpo)),
                                    std::move(branchId), {});

@@ -113,12 +113,7 @@ FiltroDeTurnos ShiftsState::filtro() const {
 }
 
 QString ShiftsState::fechaYHora(const QDateTime &instante) {
-    const QDateTime t = instante.toLocalTime();
-    const int h = t.time().hour();
-    return QString::number(t.date().day()) + QLatin1Char('/') + QString::number(t.date().month()) +
-           QLatin1Char(' ') + QString::number(h % 12 == 0 ? 12 : h % 12) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(t.time().minute(), 2, 10, QLatin1Char('0')) +
-           (h < 12 ? QStringLiteral(" a. m.") : QStringLiteral(" p. m."));
+    return diaYMesConHoraDoce(instante);
 }
 
 FilaDeTurno::FilaDeTurno(const ShiftModel &s, const QString &yo, bool gestiona, bool enCurso)

@@ -1,6 +1,7 @@
 #include "features/tables/floor_plan_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/fechas.h"
 #include "core/logging.h"
 #include "core/reloj.h"
 #include "core/tareas.h"
@@ -100,8 +101,7 @@ QString FloorPlanState::chipDe(const QString &tableId) const {
         if (!primera || r.reservedFor() < primera->reservedFor()) primera = &r;
     }
     if (!primera) return {};
-    return primera->reservedFor().toLocalTime().toString(QStringLiteral("HH:mm")) + QStringLiteral(" · ") +
-           primera->customerName();
+    return horaYMinutos(primera->reservedFor()) + QStringLiteral(" · ") + primera->customerName();
 }
 
 QVariantMap FloorPlanState::chips() const {

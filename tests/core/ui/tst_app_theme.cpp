@@ -6,8 +6,11 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -101,6 +104,54 @@ private slots:
         QCOMPARE(claro.lerp(QVariant::fromValue(oscuro), 1.0), oscuro);
         QCOMPARE(claro.lerp(QVariant(QColor(Qt::red)), 0.5), claro);
         QCOMPARE(claro.lerp(QVariant(), 0.5), claro);
+    }
+
+    void tones_data() {
+        QTest::addColumn<QString>("tono");
+        QTest::addColumn<QColor>("claro");
+        QTest::addColumn<QColor>("oscuro");
+        QTest::newRow("ok") << "ok" << argb(0xFF3F7A5A) << argb(0xFF6FBF92);
+        QTest::newRow("aviso") << "aviso" << argb(0xFFD98E2B) << argb(0xFFE8AC5A);
+        QTest::newRow("alerta") << "alerta" << argb(0xFF8C2F22) << argb(0xFFE38270);
+        QTest::newRow("acento") << "acento" << argb(0xFFFB4C13) << argb(0xFFFB4C13);
+        QTest::newRow("tinta, the same ink in both") << "tinta" << argb(0xFF2B2724) << argb(0xFF2B2724);
+        QTest::newRow("apagado, the same grey in both") << "apagado" << argb(0xFFE4E1DA) << argb(0xFFE4E1DA);
+        QTest::newRow("tenue, the text at 40%") << "tenue" << argb(0x662B2724) << argb(0x66F2EFEA);
+        QTest::newRow("texto") << "texto" << argb(0xFF2B2724) << argb(0xFFF2EFEA);
+        QTest::newRow("none: the text") << "" << argb(0xFF2B2724) << argb(0xFFF2EFEA);
+        QTest::newRow("unknown: the text") << "normal" << argb(0xFF2B2724) << argb(0xFFF2EFEA);
+    }
+    void tones() {
+        QFETCH(QString, tono);
+        QFETCH(QColor, claro);
+        QFETCH(QColor, oscuro);
+        QCOMPARE(AppTheme::light().colorDeTono(tono), claro);
+        QCOMPARE(AppTheme::dark().colorDeTono(tono), oscuro);
+    }
+
+    // A screen's binding on a tone follows a change of mode.
+    void aToneFollowsTheMode() {
+        PreferenciasEnMemoria prefs;
+        AparienciaProvider apariencia(prefs);
+        AppTheme tema(apariencia, [] { return false; });
+        tema.setDuracionTransicion(0);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent c(&engine);
+        c.setData("import QtQuick\n"
+                  "import Fogonaro\n"
+                  "QtObject {\n"
+                  "    property QtObject tema\n"
+                  "    property color alerta: tema ? tema.actual.colorDeTono(\"alerta\") : \"transparent\"\n"
+                  "}\n",
+                  QUrl(QStringLiteral("file:///pruebas/tono.qml")));
+        QVERIFY2(c.isReady(), qPrintable(c.errorString()));
+        std::unique_ptr<QObject> o(
+            c.createWithInitialProperties({{QStringLiteral("tema"), QVariant::fromValue<QObject *>(&tema)}}));
+        QVERIFY2(o, qPrintable(c.errorString()));
+        QCOMPARE(o->property("alerta").value<QColor>(), AppTheme::light().estados.alerta);
+        apariencia.ponerTema(QStringLiteral("oscuro"));
+        QCOMPARE(o->property("alerta").value<QColor>(), AppTheme::dark().estados.alerta);
     }
 
     void followsTheThemeMode_data() {

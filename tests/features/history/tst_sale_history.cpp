@@ -2,6 +2,7 @@
 // page query, paging 45 sales at 30 a page against the fake back end, a number search, replies
 // without "ventas" or "total", a failed page, a superseded search's late reply, the sign-out, and the
 // screen state's criteria without a branch.
+#include "core/fechas.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -141,7 +142,7 @@ private slots:
     void fechaYHora() {
         QFETCH(QTime, hora);
         QFETCH(QString, texto);
-        QCOMPARE(::fechaYHora(QDateTime(QDate(2024, 3, 7), hora)), texto);
+        QCOMPARE(::diaYMesConHoraDoce(QDateTime(QDate(2024, 3, 7), hora)), texto);
         // An instant from the server is shown in local time.
         QJsonObject o = venta("v", 1);
         o.insert("closedAt", QDateTime(QDate(2024, 3, 7), hora).toUTC().toString(Qt::ISODateWithMs));
