@@ -55,3 +55,10 @@ void EstadoDeCarga::limpiar() {
 Envio::Envio(QObject *parent) : QObject(parent) {}
 
 Envio::~Envio() = default;
+
+void Envio::limpiar() {
+    ++m_vuelta;
+    if (m_enCurso == 0) return;
+    m_enCurso = 0;
+    emit changed();
+}

@@ -29,6 +29,18 @@ template <> struct Respuesta<void> {
     [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
 };
 
+// Whether a call's failure is an E (an ApiException: the server refused; a NetworkException: no answer).
+template <class E> [[nodiscard]] bool esDeTipo(const std::exception_ptr &fallo) {
+    if (!fallo) return false;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Awaits `llamada` for `dueno` and never throws: the failure comes back in the answer, and `vigente`
 // is false when the owner was destroyed meanwhile. The call must not touch the owner itself (give it
 // the services it needs, by QPointer where they may go).
@@ -127,10 +139,12 @@ public:
     [[nodiscard]] bool ocupado() const { return m_enCurso > 0; }
 
     template <class T> QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada) {
+        const quint64 vuelta = m_vuelta;
         ++m_enCurso;
         emit changed();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.vigente && vuelta != m_vuelta) respuesta.vigente = false;
         if (respuesta.vigente) {
             --m_enCurso;
             emit changed();
@@ -138,9 +152,13 @@ public:
         co_return respuesta;
     }
 
+    // A sign-out: the writes under way come back stale (their reply is not applied) and none is busy.
+    void limpiar();
+
 signals:
     void changed();
 
 private:
     int m_enCurso = 0;
+    quint64 m_vuelta = 0;
 };

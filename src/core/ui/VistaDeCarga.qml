@@ -16,6 +16,8 @@ Item {
     property string textoVacio: ""
     // The spinner only until the first load succeeded: reloads keep what is shown and run quietly.
     property bool soloLaPrimeraVez: false
+    // False where the screen shows a load's progress its own way (a thin bar under a search field).
+    property bool conIndicador: true
 
     readonly property bool ocupada: carga !== null && carga.ocupado
     readonly property bool fallida: carga !== null && !carga.ocupado && carga.fallida
@@ -25,7 +27,7 @@ Item {
     BusyIndicator {
         objectName: "progresoDeCarga"
         anchors.centerIn: parent
-        visible: vista.ocupada && !(vista.soloLaPrimeraVez && vista.carga.cargado)
+        visible: vista.conIndicador && vista.ocupada && !(vista.soloLaPrimeraVez && vista.carga.cargado)
         running: visible
         Material.accent: AppTheme.accent
     }
