@@ -46,6 +46,18 @@ template <> struct Respuesta<void> {
     [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
 };
 
+// Whether a call's failure is an E (an ApiException: the server refused; a NetworkException: no answer).
+template <class E> [[nodiscard]] bool esDeTipo(const std::exception_ptr &fallo) {
+    if (!fallo) return false;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Awaits `llamada` for `dueno` and never throws: the failure comes back in the answer, and `vigente`
 // is false when the owner was destroyed meanwhile. The call must not touch the owner itself (give it
 // the services it needs, by QPointer where they may go).

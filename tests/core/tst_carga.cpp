@@ -140,6 +140,32 @@ private slots:
         QCOMPARE(vistoAlCargar, QList<int>{2});
     }
 
+    // A sign-out during a write: its reply comes back stale, with its failure, and nothing is busy; a
+    // write started afterwards counts as usual.
+    void aSignOutMakesTheWriteUnderWayStale() {
+        Envio envio;
+        auto enviar = [](Envio &e, int ms, std::shared_ptr<Respuesta<int>> visto) -> QCoro::Task<void> {
+            auto espera = e.correr(llamadaFalsa(ms, 7, ms > 20 ? QStringLiteral("Tarde") : QString()));
+            *visto = co_await std::move(espera);
+        };
+        auto primera = std::make_shared<Respuesta<int>>();
+        primera->vigente = true;
+        auto t1 = enviar(envio, 30, primera);
+        QVERIFY(envio.ocupado());
+        envio.limpiar();
+        QVERIFY(!envio.ocupado());
+        auto segunda = std::make_shared<Respuesta<int>>();
+        auto t2 = enviar(envio, 10, segunda);
+        QVERIFY(envio.ocupado());
+        QTRY_VERIFY(segunda->valor.has_value());
+        QVERIFY(segunda->ok());
+        QVERIFY(!envio.ocupado());
+        QTRY_VERIFY(primera->fallo);
+        QVERIFY(!primera->vigente);
+        QCOMPARE(primera->error(), QStringLiteral("Tarde"));
+        QVERIFY(!envio.ocupado());
+    }
+
     // Owners destroyed while their call runs: neither piece touches them, and a failure still comes back.
     void anOwnerGoneMeanwhileIsNotTouched() {
         auto carga = std::make_unique<EstadoDeCarga>(QStringLiteral("la prueba"));

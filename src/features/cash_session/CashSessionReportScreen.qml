@@ -17,6 +17,9 @@ PaginaBase {
     property CashSessionProvider cajas: CashSessionProvider
     readonly property alias estado: estado
 
+    carga: estado.carga
+    avisosDe: estado
+
     acciones: [
         BotonDeIcono {
             objectName: "botonExportar"
@@ -34,31 +37,6 @@ PaginaBase {
         cajas: pantalla.cajas
         api: ApiClient
         sessionId: pantalla.sessionId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, estado.duracionDelAviso / 1000)
-    }
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
-    }
-
-    BusyIndicator {
-        objectName: "progresoDelInforme"
-        anchors.centerIn: parent
-        visible: !estado.tieneInforme && !estado.hayError
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-    Label {
-        objectName: "falloDelInforme"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: estado.hayError
-        text: estado.error
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        font: AppTheme.bodyLarge
-        color: AppTheme.error
     }
 
     component TituloDeSeccion: RowLayout {

@@ -18,7 +18,8 @@ PaginaBase {
     property BranchProvider branches: BranchProvider
     readonly property alias estado: estado
 
-    header.visible: !estado.cargando
+    header.visible: !estado.carga.ocupado
+    carga: estado.carga
 
     CashierHomeState {
         id: estado
@@ -27,14 +28,6 @@ PaginaBase {
         auth: pantalla.auth
         branches: pantalla.branches
     }
-
-    // After the first frame, so the page shows before the request leaves.
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
 
     // Another section: the panel's own inside it, its screen as a page elsewhere.
     function abrirSeccion(titulo) {
@@ -46,43 +39,11 @@ PaginaBase {
         return pantalla.abrir(Qt.resolvedUrl(archivo), {})
     }
 
-    BusyIndicator {
-        objectName: "cargandoCaja"
-        anchors.centerIn: parent
-        visible: estado.cargando
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    ColumnLayout {
-        objectName: "falloDeLaCaja"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: !estado.cargando && estado.errorDeCarga.length > 0
-        spacing: 12
-        Label {
-            objectName: "textoDelFallo"
-            Layout.fillWidth: true
-            text: estado.errorDeCarga
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            icono: "refresh"
-            onClicked: estado.cargar()
-        }
-    }
-
     Flickable {
         id: desplazable
         objectName: "inicioDeCaja"
         anchors.fill: parent
-        visible: !estado.cargando && estado.errorDeCarga.length === 0
+        visible: pantalla.conContenido
         contentHeight: columna.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds

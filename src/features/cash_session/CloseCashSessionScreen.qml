@@ -27,12 +27,9 @@ PaginaBase {
                 vista.replace(pantalla, pantalla.pantallaDelInforme, {sessionId: sessionId})
         }
     }
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargarResumen()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The summary loads after the first frame; its failure shows nothing: the card keeps waiting.
+    carga: estado.carga
+    conVistaDeCarga: false
 
     Flickable {
         id: desplazable

@@ -7,12 +7,34 @@
 #include "core/net/api_client.h"
 #include "features/auth/auth_provider.h"
 
-#include <QPointer>
 #include <exception>
 #include <utility>
 
+namespace {
+
+QCoro::Task<std::optional<CashSessionModel>> leerLaAbierta(ApiClient &api, QString branchId) {
+    const QJsonValue reply = co_await api.get(CashSessionProvider::rutaDeLaAbierta(branchId));
+    const QList<CashSessionModel> lista =
+        leerLista<CashSessionModel>(reply, QStringLiteral("lista de cajas"), &CashSessionModel::fromJson);
+    if (lista.isEmpty()) co_return std::nullopt;
+    co_return lista.first();
+}
+
+QCoro::Task<CashSessionModel> abrirEnElServidor(ApiClient &api, ObjetoJsonOrdenado body) {
+    const QJsonValue reply = co_await api.postEnOrden(QStringLiteral("/cash-sessions"), body);
+    co_return CashSessionModel::fromJson(reply);
+}
+
+QCoro::Task<QJsonObject> cerrarEnElServidor(ApiClient &api, QString id, ObjetoJsonOrdenado body) {
+    const QJsonValue reply =
+        co_await api.postEnOrden(QStringLiteral("/cash-sessions/") + id + QStringLiteral("/close"), body);
+    co_return reply.toObject();
+}
+
+} // namespace
+
 CashSessionProvider::CashSessionProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("la caja")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &CashSessionProvider::olvidar);
 }
 
@@ -26,72 +48,48 @@ QString CashSessionProvider::rutaDeExportacion(const QString &sessionId) {
     return QStringLiteral("/cash-sessions/") + sessionId + QStringLiteral("/report/export");
 }
 
+// The pieces' own notices are not passed on: the holder notifies once as a load starts and once as
+// it ends, with its result already applied.
 QCoro::Task<void> CashSessionProvider::loadCurrent(QString branchId) {
-    QPointer<CashSessionProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 carga = ++m_carga;
-    const quint64 sesion = m_sesion;
     if (branchId != m_branchId) {
         m_branchId = branchId;
         m_current.reset();
         m_conocida = false;
     }
-    m_loading = true;
-    m_errorDeCarga.clear();
+    auto carga = m_carga.correr(leerLaAbierta(m_api, branchId));
     emit changed();
-
-    std::exception_ptr fallo;
-    std::optional<CashSessionModel> abierta;
-    try {
-        const QJsonValue reply = co_await api.get(rutaDeLaAbierta(branchId));
-        const QList<CashSessionModel> lista =
-            leerLista<CashSessionModel>(reply, QStringLiteral("lista de cajas"), &CashSessionModel::fromJson);
-        if (!lista.isEmpty()) abierta = lista.first();
-    } catch (...) {
-        fallo = std::current_exception();
+    Respuesta<std::optional<CashSessionModel>> r = co_await std::move(carga);
+    if (r.vigente) {
+        if (!r.fallo) {
+            m_current = std::move(*r.valor);
+            m_conocida = true;
+        }
+        emit changed();
     }
-
-    if (!self || sesion != m_sesion || carga != m_carga) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    m_loading = false;
-    if (fallo) {
-        m_errorDeCarga = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudo cargar la caja:" << m_errorDeCarga;
-    } else {
-        m_current = std::move(abierta);
-        m_conocida = true;
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    if (r.fallo) std::rethrow_exception(r.fallo);
 }
 
 QCoro::Task<CashSessionModel> CashSessionProvider::open(QString branchId,
                                                         std::optional<DesgloseDeCaja> breakdown,
                                                         std::optional<double> amount) {
-    QPointer<CashSessionProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado body;
     body.insert(QStringLiteral("branchId"), branchId);
     if (amount) body.insert(QStringLiteral("openingAmount"), *amount);
     if (breakdown && !breakdown->isEmpty())
         body.insert(QStringLiteral("openingBreakdown"), desgloseAJson(*breakdown));
 
-    const QJsonValue reply = co_await api.postEnOrden(QStringLiteral("/cash-sessions"), body);
-    CashSessionModel nueva = CashSessionModel::fromJson(reply);
-    if (self && sesion == m_sesion) {
+    auto envio = m_escritura.correr(abrirEnElServidor(m_api, std::move(body)));
+    Respuesta<CashSessionModel> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) {
         // A load still on its way was asked before this session existed.
-        ++m_carga;
-        m_loading = false;
+        m_carga.limpiar();
         m_branchId = branchId;
-        m_current = nueva;
+        m_current = *r.valor;
         m_conocida = true;
-        m_errorDeCarga.clear();
         emit changed();
     }
-    co_return nueva;
+    co_return std::move(*r.valor);
 }
 
 QCoro::Task<CashSessionProvider::Cierre> CashSessionProvider::close(std::optional<DesgloseDeCaja> breakdown,
@@ -101,22 +99,20 @@ QCoro::Task<CashSessionProvider::Cierre> CashSessionProvider::close(std::optiona
     if (!sesionEsperada.isEmpty() && m_current->id() != sesionEsperada)
         throw AppException(QStringLiteral("La caja abierta ya no es la que estabas contando"));
 
-    QPointer<CashSessionProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
     const QString id = m_current->id();
     ObjetoJsonOrdenado body;
     if (amount) body.insert(QStringLiteral("countedClosingAmount"), *amount);
     if (breakdown && !breakdown->isEmpty())
         body.insert(QStringLiteral("closingBreakdown"), desgloseAJson(*breakdown));
 
-    const QJsonValue reply =
-        co_await api.postEnOrden(QStringLiteral("/cash-sessions/") + id + QStringLiteral("/close"), body);
-    if (self && sesion == m_sesion && m_current && m_current->id() == id) {
+    auto envio = m_escritura.correr(cerrarEnElServidor(m_api, id, std::move(body)));
+    Respuesta<QJsonObject> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente && m_current && m_current->id() == id) {
         m_current.reset();
         emit changed();
     }
-    co_return Cierre{reply.toObject(), id};
+    co_return Cierre{std::move(*r.valor), id};
 }
 
 QCoro::Task<CashSessionSummaryModel> CashSessionProvider::getSummary(QString sessionId) {
@@ -143,12 +139,10 @@ QCoro::Task<QList<CashSessionModel>> CashSessionProvider::loadRecentSessions(QSt
 }
 
 void CashSessionProvider::olvidar() {
-    ++m_sesion;
-    ++m_carga;
+    m_carga.limpiar();
+    m_escritura.limpiar();
     m_current.reset();
     m_branchId.clear();
     m_conocida = false;
-    m_loading = false;
-    m_errorDeCarga.clear();
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/cash_session/cash_session_models.h"
 
 #include <QCoro/QCoroTask>
@@ -41,10 +42,10 @@ public:
     ~CashSessionProvider() override;
 
     [[nodiscard]] const std::optional<CashSessionModel> &current() const { return m_current; }
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_carga.ocupado(); }
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
     [[nodiscard]] bool conocida() const { return m_conocida; }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
+    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
     [[nodiscard]] bool abierta() const { return m_current.has_value(); }
     [[nodiscard]] double montoInicial() const { return m_current ? m_current->openingAmount() : 0.0; }
     [[nodiscard]] QString currentId() const { return m_current ? m_current->id() : QString(); }
@@ -83,9 +84,8 @@ private:
     std::optional<CashSessionModel> m_current;
     QString m_branchId;
     bool m_conocida = false;
-    bool m_loading = false;
-    QString m_errorDeCarga;
-    // Bumped by every load started, by open and by sign-out: a reply carrying an older number is late.
-    quint64 m_carga = 0;
-    quint64 m_sesion = 0;
+    // The loads of the drawer (the latest started decides), and the opens and closes, whose replies a
+    // sign-out sets aside.
+    EstadoDeCarga m_carga;
+    Envio m_escritura;
 };

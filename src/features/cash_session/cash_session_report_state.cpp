@@ -70,49 +70,49 @@ QVariantMap fila(const QString &etiqueta, const QString &montoEscrito) {
 
 } // namespace
 
-class CashSessionReportTareas {
-public:
-    static QCoro::Task<void> cargar(QPointer<CashSessionReportState> estado,
-                                    QPointer<CashSessionProvider> cajas, QString id) {
-        std::optional<QJsonObject> informe;
-        QString error;
-        try {
-            informe = co_await cajas->getReport(std::move(id));
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcApi).noquote() << "No se pudo leer el informe de caja:" << error;
-        }
-        if (!estado) co_return;
-        estado->m_cargando = false;
-        if (informe)
-            estado->mostrar(*informe);
-        else
-            estado->m_error = error;
-        emit estado->changed();
-    }
+namespace {
 
-    static QCoro::Task<void> exportar(QPointer<CashSessionReportState> estado, QPointer<ApiClient> api,
-                                      QString id, QString carpeta, AbridorDeArchivos *abridor) {
-        QString aviso;
-        try {
-            QByteArray bytes = co_await api->getBytes(CashSessionProvider::rutaDeExportacion(id));
-            const QString nombre = QStringLiteral("cierre_de_caja.xlsx");
-            AbridorDeArchivos &quien = abridor ? *abridor : AbridorDeArchivos::delSistema();
-            QString ruta;
-            if (carpeta.isEmpty())
-                ruta = co_await saveAndOpenFile(std::move(bytes), nombre, quien);
-            else
-                ruta = co_await descargas::saveAndOpenFileEn(std::move(bytes), nombre, carpeta, quien);
-            aviso = QStringLiteral("Exportado: ") + ruta;
-        } catch (...) {
-            aviso = QStringLiteral("No se pudo exportar: ") + mensajeDeError(std::current_exception());
-            qCInfo(lcApi).noquote() << aviso;
-        }
-        if (estado) emit estado->aviso(aviso);
-    }
-};
+QCoro::Task<QJsonObject> leerInforme(QPointer<CashSessionProvider> cajas, QString id) {
+    if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    co_return co_await cajas->getReport(std::move(id));
+}
 
-CashSessionReportState::CashSessionReportState(QObject *parent) : QObject(parent) {}
+// Where the spreadsheet was saved.
+QCoro::Task<QString> exportarInforme(QPointer<ApiClient> api, QString id, QString carpeta,
+                                     AbridorDeArchivos *abridor) {
+    if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
+    QByteArray bytes = co_await api->getBytes(CashSessionProvider::rutaDeExportacion(id));
+    const QString nombre = QStringLiteral("cierre_de_caja.xlsx");
+    AbridorDeArchivos &quien = abridor ? *abridor : AbridorDeArchivos::delSistema();
+    if (carpeta.isEmpty()) co_return co_await saveAndOpenFile(std::move(bytes), nombre, quien);
+    co_return co_await descargas::saveAndOpenFileEn(std::move(bytes), nombre, carpeta, quien);
+}
+
+} // namespace
+
+QCoro::Task<void> CashSessionReportState::leer() {
+    auto lectura = m_carga.correr(leerInforme(m_cajas, m_sessionId));
+    const Respuesta<QJsonObject> r = co_await std::move(lectura);
+    if (!r.ok()) co_return;
+    mostrar(*r.valor);
+    emit changed();
+}
+
+QCoro::Task<void> CashSessionReportState::descargar() {
+    auto exportacion = llamarPara<QString>(this, exportarInforme(m_api, m_sessionId, m_carpeta, m_abridor));
+    const Respuesta<QString> r = co_await std::move(exportacion);
+    const QString texto = r.fallo ? QStringLiteral("No se pudo exportar: ") + r.error()
+                                  : QStringLiteral("Exportado: ") + *r.valor;
+    if (r.fallo) qCInfo(lcApi).noquote() << texto;
+    if (r.vigente) emit aviso(texto);
+}
+
+CashSessionReportState::CashSessionReportState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("el informe de caja")) {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    connect(&m_carga, &EstadoDeCarga::changed, this, &CashSessionReportState::changed);
+}
 CashSessionReportState::~CashSessionReportState() = default;
 
 void CashSessionReportState::setCajas(CashSessionProvider *cajas) {
@@ -149,16 +149,13 @@ bool CashSessionReportState::estaDescuadrada(std::optional<double> diferencia) {
 }
 
 void CashSessionReportState::cargar() {
-    if (m_cargando || m_informe || !m_cajas || m_sessionId.isEmpty()) return;
-    m_cargando = true;
-    m_error.reset();
-    emit changed();
-    CashSessionReportTareas::cargar(this, m_cajas, m_sessionId);
+    if (m_carga.enCurso() || m_informe || !m_cajas || m_sessionId.isEmpty()) return;
+    leer();
 }
 
 void CashSessionReportState::exportar() {
     if (!m_informe || !m_api) return;
-    CashSessionReportTareas::exportar(this, m_api, m_sessionId, m_carpeta, m_abridor);
+    descargar();
 }
 
 void CashSessionReportState::mostrar(const QJsonObject &informe) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -26,9 +28,9 @@ class CashSessionReportState : public QObject {
     Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
     Q_PROPERTY(QString sessionId READ sessionId WRITE setSessionId NOTIFY changed REQUIRED)
 
+    // The report's one load; its failure says why, with "Reintentar".
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(bool tieneInforme READ tieneInforme NOTIFY changed)
-    Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
-    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
     // The page's texts, already written; "" until the report is held.
     Q_PROPERTY(QString sucursal READ sucursal NOTIFY changed)
     Q_PROPERTY(QString lineaDeApertura READ lineaDeApertura NOTIFY changed)
@@ -51,7 +53,6 @@ class CashSessionReportState : public QObject {
     Q_PROPERTY(QVariantList desgloseDeCierre READ desgloseDeCierre NOTIFY changed)
     // Maps with "primera" and "segunda".
     Q_PROPERTY(QVariantList movimientos READ movimientos NOTIFY changed)
-    Q_PROPERTY(int duracionDelAviso READ duracionDelAviso CONSTANT)
 
 public:
     explicit CashSessionReportState(QObject *parent = nullptr);
@@ -67,8 +68,8 @@ public:
     // unless a test says otherwise.
     void setDescargas(QString carpeta, AbridorDeArchivos *abridor);
 
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] bool tieneInforme() const { return m_informe.has_value(); }
-    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
     [[nodiscard]] const QString &sucursal() const { return m_sucursal; }
     [[nodiscard]] const QString &lineaDeApertura() const { return m_lineaDeApertura; }
     [[nodiscard]] const QString &lineaDeCierre() const { return m_lineaDeCierre; }
@@ -85,14 +86,13 @@ public:
     [[nodiscard]] bool descuadre() const { return m_descuadre; }
     [[nodiscard]] const QVariantList &desgloseDeCierre() const { return m_desgloseDeCierre; }
     [[nodiscard]] const QVariantList &movimientos() const { return m_movimientos; }
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
 
     // The report's instants: local "YYYY-MM-DD HH:MM"; "—" when the text is not an instant.
     [[nodiscard]] static QString fechaDelInforme(const QString &iso);
     // Whether a difference is off.
     [[nodiscard]] static bool estaDescuadrada(std::optional<double> diferencia);
 
-    // After the first frame; once.
+    // After the first frame, until it succeeded once ("Reintentar" after a failure).
     Q_INVOKABLE void cargar();
     // "Exportar a Excel": the server's spreadsheet saved unchanged as "cierre_de_caja.xlsx" and opened.
     // Stays available while one runs; each call downloads again.
@@ -104,17 +104,16 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
-    friend class CashSessionReportTareas;
+    QCoro::Task<void> leer();
+    QCoro::Task<void> descargar();
     void mostrar(const QJsonObject &informe);
-    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
 
     QPointer<CashSessionProvider> m_cajas;
     QPointer<ApiClient> m_api;
     QString m_sessionId;
     QString m_carpeta;
     AbridorDeArchivos *m_abridor = nullptr;
-    bool m_cargando = false;
-    std::optional<QString> m_error;
+    EstadoDeCarga m_carga;
     std::optional<QJsonObject> m_informe;
     QString m_sucursal, m_lineaDeApertura, m_lineaDeCierre, m_montoDeApertura, m_totalVentas, m_totalGastos;
     QString m_esperado, m_contado, m_diferencia;

@@ -1,7 +1,5 @@
 #include "features/cash_session/cashier_home_state.h"
 
-#include "core/app_exceptions.h"
-#include "core/logging.h"
 #include "core/money.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
@@ -12,13 +10,13 @@
 
 namespace {
 
-QCoro::Task<void> cargarSinEsperar(QPointer<CashSessionProvider> cajas, QString branchId) {
-    try {
-        co_await cajas->loadCurrent(std::move(branchId));
-    } catch (...) {
-        // The home shows the failure through the holder's state; nothing to add here.
-        qCDebug(lcApi).noquote() << "Carga de la caja:" << mensajeDeError(std::current_exception());
-    }
+// A failed reload of a drawer this branch already knows leaves the card as it was: the failure of a
+// load is shown only while nobody has told whether the drawer is open.
+QCoro::Task<void> cargarLaCaja(QPointer<CashSessionProvider> cajas, QString branchId) {
+    auto carga = llamarPara<void>(cajas.data(), cajas->loadCurrent(branchId));
+    const Respuesta<void> r = co_await std::move(carga);
+    const bool conocida = cajas && cajas->branchId() == branchId && cajas->conocida();
+    if (r.fallo && !conocida) std::rethrow_exception(r.fallo);
 }
 
 } // namespace
@@ -33,7 +31,10 @@ const QList<CashierHomeState::Tile> &CashierHomeState::todasLasTiles() {
     return tiles;
 }
 
-CashierHomeState::CashierHomeState(QObject *parent) : QObject(parent) {}
+CashierHomeState::CashierHomeState(QObject *parent) : QObject(parent), m_carga(QStringLiteral("la caja")) {
+    m_carga.alCargar([this] { cargar(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &CashierHomeState::changed);
+}
 
 void CashierHomeState::atar(QObject *fuente, QMetaObject::Connection &conexion) {
     disconnect(conexion);
@@ -64,10 +65,6 @@ bool CashierHomeState::deEstaSucursal() const {
     return m_cajas->branchId() == *m_branches->selectedBranchId();
 }
 
-bool CashierHomeState::cargando() const {
-    return m_cajas && m_cajas->loading();
-}
-
 bool CashierHomeState::conocida() const {
     return deEstaSucursal() && m_cajas->conocida();
 }
@@ -79,11 +76,6 @@ bool CashierHomeState::abierta() const {
 QString CashierHomeState::lineaDeLaCaja() const {
     if (!abierta()) return QStringLiteral("Caja cerrada");
     return QStringLiteral("Caja abierta · monto inicial ") + Money::format(m_cajas->montoInicial());
-}
-
-QString CashierHomeState::errorDeCarga() const {
-    if (conocida() || cargando() || !deEstaSucursal()) return {};
-    return m_cajas->errorDeCarga();
 }
 
 QVariantList CashierHomeState::tiles() const {
@@ -100,5 +92,5 @@ QVariantList CashierHomeState::tiles() const {
 
 void CashierHomeState::cargar() {
     if (!m_cajas || !m_branches || !m_branches->selectedBranchId()) return;
-    cargarSinEsperar(m_cajas, *m_branches->selectedBranchId());
+    m_carga.correr(cargarLaCaja(m_cajas, *m_branches->selectedBranchId()));
 }

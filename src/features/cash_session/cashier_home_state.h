@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -25,13 +27,12 @@ class CashierHomeState : public QObject {
     Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY changed REQUIRED)
     Q_PROPERTY(BranchProvider *branches READ branches WRITE setBranches NOTIFY changed REQUIRED)
 
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    // This page's load of the drawer. A failure shows only while this branch's drawer is unknown.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(bool conocida READ conocida NOTIFY changed)
     Q_PROPERTY(bool abierta READ abierta NOTIFY changed)
     // "Caja abierta · monto inicial $..." or "Caja cerrada".
     Q_PROPERTY(QString lineaDeLaCaja READ lineaDeLaCaja NOTIFY changed)
-    // The failed first load of this branch's drawer; "" otherwise.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
     // The shortcuts this user may take, in order: maps with "etiqueta", "icono" and "seccion".
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
 
@@ -55,15 +56,14 @@ public:
     [[nodiscard]] BranchProvider *branches() const { return m_branches; }
     void setBranches(BranchProvider *branches);
 
-    [[nodiscard]] bool cargando() const;
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] bool conocida() const;
     [[nodiscard]] bool abierta() const;
     [[nodiscard]] QString lineaDeLaCaja() const;
-    [[nodiscard]] QString errorDeCarga() const;
     [[nodiscard]] QVariantList tiles() const;
 
     // Loads the selected branch's drawer, without waiting and without a message of its own; nothing
-    // without a selected branch.
+    // without a selected branch. Also from "Reintentar".
     Q_INVOKABLE void cargar();
 
 signals:
@@ -79,4 +79,5 @@ private:
     QMetaObject::Connection m_deCajas;
     QMetaObject::Connection m_deAuth;
     QMetaObject::Connection m_deBranches;
+    EstadoDeCarga m_carga;
 };

@@ -10,63 +10,62 @@
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
 
-class CloseCashSessionTareas {
-public:
-    static QCoro::Task<void> resumen(QPointer<CloseCashSessionState> estado,
-                                     QPointer<CashSessionProvider> cajas, QString id) {
-        try {
-            CashSessionSummaryModel r = co_await cajas->getSummary(std::move(id));
-            if (!estado) co_return;
-            estado->m_resumen = std::move(r);
-            emit estado->changed();
-        } catch (...) {
-            qCInfo(lcApi).noquote() << "No se pudo leer el cuadre de caja:"
-                                    << mensajeDeError(std::current_exception());
-        }
-    }
+namespace {
 
-    static QCoro::Task<void> cerrar(QPointer<CloseCashSessionState> estado,
-                                    QPointer<CashSessionProvider> cajas,
-                                    std::optional<DesgloseDeCaja> breakdown, std::optional<double> amount,
-                                    QString esperada) {
-        std::exception_ptr fallo;
-        QString id;
-        // The drawer being closed, to look for after a lost reply.
-        const QString abierta = cajas->currentId();
-        const QString branchId = cajas->branchId();
-        try {
-            const CashSessionProvider::Cierre cierre =
-                co_await cajas->close(std::move(breakdown), amount, std::move(esperada));
-            id = cierre.sessionId;
-        } catch (...) {
-            fallo = std::current_exception();
-            qCInfo(lcApi).noquote() << "No se pudo cerrar la caja:" << mensajeDeError(fallo);
-        }
-        if (!estado) co_return;
-        estado->m_ocupado = false;
-        estado->m_cerrandoId = abierta;
-        ResultadoIncierto::Comprobacion comprobar = [cajas, branchId, abierta]() {
-            return cerradaEnElServidor(cajas, branchId, abierta);
-        };
-        if (fallo && !estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
-            estado->m_error = mensajeDeError(fallo);
-        emit estado->changed();
-        if (!fallo) emit estado->cerrada(id);
-    }
+QCoro::Task<CashSessionSummaryModel> leerElCuadre(QPointer<CashSessionProvider> cajas, QString id) {
+    if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    co_return co_await cajas->getSummary(std::move(id));
+}
 
-    // The drawer is closed when the branch's drawer, reloaded, is no longer that one.
-    static QCoro::Task<bool> cerradaEnElServidor(QPointer<CashSessionProvider> cajas, QString branchId,
-                                                 QString sessionId) {
-        if (!cajas || sessionId.isEmpty())
-            throw AppException(QStringLiteral("La caja ya no está disponible"));
-        QCoro::Task<void> carga = cajas->loadCurrent(branchId);
-        co_await std::move(carga);
-        co_return cajas && cajas->branchId() == branchId && cajas->currentId() != sessionId;
-    }
-};
+QCoro::Task<CashSessionProvider::Cierre> cerrarLaCaja(QPointer<CashSessionProvider> cajas,
+                                                      std::optional<DesgloseDeCaja> breakdown,
+                                                      std::optional<double> amount, QString esperada) {
+    if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    co_return co_await cajas->close(std::move(breakdown), amount, std::move(esperada));
+}
+
+// The drawer is closed when the branch's drawer, reloaded, is no longer that one.
+QCoro::Task<bool> cerradaEnElServidor(QPointer<CashSessionProvider> cajas, QString branchId,
+                                      QString sessionId) {
+    if (!cajas || sessionId.isEmpty()) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    QCoro::Task<void> carga = cajas->loadCurrent(branchId);
+    co_await std::move(carga);
+    co_return cajas && cajas->branchId() == branchId && cajas->currentId() != sessionId;
+}
+
+} // namespace
+
+QCoro::Task<void> CloseCashSessionState::leerResumen(QString id) {
+    auto lectura = m_carga.correr(leerElCuadre(m_cajas, std::move(id)));
+    Respuesta<CashSessionSummaryModel> r = co_await std::move(lectura);
+    if (!r.ok()) co_return;
+    m_resumen = std::move(*r.valor);
+    emit changed();
+}
+
+QCoro::Task<void> CloseCashSessionState::enviar(std::optional<DesgloseDeCaja> breakdown,
+                                                std::optional<double> amount, QString esperada) {
+    // The drawer being closed, to look for after a lost reply.
+    const QString abierta = m_cajas->currentId();
+    const QString branchId = m_cajas->branchId();
+    auto envio = m_envio.correr(cerrarLaCaja(m_cajas, std::move(breakdown), amount, std::move(esperada)));
+    const Respuesta<CashSessionProvider::Cierre> r = co_await std::move(envio);
+    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo cerrar la caja:" << r.error();
+    if (!r.vigente) co_return;
+    m_cerrandoId = abierta;
+    ResultadoIncierto::Comprobacion comprobar = [cajas = m_cajas, branchId, abierta]() {
+        return cerradaEnElServidor(cajas, branchId, abierta);
+    };
+    if (r.fallo && !m_incierto->trasFallo(r.fallo, std::move(comprobar))) m_error = r.error();
+    emit changed();
+    if (!r.fallo) emit cerrada(r.valor->sessionId);
+}
 
 CloseCashSessionState::CloseCashSessionState(QObject *parent)
-    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_carga(QStringLiteral("el cuadre de caja")), m_incierto(new ResultadoIncierto(this)) {
+    m_carga.alCargar([this] { cargarResumen(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &CloseCashSessionState::changed);
+    connect(&m_envio, &Envio::changed, this, &CloseCashSessionState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CloseCashSessionState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] { emit cerrada(m_cerrandoId); });
 }
@@ -119,7 +118,7 @@ bool CloseCashSessionState::hayTotal() const {
 void CloseCashSessionState::cargarResumen() {
     if (!m_cajas || !m_cajas->current()) return;
     m_sesion = m_cajas->current()->id();
-    CloseCashSessionTareas::resumen(this, m_cajas, m_sesion);
+    leerResumen(m_sesion);
 }
 
 void CloseCashSessionState::cerrar() {
@@ -133,9 +132,8 @@ void CloseCashSessionState::cerrar() {
         amount = monto.total();
     // The drawer this page was opened for; without a summary load, the one held now.
     const QString esperada = m_sesion.isEmpty() && m_cajas->current() ? m_cajas->current()->id() : m_sesion;
-    m_ocupado = true;
     m_error.clear();
     m_incierto->olvidar();
     emit changed();
-    CloseCashSessionTareas::cerrar(this, m_cajas, std::move(breakdown), amount, esperada);
+    enviar(std::move(breakdown), amount, esperada);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/cash_session/cash_session_models.h"
 
@@ -23,6 +24,8 @@ class CloseCashSessionState : public QObject {
     Q_MOC_INCLUDE("features/cash_session/cash_session_provider.h")
     Q_PROPERTY(CashSessionProvider *cajas READ cajas WRITE setCajas NOTIFY changed REQUIRED)
     Q_PROPERTY(ConteoDeCajaState *conteo READ conteo WRITE setConteo NOTIFY changed REQUIRED)
+    // The summary's load; its failure shows nothing (the card keeps its progress indicator).
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // After a lost reply: the drawer is reloaded, and closed when it is no longer the open one.
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
@@ -46,7 +49,8 @@ public:
     void setCajas(CashSessionProvider *cajas);
     [[nodiscard]] ConteoDeCajaState *conteo() const { return m_conteo; }
     void setConteo(ConteoDeCajaState *conteo);
-    [[nodiscard]] bool ocupado() const { return m_ocupado; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
+    [[nodiscard]] bool ocupado() const { return m_envio.ocupado(); }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] bool tieneResumen() const { return m_resumen.has_value(); }
     [[nodiscard]] const std::optional<CashSessionSummaryModel> &resumen() const { return m_resumen; }
@@ -54,7 +58,7 @@ public:
     [[nodiscard]] QString totalVentas() const;
     [[nodiscard]] QString esperado() const;
     [[nodiscard]] bool hayTotal() const;
-    [[nodiscard]] bool puedeCerrar() const { return !m_ocupado && !m_incierto->bloqueaEnvio() && hayTotal(); }
+    [[nodiscard]] bool puedeCerrar() const { return !ocupado() && !m_incierto->bloqueaEnvio() && hayTotal(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] static QString textoSinMonto();
 
@@ -70,13 +74,16 @@ signals:
     void cerrada(const QString &sessionId);
 
 private:
-    friend class CloseCashSessionTareas;
+    QCoro::Task<void> leerResumen(QString id);
+    QCoro::Task<void> enviar(std::optional<DesgloseDeCaja> breakdown, std::optional<double> amount,
+                             QString esperada);
 
     QPointer<CashSessionProvider> m_cajas;
     QPointer<ConteoDeCajaState> m_conteo;
     QMetaObject::Connection m_deConteo;
     QString m_sesion;
-    bool m_ocupado = false;
+    EstadoDeCarga m_carga;
+    Envio m_envio;
     QString m_error;
     ResultadoIncierto *m_incierto;
     QString m_cerrandoId;

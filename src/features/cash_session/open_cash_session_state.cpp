@@ -8,42 +8,43 @@
 
 #include <QCoro/QCoroTask>
 
-class OpenCashSessionTareas {
-public:
-    // The drawer is open when the branch's drawer, reloaded, is.
-    static QCoro::Task<bool> abiertaEnElServidor(QPointer<CashSessionProvider> cajas, QString branchId) {
-        if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
-        QCoro::Task<void> carga = cajas->loadCurrent(branchId);
-        co_await std::move(carga);
-        co_return cajas && cajas->branchId() == branchId && cajas->abierta();
-    }
+namespace {
 
-    static QCoro::Task<void> abrir(QPointer<OpenCashSessionState> estado, QPointer<CashSessionProvider> cajas,
-                                   QString branchId, std::optional<DesgloseDeCaja> breakdown,
-                                   std::optional<double> amount) {
-        std::exception_ptr fallo;
-        try {
-            co_await cajas->open(branchId, std::move(breakdown), amount);
-        } catch (...) {
-            fallo = std::current_exception();
-            qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << mensajeDeError(fallo);
-        }
-        if (!estado) co_return;
-        estado->m_ocupado = false;
-        ResultadoIncierto::Comprobacion comprobar = [cajas, branchId]() {
-            return abiertaEnElServidor(cajas, branchId);
-        };
-        if (fallo && !estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
-            estado->m_error = mensajeDeError(fallo);
-        emit estado->changed();
-        if (!fallo) emit estado->abierta();
-    }
-};
+// The drawer is open when the branch's drawer, reloaded, is.
+QCoro::Task<bool> abiertaEnElServidor(QPointer<CashSessionProvider> cajas, QString branchId) {
+    if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    QCoro::Task<void> carga = cajas->loadCurrent(branchId);
+    co_await std::move(carga);
+    co_return cajas && cajas->branchId() == branchId && cajas->abierta();
+}
+
+QCoro::Task<void> abrirLaCaja(QPointer<CashSessionProvider> cajas, QString branchId,
+                              std::optional<DesgloseDeCaja> breakdown, std::optional<double> amount) {
+    if (!cajas) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    co_await cajas->open(std::move(branchId), std::move(breakdown), amount);
+}
+
+} // namespace
+
+QCoro::Task<void> OpenCashSessionState::enviar(QString branchId, std::optional<DesgloseDeCaja> breakdown,
+                                               std::optional<double> amount) {
+    auto envio = m_envio.correr(abrirLaCaja(m_cajas, branchId, std::move(breakdown), amount));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << r.error();
+    if (!r.vigente) co_return;
+    ResultadoIncierto::Comprobacion comprobar = [cajas = m_cajas, branchId]() {
+        return abiertaEnElServidor(cajas, branchId);
+    };
+    if (r.fallo && !m_incierto->trasFallo(r.fallo, std::move(comprobar))) m_error = r.error();
+    emit changed();
+    if (!r.fallo) emit abierta();
+}
 
 OpenCashSessionState::OpenCashSessionState(QObject *parent)
     : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
     connect(m_incierto, &ResultadoIncierto::changed, this, &OpenCashSessionState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, &OpenCashSessionState::abierta);
+    connect(&m_envio, &Envio::changed, this, &OpenCashSessionState::changed);
 }
 OpenCashSessionState::~OpenCashSessionState() = default;
 
@@ -70,7 +71,7 @@ void OpenCashSessionState::setConteo(ConteoDeCajaState *conteo) {
 }
 
 void OpenCashSessionState::abrir() {
-    if (m_ocupado || !m_cajas || !m_conteo || m_incierto->bloqueaEnvio()) return;
+    if (ocupado() || !m_cajas || !m_conteo || m_incierto->bloqueaEnvio()) return;
     if (!m_branches || !m_branches->selectedBranchId()) {
         m_error = QStringLiteral("Elige una sucursal antes de abrir la caja.");
         emit changed();
@@ -91,10 +92,8 @@ void OpenCashSessionState::abrir() {
         }
         amount = monto.total().value_or(0.0);
     }
-    m_ocupado = true;
     m_error.clear();
     m_incierto->olvidar();
     emit changed();
-    OpenCashSessionTareas::abrir(this, m_cajas, *m_branches->selectedBranchId(), std::move(breakdown),
-                                 amount);
+    enviar(*m_branches->selectedBranchId(), std::move(breakdown), amount);
 }

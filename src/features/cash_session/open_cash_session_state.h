@@ -5,8 +5,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/branch/branch_provider.h"
+#include "features/cash_session/cash_session_models.h"
 class CashSessionProvider;
 class ConteoDeCajaState;
 
@@ -37,7 +39,7 @@ public:
     void setBranches(BranchProvider *branches);
     [[nodiscard]] ConteoDeCajaState *conteo() const { return m_conteo; }
     void setConteo(ConteoDeCajaState *conteo);
-    [[nodiscard]] bool ocupado() const { return m_ocupado; }
+    [[nodiscard]] bool ocupado() const { return m_envio.ocupado(); }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
@@ -53,12 +55,13 @@ signals:
     void abierta();
 
 private:
-    friend class OpenCashSessionTareas;
+    QCoro::Task<void> enviar(QString branchId, std::optional<DesgloseDeCaja> breakdown,
+                             std::optional<double> amount);
 
     QPointer<CashSessionProvider> m_cajas;
     QPointer<BranchProvider> m_branches;
     QPointer<ConteoDeCajaState> m_conteo;
-    bool m_ocupado = false;
+    Envio m_envio;
     QString m_error;
     ResultadoIncierto *m_incierto;
 };

@@ -10,12 +10,12 @@ PaginaBase {
     id: pantalla
     objectName: "createCustomerScreen"
     title: "Nuevo cliente"
+    avisosDe: estado
 
     CreateCustomerState {
         id: estado
         objectName: "estado"
         customers: CustomersProvider
-        onAviso: texto => SnackBar.mostrar(texto, 4)
         onCreado: cliente => pantalla.cerrar(cliente)
     }
 
@@ -67,8 +67,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 texto: "Guardar cliente"
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar(campoNombre.text, campoTelefono.text, campoCorreo.text, campoNotas.text)
             }
         }

@@ -14,7 +14,9 @@ PaginaBase {
     required property string customerId
 
     title: estado.titulo
-    ocupada: estado.escribiendo
+    ocupada: estado.ocupado
+    carga: estado.carga
+    avisosDe: estado
 
     CustomerDetailState {
         id: estado
@@ -23,44 +25,6 @@ PaginaBase {
         auth: AuthProvider
         ajustes: TenantSettingsProvider
         customerId: pantalla.customerId
-        onAviso: texto => SnackBar.mostrar(texto, 4)
-    }
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
-    }
-
-    BusyIndicator {
-        objectName: "progresoDelCliente"
-        anchors.centerIn: parent
-        visible: estado.cargando
-        running: visible
-        Material.accent: AppTheme.accent
-    }
-
-    ColumnLayout {
-        objectName: "falloDelCliente"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: !estado.cargando && estado.errorDeCarga.length > 0
-        spacing: 12
-        Label {
-            objectName: "textoDelFallo"
-            Layout.fillWidth: true
-            text: estado.errorDeCarga
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-        }
-        BotonContorneado {
-            objectName: "botonReintentar"
-            Layout.alignment: Qt.AlignHCenter
-            text: "Reintentar"
-            icono: "refresh"
-            onClicked: estado.cargar()
-        }
     }
 
     component Tarjeta: Rectangle {
@@ -84,7 +48,7 @@ PaginaBase {
     Flickable {
         objectName: "paginaDelCliente"
         anchors.fill: parent
-        visible: !estado.cargando && estado.hayCliente && estado.errorDeCarga.length === 0
+        visible: pantalla.conContenido && estado.hayCliente
         contentHeight: columna.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -143,7 +107,7 @@ PaginaBase {
                     BotonDeTexto {
                         objectName: "botonAjustarPuntos"
                         visible: estado.conLealtad
-                        enabled: !estado.escribiendo
+                        enabled: !estado.ocupado
                         text: "Ajustar puntos"
                         onClicked: dialogoDePuntos.abrirDeNuevo()
                     }
@@ -187,7 +151,7 @@ PaginaBase {
                 BotonContorneado {
                     objectName: "botonAnotar"
                     visible: estado.conLealtad
-                    enabled: !estado.escribiendo
+                    enabled: !estado.ocupado
                     text: "Anotar en la cuenta"
                     icono: "edit_note"
                     onClicked: dialogoDeCuenta.abrirDeNuevo()

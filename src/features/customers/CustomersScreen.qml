@@ -13,16 +13,14 @@ PaginaBase {
     objectName: "customersScreen"
     title: "Clientes"
 
+    // The first search (the whole list) starts after the first frame; its face sits under the field.
+    carga: estado.carga
+    conVistaDeCarga: false
+
     CustomersState {
         id: estado
         objectName: "estado"
         customers: CustomersProvider
-    }
-    // The first search starts after the first frame.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.buscar("")
     }
 
     Component {
@@ -62,88 +60,65 @@ PaginaBase {
             Layout.preferredHeight: CustomersProvider.loading ? 0 : 4
         }
 
-        ColumnLayout {
-            objectName: "falloDeBusqueda"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 48
-            Layout.maximumWidth: 420
-            visible: estado.hayError && !CustomersProvider.loading
-            spacing: 12
-            Label {
-                objectName: "textoDelFallo"
-                Layout.fillWidth: true
-                text: estado.error
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-            }
-            BotonContorneado {
-                objectName: "botonReintentar"
-                Layout.alignment: Qt.AlignHCenter
-                text: "Reintentar"
-                icono: "refresh"
-                onClicked: estado.reintentar()
-            }
-        }
-
-        Label {
-            objectName: "sinClientes"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 48
-            visible: !estado.hayError && lista.count === 0 && !CustomersProvider.loading
-            text: "Sin clientes"
-            font: AppTheme.bodyLarge
-            color: AppTheme.text
-            opacity: 0.7
-        }
-
-        ListView {
-            id: lista
-            objectName: "listaDeClientes"
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !estado.hayError
-            clip: true
-            model: CustomersProvider.customers
-            delegate: ItemDelegate {
-                id: fila
-                required property var modelData
-                required property int index
-                objectName: "cliente" + index
-                width: ListView.view.width
-                Accessible.name: fila.modelData.name
-                onClicked: pantalla.abrir(paginaDelCliente, {customerId: fila.modelData.id}, null)
-                contentItem: RowLayout {
-                    spacing: 12
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            objectName: "nombre"
+
+            ListView {
+                id: lista
+                objectName: "listaDeClientes"
+                anchors.fill: parent
+                visible: !vistaDeLista.fallida
+                clip: true
+                model: CustomersProvider.customers
+                delegate: ItemDelegate {
+                    id: fila
+                    required property var modelData
+                    required property int index
+                    objectName: "cliente" + index
+                    width: ListView.view.width
+                    Accessible.name: fila.modelData.name
+                    onClicked: pantalla.abrir(paginaDelCliente, {customerId: fila.modelData.id}, null)
+                    contentItem: RowLayout {
+                        spacing: 12
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: fila.modelData.name
-                            font: AppTheme.titleMedium
-                            color: AppTheme.text
-                            elide: Text.ElideRight
+                            spacing: 2
+                            Label {
+                                objectName: "nombre"
+                                Layout.fillWidth: true
+                                text: fila.modelData.name
+                                font: AppTheme.titleMedium
+                                color: AppTheme.text
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "telefono"
+                                Layout.fillWidth: true
+                                text: fila.modelData.phone
+                                font: AppTheme.bodyMedium
+                                color: AppTheme.text
+                                opacity: 0.7
+                                elide: Text.ElideRight
+                            }
                         }
                         Label {
-                            objectName: "telefono"
-                            Layout.fillWidth: true
-                            text: fila.modelData.phone
-                            font: AppTheme.bodyMedium
+                            objectName: "puntos"
+                            text: fila.modelData.loyaltyPoints + " pts"
+                            font: AppTheme.labelLarge
                             color: AppTheme.text
-                            opacity: 0.7
-                            elide: Text.ElideRight
                         }
-                    }
-                    Label {
-                        objectName: "puntos"
-                        text: fila.modelData.loyaltyPoints + " pts"
-                        font: AppTheme.labelLarge
-                        color: AppTheme.text
                     }
                 }
+            }
+            // A failed search is not "Sin clientes": it says why, with "Reintentar".
+            VistaDeCarga {
+                id: vistaDeLista
+                anchors.fill: parent
+                carga: estado.carga
+                conIndicador: false
+                vacia: lista.count === 0 && !CustomersProvider.loading
+                textoVacio: "Sin clientes"
             }
         }
     }

@@ -23,28 +23,22 @@ AppException sinClientes() {
 
 // --- list --------------------------------------------------------------------------------------
 
-class CustomersTareas {
-public:
-    static QCoro::Task<void> buscar(QPointer<CustomersState> estado, QPointer<CustomersProvider> customers,
-                                    QString texto, quint64 numero) {
-        QString error;
-        try {
-            if (!customers) throw sinClientes();
-            co_await customers->search(texto);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcOrders).noquote() << "Búsqueda de clientes fallida:" << error;
-        }
-        // Only the last search asked speaks for the list.
-        if (!estado || estado->m_pedidas != numero) co_return;
-        estado->m_error = error;
-        emit estado->changed();
-    }
-};
+namespace {
 
-CustomersState::CustomersState(QObject *parent) : QObject(parent) {}
-CustomersState::CustomersState(CustomersProvider &customers, QObject *parent)
-    : QObject(parent), m_customers(&customers) {}
+QCoro::Task<void> buscarClientes(QPointer<CustomersProvider> customers, QString texto) {
+    if (!customers) throw sinClientes();
+    co_await customers->search(std::move(texto));
+}
+
+} // namespace
+
+CustomersState::CustomersState(QObject *parent) : QObject(parent), m_carga(QStringLiteral("los clientes")) {
+    m_carga.alCargar([this] { buscar(m_ultimo); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &CustomersState::changed);
+}
+CustomersState::CustomersState(CustomersProvider &customers, QObject *parent) : CustomersState(parent) {
+    m_customers = &customers;
+}
 
 void CustomersState::setCustomers(CustomersProvider *customers) {
     if (m_customers == customers) return;
@@ -54,127 +48,102 @@ void CustomersState::setCustomers(CustomersProvider *customers) {
 
 void CustomersState::buscar(const QString &texto) {
     m_ultimo = texto;
-    CustomersTareas::buscar(this, m_customers, texto, ++m_pedidas);
+    // Only the last search asked speaks for the list.
+    m_carga.correr(buscarClientes(m_customers, texto));
 }
 
 void CustomersState::reintentar() {
-    m_error.clear();
-    emit changed();
-    buscar(m_ultimo);
+    m_carga.cargar();
 }
 
 // --- detail ------------------------------------------------------------------------------------
 
-class CustomerDetailTareas {
-public:
-    // The load and then the account load. Returns false (with the failure set) when the load failed.
-    static QCoro::Task<bool> cargar(QPointer<CustomerDetailState> estado) {
-        if (!estado) co_return false;
-        QPointer<CustomersProvider> customers = estado->m_customers;
-        const QString id = estado->m_customerId;
-        estado->m_cargando = true;
-        estado->m_enCurso = true;
-        estado->m_errorDeCarga.clear();
-        emit estado->changed();
-        std::optional<CustomerModel> cliente;
-        QList<CustomerOrderSummary> compras;
-        QString error;
-        try {
-            if (!customers) throw sinClientes();
-            cliente = co_await customers->getOne(id);
-            if (!customers) throw sinClientes();
-            compras = co_await customers->getOrderHistory(id);
-        } catch (...) {
-            cliente.reset();
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcOrders).noquote() << "No se pudo leer el cliente:" << error;
-        }
-        if (!estado) co_return false;
-        estado->m_cargando = false;
-        estado->m_enCurso = false;
-        if (!cliente) {
-            estado->m_errorDeCarga = error;
-            emit estado->changed();
-            co_return false;
-        }
-        estado->m_cliente = cliente;
-        estado->m_compras = compras;
-        emit estado->changed();
-        co_await cuenta(estado);
-        co_return true;
-    }
+namespace {
 
-    static QCoro::Task<void> cuenta(QPointer<CustomerDetailState> estado) {
-        if (!estado) co_return;
-        QPointer<CustomersProvider> customers = estado->m_customers;
-        const QString id = estado->m_customerId;
-        std::optional<HistorialDeSaldo> historial;
-        QString error;
-        try {
-            if (!customers) throw sinClientes();
-            historial = co_await customers->historialDeSaldo(id);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcOrders).noquote() << "No se pudo leer la cuenta del cliente:" << error;
-        }
-        if (!estado) co_return;
-        if (historial) {
-            estado->m_cuentaLeida = true;
-            estado->m_balance = historial->balance;
-            estado->m_movimientos = historial->movimientos;
-            estado->m_errorDeCuenta.clear();
-        } else {
-            estado->m_errorDeCuenta = QStringLiteral("No se pudo cargar la cuenta: ") + error;
-        }
-        emit estado->changed();
-    }
-
-    static QCoro::Task<void> anotar(QPointer<CustomerDetailState> estado, QString notas, double monto) {
-        QPointer<CustomersProvider> customers = estado->m_customers;
-        const QString id = estado->m_customerId;
-        std::optional<QString> fallo;
-        try {
-            if (!customers) throw sinClientes();
-            (void)co_await customers->anotarSaldo(id, notas, monto);
-        } catch (...) {
-            fallo = QStringLiteral("No se pudo anotar: ") + mensajeDeError(std::current_exception());
-        }
-        co_await despues(estado, fallo);
-    }
-
-    static QCoro::Task<void> puntos(QPointer<CustomerDetailState> estado, int puntos, QString motivo) {
-        QPointer<CustomersProvider> customers = estado->m_customers;
-        const QString id = estado->m_customerId;
-        std::optional<QString> fallo;
-        try {
-            if (!customers) throw sinClientes();
-            (void)co_await customers->adjustLoyalty(id, puntos, motivo);
-        } catch (...) {
-            fallo = QStringLiteral("No se pudo ajustar: ") + mensajeDeError(std::current_exception());
-        }
-        co_await despues(estado, fallo);
-    }
-
-private:
-    // After a write: its refusal is said as such; once stored, only a reload follows, and a reload
-    // that fails speaks for itself (the page's message with "Reintentar"), never as a failed write.
-    static QCoro::Task<void> despues(QPointer<CustomerDetailState> estado, std::optional<QString> fallo) {
-        if (!estado) co_return;
-        estado->m_escribiendo = false;
-        emit estado->changed();
-        if (fallo) {
-            emit estado->aviso(*fallo);
-            co_return;
-        }
-        (void)co_await cargar(estado);
-    }
+struct ClienteLeido {
+    CustomerModel cliente;
+    QList<CustomerOrderSummary> compras;
 };
 
-CustomerDetailState::CustomerDetailState(QObject *parent) : QObject(parent) {}
+QCoro::Task<ClienteLeido> leerCliente(QPointer<CustomersProvider> customers, QString id) {
+    if (!customers) throw sinClientes();
+    ClienteLeido leido;
+    leido.cliente = co_await customers->getOne(id);
+    if (!customers) throw sinClientes();
+    leido.compras = co_await customers->getOrderHistory(id);
+    co_return leido;
+}
+
+QCoro::Task<HistorialDeSaldo> leerSaldo(QPointer<CustomersProvider> customers, QString id) {
+    if (!customers) throw sinClientes();
+    co_return co_await customers->historialDeSaldo(std::move(id));
+}
+
+QCoro::Task<void> anotarSaldo(QPointer<CustomersProvider> customers, QString id, QString notas,
+                              double monto) {
+    if (!customers) throw sinClientes();
+    (void)co_await customers->anotarSaldo(std::move(id), std::move(notas), monto);
+}
+
+QCoro::Task<void> ajustarLosPuntos(QPointer<CustomersProvider> customers, QString id, int puntos,
+                                   QString motivo) {
+    if (!customers) throw sinClientes();
+    (void)co_await customers->adjustLoyalty(std::move(id), puntos, std::move(motivo));
+}
+
+} // namespace
+
+void CustomerDetailState::iniciar() {
+    m_carga.alCargar([this] { cargar(); });
+    m_carga.esperarLaPrimera();
+    m_cuenta.alCargar([this] { cargarCuenta(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &CustomerDetailState::changed);
+    connect(&m_cuenta, &EstadoDeCarga::changed, this, &CustomerDetailState::changed);
+    connect(&m_escritura, &Envio::changed, this, &CustomerDetailState::changed);
+}
+
+QCoro::Task<void> CustomerDetailState::leer() {
+    auto lectura = m_carga.correr(leerCliente(m_customers, m_customerId));
+    Respuesta<ClienteLeido> r = co_await std::move(lectura);
+    if (!r.ok()) co_return;
+    m_cliente = std::move(r.valor->cliente);
+    m_compras = std::move(r.valor->compras);
+    emit changed();
+    co_await leerCuenta();
+}
+
+QCoro::Task<void> CustomerDetailState::leerCuenta() {
+    auto lectura = m_cuenta.correr(leerSaldo(m_customers, m_customerId));
+    Respuesta<HistorialDeSaldo> r = co_await std::move(lectura);
+    if (!r.ok()) co_return;
+    m_cuentaLeida = true;
+    m_balance = r.valor->balance;
+    m_movimientos = std::move(r.valor->movimientos);
+    emit changed();
+}
+
+QCoro::Task<void> CustomerDetailState::escribir(QCoro::Task<void> escritura, QString siFalla) {
+    auto envio = m_escritura.correr(std::move(escritura));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        emit aviso(siFalla + r.error());
+        co_return;
+    }
+    co_await leer();
+}
+
+CustomerDetailState::CustomerDetailState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("el cliente")),
+      m_cuenta(QStringLiteral("la cuenta del cliente"), QStringLiteral("No se pudo cargar la cuenta: ")) {
+    iniciar();
+}
 CustomerDetailState::CustomerDetailState(CustomersProvider &customers, AuthProvider *auth,
                                          TenantSettingsProvider *ajustes, QString customerId, QObject *parent)
     : QObject(parent), m_customers(&customers), m_auth(auth), m_ajustes(ajustes),
-      m_customerId(std::move(customerId)) {
+      m_customerId(std::move(customerId)), m_carga(QStringLiteral("el cliente")),
+      m_cuenta(QStringLiteral("la cuenta del cliente"), QStringLiteral("No se pudo cargar la cuenta: ")) {
+    iniciar();
     if (m_ajustes) connect(m_ajustes, &TenantSettingsProvider::changed, this, &CustomerDetailState::changed);
 }
 CustomerDetailState::~CustomerDetailState() = default;
@@ -256,12 +225,12 @@ QVariantList CustomerDetailState::compras() const {
 }
 
 void CustomerDetailState::cargar() {
-    if (m_enCurso) return;
-    (void)CustomerDetailTareas::cargar(this);
+    if (m_carga.enCurso()) return;
+    leer();
 }
 
 void CustomerDetailState::cargarCuenta() {
-    CustomerDetailTareas::cuenta(this);
+    leerCuenta();
 }
 
 std::optional<double> CustomerDetailState::montoEscrito(const QString &texto) {
@@ -278,76 +247,70 @@ std::optional<int> CustomerDetailState::puntosEscritos(const QString &texto) {
 }
 
 void CustomerDetailState::anotar(bool debe, const QString &monto, const QString &deQueEs) {
-    if (m_escribiendo || !m_cliente) return;
+    if (ocupado() || !m_cliente) return;
     const std::optional<double> leido = montoEscrito(monto);
     const QString notas = deQueEs.trimmed();
     if (!leido || notas.isEmpty()) {
         emit aviso(kFaltaMonto);
         return;
     }
-    m_escribiendo = true;
-    emit changed();
-    CustomerDetailTareas::anotar(this, notas, debe ? -*leido : *leido);
+    escribir(anotarSaldo(m_customers, m_customerId, notas, debe ? -*leido : *leido),
+             QStringLiteral("No se pudo anotar: "));
 }
 
 void CustomerDetailState::ajustarPuntos(const QString &puntos, const QString &motivo) {
-    if (m_escribiendo || !m_cliente) return;
+    if (ocupado() || !m_cliente) return;
     const std::optional<int> leidos = puntosEscritos(puntos);
     const QString razon = motivo.trimmed();
     if (!leidos || razon.isEmpty()) {
         emit aviso(kFaltanPuntos);
         return;
     }
-    m_escribiendo = true;
-    emit changed();
-    CustomerDetailTareas::puntos(this, *leidos, razon);
+    escribir(ajustarLosPuntos(m_customers, m_customerId, *leidos, razon),
+             QStringLiteral("No se pudo ajustar: "));
 }
 
 // --- new customer ------------------------------------------------------------------------------
 
-class CreateCustomerTareas {
-public:
-    // The customer is there when a search by its phone finds one of the same name and phone.
-    static QCoro::Task<bool> hallar(QPointer<CustomersProvider> customers, ClienteNuevo datos,
-                                    std::shared_ptr<std::optional<CustomerModel>> hallado) {
-        if (!customers) throw sinClientes();
-        QCoro::Task<QList<CustomerModel>> busqueda = customers->encontrar(datos.phone);
-        const QList<CustomerModel> vistos = co_await std::move(busqueda);
-        for (const CustomerModel &c : vistos) {
-            if (c.phone().trimmed() == datos.phone &&
-                c.name().trimmed().compare(datos.name, Qt::CaseInsensitive) == 0) {
-                *hallado = c;
-                co_return true;
-            }
-        }
-        co_return false;
-    }
+namespace {
 
-    static QCoro::Task<void> guardar(QPointer<CreateCustomerState> estado,
-                                     QPointer<CustomersProvider> customers, ClienteNuevo datos) {
-        std::optional<CustomerModel> creado;
-        std::exception_ptr fallo;
-        try {
-            if (!customers) throw sinClientes();
-            creado = co_await customers->create(datos);
-        } catch (...) {
-            fallo = std::current_exception();
+// The customer is there when a search by its phone finds one of the same name and phone.
+QCoro::Task<bool> hallarCliente(QPointer<CustomersProvider> customers, ClienteNuevo datos,
+                                std::shared_ptr<std::optional<CustomerModel>> hallado) {
+    if (!customers) throw sinClientes();
+    QCoro::Task<QList<CustomerModel>> busqueda = customers->encontrar(datos.phone);
+    const QList<CustomerModel> vistos = co_await std::move(busqueda);
+    for (const CustomerModel &c : vistos) {
+        if (c.phone().trimmed() == datos.phone &&
+            c.name().trimmed().compare(datos.name, Qt::CaseInsensitive) == 0) {
+            *hallado = c;
+            co_return true;
         }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        emit estado->changed();
-        if (creado) {
-            emit estado->creado(*creado);
-            co_return;
-        }
-        auto hallado = estado->m_hallado;
-        ResultadoIncierto::Comprobacion comprobar = [customers, datos, hallado]() {
-            return hallar(customers, datos, hallado);
-        };
-        if (!estado->m_incierto->trasFallo(fallo, std::move(comprobar)))
-            emit estado->aviso(QStringLiteral("No se pudo guardar el cliente: ") + mensajeDeError(fallo));
     }
-};
+    co_return false;
+}
+
+QCoro::Task<CustomerModel> crearCliente(QPointer<CustomersProvider> customers, ClienteNuevo datos) {
+    if (!customers) throw sinClientes();
+    co_return co_await customers->create(std::move(datos));
+}
+
+} // namespace
+
+QCoro::Task<void> CreateCustomerState::enviar(ClienteNuevo datos) {
+    auto envio = m_guardado.correr(crearCliente(m_customers, datos));
+    const Respuesta<CustomerModel> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.ok()) {
+        emit creado(*r.valor);
+        co_return;
+    }
+    ResultadoIncierto::Comprobacion comprobar = [customers = m_customers, datos, hallado = m_hallado]() {
+        return hallarCliente(customers, datos, hallado);
+    };
+    if (!m_incierto->trasFallo(r.fallo, std::move(comprobar)))
+        emit aviso(QStringLiteral("No se pudo guardar el cliente: ") + r.error());
+}
 
 CreateCustomerState::CreateCustomerState(QObject *parent) : QObject(parent) {
     conectarIncierto();
@@ -358,6 +321,7 @@ CreateCustomerState::CreateCustomerState(CustomersProvider &customers, QObject *
 }
 
 void CreateCustomerState::conectarIncierto() {
+    connect(&m_guardado, &Envio::changed, this, &CreateCustomerState::changed);
     m_incierto = new ResultadoIncierto(this);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreateCustomerState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
@@ -373,15 +337,14 @@ void CreateCustomerState::setCustomers(CustomersProvider *customers) {
 
 void CreateCustomerState::guardar(const QString &nombre, const QString &telefono, const QString &correo,
                                   const QString &notas) {
-    if (m_guardando || m_incierto->bloqueaEnvio()) return;
+    if (ocupado() || m_incierto->bloqueaEnvio()) return;
     ClienteNuevo datos{nombre.trimmed(), telefono.trimmed(), correo.trimmed(), notas.trimmed()};
     if (datos.name.isEmpty() || datos.phone.isEmpty()) {
         emit aviso(QStringLiteral("Completa nombre y teléfono"));
         return;
     }
-    m_guardando = true;
     m_incierto->olvidar();
     m_hallado->reset();
     emit changed();
-    CreateCustomerTareas::guardar(this, m_customers, datos);
+    enviar(std::move(datos));
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/customers/customer_model.h"
+#include "features/customers/customers_provider.h"
 #include <memory>
 #include <optional>
 
@@ -25,9 +27,8 @@ class CustomersState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CustomersProvider *customers READ customers WRITE setCustomers NOTIFY changed REQUIRED)
-    // The last search's failure; "" while there is none.
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
+    // The searches: the last one asked speaks for the list, and its failure shows with "Reintentar".
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     explicit CustomersState(QObject *parent = nullptr);
@@ -35,8 +36,7 @@ public:
 
     [[nodiscard]] CustomersProvider *customers() const { return m_customers; }
     void setCustomers(CustomersProvider *customers);
-    [[nodiscard]] const QString &error() const { return m_error; }
-    [[nodiscard]] bool hayError() const { return !m_error.isEmpty(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // The text as it is given (the field's Enter sends it as typed; the return from the new-customer
     // page trims it first).
@@ -47,11 +47,9 @@ signals:
     void changed();
 
 private:
-    friend class CustomersTareas;
     QPointer<CustomersProvider> m_customers;
-    QString m_error;
+    EstadoDeCarga m_carga;
     QString m_ultimo;
-    quint64 m_pedidas = 0;
 };
 
 // One customer's page: the customer and purchases (one load, with "Reintentar" when it fails), the
@@ -65,12 +63,11 @@ class CustomerDetailState : public QObject {
     Q_PROPERTY(TenantSettingsProvider *ajustes READ ajustes WRITE setAjustes NOTIFY changed)
     Q_PROPERTY(QString customerId READ customerId WRITE setCustomerId NOTIFY changed REQUIRED)
 
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    // The customer and purchases; the failure shows with "Reintentar".
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(bool hayCliente READ hayCliente NOTIFY changed)
     Q_PROPERTY(CustomerModel cliente READ clienteParaQml NOTIFY changed)
     Q_PROPERTY(QString titulo READ titulo NOTIFY changed)
-    // The load's failure, shown with "Reintentar"; "" while there is none.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
     Q_PROPERTY(bool conPuntos READ conPuntos NOTIFY changed)
     Q_PROPERTY(bool conLealtad READ conLealtad NOTIFY changed)
     Q_PROPERTY(QString textoDePuntos READ textoDePuntos NOTIFY changed)
@@ -84,7 +81,8 @@ class CustomerDetailState : public QObject {
     Q_PROPERTY(QVariantList movimientos READ movimientos NOTIFY changed)
     // Maps with "titulo" and "cierre".
     Q_PROPERTY(QVariantList compras READ compras NOTIFY changed)
-    Q_PROPERTY(bool escribiendo READ escribiendo NOTIFY changed)
+    // A write to the account or the points runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
 
 public:
     static constexpr int kMovimientosVisibles = 8;
@@ -103,22 +101,21 @@ public:
     [[nodiscard]] const QString &customerId() const { return m_customerId; }
     void setCustomerId(const QString &id);
 
-    [[nodiscard]] bool cargando() const { return m_cargando; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] bool hayCliente() const { return m_cliente.has_value(); }
     [[nodiscard]] const std::optional<CustomerModel> &cliente() const { return m_cliente; }
     [[nodiscard]] QString titulo() const { return m_cliente ? m_cliente->name() : QStringLiteral("Cliente"); }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
     [[nodiscard]] bool conPuntos() const;
     [[nodiscard]] bool conLealtad() const;
     [[nodiscard]] QString textoDePuntos() const;
     [[nodiscard]] double balance() const { return m_balance; }
     [[nodiscard]] QString textoDelSaldo() const;
     [[nodiscard]] QString tonoDelSaldo() const;
-    [[nodiscard]] const QString &errorDeCuenta() const { return m_errorDeCuenta; }
+    [[nodiscard]] const QString &errorDeCuenta() const { return m_cuenta.error(); }
     [[nodiscard]] const QList<MovimientoDeSaldo> &todosLosMovimientos() const { return m_movimientos; }
     [[nodiscard]] QVariantList movimientos() const;
     [[nodiscard]] QVariantList compras() const;
-    [[nodiscard]] bool escribiendo() const { return m_escribiendo; }
+    [[nodiscard]] bool ocupado() const { return m_escritura.ocupado(); }
 
     // The load, then the account load. Also "Reintentar".
     Q_INVOKABLE void cargar();
@@ -138,23 +135,27 @@ signals:
     void aviso(const QString &texto);
 
 private:
-    friend class CustomerDetailTareas;
     [[nodiscard]] CustomerModel clienteParaQml() const { return m_cliente.value_or(CustomerModel()); }
+    void iniciar();
+    QCoro::Task<void> leer();
+    QCoro::Task<void> leerCuenta();
+    // After a write: its refusal is said as such; once stored, only a reload follows, and a reload
+    // that fails speaks for itself (the page's message with "Reintentar"), never as a failed write.
+    QCoro::Task<void> escribir(QCoro::Task<void> escritura, QString siFalla);
 
     QPointer<CustomersProvider> m_customers;
     QPointer<AuthProvider> m_auth;
     QPointer<TenantSettingsProvider> m_ajustes;
     QString m_customerId;
-    bool m_cargando = true;
-    bool m_enCurso = false;
-    bool m_escribiendo = false;
+    EstadoDeCarga m_carga;
+    // "No se pudo cargar la cuenta: " and why, said in the account's card.
+    EstadoDeCarga m_cuenta;
+    Envio m_escritura;
     std::optional<CustomerModel> m_cliente;
     QList<CustomerOrderSummary> m_compras;
-    QString m_errorDeCarga;
     bool m_cuentaLeida = false;
     double m_balance = 0;
     QList<MovimientoDeSaldo> m_movimientos;
-    QString m_errorDeCuenta;
 };
 
 // The new-customer form: checks, one save at a time, and the created customer handed back. After a
@@ -163,7 +164,8 @@ class CreateCustomerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(CustomersProvider *customers READ customers WRITE setCustomers NOTIFY changed REQUIRED)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
@@ -172,7 +174,7 @@ public:
 
     [[nodiscard]] CustomersProvider *customers() const { return m_customers; }
     void setCustomers(CustomersProvider *customers);
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // Ignored while the outcome of the last save is unknown.
@@ -185,10 +187,11 @@ signals:
     void creado(const CustomerModel &cliente);
 
 private:
-    friend class CreateCustomerTareas;
     void conectarIncierto();
+    QCoro::Task<void> enviar(ClienteNuevo datos);
+
     QPointer<CustomersProvider> m_customers;
-    bool m_guardando = false;
+    Envio m_guardado;
     ResultadoIncierto *m_incierto = nullptr;
     // The customer the check found, handed back as the created one.
     std::shared_ptr<std::optional<CustomerModel>> m_hallado =

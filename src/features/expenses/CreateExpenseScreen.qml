@@ -271,8 +271,8 @@ PaginaBase {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 texto: "Guardar"
-                ocupado: estado.guardando
-                enabled: !estado.guardando
+                ocupado: estado.ocupado
+                enabled: !estado.ocupado
                 onClicked: pantalla.guardar()
             }
         }

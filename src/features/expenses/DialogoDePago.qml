@@ -28,7 +28,7 @@ Dialog {
     width: Math.min(parent ? parent.width - 48 : 380, 380 + leftPadding + rightPadding)
     modal: true
     focus: true
-    closePolicy: estado.guardando ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: estado.ocupado ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: "Registrar pago"
     Material.background: AppTheme.surface
 
@@ -144,7 +144,7 @@ Dialog {
         BotonDeTexto {
             objectName: "cancelar"
             text: "Cancelar"
-            enabled: !estado.guardando
+            enabled: !estado.ocupado
             onClicked: dialogo.responder(false, "")
         }
         BotonAcento {
@@ -152,8 +152,8 @@ Dialog {
             Layout.rightMargin: 16
             Layout.bottomMargin: 8
             texto: "Registrar pago"
-            ocupado: estado.guardando
-            enabled: !estado.guardando
+            ocupado: estado.ocupado
+            enabled: !estado.ocupado
             onClicked: estado.guardar(campoMonto.text)
         }
     }

@@ -21,31 +21,15 @@ std::optional<QString> siHay(const QString &texto) {
     return texto.isEmpty() ? std::nullopt : std::optional<QString>(texto);
 }
 
-QCoro::Task<void>
-pedirSesiones(QPointer<CreateExpenseState> estado, QPointer<CashSessionProvider> caja, QString branchId,
-              quint64 pedido,
-              std::function<void(CreateExpenseState &, QList<CashSessionModel>, quint64)> fin) {
-    try {
-        QList<CashSessionModel> sesiones = co_await caja->loadRecentSessions(branchId);
-        if (estado) fin(*estado, std::move(sesiones), pedido);
-    } catch (...) {
-        // The drop-down keeps what it had; the save check then asks for a drawer.
-    }
+QCoro::Task<QList<CashSessionModel>> leerSesiones(QPointer<CashSessionProvider> caja, QString branchId) {
+    if (!caja) throw AppException(QStringLiteral("La caja ya no está disponible"));
+    co_return co_await caja->loadRecentSessions(std::move(branchId));
 }
 
-QCoro::Task<void> registrar(QPointer<CreateExpenseState> estado, QPointer<ExpensesProvider> gastos,
-                            NuevoGasto gasto,
-                            std::function<void(CreateExpenseState &, std::optional<QString>, bool)> fin) {
-    std::optional<QString> fallo;
-    bool registrado = false;
-    try {
-        // A value here is the reload's failure: the expense itself was stored.
-        fallo = co_await gastos->createExpense(std::move(gasto));
-        registrado = true;
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
-    }
-    if (estado) fin(*estado, std::move(fallo), registrado);
+// A value here is the reload's failure: the expense itself was stored.
+QCoro::Task<std::optional<QString>> registrarGasto(QPointer<ExpensesProvider> gastos, NuevoGasto gasto) {
+    if (!gastos) throw AppException(QStringLiteral("Los gastos ya no están disponibles"));
+    co_return co_await gastos->createExpense(std::move(gasto));
 }
 
 void sinEsperarCarga(QCoro::Task<void> tarea) {
@@ -56,7 +40,10 @@ void sinEsperarCarga(QCoro::Task<void> tarea) {
 
 CreateExpenseState::CreateExpenseState(QObject *parent)
     : QObject(parent), m_expenseDate(reloj::ahora()),
-      m_requestId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+      m_requestId(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_sesionesRecientes(QStringLiteral("las cajas recientes")) {
+    connect(&m_guardado, &Envio::changed, this, &CreateExpenseState::changed);
+}
 
 CreateExpenseState::~CreateExpenseState() = default;
 
@@ -149,21 +136,19 @@ void CreateExpenseState::setACredito(bool valor) {
 
 void CreateExpenseState::togglePaidFromCash(bool valor) {
     m_paidFromCash = valor;
-    const quint64 pedido = ++m_pedidoDeSesiones;
+    m_sesionesRecientes.limpiar();
     if (!valor) m_cashSessionId.clear();
     emit changed();
     if (!valor || m_branchId.isEmpty() || !m_cash) return;
-    auto enCurso = pedirSesiones(QPointer<CreateExpenseState>(this), m_cash, m_branchId, pedido,
-                                 [](CreateExpenseState &estado, QList<CashSessionModel> sesiones, quint64 p) {
-                                     estado.ponerSesiones(std::move(sesiones), p);
-                                 });
-    Q_UNUSED(enCurso);
+    pedirSesiones();
 }
 
-void CreateExpenseState::ponerSesiones(QList<CashSessionModel> sesiones, quint64 pedido) {
+QCoro::Task<void> CreateExpenseState::pedirSesiones() {
+    auto lectura = m_sesionesRecientes.correr(leerSesiones(m_cash, m_branchId));
+    Respuesta<QList<CashSessionModel>> r = co_await std::move(lectura);
     // Switched off, or on again since: this answer is for a question nobody is asking now.
-    if (pedido != m_pedidoDeSesiones || !m_paidFromCash) return;
-    m_sesiones = std::move(sesiones);
+    if (!r.ok()) co_return;
+    m_sesiones = std::move(*r.valor);
     if (m_cashSessionId.isEmpty()) {
         for (const CashSessionModel &s : std::as_const(m_sesiones)) {
             if (s.status() == QLatin1String("OPEN")) {
@@ -247,7 +232,7 @@ void CreateExpenseState::cargar() {
 
 void CreateExpenseState::guardar(const QString &descripcion, const QString &total, const QString &recibo,
                                  const QString &factura, const QString &subtotal, const QString &impuestos) {
-    if (m_guardando) return;
+    if (ocupado()) return;
     const std::optional<double> monto = Money::parse(total);
     QString falla;
     if (m_categoryId.isEmpty())
@@ -283,19 +268,16 @@ void CreateExpenseState::guardar(const QString &descripcion, const QString &tota
     g.taxes = Money::parse(impuestos);
     g.supplierId = siHay(m_supplierId);
     g.venceEl = m_venceEl;
-    m_guardando = true;
     m_error.clear();
     emit changed();
-    auto enCurso = registrar(QPointer<CreateExpenseState>(this), m_expenses, std::move(g),
-                             [](CreateExpenseState &estado, std::optional<QString> fallo, bool registrado) {
-                                 estado.terminar(std::move(fallo), registrado);
-                             });
-    Q_UNUSED(enCurso);
+    registrar(std::move(g));
 }
 
-void CreateExpenseState::terminar(std::optional<QString> fallo, bool registrado) {
-    m_guardando = false;
-    if (!registrado) m_error = fallo.value_or(QString());
+QCoro::Task<void> CreateExpenseState::registrar(NuevoGasto gasto) {
+    auto envio = m_guardado.correr(registrarGasto(m_expenses, std::move(gasto)));
+    const Respuesta<std::optional<QString>> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) m_error = r.error();
     emit changed();
-    if (registrado) emit guardado();
+    if (!r.fallo) emit guardado();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/cash_session/cash_session_models.h"
 
 #include <QDateTime>
@@ -41,7 +42,8 @@ class CreateExpenseState : public QObject {
     // 2024-05-01, or "Sin fecha" for no due date.
     Q_PROPERTY(QString textoFecha READ textoFecha NOTIFY changed)
     Q_PROPERTY(QString textoVence READ textoVence NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString requestId READ requestId CONSTANT)
 
@@ -82,7 +84,7 @@ public:
     [[nodiscard]] QDateTime venceElParaQml() const { return m_venceEl.value_or(QDateTime()); }
     [[nodiscard]] QString textoFecha() const;
     [[nodiscard]] QString textoVence() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] const QString &requestId() const { return m_requestId; }
 
@@ -118,8 +120,8 @@ signals:
     void guardado();
 
 private:
-    void ponerSesiones(QList<CashSessionModel> sesiones, quint64 pedido);
-    void terminar(std::optional<QString> fallo, bool registrado);
+    QCoro::Task<void> pedirSesiones();
+    QCoro::Task<void> registrar(NuevoGasto gasto);
 
     QPointer<ExpensesProvider> m_expenses;
     QPointer<SuppliersProvider> m_suppliers;
@@ -134,11 +136,12 @@ private:
     QDateTime m_expenseDate;
     std::optional<QDateTime> m_venceEl;
     QList<CashSessionModel> m_sesiones;
-    bool m_guardando = false;
+    Envio m_guardado;
     QString m_error;
     QString m_requestId;
-    // Each switch-on asks again; only the reply to the latest one may choose a session.
-    quint64 m_pedidoDeSesiones = 0;
+    // Each switch-on asks again, and switching off sets the question aside: only the reply to the
+    // latest one may choose a session. A failure leaves the drop-down as it was.
+    EstadoDeCarga m_sesionesRecientes;
     QMetaObject::Connection m_conGastos;
     QMetaObject::Connection m_conProveedores;
 };

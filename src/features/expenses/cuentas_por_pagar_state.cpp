@@ -128,36 +128,11 @@ QString contar(qsizetype n, const char *uno, const char *varios) {
     return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
 }
 
-QCoro::Task<void> cargarCuentas(QPointer<CuentasPorPagarState> estado, QPointer<ExpensesProvider> gastos,
-                                QString branchId, std::optional<bool> verPagadas,
-                                std::function<void(CuentasPorPagarState &, QString)> fin) {
-    QString fallo;
-    try {
-        co_await gastos->cargarCuentasPorPagar(branchId, verPagadas);
-    } catch (const ApiException &e) {
-        fallo = e.message();
-    } catch (const NetworkException &e) {
-        fallo = e.message();
-    } catch (...) {
-        // Anything else is no message for the person at the counter; the list stays as it was.
-        co_return;
-    }
-    if (estado) fin(*estado, fallo);
-}
-
-QCoro::Task<void> anular(QPointer<CuentasPorPagarState> estado, QPointer<ExpensesProvider> gastos,
-                         QString branchId, QString expenseId, QString abonoId,
-                         std::function<void(CuentasPorPagarState &, std::optional<QString>, bool)> fin) {
-    std::optional<QString> fallo;
-    bool anulado = false;
-    try {
-        fallo = co_await gastos->anularAbono(branchId, expenseId, abonoId);
-        anulado = true;
-    } catch (...) {
-        // A void without an answer is said too: nobody can tell from the list whether it happened.
-        fallo = mensajeDeError(std::current_exception());
-    }
-    if (estado) fin(*estado, std::move(fallo), anulado);
+// What the person at the counter is told of a failure: a refusal or no answer, with its message;
+// anything else stays in the debug console.
+std::optional<QString> paraLaPersona(const std::exception_ptr &fallo) {
+    if (esDeTipo<ApiException>(fallo) || esDeTipo<NetworkException>(fallo)) return mensajeDeError(fallo);
+    return std::nullopt;
 }
 } // namespace
 
@@ -231,25 +206,35 @@ void CuentasPorPagarState::cargar(const QVariant &verPagadas) {
     const std::optional<bool> switche = verPagadas.metaType().id() == QMetaType::Bool
                                             ? std::optional<bool>(verPagadas.toBool())
                                             : std::nullopt;
-    auto enCurso = cargarCuentas(QPointer<CuentasPorPagarState>(this), m_expenses, m_branchId, switche,
-                                 [](CuentasPorPagarState &estado, QString fallo) {
-                                     estado.m_error = std::move(fallo);
-                                     emit estado.changed();
-                                 });
-    Q_UNUSED(enCurso);
+    leer(switche);
+}
+
+QCoro::Task<void> CuentasPorPagarState::leer(std::optional<bool> verPagadas) {
+    auto carga = llamarPara<void>(this, m_expenses->cargarCuentasPorPagar(m_branchId, verPagadas));
+    const Respuesta<void> r = co_await std::move(carga);
+    if (!r.vigente) co_return;
+    // Anything but a refusal or no answer is no message for the person; the list stays as it was.
+    const std::optional<QString> fallo = r.fallo ? paraLaPersona(r.fallo) : QString();
+    if (!fallo) co_return;
+    m_error = *fallo;
+    emit changed();
 }
 
 void CuentasPorPagarState::anularAbono(const QString &expenseId, const QString &abonoId) {
     if (m_branchId.isEmpty() || !m_expenses) return;
-    auto enCurso = anular(QPointer<CuentasPorPagarState>(this), m_expenses, m_branchId, expenseId, abonoId,
-                          [](CuentasPorPagarState &estado, std::optional<QString> fallo, bool anulado) {
-                              if (!fallo) return;
-                              if (anulado)
-                                  estado.mostrarFallo(*fallo);
-                              else
-                                  emit estado.aviso(*fallo);
-                          });
-    Q_UNUSED(enCurso);
+    anularEnElServidor(expenseId, abonoId);
+}
+
+QCoro::Task<void> CuentasPorPagarState::anularEnElServidor(QString expenseId, QString abonoId) {
+    auto anulacion =
+        llamarPara<std::optional<QString>>(this, m_expenses->anularAbono(m_branchId, expenseId, abonoId));
+    const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
+    if (!r.vigente) co_return;
+    // A void without an answer is said too: nobody can tell from the list whether it happened.
+    if (r.fallo)
+        emit aviso(r.error());
+    else if (*r.valor)
+        mostrarFallo(**r.valor);
 }
 
 void CuentasPorPagarState::mostrarFallo(const QString &mensaje) {
@@ -260,29 +245,10 @@ void CuentasPorPagarState::mostrarFallo(const QString &mensaje) {
 
 // --- the payment dialog ---
 
-namespace {
-QCoro::Task<void> abonar(QPointer<DialogoDePagoState> estado, QPointer<ExpensesProvider> gastos,
-                         QString branchId, QString requestId, QString expenseId, QString metodo,
-                         bool deLaCaja, double monto,
-                         std::function<void(DialogoDePagoState &, std::optional<QString>, bool)> fin) {
-    std::optional<QString> fallo;
-    bool registrado = false;
-    try {
-        fallo = co_await gastos->abonar(branchId, requestId, expenseId, metodo, deLaCaja, monto);
-        registrado = true;
-    } catch (const ApiException &e) {
-        fallo = e.message();
-    } catch (const NetworkException &e) {
-        fallo = e.message();
-    } catch (...) {
-        fallo = QString();
-    }
-    if (estado) fin(*estado, std::move(fallo), registrado);
-}
-} // namespace
-
 DialogoDePagoState::DialogoDePagoState(QObject *parent)
-    : QObject(parent), m_requestId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : QObject(parent), m_requestId(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    connect(&m_guardado, &Envio::changed, this, &DialogoDePagoState::changed);
+}
 DialogoDePagoState::~DialogoDePagoState() = default;
 
 void DialogoDePagoState::setExpenses(ExpensesProvider *valor) {
@@ -336,27 +302,25 @@ void DialogoDePagoState::setError(const QString &valor) {
 }
 
 void DialogoDePagoState::guardar(const QString &monto) {
-    if (m_guardando || !m_expenses) return;
+    if (ocupado() || !m_expenses) return;
     const std::variant<double, QString> leido = cuentas::montoDelPago(monto, m_cuenta.saldo());
     if (const QString *falla = std::get_if<QString>(&leido)) {
         setError(*falla);
         return;
     }
-    m_guardando = true;
     m_error.clear();
     emit changed();
-    auto enCurso =
-        abonar(QPointer<DialogoDePagoState>(this), m_expenses, m_branchId, m_requestId, m_cuenta.id(),
-               m_metodo, m_deLaCaja && m_metodo == QLatin1String("CASH"), std::get<double>(leido),
-               [](DialogoDePagoState &estado, std::optional<QString> fallo, bool registrado) {
-                   estado.terminar(std::move(fallo), registrado);
-               });
-    Q_UNUSED(enCurso);
+    abonar(std::get<double>(leido));
 }
 
-void DialogoDePagoState::terminar(std::optional<QString> fallo, bool registrado) {
-    m_guardando = false;
-    if (!registrado && fallo) m_error = *fallo;
+QCoro::Task<void> DialogoDePagoState::abonar(double monto) {
+    auto envio =
+        m_guardado.correr(m_expenses->abonar(m_branchId, m_requestId, m_cuenta.id(), m_metodo,
+                                             m_deLaCaja && m_metodo == QLatin1String("CASH"), monto));
+    const Respuesta<std::optional<QString>> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    // Anything but a refusal or no answer clears the message and leaves the dialog open.
+    if (r.fallo) m_error = paraLaPersona(r.fallo).value_or(QString());
     emit changed();
-    if (registrado) emit guardado(fallo.value_or(QString()));
+    if (!r.fallo) emit guardado(r.valor->value_or(QString()));
 }

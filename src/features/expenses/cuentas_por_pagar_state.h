@@ -88,6 +88,9 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
+    QCoro::Task<void> leer(std::optional<bool> verPagadas);
+    QCoro::Task<void> anularEnElServidor(QString expenseId, QString abonoId);
+
     QPointer<ExpensesProvider> m_expenses;
     QString m_branchId;
     bool m_puedeAnular = false;
@@ -108,7 +111,8 @@ class DialogoDePagoState : public QObject {
     Q_PROPERTY(QString montoInicial READ montoInicial NOTIFY changed)
     Q_PROPERTY(QString metodo READ metodo WRITE setMetodo NOTIFY changed)
     Q_PROPERTY(bool deLaCaja READ deLaCaja WRITE setDeLaCaja NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A payment is being sent.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ error WRITE setError NOTIFY changed)
     Q_PROPERTY(QString requestId READ requestId CONSTANT)
 
@@ -129,7 +133,7 @@ public:
     void setMetodo(const QString &valor);
     [[nodiscard]] bool deLaCaja() const { return m_deLaCaja; }
     void setDeLaCaja(bool valor);
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] const QString &error() const { return m_error; }
     void setError(const QString &valor);
     [[nodiscard]] const QString &requestId() const { return m_requestId; }
@@ -142,14 +146,14 @@ signals:
     void guardado(const QString &falloDeRecarga);
 
 private:
-    void terminar(std::optional<QString> fallo, bool registrado);
+    QCoro::Task<void> abonar(double monto);
 
     QPointer<ExpensesProvider> m_expenses;
     QString m_branchId;
     CuentaPorPagar m_cuenta;
     QString m_metodo = QStringLiteral("TRANSFER");
     bool m_deLaCaja = false;
-    bool m_guardando = false;
+    Envio m_guardado;
     QString m_error;
     QString m_requestId;
 };

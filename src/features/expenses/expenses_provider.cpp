@@ -10,12 +10,14 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
-#include <QPointer>
 #include <exception>
+#include <functional>
 #include <utility>
 
 ExpensesProvider::ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_cargaDeCategorias(QStringLiteral("las categorías de gasto")),
+      m_cargaDeGastos(QStringLiteral("los gastos")),
+      m_cargaDeCuentas(QStringLiteral("las cuentas por pagar")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &ExpensesProvider::limpiar);
 }
 
@@ -78,32 +80,70 @@ ObjetoJsonOrdenado ExpensesProvider::cuerpoDeAbono(const QString &clientRequestI
     return cuerpo;
 }
 
+namespace {
+
+template <class T>
+QCoro::Task<QList<T>> leerListaDe(ApiClient &api, QString ruta, QString queEs,
+                                  std::function<T(const QJsonValue &)> leer) {
+    const QJsonValue reply = co_await api.get(ruta);
+    co_return leerLista<T>(reply, queEs, leer);
+}
+
+QCoro::Task<ExpenseCategoryModel> crearCategoria(ApiClient &api, QString name) {
+    QJsonObject cuerpo{{QStringLiteral("name"), name}};
+    const QJsonValue reply = co_await api.post(QStringLiteral("/expenses/categories"), std::move(cuerpo));
+    co_return ExpenseCategoryModel::fromJson(reply);
+}
+
+QCoro::Task<void> enviarCambio(ApiClient &api, QByteArray metodo, QString ruta, ObjetoJsonOrdenado cuerpo) {
+    if (metodo == "PATCH")
+        (void)co_await api.patch(ruta, QJsonObject{});
+    else
+        (void)co_await api.postEnOrden(ruta, std::move(cuerpo));
+}
+
+} // namespace
+
+template <class Filas, class T>
+QCoro::Task<void> ExpensesProvider::cargarLista(EstadoDeCarga &carga, Filas &filas,
+                                                QCoro::Task<QList<T>> llamada) {
+    auto lectura = carga.correr(std::move(llamada));
+    emit changed();
+    Respuesta<QList<T>> r = co_await std::move(lectura);
+    // A reply to an earlier load, or from before a sign-out, is set aside quietly.
+    if (!r.vigente) co_return;
+    if (!r.fallo) filas.reemplazar(std::move(*r.valor));
+    emit changed();
+    if (r.fallo) std::rethrow_exception(r.fallo);
+}
+
+QCoro::Task<std::optional<QString>> ExpensesProvider::recargar(QCoro::Task<void> recarga) {
+    auto espera = llamarPara<void>(this, std::move(recarga));
+    const Respuesta<void> r = co_await std::move(espera);
+    if (r.fallo) co_return r.error();
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> ExpensesProvider::loadCategories() {
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 pedido = ++m_pedidoDeCategorias;
-    const QJsonValue reply = co_await api.get(QStringLiteral("/expenses/categories"));
-    QList<ExpenseCategoryModel> nuevas = leerLista<ExpenseCategoryModel>(
-        reply, QStringLiteral("lista de categorías de gasto"), &ExpenseCategoryModel::fromJson);
-    if (!self || pedido != self->m_pedidoDeCategorias) co_return;
-    self->m_categorias = std::move(nuevas);
-    emit self->changed();
+    auto lectura = m_cargaDeCategorias.correr(leerListaDe<ExpenseCategoryModel>(
+        m_api, QStringLiteral("/expenses/categories"), QStringLiteral("lista de categorías de gasto"),
+        [](const QJsonValue &v) { return ExpenseCategoryModel::fromJson(v); }));
+    Respuesta<QList<ExpenseCategoryModel>> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
+    m_categorias = std::move(*r.valor);
+    emit changed();
 }
 
 QCoro::Task<ExpenseCategoryModel> ExpensesProvider::createCategory(QString name) {
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    QJsonObject cuerpo{{QStringLiteral("name"), name}};
-    const QJsonValue reply = co_await api.post(QStringLiteral("/expenses/categories"), std::move(cuerpo));
-    ExpenseCategoryModel nueva = ExpenseCategoryModel::fromJson(reply);
-    if (self && sesion == self->m_sesion) {
-        QList<ExpenseCategoryModel> lista = self->m_categorias;
-        lista.push_back(nueva);
-        self->m_categorias = std::move(lista);
-        emit self->changed();
+    auto envio = m_escritura.correr(crearCategoria(m_api, std::move(name)));
+    Respuesta<ExpenseCategoryModel> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) {
+        m_categorias.push_back(*r.valor);
+        emit changed();
     }
-    co_return nueva;
+    co_return std::move(*r.valor);
 }
 
 QCoro::Task<void> ExpensesProvider::loadExpenses(QString branchId, std::optional<QString> categoryId,
@@ -111,33 +151,11 @@ QCoro::Task<void> ExpensesProvider::loadExpenses(QString branchId, std::optional
     if (categoryId && !categoryId->isEmpty()) m_categoryId = std::move(categoryId);
     if (from && from->isValid()) m_from = from;
     if (to && to->isValid()) m_to = to;
-
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 pedido = ++m_pedidoDeGastos;
-    m_cargandoGastos = true;
-    emit changed();
-
-    std::exception_ptr fallo;
-    QList<ExpenseModel> nuevos;
-    try {
-        const QJsonValue reply = co_await api.get(rutaDeGastos(branchId, m_categoryId, m_from, m_to));
-        nuevos = leerLista<ExpenseModel>(reply, QStringLiteral("lista de gastos"), &ExpenseModel::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || pedido != self->m_pedidoDeGastos) co_return;
-
-    m_cargandoGastos = false;
-    if (fallo) {
-        m_errorDeGastos = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudieron cargar los gastos:" << m_errorDeGastos;
-    } else {
-        m_errorDeGastos.clear();
-        m_gastos.reemplazar(std::move(nuevos));
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    return cargarLista(m_cargaDeGastos, m_gastos,
+                       leerListaDe<ExpenseModel>(m_api, rutaDeGastos(branchId, m_categoryId, m_from, m_to),
+                                                 QStringLiteral("lista de gastos"), [](const QJsonValue &v) {
+                                                     return ExpenseModel::fromJson(v);
+                                                 }));
 }
 
 QCoro::Task<void> ExpensesProvider::clearCategoryFilter(QString branchId) {
@@ -153,117 +171,67 @@ QCoro::Task<void> ExpensesProvider::clearDateFilter(QString branchId) {
 
 QCoro::Task<void> ExpensesProvider::cargarCuentasPorPagar(QString branchId, std::optional<bool> verPagadas) {
     if (verPagadas) m_verPagadas = *verPagadas;
-
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 pedido = ++m_pedidoDeCuentas;
-    m_cargandoCuentas = true;
-    emit changed();
-
-    std::exception_ptr fallo;
-    QList<CuentaPorPagar> nuevas;
-    try {
-        const QJsonValue reply = co_await api.get(rutaDeCuentas(branchId, m_verPagadas));
-        const QDate hoy = QDate::currentDate();
-        nuevas = leerLista<CuentaPorPagar>(
-            reply, QStringLiteral("lista de cuentas por pagar"),
-            [hoy](const QJsonValue &v) { return CuentaPorPagar::fromJson(v, hoy); });
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || pedido != self->m_pedidoDeCuentas) co_return;
-
-    m_cargandoCuentas = false;
-    if (fallo) {
-        m_errorDeCuentas = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudieron cargar las cuentas por pagar:" << m_errorDeCuentas;
-    } else {
-        m_errorDeCuentas.clear();
-        m_cuentas.reemplazar(std::move(nuevas));
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
-}
-
-QCoro::Task<std::optional<QString>> ExpensesProvider::recargarGastos(QString branchId) {
-    try {
-        co_await loadExpenses(std::move(branchId));
-    } catch (...) {
-        co_return mensajeDeError(std::current_exception());
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> ExpensesProvider::recargarCuentas(QString branchId) {
-    try {
-        co_await cargarCuentasPorPagar(std::move(branchId));
-    } catch (...) {
-        co_return mensajeDeError(std::current_exception());
-    }
-    co_return std::nullopt;
+    const QDate hoy = QDate::currentDate();
+    return cargarLista(
+        m_cargaDeCuentas, m_cuentas,
+        leerListaDe<CuentaPorPagar>(m_api, rutaDeCuentas(branchId, m_verPagadas),
+                                    QStringLiteral("lista de cuentas por pagar"),
+                                    [hoy](const QJsonValue &v) { return CuentaPorPagar::fromJson(v, hoy); }));
 }
 
 QCoro::Task<std::optional<QString>> ExpensesProvider::createExpense(NuevoGasto gasto) {
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    ObjetoJsonOrdenado cuerpo = cuerpoDeGasto(gasto);
-    (void)co_await api.postEnOrden(QStringLiteral("/expenses"), std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return std::nullopt;
-    co_return co_await self->recargarGastos(gasto.branchId);
+    auto envio =
+        m_escritura.correr(enviarCambio(m_api, "POST", QStringLiteral("/expenses"), cuerpoDeGasto(gasto)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return std::nullopt;
+    co_return co_await recargar(loadExpenses(gasto.branchId));
 }
 
 QCoro::Task<std::optional<QString>> ExpensesProvider::voidExpense(QString expenseId, QString branchId) {
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
     const QString ruta = QStringLiteral("/expenses/") + componenteDeUri(expenseId) + QStringLiteral("/void");
-    (void)co_await api.patch(ruta, QJsonObject{});
-    if (!self || sesion != self->m_sesion) co_return std::nullopt;
-    co_return co_await self->recargarGastos(std::move(branchId));
+    auto envio = m_escritura.correr(enviarCambio(m_api, "PATCH", ruta, {}));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return std::nullopt;
+    co_return co_await recargar(loadExpenses(std::move(branchId)));
 }
 
 QCoro::Task<std::optional<QString>> ExpensesProvider::abonar(QString branchId, QString clientRequestId,
                                                              QString expenseId, QString paymentMethod,
                                                              bool paidFromCash, double amount) {
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
     const QString ruta =
         QStringLiteral("/expenses/") + componenteDeUri(expenseId) + QStringLiteral("/abonos");
-    ObjetoJsonOrdenado cuerpo = cuerpoDeAbono(clientRequestId, paymentMethod, paidFromCash, amount);
-    (void)co_await api.postEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return std::nullopt;
-    co_return co_await self->recargarCuentas(std::move(branchId));
+    auto envio = m_escritura.correr(enviarCambio(
+        m_api, "POST", ruta, cuerpoDeAbono(clientRequestId, paymentMethod, paidFromCash, amount)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return std::nullopt;
+    co_return co_await recargar(cargarCuentasPorPagar(std::move(branchId)));
 }
 
 QCoro::Task<std::optional<QString>> ExpensesProvider::anularAbono(QString branchId, QString expenseId,
                                                                   QString abonoId) {
-    QPointer<ExpensesProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
     const QString ruta = QStringLiteral("/expenses/") + componenteDeUri(expenseId) +
                          QStringLiteral("/abonos/") + componenteDeUri(abonoId) + QStringLiteral("/anular");
-    (void)co_await api.patch(ruta, QJsonObject{});
-    if (!self || sesion != self->m_sesion) co_return std::nullopt;
-    co_return co_await self->recargarCuentas(std::move(branchId));
+    auto envio = m_escritura.correr(enviarCambio(m_api, "PATCH", ruta, {}));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return std::nullopt;
+    co_return co_await recargar(cargarCuentasPorPagar(std::move(branchId)));
 }
 
 void ExpensesProvider::limpiar() {
-    ++m_sesion;
-    ++m_pedidoDeCategorias;
-    ++m_pedidoDeGastos;
-    ++m_pedidoDeCuentas;
+    m_cargaDeCategorias.limpiar();
+    m_cargaDeGastos.limpiar();
+    m_cargaDeCuentas.limpiar();
+    m_escritura.limpiar();
     m_categorias.clear();
     m_gastos.reemplazar({});
     m_cuentas.reemplazar({});
-    m_cargandoGastos = false;
-    m_cargandoCuentas = false;
     m_categoryId.reset();
     m_from.reset();
     m_to.reset();
     m_verPagadas = false;
-    m_errorDeGastos.clear();
-    m_errorDeCuentas.clear();
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/json_ordenado.h"
 #include "core/modelo_de_lista.h"
 #include "features/expenses/expense_models.h"
@@ -82,15 +83,15 @@ public:
 
     [[nodiscard]] const QList<ExpenseCategoryModel> &categories() const { return m_categorias; }
     [[nodiscard]] const QList<ExpenseModel> &expenses() const { return m_gastos.valores(); }
-    [[nodiscard]] bool isLoading() const { return m_cargandoGastos; }
+    [[nodiscard]] bool isLoading() const { return m_cargaDeGastos.ocupado(); }
     [[nodiscard]] const std::optional<QString> &categoryId() const { return m_categoryId; }
     [[nodiscard]] const std::optional<QDate> &from() const { return m_from; }
     [[nodiscard]] const std::optional<QDate> &to() const { return m_to; }
     [[nodiscard]] const QList<CuentaPorPagar> &cuentasPorPagar() const { return m_cuentas.valores(); }
-    [[nodiscard]] bool cargandoCuentas() const { return m_cargandoCuentas; }
+    [[nodiscard]] bool cargandoCuentas() const { return m_cargaDeCuentas.ocupado(); }
     [[nodiscard]] bool verPagadas() const { return m_verPagadas; }
-    [[nodiscard]] const QString &errorDeGastos() const { return m_errorDeGastos; }
-    [[nodiscard]] const QString &errorDeCuentas() const { return m_errorDeCuentas; }
+    [[nodiscard]] const QString &errorDeGastos() const { return m_cargaDeGastos.error(); }
+    [[nodiscard]] const QString &errorDeCuentas() const { return m_cargaDeCuentas.error(); }
 
     // GET "/expenses/categories". No busy flag; a failure leaves the list, without a notification.
     QCoro::Task<void> loadCategories();
@@ -140,9 +141,11 @@ signals:
 
 private:
     void limpiar();
+    // One list's load: a notice as it starts and one as it ends, with the reply applied.
+    template <class Filas, class T>
+    QCoro::Task<void> cargarLista(EstadoDeCarga &carga, Filas &filas, QCoro::Task<QList<T>> llamada);
     // After a stored change: the reload, whose failure is returned, not thrown.
-    QCoro::Task<std::optional<QString>> recargarGastos(QString branchId);
-    QCoro::Task<std::optional<QString>> recargarCuentas(QString branchId);
+    QCoro::Task<std::optional<QString>> recargar(QCoro::Task<void> recarga);
     [[nodiscard]] ModeloDeListaBase *modeloDeGastos() { return &m_gastos; }
     [[nodiscard]] ModeloDeListaBase *modeloDeCuentas() { return &m_cuentas; }
     [[nodiscard]] QVariantList categoriasParaQml() const;
@@ -153,18 +156,15 @@ private:
     ApiClient &m_api;
     QList<ExpenseCategoryModel> m_categorias;
     Gastos m_gastos;
-    bool m_cargandoGastos = false;
     std::optional<QString> m_categoryId;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     Cuentas m_cuentas;
-    bool m_cargandoCuentas = false;
     bool m_verPagadas = false;
-    QString m_errorDeGastos;
-    QString m_errorDeCuentas;
-    // The latest request started for each list; a sign-out moves them all on.
-    quint64 m_pedidoDeCategorias = 0;
-    quint64 m_pedidoDeGastos = 0;
-    quint64 m_pedidoDeCuentas = 0;
-    quint64 m_sesion = 0;
+    // Each list keeps the reply of its latest load; the pieces' own notices are not passed on. A
+    // sign-out sets aside every load and change under way.
+    EstadoDeCarga m_cargaDeCategorias;
+    EstadoDeCarga m_cargaDeGastos;
+    EstadoDeCarga m_cargaDeCuentas;
+    Envio m_escritura;
 };

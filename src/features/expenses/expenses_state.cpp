@@ -56,19 +56,11 @@ QString contar(qsizetype n) {
 namespace {
 QCoro::Task<void> anularGasto(QPointer<ExpensesState> estado, QPointer<ExpensesProvider> proveedor,
                               QString id, QString branchId) {
-    QString mensaje;
-    try {
-        // A reload failure after the void stays in the list's own error.
-        co_await proveedor->voidExpense(id, branchId);
-        co_return;
-    } catch (const ApiException &e) {
-        mensaje = e.message();
-    } catch (const NetworkException &e) {
-        mensaje = e.message();
-    } catch (...) {
-        co_return;
-    }
-    if (estado) emit estado->aviso(mensaje);
+    // A reload failure after the void stays in the list's own error; only a refused or unanswered
+    // void is said.
+    auto anulacion = llamarPara<std::optional<QString>>(estado.data(), proveedor->voidExpense(id, branchId));
+    const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
+    if (r.fallo && r.vigente) emit estado->aviso(r.error());
 }
 } // namespace
 
@@ -243,14 +235,12 @@ void ExpensesState::anular(const QString &expenseId) {
 // --- categories and suppliers ---
 
 namespace {
-QCoro::Task<void> crearYDecir(QPointer<CatalogosDeGastosState> estado,
-                              std::function<QCoro::Task<void>()> crear) {
-    try {
-        co_await crear();
-    } catch (...) {
-        const QString mensaje = mensajeDeError(std::current_exception());
-        if (estado) emit estado->aviso(mensaje);
-    }
+QCoro::Task<void> crearCategoriaYDecir(QPointer<CatalogosDeGastosState> estado,
+                                       QPointer<ExpensesProvider> gastos, QString nombre) {
+    if (!gastos) co_return;
+    auto creacion = llamarPara<ExpenseCategoryModel>(estado.data(), gastos->createCategory(nombre));
+    const Respuesta<ExpenseCategoryModel> r = co_await std::move(creacion);
+    if (r.fallo && r.vigente) emit estado->aviso(r.error());
 }
 } // namespace
 
@@ -269,11 +259,7 @@ void CatalogosDeGastosState::cargarProveedores() {
 void CatalogosDeGastosState::crearCategoria(const QString &nombre) {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_expenses) return;
-    QPointer<ExpensesProvider> gastos = m_expenses;
-    auto enCurso =
-        crearYDecir(QPointer<CatalogosDeGastosState>(this), [gastos, limpio]() -> QCoro::Task<void> {
-            if (gastos) co_await gastos->createCategory(limpio);
-        });
+    auto enCurso = crearCategoriaYDecir(this, m_expenses, limpio);
     Q_UNUSED(enCurso);
 }
 
@@ -297,13 +283,11 @@ QCoro::Task<void> crearProveedorYDecir(QPointer<CatalogosDeGastosState> estado,
     QSet<QString> antes;
     for (const SupplierModel &s : proveedores->suppliers())
         antes.insert(s.id());
-    std::exception_ptr fallo;
-    try {
-        (void)co_await proveedores->createSupplier(nombre, telefono, correo);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!fallo || !estado || !incierto) co_return;
+    auto creacion =
+        llamarPara<SupplierModel>(estado.data(), proveedores->createSupplier(nombre, telefono, correo));
+    const Respuesta<SupplierModel> r = co_await std::move(creacion);
+    const std::exception_ptr fallo = r.fallo;
+    if (!fallo || !r.vigente || !incierto) co_return;
     ResultadoIncierto::Comprobacion comprobar = [proveedores, antes, nombre]() {
         return proveedorNuevoEnElServidor(proveedores, antes, nombre);
     };

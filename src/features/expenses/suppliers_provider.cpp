@@ -4,12 +4,26 @@
 #include "core/net/api_client.h"
 #include "features/auth/auth_provider.h"
 
-#include <QPointer>
 #include <exception>
 #include <utility>
 
+namespace {
+
+QCoro::Task<QList<SupplierModel>> leerProveedores(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/suppliers"));
+    co_return leerLista<SupplierModel>(reply, QStringLiteral("lista de proveedores"),
+                                       &SupplierModel::fromJson);
+}
+
+QCoro::Task<SupplierModel> crearProveedor(ApiClient &api, ObjetoJsonOrdenado cuerpo) {
+    const QJsonValue reply = co_await api.postEnOrden(QStringLiteral("/suppliers"), std::move(cuerpo));
+    co_return SupplierModel::fromJson(reply);
+}
+
+} // namespace
+
 SuppliersProvider::SuppliersProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("los proveedores")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &SuppliersProvider::limpiar);
 }
 
@@ -33,49 +47,30 @@ ObjetoJsonOrdenado SuppliersProvider::cuerpoDeProveedor(const QString &name, con
 }
 
 QCoro::Task<void> SuppliersProvider::loadSuppliers() {
-    QPointer<SuppliersProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 pedido = ++m_pedido;
-    m_cargando = true;
+    auto lectura = m_carga.correr(leerProveedores(m_api));
     emit changed();
-
-    std::exception_ptr fallo;
-    QList<SupplierModel> nuevos;
-    try {
-        const QJsonValue reply = co_await api.get(QStringLiteral("/suppliers"));
-        nuevos =
-            leerLista<SupplierModel>(reply, QStringLiteral("lista de proveedores"), &SupplierModel::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
+    Respuesta<QList<SupplierModel>> r = co_await std::move(lectura);
     // An earlier load's reply, or one from before a sign-out, is set aside.
-    if (!self || pedido != self->m_pedido) co_return;
-    m_cargando = false;
-    if (!fallo) m_proveedores = std::move(nuevos);
+    if (!r.vigente) co_return;
+    if (!r.fallo) m_proveedores = std::move(*r.valor);
     emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    if (r.fallo) std::rethrow_exception(r.fallo);
 }
 
 QCoro::Task<SupplierModel> SuppliersProvider::createSupplier(QString name, QString phone, QString email) {
-    QPointer<SuppliersProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    ObjetoJsonOrdenado cuerpo = cuerpoDeProveedor(name, phone, email);
-    const QJsonValue reply = co_await api.postEnOrden(QStringLiteral("/suppliers"), std::move(cuerpo));
-    SupplierModel nuevo = SupplierModel::fromJson(reply);
-    if (self && sesion == self->m_sesion) {
-        QList<SupplierModel> lista = self->m_proveedores;
-        lista.push_back(nuevo);
-        self->m_proveedores = std::move(lista);
-        emit self->changed();
+    auto envio = m_escritura.correr(crearProveedor(m_api, cuerpoDeProveedor(name, phone, email)));
+    Respuesta<SupplierModel> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) {
+        m_proveedores.push_back(*r.valor);
+        emit changed();
     }
-    co_return nuevo;
+    co_return std::move(*r.valor);
 }
 
 void SuppliersProvider::limpiar() {
-    ++m_sesion;
-    ++m_pedido;
+    m_carga.limpiar();
+    m_escritura.limpiar();
     m_proveedores.clear();
-    m_cargando = false;
     emit changed();
 }

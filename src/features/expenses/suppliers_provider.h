@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/json_ordenado.h"
 #include "features/expenses/expense_models.h"
 
@@ -24,7 +25,7 @@ public:
     ~SuppliersProvider() override;
 
     [[nodiscard]] const QList<SupplierModel> &suppliers() const { return m_proveedores; }
-    [[nodiscard]] bool isLoading() const { return m_cargando; }
+    [[nodiscard]] bool isLoading() const { return m_carga.ocupado(); }
 
     // GET "/suppliers"; a failure, an unreadable element included, leaves the list and reaches the
     // caller.
@@ -45,7 +46,8 @@ private:
 
     ApiClient &m_api;
     QList<SupplierModel> m_proveedores;
-    bool m_cargando = false;
-    quint64 m_pedido = 0;
-    quint64 m_sesion = 0;
+    // The pieces' own notices are not passed on; a sign-out sets aside the load and the additions
+    // under way.
+    EstadoDeCarga m_carga;
+    Envio m_escritura;
 };

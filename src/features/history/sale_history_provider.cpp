@@ -7,12 +7,22 @@
 #include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <utility>
 
+namespace {
+
+QCoro::Task<SaleHistoryPage> leerPagina(ApiClient &api, QString ruta) {
+    const QJsonValue reply = co_await api.get(ruta);
+    co_return SaleHistoryPage::fromJson(reply);
+}
+
+} // namespace
+
+// The piece's own notices are not passed on: the holder notifies once as a fetch starts and once as
+// it ends, with its page already added.
 SaleHistoryProvider::SaleHistoryProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("el historial")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &SaleHistoryProvider::vaciar);
 }
 
@@ -36,7 +46,6 @@ QString SaleHistoryProvider::rutaDePagina(const QString &branchId, int pagina, c
 
 QCoro::Task<void> SaleHistoryProvider::buscar(QString branchId, QDateTime desde, QDateTime hasta,
                                               std::optional<int> numero) {
-    ++m_busqueda;
     m_pagina = 1;
     m_ventas.reemplazar({});
     return traer(std::move(branchId), std::move(desde), std::move(hasta), numero);
@@ -44,50 +53,31 @@ QCoro::Task<void> SaleHistoryProvider::buscar(QString branchId, QDateTime desde,
 
 QCoro::Task<void> SaleHistoryProvider::traerMas(QString branchId, QDateTime desde, QDateTime hasta,
                                                 std::optional<int> numero) {
-    if (m_cargando || !m_hayMas) co_return;
+    if (m_carga.enCurso() || !m_hayMas) co_return;
     ++m_pagina;
     co_await traer(std::move(branchId), std::move(desde), std::move(hasta), numero);
 }
 
 QCoro::Task<void> SaleHistoryProvider::traer(QString branchId, QDateTime desde, QDateTime hasta,
                                              std::optional<int> numero) {
-    QPointer<SaleHistoryProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 busqueda = m_busqueda;
-    m_cargando = true;
-    m_error.reset();
+    auto lectura = m_carga.correr(leerPagina(m_api, rutaDePagina(branchId, m_pagina, desde, hasta, numero)));
     emit changed();
-
-    std::optional<SaleHistoryPage> pagina;
-    QString fallo;
-    try {
-        const QJsonValue reply = co_await api.get(rutaDePagina(branchId, m_pagina, desde, hasta, numero));
-        pagina = SaleHistoryPage::fromJson(reply);
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
-    }
-    if (!self || busqueda != m_busqueda) co_return;
-
-    if (pagina) {
-        for (SaleHistoryEntry &venta : pagina->ventas)
+    Respuesta<SaleHistoryPage> r = co_await std::move(lectura);
+    if (!r.vigente) co_return;
+    if (r.valor) {
+        for (SaleHistoryEntry &venta : r.valor->ventas)
             m_ventas.poner(std::move(venta));
-        m_total = pagina->total;
-        m_hayMas = qint64(pagina->pagina) * pagina->porPagina < pagina->total;
-    } else {
-        qCInfo(lcApi).noquote() << "No se pudo leer el historial:" << fallo;
-        m_error = fallo;
+        m_total = r.valor->total;
+        m_hayMas = qint64(r.valor->pagina) * r.valor->porPagina < r.valor->total;
     }
-    m_cargando = false;
     emit changed();
 }
 
 void SaleHistoryProvider::vaciar() {
-    ++m_busqueda;
+    m_carga.limpiar();
     m_ventas.reemplazar({});
-    m_cargando = false;
     m_hayMas = false;
     m_total = 0;
     m_pagina = 1;
-    m_error.reset();
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/history/sale_history_models.h"
 
@@ -33,12 +34,14 @@ public:
     ~SaleHistoryProvider() override;
 
     [[nodiscard]] QList<SaleHistoryEntry> ventas() const { return m_ventas.valores(); }
-    [[nodiscard]] bool cargando() const { return m_cargando; }
+    [[nodiscard]] bool cargando() const { return m_carga.ocupado(); }
     [[nodiscard]] bool hayMas() const { return m_hayMas; }
     [[nodiscard]] int total() const { return m_total; }
     [[nodiscard]] int pagina() const { return m_pagina; }
-    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] std::optional<QString> error() const {
+        return m_carga.fallida() ? std::optional<QString>(m_carga.error()) : std::nullopt;
+    }
+    [[nodiscard]] bool hayError() const { return m_carga.fallida(); }
 
     // Page 1 of a new search, the list emptied first. A sale number replaces the dates.
     QCoro::Task<void> buscar(QString branchId, QDateTime desde, QDateTime hasta, std::optional<int> numero);
@@ -56,15 +59,13 @@ private:
     QCoro::Task<void> traer(QString branchId, QDateTime desde, QDateTime hasta, std::optional<int> numero);
     void vaciar();
     [[nodiscard]] ModeloDeListaBase *modeloDeVentas() { return &m_ventas; }
-    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
+    [[nodiscard]] QString errorParaQml() const { return m_carga.error(); }
 
     ApiClient &m_api;
     Ventas m_ventas;
-    bool m_cargando = false;
     bool m_hayMas = false;
     int m_total = 0;
     int m_pagina = 1;
-    std::optional<QString> m_error;
-    // Bumped by every search and by sign-out: a reply of an older one is set aside.
-    quint64 m_busqueda = 0;
+    // The fetch of a page: a new search or a sign-out sets aside the replies of the earlier ones.
+    EstadoDeCarga m_carga;
 };

@@ -9,19 +9,6 @@
 #include <QCoro/QCoroTask>
 #include <QTime>
 
-namespace {
-
-// The provider keeps every failure in its own state; nothing reaches here but a fault.
-QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        qCWarning(lcApi).noquote() << "Historial:" << mensajeDeError(std::current_exception());
-    }
-}
-
-} // namespace
-
 SaleHistoryState::SaleHistoryState(QObject *parent) : QObject(parent) {
     const QDate hoy = QDate::currentDate();
     std::tie(m_desde, m_hasta) = limitesDe(hoy, hoy);
@@ -72,12 +59,13 @@ QString SaleHistoryState::textoDelCierre() const {
 
 void SaleHistoryState::buscar() {
     if (!m_historial || !m_branches || !m_branches->selectedBranchId()) return;
-    sinEsperar(m_historial->buscar(*m_branches->selectedBranchId(), m_desde, m_hasta, m_numero));
+    // The provider keeps every failure in its own state.
+    m_historial->buscar(*m_branches->selectedBranchId(), m_desde, m_hasta, m_numero);
 }
 
 void SaleHistoryState::mas() {
     if (!m_historial || !m_branches || !m_branches->selectedBranchId()) return;
-    sinEsperar(m_historial->traerMas(*m_branches->selectedBranchId(), m_desde, m_hasta, m_numero));
+    m_historial->traerMas(*m_branches->selectedBranchId(), m_desde, m_hasta, m_numero);
 }
 
 void SaleHistoryState::hoy() {

@@ -24,15 +24,15 @@
 namespace {
 
 // One of the ten requests: its body, or what made it fail and when, among the ten, that happened.
-struct Respuesta {
+struct RespuestaDeReporte {
     QByteArray cuerpo;
     std::exception_ptr fallo;
     quint64 orden = 0;
 };
 
 // Never throws: a failing request must not stop the wait for the others.
-QCoro::Task<Respuesta> pedir(ApiClient &api, QString ruta, std::shared_ptr<quint64> terminadas) {
-    Respuesta r;
+QCoro::Task<RespuestaDeReporte> pedir(ApiClient &api, QString ruta, std::shared_ptr<quint64> terminadas) {
+    RespuestaDeReporte r;
     try {
         r.cuerpo = co_await api.getBytes(std::move(ruta));
     } catch (...) {
@@ -222,7 +222,7 @@ QCoro::Task<void> ReportsProvider::loadAll() {
 
     // All ten are in flight before the first is awaited (tasks start when called).
     auto terminadas = std::make_shared<quint64>(0);
-    std::vector<QCoro::Task<Respuesta>> tareas;
+    std::vector<QCoro::Task<RespuestaDeReporte>> tareas;
     tareas.reserve(kReportes);
     for (int i = 0; i < kReportes; ++i)
         tareas.push_back(pedir(m_api, rutaDe(Reporte(i)), terminadas));
@@ -232,7 +232,7 @@ QCoro::Task<void> ReportsProvider::loadAll() {
     std::exception_ptr primerFallo;
     quint64 ordenDelFallo = 0;
     for (int i = 0; i < kReportes; ++i) {
-        Respuesta r = co_await std::move(tareas[size_t(i)]);
+        RespuestaDeReporte r = co_await std::move(tareas[size_t(i)]);
         if (r.fallo) {
             if (!primerFallo || r.orden < ordenDelFallo) {
                 primerFallo = r.fallo;

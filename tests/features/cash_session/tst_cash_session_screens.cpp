@@ -253,9 +253,10 @@ private slots:
                   {"status", 503},
                   {"body", QJsonObject{{"message", "Servidor en mantenimiento"}}}});
         abrir("CashierHomeScreen {}");
-        QTRY_VERIFY(v->visible(QStringLiteral("falloDeLaCaja")));
+        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(textoDe("textoDelFallo"), QStringLiteral("Servidor en mantenimiento"));
         QVERIFY(!v->visible(QStringLiteral("tarjetaDeLaCaja")));
+        capturar(QStringLiteral("fallo-de-carga-cashier-home.png"));
         v->pulsar(QStringLiteral("botonReintentar"));
         QTRY_VERIFY(v->visible(QStringLiteral("tarjetaDeLaCaja")));
         QCOMPARE(textoDe("lineaDeLaCaja"), QStringLiteral("Caja cerrada"));
@@ -475,7 +476,7 @@ private slots:
         estado.setSessionId(QStringLiteral("caja-1"));
         estado.cargar();
         QTRY_VERIFY(estado.tieneInforme());
-        QVERIFY(!estado.hayError());
+        QVERIFY(!estado.carga()->fallida());
         QCOMPARE(estado.sucursal(), QStringLiteral("Centro"));
         QCOMPARE(estado.lineaDeApertura(),
                  "Abierta " + CashSessionReportState::fechaDelInforme("2024-03-07T13:05:00.000Z") +

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(body.value("amount").toDouble(), enviado);
         QCOMPARE(body.value("notes").toString(), deQueEs.trimmed());
         // Then the page loads again, account included, with the new balance.
-        QTRY_VERIFY(!e->escribiendo() && !e->cargando());
+        QTRY_VERIFY(!e->ocupado() && !e->carga()->ocupado());
         QTRY_COMPARE(e->balance(), 25000 + enviado);
         QCOMPARE(avisos.count(), 0);
     }
@@ -205,12 +205,12 @@ private slots:
                              {"body", QJsonObject{{"message", "Servidor caído"}}},
                              {"times", 1}});
         e->anotar(true, "8000", "Almuerzo");
-        QTRY_VERIFY(!e->cargando() && !e->escribiendo() && !e->errorDeCarga().isEmpty());
-        QCOMPARE(e->errorDeCarga(), QString("Servidor caído"));
+        QTRY_VERIFY(!e->carga()->ocupado() && !e->ocupado() && !e->carga()->error().isEmpty());
+        QCOMPARE(e->carga()->error(), QString("Servidor caído"));
         QCOMPARE(avisos.count(), 0);
         QCOMPARE(posts("/customers/cust-ana/saldo").size(), 1);
         e->cargar(); // "Reintentar"
-        QTRY_VERIFY(e->hayCliente() && e->errorDeCarga().isEmpty() && !e->cargando());
+        QTRY_VERIFY(e->hayCliente() && e->carga()->error().isEmpty() && !e->carga()->ocupado());
         QTRY_COMPARE(e->textoDelSaldo(), Money::format(17000) + " a favor");
         QCOMPARE(posts("/customers/cust-ana/saldo").size(), 1);
 
@@ -248,7 +248,7 @@ private slots:
                                  {"status", 503},
                                  {"body", QJsonObject{{"message", "Cuentas en mantenimiento"}}}});
         auto e = detalle(id);
-        QTRY_VERIFY(e->hayCliente() && !e->cargando());
+        QTRY_VERIFY(e->hayCliente() && !e->carga()->ocupado());
         QCOMPARE(e->textoDelSaldo(), saldo);
         QCOMPARE(e->tonoDelSaldo(), tono);
         if (cuentaFalla) {
@@ -268,8 +268,8 @@ private slots:
                              {"body", QJsonObject{{"message", "Sin historial"}}},
                              {"times", 1}});
         auto e = detalle("cust-ana");
-        QTRY_VERIFY(!e->cargando());
-        QCOMPARE(e->errorDeCarga(), QString("Sin historial"));
+        QTRY_VERIFY(!e->carga()->ocupado());
+        QCOMPARE(e->carga()->error(), QString("Sin historial"));
         QVERIFY(!e->hayCliente());
         QCOMPARE(e->titulo(), QString("Cliente"));
         e->cargar();
@@ -363,11 +363,11 @@ private slots:
         CreateCustomerState e(customers());
         QSignalSpy avisos(&e, &CreateCustomerState::aviso);
         e.guardar("Rosa", "300", "", "");
-        QVERIFY(e.guardando());
+        QVERIFY(e.ocupado());
         QTRY_COMPARE(avisos.count(), 1);
         QCOMPARE(avisos.at(0).at(0).toString(),
                  QString("No se pudo guardar el cliente: Ya existe un cliente con ese teléfono"));
-        QVERIFY(!e.guardando());
+        QVERIFY(!e.ocupado());
     }
 
     // A save whose reply is lost is not reported as failed: the form says the outcome is unknown,
@@ -481,10 +481,10 @@ private slots:
                              {"body", QJsonObject{{"message", "Búsqueda caída"}}},
                              {"times", 1}});
         e.buscar("ana maria");
-        QTRY_COMPARE(e.error(), QString("Búsqueda caída"));
+        QTRY_COMPARE(e.carga()->error(), QString("Búsqueda caída"));
         QVERIFY(!customers().loading());
         e.reintentar();
-        QTRY_VERIFY(!e.hayError() && !customers().loading());
+        QTRY_VERIFY(!e.carga()->fallida() && !customers().loading());
         const QJsonArray pedidos = b.requests("method=GET&path=/customers");
         QCOMPARE(pedidos.size(), 2);
         QCOMPARE(pedidos.last().toObject().value("query").toObject().value("search").toString(),

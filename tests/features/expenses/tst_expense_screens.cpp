@@ -252,7 +252,7 @@ private slots:
         QSignalSpy guardado(f.get(), &CreateExpenseState::guardado);
         f->guardar(QStringLiteral("  Tomates  "), QStringLiteral("100.000"), recibo, factura, subtotal,
                    impuestos);
-        QVERIFY(f->guardando());
+        QVERIFY(f->ocupado());
         QTRY_COMPARE(guardado.size(), 1);
         QCOMPARE(f->error(), QString());
         const QString cuerpo = ultimoCuerpo();
@@ -316,7 +316,7 @@ private slots:
         // Filling in the subtotal does not make up for the total.
         f->guardar(descripcion, total, {}, {}, QStringLiteral("5.000"), {});
         QCOMPARE(f->error(), mensaje);
-        QVERIFY(!f->guardando());
+        QVERIFY(!f->ocupado());
         QTest::qWait(100);
         QCOMPARE(guardado.size(), 0);
         QCOMPARE(envios("POST", "/expenses").size(), 0);
@@ -368,7 +368,7 @@ private slots:
         f->setCategoryId(QStringLiteral("expcat-mantenimiento"));
         QSignalSpy guardado(f.get(), &CreateExpenseState::guardado);
         f->guardar(QStringLiteral("Plomero"), QStringLiteral("45.000"), {}, {}, {}, {});
-        QTRY_VERIFY(!f->guardando());
+        QTRY_VERIFY(!f->ocupado());
         QCOMPARE(f->error(), QStringLiteral("Tiempo de espera agotado"));
         QCOMPARE(guardado.size(), 0);
         QTest::qWait(1500);
@@ -401,7 +401,7 @@ private slots:
         f->guardar(QStringLiteral("Factura del agua"), QStringLiteral("62.000"), {}, {}, {}, {});
         QTRY_COMPARE(guardado.size(), 1);
         QCOMPARE(f->error(), QString());
-        QVERIFY(!f->guardando());
+        QVERIFY(!f->ocupado());
         QCOMPARE(gastos().errorDeGastos(), QStringLiteral("Servidor ocupado"));
         QCOMPARE(envios("POST", "/expenses").size(), 1);
         QCOMPARE(guardadosCon(QStringLiteral("Factura del agua")), 1);
