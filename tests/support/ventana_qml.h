@@ -24,8 +24,12 @@ public:
     ~VentanaQml() {
         if (window) window->hide();
         if (raiz) {
+            // Clearing an outer stack may destroy a stack inside one of its pages: each is held weakly.
+            QList<QPointer<QObject>> pilas;
             for (QObject *o : raiz->findChildren<QObject *>())
-                if (o->inherits("QQuickStackView")) QMetaObject::invokeMethod(o, "clear");
+                if (o->inherits("QQuickStackView")) pilas << o;
+            for (const QPointer<QObject> &pila : std::as_const(pilas))
+                if (pila) QMetaObject::invokeMethod(pila, "clear");
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         raiz.reset();
