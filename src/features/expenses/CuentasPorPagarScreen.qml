@@ -23,6 +23,7 @@ PaginaBase {
     readonly property var resumen: estado.resumen
 
     title: "Cuentas por pagar"
+    avisosDe: estado
 
     acciones: [
         BotonDeIcono {
@@ -46,7 +47,6 @@ PaginaBase {
         expenses: pantalla.gastos
         branchId: pantalla.branchId
         puedeAnular: pantalla.auth ? pantalla.auth.signedIn && pantalla.auth.can("expenses.void") : false
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
     Timer {

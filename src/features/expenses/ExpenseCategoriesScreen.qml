@@ -13,11 +13,11 @@ PaginaBase {
     readonly property alias estado: estado
 
     title: "Categorías de gasto"
+    avisosDe: estado
 
     CatalogosDeGastosState {
         id: estado
         expenses: pantalla.gastos
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
     Timer {
         id: primeraCarga

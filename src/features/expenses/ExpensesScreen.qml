@@ -21,6 +21,7 @@ PaginaBase {
     readonly property var chipDeCategoria: estado.chipDeCategoria
 
     title: "Gastos"
+    avisosDe: estado
 
     acciones: [
         BotonDeIcono {
@@ -68,7 +69,6 @@ PaginaBase {
         expenses: pantalla.gastos
         branchId: pantalla.branchId
         puedeAnular: pantalla.auth ? pantalla.auth.signedIn && pantalla.auth.can("expenses.void") : false
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
     Timer {

@@ -14,11 +14,11 @@ PaginaBase {
     readonly property alias estado: estado
 
     title: "Proveedores"
+    avisosDe: estado
 
     CatalogosDeGastosState {
         id: estado
         suppliers: pantalla.proveedores
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
     Timer {
         id: primeraCarga
