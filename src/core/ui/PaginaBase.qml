@@ -73,12 +73,12 @@ Page {
         onTriggered: pagina.carga.cargar()
     }
     // A screen whose opening load is its own (several holders, or a holder's load that needs the
-    // branch) names it here instead: it runs once, after the first frame, as `carga` would.
-    property var alAbrir: null
+    // branch) starts it on this signal instead: once, after the first frame, as `carga` would.
+    signal abierta()
     Timer {
         interval: 0
-        running: pagina.alAbrir !== null
-        onTriggered: pagina.alAbrir()
+        running: true
+        onTriggered: pagina.abierta()
     }
     Connections {
         target: pagina.avisosDe

@@ -87,7 +87,7 @@ PaginaBase {
     Component.onCompleted: mirarDondeEsta()
 
     // The day is loaded after the first frame.
-    alAbrir: () => estado.cargarDia()
+    onAbierta: estado.cargarDia()
 
     BusyIndicator {
         objectName: "cargando"

@@ -45,7 +45,7 @@ PaginaBase {
     vacia: pantalla.tablesProvider.tables.count === 0
     falloSoloVacia: true
     cargarAlAbrir: false
-    alAbrir: () => estado.cargar()
+    onAbierta: estado.cargar()
     Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
 
     // Another section: the panel's own inside it, its screen as a page elsewhere.
