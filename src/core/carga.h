@@ -25,7 +25,14 @@ template <class E> [[nodiscard]] std::optional<E> falloComo(const std::exception
 
 // Whether `fallo` holds an exception of type E (a NetworkException: no answer, the cue for a copy).
 template <class E> [[nodiscard]] bool esFalloDe(const std::exception_ptr &fallo) {
-    return falloComo<E>(fallo).has_value();
+    if (!fallo) return false;
+    try {
+        std::rethrow_exception(fallo);
+    } catch (const E &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // What one server call started by a holder or a form ended in. `vigente` says its owner is still
@@ -45,18 +52,6 @@ template <> struct Respuesta<void> {
     [[nodiscard]] bool ok() const { return vigente && !fallo; }
     [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
 };
-
-// Whether a call's failure is an E (an ApiException: the server refused; a NetworkException: no answer).
-template <class E> [[nodiscard]] bool esDeTipo(const std::exception_ptr &fallo) {
-    if (!fallo) return false;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const E &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // Awaits `llamada` for `dueno` and never throws: the failure comes back in the answer, and `vigente`
 // is false when the owner was destroyed meanwhile. The call must not touch the owner itself (give it

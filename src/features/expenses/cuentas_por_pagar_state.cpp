@@ -131,7 +131,7 @@ QString contar(qsizetype n, const char *uno, const char *varios) {
 // What the person at the counter is told of a failure: a refusal or no answer, with its message;
 // anything else stays in the debug console.
 std::optional<QString> paraLaPersona(const std::exception_ptr &fallo) {
-    if (esDeTipo<ApiException>(fallo) || esDeTipo<NetworkException>(fallo)) return mensajeDeError(fallo);
+    if (esFalloDe<ApiException>(fallo) || esFalloDe<NetworkException>(fallo)) return mensajeDeError(fallo);
     return std::nullopt;
 }
 } // namespace
