@@ -233,9 +233,9 @@ private slots:
         QFETCH(QString, hora);
         QFETCH(int, h);
         QFETCH(int, m);
-        const QVariantMap r = HorarioDelMenuState::aHoraDelDia(hora);
-        QCOMPARE(r.value("hora").toInt(), h);
-        QCOMPARE(r.value("minuto").toInt(), m);
+        const HoraDelDia r = HorarioDelMenuState::aHoraDelDia(hora);
+        QCOMPARE(r.hora(), h);
+        QCOMPARE(r.minuto(), m);
     }
 
     // Seven days, Monday first, from whatever the configuration holds: a repeated day keeps its later
@@ -814,15 +814,12 @@ private slots:
         QQuickItem *etiqueta =
             VentanaQml::buscarItem(v.en(QStringLiteral("letra:") + valor), QStringLiteral("etiqueta"));
         const QFont letra = etiqueta->property("font").value<QFont>();
-        const QVariantMap fila = AparienciaDelMenuState::letras()
-                                     .at(QStringList{"moderna", "clasica", "redonda"}.indexOf(valor))
-                                     .toMap();
-        QCOMPARE((QStringList{fila.value("familia").toString()} + fila.value("respaldos").toStringList())
-                     .join(QLatin1Char(',')),
-                 familias);
+        const LetraDelMenu fila =
+            AparienciaDelMenuState::letras().at(QStringList{"moderna", "clasica", "redonda"}.indexOf(valor));
+        QCOMPARE((QStringList{fila.familia()} + fila.respaldos()).join(QLatin1Char(',')), familias);
         // Drawn in the first of them this computer has.
-        QVERIFY(!fila.value("familiaEnUso").toString().isEmpty());
-        QCOMPARE(letra.family(), fila.value("familiaEnUso").toString());
+        QVERIFY(!fila.familiaEnUso().isEmpty());
+        QCOMPARE(letra.family(), fila.familiaEnUso());
         QCOMPARE(letra.pixelSize(), 17); // at text scale 1
     }
 
