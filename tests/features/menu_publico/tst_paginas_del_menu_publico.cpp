@@ -632,6 +632,54 @@ private slots:
         }
     }
 
+    // A page over a holder that has not loaded holds the start configuration (no contact data, a
+    // closed week): its save sends nothing until a load succeeds, then goes as usual.
+    void aPageSavesNothingBeforeTheHolderLoaded_data() {
+        QTest::addColumn<QString>("pagina");
+        QTest::newRow("contact data") << "datos";
+        QTest::newRow("opening hours") << "horario";
+        QTest::newRow("appearance") << "apariencia";
+    }
+    void aPageSavesNothingBeforeTheHolderLoaded() {
+        QFETCH(QString, pagina);
+        MenuPublicoProvider sinCargar(root->api(), *root->get<AuthProvider>());
+        DatosDelMenuState datos;
+        HorarioDelMenuState horario;
+        AparienciaDelMenuState apariencia;
+        datos.setMenu(&sinCargar);
+        horario.setMenu(&sinCargar);
+        apariencia.setMenu(&sinCargar);
+        const auto guardar = [&] {
+            if (pagina == QLatin1String("datos"))
+                datos.guardar(QString(), QString(), QString(), QString(), QString(), QString());
+            else if (pagina == QLatin1String("horario"))
+                horario.guardar();
+            else
+                apariencia.ponerTema(QStringLiteral("oscuro"));
+        };
+        const auto ocupada = [&] {
+            return pagina == QLatin1String("datos")     ? datos.ocupado()
+                   : pagina == QLatin1String("horario") ? horario.ocupado()
+                                                        : apariencia.ocupado();
+        };
+        QVERIFY(!datos.puedeGuardar());
+        QVERIFY(!horario.puedeGuardar());
+        QVERIFY(!apariencia.puedeCambiar());
+        guardar();
+        QVERIFY(!ocupada());
+        QTest::qWait(200);
+        QCOMPARE(pedidos("PUT", "/menu-publico").size(), 0);
+
+        QVERIFY(esperar(sinCargar.cargar()).ok());
+        QVERIFY(datos.puedeGuardar());
+        QVERIFY(horario.puedeGuardar());
+        QVERIFY(apariencia.puedeCambiar());
+        guardar();
+        QVERIFY(ocupada());
+        QTRY_COMPARE(pedidos("PUT", "/menu-publico").size(), 1);
+        QTRY_VERIFY(!ocupada());
+    }
+
     // --- appearance ---
 
     void theSwatchMatchingTheStoredColour_data() {
