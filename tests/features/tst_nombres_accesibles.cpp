@@ -1,8 +1,9 @@
 // What a screen reader meets on the sign-in, sign-up, password-reset, branch and sync pages, the home
-// panel, a dish's option sheet, the charge sheet and the expense, report and reservation forms: the
-// application's own shell is opened offscreen, each page is reached the way a person reaches it, and
-// its accessibility tree, walked with accessibility switched on, must give every control on show a
-// non-empty name, every choice row the role and state of a choice, and report nothing undrawn as shown.
+// panel, a dish's option sheet, the charge sheet, the expense, report and reservation forms and the
+// public menu's appearance page: the application's own shell is opened offscreen, each page is reached the
+// way a person reaches it, and its accessibility tree, walked with accessibility switched on, must give every
+// control on show a non-empty name, every choice row the role and state of a choice, and report nothing
+// undrawn as shown.
 #include "app/fogonaro_app.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -172,6 +173,14 @@ private slots:
                                                      "Forma de pago (opcional)", "Guardar"};
         QTest::newRow("reports") << "reportes" << QStringList{"Hoy", "Sucursal"};
         QTest::newRow("reservation form") << "reserva" << QStringList{"Mesa (opcional)", "Notas (opcional)"};
+        QTest::newRow("the public menu's appearance") << "apariencia-del-menu"
+                                                      << QStringList{"Automático",
+                                                                     "Blanco",
+                                                                     "Negro",
+                                                                     "Color por defecto",
+                                                                     "Color #C0392B",
+                                                                     "Clásica",
+                                                                     "Mostrar las fotos de los platos"};
     }
     void everyControlOnShowHasAName() {
         QFETCH(QString, pagina);
@@ -186,7 +195,8 @@ private slots:
                                                      {"sesion", "panelScreen"},
                                                      {"sincronizacion", "panelScreen"}};
         // The pages reached through the home panel of an administrator.
-        const QStringList delPanel{"panel", "opciones", "cobro", "gasto", "reportes", "reserva"};
+        const QStringList delPanel{"panel",   "opciones",           "cobro", "gasto", "reportes",
+                                   "reserva", "apariencia-del-menu"};
         if (pagina == QLatin1String("sin-sucursales"))
             b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
         if (pagina == QLatin1String("fallo-de-carga"))
@@ -263,6 +273,16 @@ private slots:
             abrirPagina(v, "botonNuevaReserva", "createReservationScreen");
             QTRY_VERIFY(v.visible(QStringLiteral("selectorDeMesa")));
         }
+        if (pagina == QLatin1String("apariencia-del-menu")) {
+            abrirSeccion(v, QStringLiteral("entrada:CATÁLOGO/menu-digital"),
+                         QStringLiteral("menuPublicoScreen"));
+            QQuickItem *entrada = nullptr;
+            QTRY_VERIFY(
+                (entrada = buscarVisible(v.window->contentItem(), QStringLiteral("entradaComoSeVe"))));
+            QTRY_VERIFY(entrada->isEnabled());
+            abrirPagina(v, "entradaComoSeVe", "aparienciaDelMenuScreen");
+            QTRY_VERIFY(v.visible(QStringLiteral("muestra0")));
+        }
         if (pagina == QLatin1String("sin-sucursales"))
             QTRY_VERIFY(v.visible(QStringLiteral("avisoSinSucursales")));
         if (pagina == QLatin1String("sucursales")) QTRY_VERIFY(v.visible(QStringLiteral("sucursal1")));
@@ -300,6 +320,14 @@ private slots:
             v.pulsar(VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("opcion0_1")));
             QTRY_VERIFY(oidaElegida(v, QStringLiteral("opcion0_1")));
             QVERIFY(!oidaElegida(v, QStringLiteral("opcion0_0")));
+        }
+        // A swatch is heard as chosen once its colour is the stored one, and the one before it no longer.
+        if (pagina == QLatin1String("apariencia-del-menu")) {
+            QVERIFY(oidaElegida(v, QStringLiteral("muestra0")));
+            QVERIFY(!oidaElegida(v, QStringLiteral("muestra2")));
+            v.pulsar(VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("muestra2")));
+            QTRY_VERIFY(oidaElegida(v, QStringLiteral("muestra2")));
+            QVERIFY(!oidaElegida(v, QStringLiteral("muestra0")));
         }
     }
 };

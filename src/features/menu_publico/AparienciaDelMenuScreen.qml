@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Fogonaro
 
 // How the public menu looks: the cover and the logo, the background, the accent colour, the typeface
@@ -16,12 +17,12 @@ PaginaBase {
     grosorDelProgreso: 2
 
     readonly property alias estado: estado
+    avisosDe: estado
 
     AparienciaDelMenuState {
         id: estado
         objectName: "estado"
         menu: MenuPublicoProvider
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
     // Given the page column's spacing: an inline component sees no name of the page.
@@ -42,20 +43,24 @@ PaginaBase {
         wrapMode: Text.Wrap
     }
 
-    // One accent colour: a 44 px circle, a white check when it is the stored one.
-    component Muestra: AbstractButton {
+    // One accent colour: a 44 px circle, a white check when it is the stored one. A screen reader
+    // hears a radio choice with its name and whether it is the chosen one. It shows the stored colour
+    // only: a tap asks for a change, which the save's reply makes (or a refusal leaves as it was).
+    component Muestra: T.RadioButton {
         id: muestra
         property color tono
         property string nombre
         property bool elegida: false
         implicitWidth: 44
         implicitHeight: 44
-        checkable: false
+        // Each follows the stored colour, never another swatch's tap.
+        autoExclusive: false
         checked: elegida
-        Accessible.role: Accessible.Button
+        hoverEnabled: true
         Accessible.name: nombre
         Accessible.checkable: true
-        Accessible.checked: elegida
+        Accessible.checked: muestra.checked
+        onClicked: muestra.checked = Qt.binding(() => muestra.elegida)
         background: Rectangle {
             radius: width / 2
             color: muestra.tono
@@ -148,7 +153,7 @@ PaginaBase {
                 opciones: ["Automático", "Blanco", "Negro"]
                 iconos: ["brightness_auto", "light_mode", "dark_mode"]
                 seleccion: estado.indiceDeTema
-                enabled: !estado.ocupado
+                enabled: estado.puedeCambiar
                 opacity: enabled ? 1 : 0.6
                 onElegido: indice => {
                     // The control shows what the server keeps; the save's reply moves it.
@@ -177,13 +182,13 @@ PaginaBase {
                     model: estado.muestras
                     delegate: Muestra {
                         id: laMuestra
-                        required property var modelData
+                        required property muestraDeColor modelData
                         required property int index
                         objectName: "muestra" + laMuestra.index
                         tono: laMuestra.modelData.color
                         nombre: laMuestra.modelData.nombre
                         elegida: laMuestra.index === estado.muestraElegida
-                        enabled: !estado.ocupado
+                        enabled: estado.puedeCambiar
                         onClicked: estado.ponerColor(laMuestra.modelData.valor)
                     }
                 }
@@ -200,14 +205,14 @@ PaginaBase {
                 model: estado.letras
                 delegate: RadioDelegate {
                     id: letra
-                    required property var modelData
+                    required property letraDelMenu modelData
                     objectName: "letra:" + letra.modelData.valor
                     Layout.fillWidth: true
                     ButtonGroup.group: grupoDeLetras
                     // Drawn by contentItem; the text also puts the indicator at the row's end.
                     text: letra.modelData.etiqueta
                     checked: letra.modelData.valor === estado.tipografia
-                    enabled: !estado.ocupado
+                    enabled: estado.puedeCambiar
                     Accessible.name: letra.modelData.etiqueta
                     Material.accent: AppTheme.accent
                     onClicked: {
@@ -240,26 +245,26 @@ PaginaBase {
                 }
             }
 
-            SwitchDelegate {
-                id: fotos
-                objectName: "interruptorDeFotos"
-                text: "Mostrar las fotos de los platos"
+            // The row's text and its switch: a screen reader hears the switch as a switch, with its
+            // state (a switch delegate is heard as a plain list row); a tap on the text flips it too.
+            RowLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                checked: estado.mostrarFotos
-                enabled: !estado.ocupado
-                Accessible.name: "Mostrar las fotos de los platos"
-                Material.accent: AppTheme.accent
-                onToggled: {
-                    const quiere = checked
-                    fotos.checked = Qt.binding(() => estado.mostrarFotos)
-                    estado.ponerMostrarFotos(quiere)
-                }
-                contentItem: ColumnLayout {
+                Layout.leftMargin: 16
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
                     spacing: 2
+                    opacity: fotos.enabled ? 1 : 0.6
+                    TapHandler {
+                        enabled: fotos.enabled
+                        onTapped: {
+                            fotos.toggle()
+                            fotos.toggled()
+                        }
+                    }
                     Label {
                         Layout.fillWidth: true
-                        Layout.rightMargin: fotos.indicator ? fotos.indicator.width + 8 : 0
                         text: "Mostrar las fotos de los platos"
                         font: AppTheme.titleMedium
                         color: AppTheme.text
@@ -267,12 +272,24 @@ PaginaBase {
                     }
                     Label {
                         Layout.fillWidth: true
-                        Layout.rightMargin: fotos.indicator ? fotos.indicator.width + 8 : 0
                         text: "Si solo tienes fotos de algunos platos, apagarlo deja una carta pareja, de solo texto. Las fotos siguen guardadas."
                         font: AppTheme.bodySmall
                         color: AppTheme.text
                         opacity: 0.75
                         wrapMode: Text.Wrap
+                    }
+                }
+                Switch {
+                    id: fotos
+                    objectName: "interruptorDeFotos"
+                    checked: estado.mostrarFotos
+                    enabled: estado.puedeCambiar
+                    Accessible.name: "Mostrar las fotos de los platos"
+                    Material.accent: AppTheme.accent
+                    onToggled: {
+                        const quiere = checked
+                        fotos.checked = Qt.binding(() => estado.mostrarFotos)
+                        estado.ponerMostrarFotos(quiere)
                     }
                 }
             }

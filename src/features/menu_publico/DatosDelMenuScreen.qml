@@ -36,7 +36,7 @@ PaginaBase {
         property alias entrada: entrada
         property alias inputMethodHints: entrada.inputMethodHints
         // The page's saving state, given in: an inline component sees no name of the page.
-        required property bool guardando
+        required property bool ocupado
         Layout.fillWidth: true
         spacing: 4
         Label {
@@ -50,7 +50,7 @@ PaginaBase {
             objectName: "campo"
             Layout.fillWidth: true
             maximumLength: campo.maximo > 0 ? campo.maximo : 32767
-            enabled: !campo.guardando
+            enabled: !campo.ocupado
             Accessible.name: campo.etiqueta
             // The example, shown while the field is empty; the field is named by its label above.
             Label {
@@ -111,7 +111,7 @@ PaginaBase {
                 wrapMode: Text.Wrap
             }
             Campo {
-                guardando: estado.guardando
+                ocupado: estado.ocupado
                 id: bienvenida
                 objectName: "campoBienvenida"
                 etiqueta: "Frase de bienvenida (opcional)"
@@ -122,7 +122,7 @@ PaginaBase {
                 Component.onCompleted: text = estado.bienvenida
             }
             Campo {
-                guardando: estado.guardando
+                ocupado: estado.ocupado
                 id: direccion
                 objectName: "campoDireccion"
                 etiqueta: "Dirección"
@@ -130,7 +130,7 @@ PaginaBase {
                 Component.onCompleted: text = estado.direccion
             }
             Campo {
-                guardando: estado.guardando
+                ocupado: estado.ocupado
                 id: telefono
                 objectName: "campoTelefono"
                 etiqueta: "Teléfono"
@@ -157,7 +157,7 @@ PaginaBase {
                 color: AppTheme.text
             }
             Campo {
-                guardando: estado.guardando
+                ocupado: estado.ocupado
                 id: whatsapp
                 objectName: "campoWhatsapp"
                 etiqueta: "WhatsApp (opcional)"
@@ -167,7 +167,7 @@ PaginaBase {
                 Component.onCompleted: text = estado.whatsapp
             }
             Campo {
-                guardando: estado.guardando
+                ocupado: estado.ocupado
                 id: instagram
                 objectName: "campoInstagram"
                 etiqueta: "Instagram (opcional)"
@@ -177,7 +177,7 @@ PaginaBase {
                 Component.onCompleted: text = estado.instagram
             }
             Campo {
-                guardando: estado.guardando
+                ocupado: estado.ocupado
                 id: facebook
                 objectName: "campoFacebook"
                 etiqueta: "Facebook (opcional)"
@@ -197,8 +197,8 @@ PaginaBase {
             BotonAcento {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
-                texto: estado.guardando ? "Guardando…" : "Guardar"
-                enabled: !estado.guardando
+                texto: estado.ocupado ? "Guardando…" : "Guardar"
+                enabled: estado.puedeGuardar
                 onClicked: pantalla.guardar()
             }
         }

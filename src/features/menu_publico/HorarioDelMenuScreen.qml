@@ -15,11 +15,12 @@ PaginaBase {
     readonly property alias estado: estado
     readonly property alias selectorDeHora: selectorDeHora
 
+    avisosDe: estado
+
     HorarioDelMenuState {
         id: estado
         objectName: "estado"
         menu: MenuPublicoProvider
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
         onGuardado: pantalla.cerrar()
     }
     Component.onCompleted: campoDeNota.text = estado.nota
@@ -27,11 +28,11 @@ PaginaBase {
     // Which time the picker is choosing: the day, the shift and whether it is the opening one.
     property var eleccion: null
     function elegirHora(dia, indice, abre, texto) {
-        const {hora, minuto} = estado.aHoraDelDia(texto)
+        const donde = estado.aHoraDelDia(texto)
         pantalla.eleccion = {dia: dia, indice: indice, abre: abre}
         selectorDeHora.titulo = abre ? "Abre a las" : "Cierra a las"
-        selectorDeHora.hora = hora
-        selectorDeHora.minuto = minuto
+        selectorDeHora.hora = donde.hora
+        selectorDeHora.minuto = donde.minuto
         selectorDeHora.open()
     }
 
@@ -70,8 +71,8 @@ PaginaBase {
                 model: estado.dias
                 delegate: Rectangle {
                     id: tarjeta
-                    required property var modelData
-                    readonly property var dia: tarjeta.modelData
+                    required property diaDelHorario modelData
+                    readonly property diaDelHorario dia: tarjeta.modelData
                     objectName: "dia" + tarjeta.modelData.dia
                     Layout.fillWidth: true
                     implicitHeight: contenido.implicitHeight + 6 + (tarjeta.dia.abierto ? 12 : 6)
@@ -103,7 +104,7 @@ PaginaBase {
                             BotonDeIcono {
                                 objectName: "botonCopiarATodos"
                                 visible: tarjeta.dia.abierto
-                                enabled: !estado.guardando
+                                enabled: !estado.ocupado
                                 icono: "content_copy"
                                 ayuda: "Aplicar este horario a toda la semana"
                                 onClicked: estado.copiarATodos(tarjeta.dia.dia)
@@ -111,7 +112,7 @@ PaginaBase {
                             Switch {
                                 objectName: "interruptor"
                                 checked: tarjeta.dia.abierto
-                                enabled: !estado.guardando
+                                enabled: !estado.ocupado
                                 Accessible.name: tarjeta.dia.nombre
                                 Material.accent: AppTheme.accent
                                 onToggled: estado.ponerAbierto(tarjeta.dia.dia, checked)
@@ -129,7 +130,7 @@ PaginaBase {
                             model: tarjeta.dia.turnos
                             delegate: RowLayout {
                                 id: turno
-                                required property var modelData
+                                required property turnoDelHorario modelData
                                 required property int index
                                 objectName: "turno" + index
                                 Layout.fillWidth: true
@@ -137,7 +138,7 @@ PaginaBase {
                                 Hora {
                                     objectName: "botonAbre"
                                     text: turno.modelData.abreEnPalabras
-                                    enabled: !estado.guardando
+                                    enabled: !estado.ocupado
                                     Accessible.name: "Abre " + text
                                     onClicked: pantalla.elegirHora(tarjeta.dia.dia, turno.index, true, turno.modelData.abre)
                                 }
@@ -149,7 +150,7 @@ PaginaBase {
                                 Hora {
                                     objectName: "botonCierra"
                                     text: turno.modelData.cierraEnPalabras
-                                    enabled: !estado.guardando
+                                    enabled: !estado.ocupado
                                     Accessible.name: "Cierra " + text
                                     onClicked: pantalla.elegirHora(tarjeta.dia.dia, turno.index, false, turno.modelData.cierra)
                                 }
@@ -159,7 +160,7 @@ PaginaBase {
                                 BotonDeIcono {
                                     objectName: "botonQuitarTurno"
                                     visible: tarjeta.dia.puedeQuitar
-                                    enabled: !estado.guardando
+                                    enabled: !estado.ocupado
                                     icono: "close"
                                     ayuda: "Quitar este turno"
                                     onClicked: estado.quitarTurno(tarjeta.dia.dia, turno.index)
@@ -169,7 +170,7 @@ PaginaBase {
                         BotonDeTexto {
                             objectName: "botonOtroTurno"
                             visible: tarjeta.dia.puedeAgregar
-                            enabled: !estado.guardando
+                            enabled: !estado.ocupado
                             text: "Otro turno"
                             icon.source: ""
                             leftPadding: 8
@@ -211,7 +212,7 @@ PaginaBase {
                 Layout.fillWidth: true
                 font: AppTheme.bodyLarge
                 wrapMode: TextEdit.Wrap
-                enabled: !estado.guardando
+                enabled: !estado.ocupado
                 Accessible.name: "Nota (opcional)"
                 // The example, shown while the note is empty; the field is named by its label above.
                 Label {
@@ -276,8 +277,8 @@ PaginaBase {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 Layout.topMargin: 6
-                texto: estado.guardando ? "Guardando…" : "Guardar horario"
-                enabled: !estado.guardando
+                texto: estado.ocupado ? "Guardando…" : "Guardar horario"
+                enabled: estado.puedeGuardar
                 onClicked: estado.guardar()
             }
         }

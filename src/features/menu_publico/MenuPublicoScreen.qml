@@ -15,19 +15,20 @@ PaginaBase {
     readonly property alias estado: estado
     readonly property alias dialogoDeDireccion: dialogoDeDireccion
 
+    carga: estado.carga
+    avisosDe: estado
+    // The load's face is placed below: a reload, or a failure, keeps the page in sight.
+    conVistaDeCarga: false
+    // The last load failed and none has succeeded: a failed reload keeps what was loaded, silently.
+    readonly property bool falloSinCargar: estado.carga !== null && estado.carga.fallida && !estado.carga.ocupado
+                                           && !estado.carga.cargado
+
     MenuPublicoState {
         id: estado
         objectName: "estado"
         menu: MenuPublicoProvider
         navegador: NavegadorWeb
         portapapeles: Portapapeles
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
-    }
-    // After the first frame, so the page shows at once.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
     }
 
     function abrirPagina(archivo) {
@@ -101,19 +102,21 @@ PaginaBase {
         }
     }
 
-    BusyIndicator {
-        objectName: "spinner"
-        anchors.centerIn: parent
-        visible: estado.conSpinner
-        running: visible
-        Material.accent: AppTheme.accent
+    // Only a first load with no address yet makes the page a spinner; a failure shows in its card.
+    VistaDeCarga {
+        id: vistaDeCarga
+        anchors.fill: parent
+        carga: estado.carga
+        vacia: !estado.haySlug
+        ocupadaSoloVacia: true
+        conFallo: false
     }
 
     Flickable {
         id: lista
         objectName: "lista"
         anchors.fill: parent
-        visible: !estado.conSpinner
+        visible: vistaDeCarga.contenido
         contentHeight: columna.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -138,31 +141,14 @@ PaginaBase {
             // Nothing loaded yet: the page holds only the start values, which must not be saved.
             Tarjeta {
                 objectName: "tarjetaDeFallo"
-                visible: estado.errorDeCarga.length > 0
-                implicitHeight: filaDeFallo.implicitHeight + 32
-                RowLayout {
-                    id: filaDeFallo
+                visible: pantalla.falloSinCargar
+                implicitHeight: franjaDeFallo.implicitHeight + 24
+                FranjaDeFallo {
+                    id: franjaDeFallo
                     anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: 12
-                    Icono {
-                        nombre: "error_outline"
-                        color: Estados.alerta
-                    }
-                    Label {
-                        objectName: "textoDeFallo"
-                        Layout.fillWidth: true
-                        text: estado.errorDeCarga
-                        font: AppTheme.bodyMedium
-                        color: AppTheme.text
-                        wrapMode: Text.Wrap
-                    }
-                    BotonDeTexto {
-                        objectName: "botonReintentar"
-                        text: "Reintentar"
-                        enabled: !MenuPublicoProvider.loading
-                        onClicked: estado.cargar()
-                    }
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 8
+                    carga: estado.carga
                 }
             }
 

@@ -1,7 +1,6 @@
 #include "features/menu_publico/apariencia_del_menu_state.h"
 
 #include "core/app_exceptions.h"
-#include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/operacion_del_menu.h"
 
 #include <QFont>
@@ -37,26 +36,29 @@ QCoro::Task<std::optional<QString>> sinDueno() {
 } // namespace
 
 AparienciaDelMenuState::AparienciaDelMenuState(QObject *parent) : QObject(parent) {
-    // The operations reach the holder set at the time of the tap; the fields outlive no page.
-    const QPointer<AparienciaDelMenuState> self(this);
+    connect(&m_envio, &Envio::changed, this, &AparienciaDelMenuState::changed);
+    // The operations reach the holder set at the time of the tap. They belong to this object, which
+    // they cannot outlive.
     m_portada = new OperacionesDeFotoConFunciones(
-        [self](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
-            if (!self || !self->m_menu) return sinDueno();
-            return self->m_menu->subirPortada(std::move(bytes), std::move(nombre));
+        [this](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!m_menu) return sinDueno();
+            return m_menu->subirPortada(std::move(bytes), std::move(nombre));
         },
         {},
-        [self]() -> QCoro::Task<void> {
-            if (!self || !self->m_menu) throw AppException(QStringLiteral("El menú digital no está listo."));
-            return self->m_menu->quitarPortada();
+        [this]() -> QCoro::Task<void> {
+            if (!m_menu) throw AppException(QStringLiteral("El menú digital no está listo."));
+            return m_menu->quitarPortada();
         },
         this);
     m_logo = new OperacionesDeFotoConFunciones(
-        [self](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
-            if (!self || !self->m_menu) return sinDueno();
-            return self->m_menu->subirLogo(std::move(bytes), std::move(nombre));
+        [this](QByteArray bytes, QString nombre) -> QCoro::Task<std::optional<QString>> {
+            if (!m_menu) return sinDueno();
+            return m_menu->subirLogo(std::move(bytes), std::move(nombre));
         },
         {}, {}, this);
 }
+
+AparienciaDelMenuState::~AparienciaDelMenuState() = default;
 
 void AparienciaDelMenuState::setMenu(MenuPublicoProvider *menu) {
     if (menu == m_menu) return;
@@ -119,26 +121,22 @@ QStringList AparienciaDelMenuState::valoresDeColor() {
             QStringLiteral("#3E3A36")};
 }
 
-QVariantList AparienciaDelMenuState::muestras() {
-    QVariantList out;
+QList<MuestraDeColor> AparienciaDelMenuState::muestras() {
+    QList<MuestraDeColor> out;
     for (const QString &valor : valoresDeColor())
-        out << QVariantMap{{QStringLiteral("valor"), valor},
-                           {QStringLiteral("color"), valor.isEmpty() ? kColorPorDefecto : valor},
-                           {QStringLiteral("nombre"), valor.isEmpty() ? QStringLiteral("Color por defecto")
-                                                                      : QStringLiteral("Color ") + valor}};
+        out << MuestraDeColor(valor, valor.isEmpty() ? kColorPorDefecto : valor,
+                              valor.isEmpty() ? QStringLiteral("Color por defecto")
+                                              : QStringLiteral("Color ") + valor);
     return out;
 }
 
-QVariantList AparienciaDelMenuState::letras() {
+QList<LetraDelMenu> AparienciaDelMenuState::letras() {
     const auto letra = [](const char *valor, const QString &etiqueta, const QString &descripcion,
                           const char *familia, QStringList respaldos) {
-        return QVariantMap{{QStringLiteral("valor"), QString::fromLatin1(valor)},
-                           {QStringLiteral("etiqueta"), etiqueta},
-                           {QStringLiteral("descripcion"), descripcion},
-                           {QStringLiteral("familia"), QString::fromLatin1(familia)},
-                           {QStringLiteral("respaldos"), respaldos},
-                           {QStringLiteral("familiaEnUso"),
-                            familiaEnUso(QStringList{QString::fromLatin1(familia)} + respaldos)}};
+        const QString laFamilia = QString::fromLatin1(familia);
+        const QString enUso = familiaEnUso(QStringList{laFamilia} + respaldos);
+        return LetraDelMenu(QString::fromLatin1(valor), etiqueta, descripcion, laFamilia,
+                            std::move(respaldos), enUso);
     };
     return {letra("moderna", QStringLiteral("Moderna"),
                   QStringLiteral("Palo seco. La más neutra y la que mejor se lee en pantalla."), "Segoe UI",
@@ -151,18 +149,31 @@ QVariantList AparienciaDelMenuState::letras() {
                   {QStringLiteral("Verdana"), QStringLiteral("sans-serif")})};
 }
 
+QVariantList AparienciaDelMenuState::muestrasParaQml() {
+    QVariantList out;
+    for (const MuestraDeColor &m : muestras())
+        out << QVariant::fromValue(m);
+    return out;
+}
+
+QVariantList AparienciaDelMenuState::letrasParaQml() {
+    QVariantList out;
+    for (const LetraDelMenu &l : letras())
+        out << QVariant::fromValue(l);
+    return out;
+}
+
 void AparienciaDelMenuState::cambiar(CambiosDelMenu cambios, const QString &que) {
-    if (m_ocupado || !m_menu) return;
-    m_ocupado = true;
-    emit changed();
-    QPointer<AparienciaDelMenuState> self(this);
-    correrOperacion(m_menu->guardar(std::move(cambios)), que, [self](FinDeOperacion fin) {
-        if (!self) return;
-        self->m_ocupado = false;
-        // Also after a refusal: the control the person moved goes back to the stored value.
-        emit self->changed();
-        if (fin.rechazo) emit self->aviso(*fin.rechazo);
-    });
+    if (!puedeCambiar()) return;
+    enviar(std::move(cambios), que);
+}
+
+QCoro::Task<void> AparienciaDelMenuState::enviar(CambiosDelMenu cambios, QString que) {
+    // The end of the write notifies, also after a refusal: the control the person moved goes back to
+    // the stored value.
+    auto envio = m_envio.correr(m_menu->guardar(std::move(cambios)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.vigente && r.fallo) emit aviso(rechazoDelMenu(r.fallo, que));
 }
 
 void AparienciaDelMenuState::ponerTema(const QString &tema) {

@@ -8,7 +8,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <exception>
 
 ObjetoJsonOrdenado CambiosDelMenu::cuerpo() const {
@@ -42,7 +41,10 @@ ObjetoJsonOrdenado CambiosDelMenu::cuerpo() const {
 }
 
 MenuPublicoProvider::MenuPublicoProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("el menú digital")) {
+    m_carga.alCargar([this] { leer(); });
+    // Busy, loaded and failed are the load's: each of its changes is one of the holder's.
+    connect(&m_carga, &EstadoDeCarga::changed, this, &MenuPublicoProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &MenuPublicoProvider::limpiar);
 }
 
@@ -53,63 +55,56 @@ std::optional<QString> MenuPublicoProvider::enlacePublico() const {
     return kSitioBaseUrl() + QStringLiteral("/m/") + *m_config.slug;
 }
 
-void MenuPublicoProvider::poner(ConfiguracionDelMenu config, quint64 sesion) {
-    if (sesion != m_sesion) return;
+namespace {
+QCoro::Task<ConfiguracionDelMenu> leerMenuPublico(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/menu-publico"));
+    co_return ConfiguracionDelMenu::fromJson(reply);
+}
+} // namespace
+
+QCoro::Task<Respuesta<void>> MenuPublicoProvider::leer() {
+    // The configuration is in place before the load says it is loaded (one notice as it starts, one
+    // as it ends).
+    auto lectura = m_carga.correr<ConfiguracionDelMenu>(
+        leerMenuPublico(m_api), [this](const ConfiguracionDelMenu &leida) { m_config = leida; });
+    const Respuesta<ConfiguracionDelMenu> r = co_await std::move(lectura);
+    co_return Respuesta<void>{r.fallo, r.vigente};
+}
+
+QCoro::Task<void> MenuPublicoProvider::cargar() {
+    auto lectura = leer();
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+}
+
+QCoro::Task<void> MenuPublicoProvider::guardar(CambiosDelMenu cambios) {
+    auto envio = m_carga.enLaMismaSesion(m_api.putEnOrden(QStringLiteral("/menu-publico"), cambios.cuerpo()));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    // Stored from here on, also when its reply cannot be read.
+    if (r.vigente) emit guardado();
+    ConfiguracionDelMenu config = ConfiguracionDelMenu::fromJson(*r.valor);
+    if (!r.vigente) co_return;
     m_config = std::move(config);
     emit changed();
 }
 
-QCoro::Task<void> MenuPublicoProvider::cargar() {
-    QPointer<MenuPublicoProvider> self(this);
-    const quint64 sesion = m_sesion;
-    ++m_cargasEnCurso;
-    emit changed();
-
-    std::exception_ptr fallo;
-    std::optional<ConfiguracionDelMenu> leida;
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/menu-publico"));
-        leida = ConfiguracionDelMenu::fromJson(reply);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (self && sesion == m_sesion) {
-        --m_cargasEnCurso;
-        if (leida) {
-            m_config = std::move(*leida);
-            m_cargado = true;
-        }
-        emit changed();
-    }
-    if (fallo) std::rethrow_exception(fallo);
-}
-
-QCoro::Task<void> MenuPublicoProvider::guardar(CambiosDelMenu cambios) {
-    QPointer<MenuPublicoProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply = co_await m_api.putEnOrden(QStringLiteral("/menu-publico"), cambios.cuerpo());
-    if (self && sesion == self->m_sesion) emit self->guardado();
-    ConfiguracionDelMenu config = ConfiguracionDelMenu::fromJson(reply);
-    if (!self) co_return;
-    poner(std::move(config), sesion);
-}
-
 QCoro::Task<void> MenuPublicoProvider::recargarTrasGuardarFoto(const char *que) {
-    try {
-        co_await cargar();
-    } catch (const std::exception &e) {
-        qCWarning(lcUi).noquote() << que << "pero no se pudo recargar el menú digital:" << mensajeDeError(e);
-    }
+    auto recarga = leer();
+    const Respuesta<void> r = co_await std::move(recarga);
+    if (r.fallo) qCWarning(lcUi).noquote() << que << "pero no se pudo recargar el menú digital:" << r.error();
 }
 
 QCoro::Task<std::optional<QString>> MenuPublicoProvider::subir(QString ruta, QString campo, QString clave,
                                                                QByteArray bytes, QString fileName) {
-    QPointer<MenuPublicoProvider> self(this);
-    const QJsonValue reply = co_await m_api.postArchivo(ruta, bytes, campo, fileName);
+    auto subida = m_carga.enLaMismaSesion(m_api.postArchivo(ruta, bytes, campo, fileName));
+    const Respuesta<QJsonValue> r = co_await std::move(subida);
+    if (r.fallo) std::rethrow_exception(r.fallo);
     // The picture is stored from here on: a failed reload must not report it as lost.
-    if (self)
+    if (r.vigente)
         co_await recargarTrasGuardarFoto(campo == QLatin1String("logo") ? "El logo quedó guardado,"
                                                                         : "La portada quedó guardada,");
+    const QJsonValue &reply = *r.valor;
     if (!reply.isObject())
         throw DecodingException(
             QStringLiteral("La respuesta del servidor a la subida de la imagen no es válida."));
@@ -132,15 +127,14 @@ QCoro::Task<std::optional<QString>> MenuPublicoProvider::subirPortada(QByteArray
 }
 
 QCoro::Task<void> MenuPublicoProvider::quitarPortada() {
-    QPointer<MenuPublicoProvider> self(this);
-    co_await m_api.del(QStringLiteral("/tenants/portada"));
-    if (self) co_await recargarTrasGuardarFoto("La portada quedó quitada,");
+    auto quitada = m_carga.enLaMismaSesion(m_api.del(QStringLiteral("/tenants/portada")));
+    const Respuesta<QJsonValue> r = co_await std::move(quitada);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (r.vigente) co_await recargarTrasGuardarFoto("La portada quedó quitada,");
 }
 
 void MenuPublicoProvider::limpiar() {
-    ++m_sesion;
+    m_carga.limpiar();
     m_config = ConfiguracionDelMenu();
-    m_cargado = false;
-    m_cargasEnCurso = 0;
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/menu_publico/configuracion_del_menu.h"
 
 #include <QByteArray>
@@ -44,6 +45,8 @@ class MenuPublicoProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
+    // The same load for the shared face of the screen that starts it.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     // "" when there is no link.
     Q_PROPERTY(QString enlacePublico READ enlaceParaQml NOTIFY changed)
 
@@ -52,13 +55,16 @@ public:
     ~MenuPublicoProvider() override;
 
     [[nodiscard]] const ConfiguracionDelMenu &config() const { return m_config; }
-    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
-    [[nodiscard]] bool cargado() const { return m_cargado; }
+    // Some load of this session runs, also an older one whose answer will not be applied.
+    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool cargado() const { return m_carga.cargado(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     // The site root + "/m/" + slug, or none without a slug (or with an empty one).
     [[nodiscard]] std::optional<QString> enlacePublico() const;
 
     // GET "/menu-publico". `loading` is on while it runs and always off again before a failure is
-    // passed on; a failure keeps the configuration.
+    // passed on; a failure keeps the configuration. The latest load started wins: an older reply is
+    // not applied.
     QCoro::Task<void> cargar();
     // PUT "/menu-publico" with the given changes; the reply is the whole new configuration.
     QCoro::Task<void> guardar(CambiosDelMenu cambios);
@@ -76,8 +82,8 @@ signals:
     void guardado();
 
 private:
-    // Applies a reply of this session; a reply of an earlier one changes nothing.
-    void poner(ConfiguracionDelMenu config, quint64 sesion);
+    // The load; its failure is kept in the load's error and returned, never thrown.
+    QCoro::Task<Respuesta<void>> leer();
     // The reload after a stored picture: its failure does not undo the picture, so it is only logged.
     QCoro::Task<void> recargarTrasGuardarFoto(const char *que);
     QCoro::Task<std::optional<QString>> subir(QString ruta, QString campo, QString clave, QByteArray bytes,
@@ -87,8 +93,5 @@ private:
 
     ApiClient &m_api;
     ConfiguracionDelMenu m_config;
-    bool m_cargado = false;
-    int m_cargasEnCurso = 0;
-    // Bumped at every sign-out.
-    quint64 m_sesion = 0;
+    EstadoDeCarga m_carga;
 };

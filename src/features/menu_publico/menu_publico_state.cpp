@@ -1,7 +1,5 @@
 #include "features/menu_publico/menu_publico_state.h"
 
-#include "core/app_exceptions.h"
-#include "core/logging.h"
 #include "core/net/server_address.h"
 #include "core/platform/navegador_web.h"
 #include "core/platform/portapapeles.h"
@@ -15,20 +13,13 @@ const ConfiguracionDelMenu kInicial;
 bool presente(const std::optional<QString> &texto) {
     return texto && !texto->isEmpty();
 }
-
-QCoro::Task<void> cargarParaLaPagina(QPointer<MenuPublicoState> estado, QPointer<MenuPublicoProvider> menu,
-                                     std::function<void(QString)> alFallar) {
-    try {
-        co_await menu->cargar();
-    } catch (...) {
-        const QString mensaje = mensajeDeError(std::current_exception());
-        qCWarning(lcUi).noquote() << "No se pudo cargar el menú digital:" << mensaje;
-        if (estado) alFallar(mensaje);
-    }
-}
 } // namespace
 
-MenuPublicoState::MenuPublicoState(QObject *parent) : QObject(parent) {}
+MenuPublicoState::MenuPublicoState(QObject *parent) : QObject(parent) {
+    connect(&m_envio, &Envio::changed, this, &MenuPublicoState::changed);
+}
+
+MenuPublicoState::~MenuPublicoState() = default;
 
 void MenuPublicoState::setMenu(MenuPublicoProvider *menu) {
     if (menu == m_menu) return;
@@ -45,10 +36,6 @@ const ConfiguracionDelMenu &MenuPublicoState::config() const {
 
 bool MenuPublicoState::cargado() const {
     return m_menu && m_menu->cargado();
-}
-
-bool MenuPublicoState::conSpinner() const {
-    return m_menu && m_menu->loading() && !config().slug;
 }
 
 QString MenuPublicoState::enlace() const {
@@ -118,13 +105,7 @@ QString MenuPublicoState::prefijoDeDireccion() {
 }
 
 void MenuPublicoState::cargar() {
-    if (!m_menu) return;
-    QPointer<MenuPublicoState> self(this);
-    cargarParaLaPagina(this, m_menu, [self](QString mensaje) {
-        if (!self) return;
-        self->m_errorDeCarga = mensaje;
-        emit self->changed();
-    });
+    if (m_menu) m_menu->carga()->cargar();
 }
 
 void MenuPublicoState::copiar() {
@@ -149,14 +130,12 @@ void MenuPublicoState::ponerPublicado(bool publicado) {
 
 void MenuPublicoState::conAviso(CambiosDelMenu cambios, const QString &que) {
     if (!puedeCambiar()) return;
-    m_ocupado = true;
-    emit changed();
-    QPointer<MenuPublicoState> self(this);
-    correrOperacion(m_menu->guardar(std::move(cambios)), que, [self](FinDeOperacion fin) {
-        if (!self) return;
-        self->m_ocupado = false;
-        // After a refusal too: the switch goes back to what the holder keeps.
-        emit self->changed();
-        if (fin.rechazo) emit self->aviso(*fin.rechazo);
-    });
+    enviar(std::move(cambios), que);
+}
+
+QCoro::Task<void> MenuPublicoState::enviar(CambiosDelMenu cambios, QString que) {
+    // The end of the write notifies, also after a refusal: the switch goes back to what the holder keeps.
+    auto envio = m_envio.correr(m_menu->guardar(std::move(cambios)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.vigente && r.fallo) emit aviso(rechazoDelMenu(r.fallo, que));
 }

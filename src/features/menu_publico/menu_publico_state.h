@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/menu_publico/menu_publico_provider.h"
 
 #include <QObject>
@@ -15,14 +16,15 @@ class Portapapeles;
 // Until a load of this session has succeeded the page holds only the start configuration, so it
 // offers "Reintentar" with the failure's message and keeps the address row, the switch and the entry
 // cards disabled: saving from there would write empty contact data and hours over the restaurant's.
+// The load is the holder's: the page shows it and starts it.
 class MenuPublicoState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MenuPublicoProvider *menu READ menu WRITE setMenu NOTIFY changed REQUIRED)
     Q_PROPERTY(NavegadorWeb *navegador MEMBER m_navegador NOTIFY changed REQUIRED)
     Q_PROPERTY(Portapapeles *portapapeles MEMBER m_portapapeles NOTIFY changed REQUIRED)
-    // A first load with no address yet: the page is a spinner.
-    Q_PROPERTY(bool conSpinner READ conSpinner NOTIFY changed)
+    // The holder's load; none without a holder.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga NOTIFY changed)
     Q_PROPERTY(QString enlace READ enlace NOTIFY changed)
     Q_PROPERTY(bool hayEnlace READ hayEnlace NOTIFY changed)
     Q_PROPERTY(QString subtituloDeDireccion READ subtituloDeDireccion NOTIFY changed)
@@ -34,8 +36,6 @@ class MenuPublicoState : public QObject {
     // A slug or publish change started here is being saved.
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
-    // The failure of the last load while none has succeeded; "" otherwise.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
     // The address row and the entry cards take a tap.
     Q_PROPERTY(bool puedeCambiar READ puedeCambiar NOTIFY changed)
     Q_PROPERTY(bool puedePublicar READ puedePublicar NOTIFY changed)
@@ -46,11 +46,12 @@ class MenuPublicoState : public QObject {
 
 public:
     explicit MenuPublicoState(QObject *parent = nullptr);
+    ~MenuPublicoState() override;
 
     [[nodiscard]] MenuPublicoProvider *menu() const { return m_menu; }
     void setMenu(MenuPublicoProvider *menu);
 
-    [[nodiscard]] bool conSpinner() const;
+    [[nodiscard]] EstadoDeCarga *carga() const { return m_menu ? m_menu->carga() : nullptr; }
     [[nodiscard]] QString enlace() const;
     [[nodiscard]] bool hayEnlace() const { return !enlace().isEmpty(); }
     [[nodiscard]] QString subtituloDeDireccion() const;
@@ -59,18 +60,17 @@ public:
     [[nodiscard]] QString comoSeVe() const;
     [[nodiscard]] QString contacto() const;
     [[nodiscard]] QString horario() const;
-    [[nodiscard]] bool ocupado() const { return m_ocupado; }
+    [[nodiscard]] bool ocupado() const { return m_envio.ocupado(); }
     [[nodiscard]] bool cargado() const;
-    [[nodiscard]] QString errorDeCarga() const { return cargado() ? QString() : m_errorDeCarga; }
-    [[nodiscard]] bool puedeCambiar() const { return cargado() && !m_ocupado; }
+    [[nodiscard]] bool puedeCambiar() const { return cargado() && !ocupado(); }
     [[nodiscard]] bool puedePublicar() const { return puedeCambiar() && hayEnlace(); }
     [[nodiscard]] bool haySlug() const;
     [[nodiscard]] QString slugParaEditar() const;
     // The host (and port) of the site root, then "/m/": the link without its slug.
     [[nodiscard]] static QString prefijoDeDireccion();
 
-    // Loads the configuration, without waiting; a failure is kept for the page only while nothing
-    // has loaded yet, and always written to the debug console.
+    // Loads the configuration through the holder's load, without waiting; its failure stays in
+    // carga.error and in the debug console.
     Q_INVOKABLE void cargar();
     // "Copiar": the link on the clipboard, then the notice.
     Q_INVOKABLE void copiar();
@@ -80,21 +80,20 @@ public:
     Q_INVOKABLE void guardarDireccion(const QString &texto);
     Q_INVOKABLE void ponerPublicado(bool publicado);
 
-    // Milliseconds "Enlace copiado" stays.
-    [[nodiscard]] static int duracionDelAviso() { return 4000; }
-
 signals:
     void changed();
+    // A notice for the window's snack bar.
     void aviso(const QString &mensaje);
 
 private:
     void conAviso(CambiosDelMenu cambios, const QString &que);
+    QCoro::Task<void> enviar(CambiosDelMenu cambios, QString que);
     [[nodiscard]] const ConfiguracionDelMenu &config() const;
 
     QPointer<MenuPublicoProvider> m_menu;
     QPointer<NavegadorWeb> m_navegador;
     QPointer<Portapapeles> m_portapapeles;
     QMetaObject::Connection m_alCambiar;
-    bool m_ocupado = false;
-    QString m_errorDeCarga;
+    // A slug or publish change.
+    Envio m_envio;
 };

@@ -446,7 +446,7 @@ private slots:
         Ventana v;
         QVERIFY(abrir(v));
         QTRY_VERIFY(v.seVe(QStringLiteral("tarjetaDeFallo")));
-        QCOMPARE(v.textoDe(QStringLiteral("textoDeFallo")), QStringLiteral("Base de datos caída"));
+        QCOMPARE(v.textoDe(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
         QCOMPARE(v.textoDe(QStringLiteral("subtituloDeDireccion")), QStringLiteral("Todavía sin elegir"));
         for (const char *nombre : {"filaDeDireccion", "interruptorDePublicacion", "entradaComoSeVe",
                                    "entradaContacto", "entradaHorario"})
@@ -477,7 +477,7 @@ private slots:
         Ventana v;
         QVERIFY(abrir(v));
         QTRY_VERIFY(menu().loading());
-        QVERIFY(!v.en(QStringLiteral("spinner"))->isVisible());
+        QVERIFY(!v.en(QStringLiteral("progresoDeCarga"))->isVisible());
         QVERIFY(v.en(QStringLiteral("lista"))->isVisible());
         QTRY_VERIFY(!menu().loading());
         QVERIFY(!v.seVe(QStringLiteral("tarjetaDeFallo")));
@@ -494,10 +494,10 @@ private slots:
                   {"times", 1}});
         Ventana v;
         QVERIFY(abrir(v));
-        QTRY_VERIFY(v.en(QStringLiteral("spinner"))->isVisible());
+        QTRY_VERIFY(v.en(QStringLiteral("progresoDeCarga"))->isVisible());
         QVERIFY(!v.en(QStringLiteral("lista"))->isVisible());
         QTRY_VERIFY(v.en(QStringLiteral("lista"))->isVisible());
-        QVERIFY(!v.en(QStringLiteral("spinner"))->isVisible());
+        QVERIFY(!v.en(QStringLiteral("progresoDeCarga"))->isVisible());
     }
 
     void theEntryCardsOpenTheirPages_data() {

@@ -233,9 +233,9 @@ private slots:
         QFETCH(QString, hora);
         QFETCH(int, h);
         QFETCH(int, m);
-        const QVariantMap r = HorarioDelMenuState::aHoraDelDia(hora);
-        QCOMPARE(r.value("hora").toInt(), h);
-        QCOMPARE(r.value("minuto").toInt(), m);
+        const HoraDelDia r = HorarioDelMenuState::aHoraDelDia(hora);
+        QCOMPARE(r.hora(), h);
+        QCOMPARE(r.minuto(), m);
     }
 
     // Seven days, Monday first, from whatever the configuration holds: a repeated day keeps its later
@@ -632,6 +632,54 @@ private slots:
         }
     }
 
+    // A page over a holder that has not loaded holds the start configuration (no contact data, a
+    // closed week): its save sends nothing until a load succeeds, then goes as usual.
+    void aPageSavesNothingBeforeTheHolderLoaded_data() {
+        QTest::addColumn<QString>("pagina");
+        QTest::newRow("contact data") << "datos";
+        QTest::newRow("opening hours") << "horario";
+        QTest::newRow("appearance") << "apariencia";
+    }
+    void aPageSavesNothingBeforeTheHolderLoaded() {
+        QFETCH(QString, pagina);
+        MenuPublicoProvider sinCargar(root->api(), *root->get<AuthProvider>());
+        DatosDelMenuState datos;
+        HorarioDelMenuState horario;
+        AparienciaDelMenuState apariencia;
+        datos.setMenu(&sinCargar);
+        horario.setMenu(&sinCargar);
+        apariencia.setMenu(&sinCargar);
+        const auto guardar = [&] {
+            if (pagina == QLatin1String("datos"))
+                datos.guardar(QString(), QString(), QString(), QString(), QString(), QString());
+            else if (pagina == QLatin1String("horario"))
+                horario.guardar();
+            else
+                apariencia.ponerTema(QStringLiteral("oscuro"));
+        };
+        const auto ocupada = [&] {
+            return pagina == QLatin1String("datos")     ? datos.ocupado()
+                   : pagina == QLatin1String("horario") ? horario.ocupado()
+                                                        : apariencia.ocupado();
+        };
+        QVERIFY(!datos.puedeGuardar());
+        QVERIFY(!horario.puedeGuardar());
+        QVERIFY(!apariencia.puedeCambiar());
+        guardar();
+        QVERIFY(!ocupada());
+        QTest::qWait(200);
+        QCOMPARE(pedidos("PUT", "/menu-publico").size(), 0);
+
+        QVERIFY(esperar(sinCargar.cargar()).ok());
+        QVERIFY(datos.puedeGuardar());
+        QVERIFY(horario.puedeGuardar());
+        QVERIFY(apariencia.puedeCambiar());
+        guardar();
+        QVERIFY(ocupada());
+        QTRY_COMPARE(pedidos("PUT", "/menu-publico").size(), 1);
+        QTRY_VERIFY(!ocupada());
+    }
+
     // --- appearance ---
 
     void theSwatchMatchingTheStoredColour_data() {
@@ -814,15 +862,12 @@ private slots:
         QQuickItem *etiqueta =
             VentanaQml::buscarItem(v.en(QStringLiteral("letra:") + valor), QStringLiteral("etiqueta"));
         const QFont letra = etiqueta->property("font").value<QFont>();
-        const QVariantMap fila = AparienciaDelMenuState::letras()
-                                     .at(QStringList{"moderna", "clasica", "redonda"}.indexOf(valor))
-                                     .toMap();
-        QCOMPARE((QStringList{fila.value("familia").toString()} + fila.value("respaldos").toStringList())
-                     .join(QLatin1Char(',')),
-                 familias);
+        const LetraDelMenu fila =
+            AparienciaDelMenuState::letras().at(QStringList{"moderna", "clasica", "redonda"}.indexOf(valor));
+        QCOMPARE((QStringList{fila.familia()} + fila.respaldos()).join(QLatin1Char(',')), familias);
         // Drawn in the first of them this computer has.
-        QVERIFY(!fila.value("familiaEnUso").toString().isEmpty());
-        QCOMPARE(letra.family(), fila.value("familiaEnUso").toString());
+        QVERIFY(!fila.familiaEnUso().isEmpty());
+        QCOMPARE(letra.family(), fila.familiaEnUso());
         QCOMPARE(letra.pixelSize(), 17); // at text scale 1
     }
 
