@@ -4,6 +4,7 @@
 #include "core/tareas.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/json_numeros.h"
 #include "core/net/api_client.h"
 #include "core/platform/almacen_seguro.h"
@@ -165,34 +166,36 @@ private:
 } // namespace
 
 QCoro::Task<void> AuthProvider::tryRestoreSession() {
-    QPointer<AuthProvider> self(this);
     const quint64 generacion = ++m_generacion;
     const RestauracionEnCurso enCurso(*this, m_restauracionesEnCurso,
                                       [this] { emit restauracionTerminada(); });
 
     // A failure of the store itself goes to the caller and changes nothing.
-    const std::optional<QString> guardado = co_await m_almacen.leer(kClaveDelToken);
-    if (!self || generacion != m_generacion) co_return;
+    auto lectura = llamarPara<std::optional<QString>>(this, m_almacen.leer(kClaveDelToken));
+    const Respuesta<std::optional<QString>> leido = co_await std::move(lectura);
+    if (leido.fallo) std::rethrow_exception(leido.fallo);
+    if (!leido.vigente || generacion != m_generacion) co_return;
+    const std::optional<QString> &guardado = *leido.valor;
     if (!guardado || guardado->isEmpty()) co_return;
 
     const QString token = *guardado;
     m_api.setAccessToken(token);
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/users/me"));
-        if (!self) co_return;
-        if (generacion == m_generacion) {
-            if (!reply.isObject())
-                throw DecodingException(QStringLiteral("La respuesta del servidor no es un usuario."));
-            ponerUsuario(reply.toObject());
+    auto pedido = llamarPara<QJsonValue>(this, m_api.get(QStringLiteral("/users/me")));
+    const Respuesta<QJsonValue> r = co_await std::move(pedido);
+    if (!r.vigente) co_return;
+    // Why the saved session could not be used; none when it was not asked (a sign-in came meanwhile).
+    std::optional<QString> porQue;
+    if (r.fallo) porQue = r.error();
+    if (!r.fallo && generacion == m_generacion) {
+        if (r.valor->isObject()) {
+            ponerUsuario(r.valor->toObject());
             m_canal.conectar(token);
             emit changed();
             co_return;
         }
-    } catch (...) {
-        if (!self) co_return;
-        qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:"
-                                 << mensajeDeError(std::current_exception());
+        porQue = QStringLiteral("La respuesta del servidor no es un usuario.");
     }
+    if (porQue) qCInfo(lcAuth).noquote() << "No se pudo restaurar la sesión guardada:" << *porQue;
 
     if (generacion != m_generacion) {
         // A sign-in started meanwhile owns the session now: its token and user stay. Only our own
@@ -203,23 +206,30 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
 
     // Whatever the failure, the saved sign-in is forgotten: the person signs in again.
     m_api.setAccessToken(std::nullopt);
-    try {
-        co_await m_almacen.borrar(kClaveDelToken);
-    } catch (...) {
-        qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:"
-                                    << mensajeDeError(std::current_exception());
-    }
+    auto borrado = llamarPara<void>(this, m_almacen.borrar(kClaveDelToken));
+    const Respuesta<void> b = co_await std::move(borrado);
+    if (b.fallo) qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << b.error();
 }
 
+namespace {
+// A task nobody awaits: its failure goes to the debug console after `queFallo`, never further.
+void sinEsperarAuth(QCoro::Task<void> tarea, QString queFallo) {
+    [](QCoro::Task<Respuesta<void>> espera, QString que) -> QCoro::Task<void> {
+        const Respuesta<void> r = co_await std::move(espera);
+        if (r.fallo) qCWarning(lcAuth).noquote() << que << r.error();
+    }(llamarPara<void>(nullptr, std::move(tarea)), std::move(queFallo));
+}
+
+// A sign-in or sign-up reply read and its token kept in the protected store: the session to start.
+QCoro::Task<Sesion> guardarSesion(AlmacenSeguro &almacen, QJsonValue reply) {
+    Sesion sesion = leerSesion(reply);
+    co_await almacen.escribir(AuthProvider::kClaveDelToken, sesion.token);
+    co_return sesion;
+}
+} // namespace
+
 void AuthProvider::iniciarRestauracion() {
-    [](QCoro::Task<void> tarea) -> QCoro::Task<void> {
-        try {
-            co_await std::move(tarea);
-        } catch (...) {
-            qCWarning(lcAuth).noquote()
-                << "No se pudo leer la sesión guardada:" << mensajeDeError(std::current_exception());
-        }
-    }(tryRestoreSession());
+    sinEsperarAuth(tryRestoreSession(), QStringLiteral("No se pudo leer la sesión guardada:"));
 }
 
 QCoro::Task<bool> AuthProvider::login(QString email, QString password) {
@@ -238,32 +248,29 @@ QCoro::Task<bool> AuthProvider::registerTenant(QString businessName, QString nit
 }
 
 QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
-    QPointer<AuthProvider> self(this);
     const quint64 generacion = ++m_generacion;
     ++m_ingresosEnCurso;
     m_error.reset();
     emit changed();
 
-    std::exception_ptr fallo;
-    try {
-        const QJsonValue reply = co_await m_api.post(path, body);
-        if (!self) co_return false;
-        if (generacion == m_generacion) {
-            const Sesion sesion = leerSesion(reply);
-            co_await m_almacen.escribir(kClaveDelToken, sesion.token);
-            if (!self) co_return false;
-            if (generacion == m_generacion) {
-                m_api.setAccessToken(sesion.token);
-                ponerUsuario(sesion.user);
-                m_canal.conectar(sesion.token);
-                --m_ingresosEnCurso;
-                emit changed();
-                co_return true;
-            }
+    auto envio = llamarPara<QJsonValue>(this, m_api.post(path, body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.vigente) co_return false;
+    std::exception_ptr fallo = r.fallo;
+    // A superseded attempt's reply is neither read nor stored.
+    if (!fallo && generacion == m_generacion) {
+        auto guardado = llamarPara<Sesion>(this, guardarSesion(m_almacen, *r.valor));
+        const Respuesta<Sesion> g = co_await std::move(guardado);
+        if (!g.vigente) co_return false;
+        fallo = g.fallo;
+        if (!fallo && generacion == m_generacion) {
+            m_api.setAccessToken(g.valor->token);
+            ponerUsuario(g.valor->user);
+            m_canal.conectar(g.valor->token);
+            --m_ingresosEnCurso;
+            emit changed();
+            co_return true;
         }
-    } catch (...) {
-        if (!self) co_return false;
-        fallo = std::current_exception();
     }
 
     --m_ingresosEnCurso;
@@ -278,10 +285,11 @@ QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
 }
 
 QCoro::Task<void> AuthProvider::logout() {
-    QPointer<AuthProvider> self(this);
     // First the store: if it refuses, the person stays signed in and the failure goes to the caller.
-    co_await m_almacen.borrar(kClaveDelToken);
-    if (!self) co_return;
+    auto borrado = llamarPara<void>(this, m_almacen.borrar(kClaveDelToken));
+    const Respuesta<void> r = co_await std::move(borrado);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
     ++m_generacion;
     m_api.setAccessToken(std::nullopt);
     m_canal.desconectar();
@@ -301,46 +309,39 @@ void AuthProvider::terminarSesionVencida(const QString &aviso) {
     emit sesionCerrada();
     emit changed();
     emit avisoDeSesion(aviso);
-    [](AlmacenSeguro &almacen) -> QCoro::Task<void> {
-        try {
-            QCoro::Task<void> borrado = almacen.borrar(kClaveDelToken);
-            co_await std::move(borrado);
-        } catch (...) {
-            qCWarning(lcAuth).noquote()
-                << "No se pudo borrar la sesión vencida:" << mensajeDeError(std::current_exception());
-        }
-    }(m_almacen);
+    sinEsperarAuth(m_almacen.borrar(kClaveDelToken), QStringLiteral("No se pudo borrar la sesión vencida:"));
 }
 
 QCoro::Task<void> AuthProvider::refreshProfile() {
     if (!m_user) co_return;
-    QPointer<AuthProvider> self(this);
     const quint64 generacion = m_generacion;
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/users/me"));
-        if (!self) co_return;
-        // Signed out (or someone else signed in) while it ran: the reply belongs to no one.
-        if (generacion != m_generacion || !m_user) co_return;
-        if (!reply.isObject()) {
-            qCInfo(lcAuth) << "El perfil recibido no es un objeto; se conserva el anterior.";
-            co_return;
-        }
-        ponerUsuario(reply.toObject());
-        emit changed();
-    } catch (...) {
-        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:"
-                                 << mensajeDeError(std::current_exception());
+    auto pedido = llamarPara<QJsonValue>(this, m_api.get(QStringLiteral("/users/me")));
+    const Respuesta<QJsonValue> r = co_await std::move(pedido);
+    if (r.fallo) {
+        qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << r.error();
+        co_return;
     }
+    // Signed out (or someone else signed in) while it ran: the reply belongs to no one.
+    if (!r.vigente || generacion != m_generacion || !m_user) co_return;
+    if (!r.valor->isObject()) {
+        qCInfo(lcAuth) << "El perfil recibido no es un objeto; se conserva el anterior.";
+        co_return;
+    }
+    ponerUsuario(r.valor->toObject());
+    emit changed();
 }
 
 QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
-    QPointer<AuthProvider> self(this);
     const quint64 generacion = m_generacion;
     // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
     QJsonObject body;
     body.insert(QStringLiteral("claves"), QJsonArray::fromStringList(claves));
-    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/users/me/secciones-fijadas"), body);
-    if (!self) co_return;
+    auto pedido =
+        llamarPara<QJsonValue>(this, m_api.patch(QStringLiteral("/users/me/secciones-fijadas"), body));
+    const Respuesta<QJsonValue> r = co_await std::move(pedido);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
+    const QJsonValue &reply = *r.valor;
     if (!reply.isObject()) throw DecodingException(QStringLiteral("La respuesta del servidor no es válida."));
     const QJsonValue guardadas = reply.toObject().value(QLatin1String("seccionesFijadas"));
     if (!guardadas.isUndefined() && !guardadas.isNull() && !guardadas.isArray())

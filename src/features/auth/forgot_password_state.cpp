@@ -44,15 +44,12 @@ QCoro::Task<void> cambiarLaClave(QPointer<ApiClient> api, QString codigo, QStrin
 } // namespace
 
 void ForgotPasswordState::anotarFallo(const std::exception_ptr &fallo, const QString &que) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ApiException &e) {
-        m_error = e.message();
-    } catch (const NetworkException &) {
+    if (const std::optional<ApiException> rechazo = falloComo<ApiException>(fallo))
+        m_error = rechazo->message();
+    else if (esFalloDe<NetworkException>(fallo))
         m_error = kSinConexion;
-    } catch (...) {
+    else
         qCWarning(lcAuthPantallas).noquote() << que << "falló:" << mensajeDeError(fallo);
-    }
 }
 
 QCoro::Task<void> ForgotPasswordState::pedir(QString correo) {

@@ -32,12 +32,8 @@ PaginaBase {
         onGuardado: pantalla.cerrar(true)
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The pickers' catalogues, after the first frame; a failure leaves them as they were.
+    onAbierta: estado.cargar()
 
     function indiceDe(lista, id) {
         for (let i = 0; i < lista.length; ++i)

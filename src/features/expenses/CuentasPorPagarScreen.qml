@@ -19,11 +19,15 @@ PaginaBase {
 
     readonly property alias estado: estado
     readonly property color acento: "#FB4C13"
-    // Read through a plain var: the summary's keys are not properties of a map type.
-    readonly property var resumen: estado.resumen
+    readonly property resumenDeCuentas resumen: estado.resumen
 
     title: "Cuentas por pagar"
+    carga: estado.carga
     avisosDe: estado
+    ocupada: pantalla.gastos.cargandoCuentas
+    // The summary and the list stay in sight through every load; the page's own error text says
+    // why one failed.
+    conVistaDeCarga: false
 
     acciones: [
         BotonDeIcono {
@@ -48,13 +52,6 @@ PaginaBase {
         branchId: pantalla.branchId
         puedeAnular: pantalla.auth ? pantalla.auth.signedIn && pantalla.auth.can("expenses.void") : false
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
 
     function nuevoGasto() {
         if (Navegacion.ocupado(pantalla))
@@ -105,13 +102,6 @@ PaginaBase {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-
-        ProgressBar {
-            objectName: "progresoDeCuentas"
-            Layout.fillWidth: true
-            indeterminate: true
-            visible: pantalla.gastos.cargandoCuentas
-        }
 
         Flickable {
             id: lista
@@ -185,10 +175,11 @@ PaginaBase {
                     model: estado.grupos
                     delegate: ColumnLayout {
                         id: grupo
-                        required property var modelData
+                        required property grupoDeCuentas modelData
+                        readonly property grupoDeCuentas datos: modelData
                         Layout.fillWidth: true
                         spacing: 0
-                        objectName: "grupo:" + modelData.nombre
+                        objectName: "grupo:" + datos.nombre
                         RowLayout {
                             Layout.fillWidth: true
                             Layout.topMargin: 16
@@ -199,19 +190,19 @@ PaginaBase {
                                 objectName: "nombreDelGrupo"
                                 Layout.fillWidth: true
                                 elide: Text.ElideRight
-                                text: grupo.modelData.nombre
+                                text: grupo.datos.nombre
                                 font: AppTheme.titleMedium
                                 color: AppTheme.text
                             }
                             Label {
                                 objectName: "totalDelGrupo"
-                                text: grupo.modelData.total
+                                text: grupo.datos.total
                                 font: AppTheme.titleMedium
                                 color: AppTheme.text
                             }
                         }
                         Repeater {
-                            model: grupo.modelData.cuentas
+                            model: grupo.datos.cuentas
                             delegate: Cuenta {
                                 Layout.fillWidth: true
                             }
@@ -225,9 +216,10 @@ PaginaBase {
     // One payable: what it is, its due status, what is left (or what it cost, once paid) and its payments.
     component Cuenta: AccentCard {
         id: tarjeta
-        required property var modelData
-        objectName: "cuenta:" + modelData.id
-        color: AppTheme.actual.colorDeTono(modelData.tono)
+        required property tarjetaDeCuenta modelData
+        readonly property tarjetaDeCuenta datos: modelData
+        objectName: "cuenta:" + datos.id
+        color: AppTheme.actual.colorDeTono(datos.tono)
         espacio: 10
         ColumnLayout {
             spacing: 2
@@ -241,7 +233,7 @@ PaginaBase {
                         objectName: "descripcion"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: tarjeta.modelData.description
+                        text: tarjeta.datos.description
                         font: AppTheme.titleSmall
                         color: AppTheme.text
                     }
@@ -249,7 +241,7 @@ PaginaBase {
                         objectName: "detalle"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: tarjeta.modelData.detalle
+                        text: tarjeta.datos.detalle
                         font: AppTheme.bodySmall
                         color: AppTheme.text
                     }
@@ -257,11 +249,11 @@ PaginaBase {
                         objectName: "estado"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: tarjeta.modelData.estado
+                        text: tarjeta.datos.estado
                         font.family: AppTheme.bodySmall.family
                         font.pixelSize: AppTheme.bodySmall.pixelSize
                         font.weight: Font.DemiBold
-                        color: AppTheme.actual.colorDeTono(tarjeta.modelData.tono)
+                        color: AppTheme.actual.colorDeTono(tarjeta.datos.tono)
                     }
                 }
                 ColumnLayout {
@@ -270,7 +262,7 @@ PaginaBase {
                     Label {
                         objectName: "monto"
                         Layout.alignment: Qt.AlignRight
-                        text: tarjeta.modelData.monto
+                        text: tarjeta.datos.monto
                         font: AppTheme.titleMedium
                         color: AppTheme.text
                     }
@@ -278,22 +270,23 @@ PaginaBase {
                         objectName: "deMonto"
                         Layout.alignment: Qt.AlignRight
                         visible: text.length > 0
-                        text: tarjeta.modelData.deMonto
+                        text: tarjeta.datos.deMonto
                         font: AppTheme.bodySmall
                         color: AppTheme.text
                     }
                 }
             }
             Repeater {
-                model: tarjeta.modelData.abonos
+                model: tarjeta.datos.abonos
                 delegate: RowLayout {
                     id: linea
-                    required property var modelData
-                    objectName: "abono:" + modelData.id
+                    required property lineaDeAbono modelData
+                    readonly property lineaDeAbono datos: modelData
+                    objectName: "abono:" + datos.id
                     Layout.fillWidth: true
                     spacing: 6
                     Icono {
-                        nombre: linea.modelData.anulado ? "block" : "check_circle_outline"
+                        nombre: linea.datos.anulado ? "block" : "check_circle_outline"
                         color: AppTheme.icon
                         tamano: 15
                     }
@@ -301,10 +294,10 @@ PaginaBase {
                         objectName: "textoDelAbono"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: linea.modelData.texto
+                        text: linea.datos.texto
                         font.family: AppTheme.bodySmall.family
                         font.pixelSize: AppTheme.bodySmall.pixelSize
-                        font.strikeout: linea.modelData.anulado
+                        font.strikeout: linea.datos.anulado
                         color: AppTheme.text
                     }
                     BotonDeTexto {
@@ -314,15 +307,15 @@ PaginaBase {
                         bottomInset: 0
                         topPadding: 2
                         bottomPadding: 2
-                        visible: linea.modelData.anulable
+                        visible: linea.datos.anulable
                         text: "Anular"
-                        onClicked: pantalla.anularAbono(tarjeta.modelData.id, linea.modelData)
+                        onClicked: pantalla.anularAbono(tarjeta.datos.id, linea.datos)
                     }
                 }
             }
             BotonDeTexto {
                 objectName: "botonRegistrarPago"
-                visible: tarjeta.modelData.pendiente
+                visible: tarjeta.datos.pendiente
                 Layout.alignment: Qt.AlignRight
                 text: "Registrar pago"
                 contentItem: Row {
@@ -340,7 +333,7 @@ PaginaBase {
                         color: AppTheme.accent
                     }
                 }
-                onClicked: pantalla.registrarPago(tarjeta.modelData.cuenta)
+                onClicked: pantalla.registrarPago(tarjeta.datos.cuenta)
             }
         }
     }

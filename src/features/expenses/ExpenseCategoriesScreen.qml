@@ -1,7 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Fogonaro
 
 // "Categorías de gasto": the tenant's expense categories and the creation of a new one.
@@ -13,30 +13,27 @@ PaginaBase {
     readonly property alias estado: estado
 
     title: "Categorías de gasto"
+    carga: pantalla.gastos.cargaDeCategorias
     avisosDe: estado
 
     CatalogosDeGastosState {
         id: estado
         expenses: pantalla.gastos
     }
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargarCategorias()
-    }
-    Component.onCompleted: primeraCarga.start()
 
     ListView {
         objectName: "listaDeCategorias"
         anchors.fill: parent
+        visible: pantalla.conContenido
         clip: true
         bottomMargin: 88
         model: pantalla.gastos.categories
         delegate: ItemDelegate {
-            required property var modelData
-            objectName: "categoria:" + modelData.id
-            width: ListView.view.width
-            text: modelData.name
+            required property expenseCategoryModel modelData
+            readonly property expenseCategoryModel datos: modelData
+            objectName: "categoria:" + datos.id
+            width: ListView.view ? ListView.view.width : 0
+            text: datos.name
             font: AppTheme.bodyLarge
         }
     }

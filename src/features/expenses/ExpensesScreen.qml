@@ -17,11 +17,13 @@ PaginaBase {
     property string branchId: BranchProvider.selectedBranchId
     readonly property alias estado: estado
     readonly property color acento: "#FB4C13"
-    // Read through a plain var: the chip's keys are not properties of a map type.
-    readonly property var chipDeCategoria: estado.chipDeCategoria
 
     title: "Gastos"
+    carga: estado.carga
     avisosDe: estado
+    ocupada: estado.carga ? estado.carga.ocupado : false
+    // The load's face sits under the filter bar, with the list.
+    conVistaDeCarga: false
 
     acciones: [
         BotonDeIcono {
@@ -70,16 +72,6 @@ PaginaBase {
         branchId: pantalla.branchId
         puedeAnular: pantalla.auth ? pantalla.auth.signedIn && pantalla.auth.can("expenses.void") : false
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: {
-            estado.cargar()
-            estado.cargarCategorias()
-        }
-    }
-    Component.onCompleted: primeraCarga.start()
 
     function abrirYRecargar(destino) {
         if (Navegacion.ocupado(pantalla))
@@ -192,21 +184,21 @@ PaginaBase {
             spacing: 8
             ChipDeEntrada {
                 objectName: "chipDeCategoria"
-                visible: pantalla.chipDeCategoria.nombre !== undefined
-                text: pantalla.chipDeCategoria.nombre || ""
+                visible: estado.chipDeCategoria.length > 0
+                text: estado.chipDeCategoria
                 delante: Component {
                     Rectangle {
                         width: 16
                         height: 16
                         radius: 8
-                        color: pantalla.chipDeCategoria.color || "transparent"
+                        color: estado.colorDelChip
                     }
                 }
                 onQuitado: estado.filtrarCategoria("")
             }
             BotonContorneado {
                 objectName: "botonCategoria"
-                visible: pantalla.chipDeCategoria.nombre === undefined
+                visible: estado.chipDeCategoria.length === 0
                 icono: "filter_list"
                 text: "Categoría"
                 onClicked: dialogoDeCategoria.open()
@@ -260,24 +252,12 @@ PaginaBase {
             }
         }
 
-        ProgressBar {
-            objectName: "progresoDeGastos"
-            Layout.fillWidth: true
-            indeterminate: true
-            visible: pantalla.gastos.isLoading
-        }
-
-        // The list on screen is the last one read: when reading it again failed, say so above it.
-        Label {
-            objectName: "errorDeGastos"
-            visible: estado.hayGastos && pantalla.gastos.errorDeGastos.length > 0
+        // A failed load says why, with "Reintentar", above whatever list it kept.
+        FranjaDeFallo {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            wrapMode: Text.Wrap
-            text: pantalla.gastos.errorDeGastos
-            font: AppTheme.bodyMedium
-            color: AppTheme.error
+            carga: estado.carga
         }
 
         RowLayout {
@@ -301,128 +281,111 @@ PaginaBase {
             }
         }
 
-        Flickable {
-            id: lista
-            objectName: "listaDeGastos"
-            visible: estado.hayGastos
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            contentHeight: columna.implicitHeight + 16
-            ScrollBar.vertical: ScrollBar {}
 
-            ColumnLayout {
-                id: columna
-                x: 12
-                width: lista.width - 24
-                spacing: 0
-                Repeater {
-                    model: estado.dias
-                    delegate: ColumnLayout {
-                        id: dia
-                        required property var modelData
-                        objectName: "dia:" + modelData.clave
+            // The thin bar at the top tells a load; here only the empty list's text.
+            VistaDeCarga {
+                id: vistaDeCarga
+                anchors.fill: parent
+                carga: estado.carga
+                conFallo: false
+                conIndicador: false
+                vacia: !estado.hayGastos && !(estado.carga && estado.carga.fallida)
+                textoVacio: estado.textoVacio
+            }
+
+            ListView {
+                id: lista
+                objectName: "listaDeGastos"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                visible: estado.hayGastos
+                clip: true
+                bottomMargin: 16
+                model: estado.dias
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: ColumnLayout {
+                    id: dia
+                    required property diaDeGastos modelData
+                    readonly property diaDeGastos datos: modelData
+                    objectName: "dia:" + datos.clave
+                    width: ListView.view ? ListView.view.width : 0
+                    spacing: 0
+                    RowLayout {
                         Layout.fillWidth: true
-                        spacing: 0
-                        RowLayout {
+                        Layout.topMargin: 16
+                        Layout.bottomMargin: 4
+                        spacing: 6
+                        Icono { nombre: "event_note"; color: pantalla.acento; tamano: 18 }
+                        Label {
+                            objectName: "etiquetaDelDia"
                             Layout.fillWidth: true
-                            Layout.topMargin: 16
-                            Layout.bottomMargin: 4
-                            spacing: 6
-                            Icono { nombre: "event_note"; color: pantalla.acento; tamano: 18 }
-                            Label {
-                                objectName: "etiquetaDelDia"
-                                Layout.fillWidth: true
-                                elide: Text.ElideRight
-                                text: dia.modelData.etiqueta
-                                font: AppTheme.titleMedium
-                                color: AppTheme.text
-                            }
-                            Label {
-                                objectName: "resumenDelDia"
-                                text: dia.modelData.resumen
-                                font: AppTheme.labelLarge
-                                color: AppTheme.text
-                            }
+                            elide: Text.ElideRight
+                            text: dia.datos.etiqueta
+                            font: AppTheme.titleMedium
+                            color: AppTheme.text
                         }
-                        Repeater {
-                            model: dia.modelData.gastos
-                            delegate: AccentCard {
-                                id: fila
-                                required property var modelData
-                                objectName: "gasto:" + modelData.id
-                                Layout.fillWidth: true
-                                color: modelData.color
-                                espacio: 12
-                                RowLayout {
-                                    spacing: 8
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 2
-                                        Label {
-                                            objectName: "descripcion"
-                                            Layout.fillWidth: true
-                                            wrapMode: Text.Wrap
-                                            text: fila.modelData.description
-                                            font: AppTheme.titleSmall
-                                            color: AppTheme.text
-                                        }
-                                        Label {
-                                            objectName: "detalle"
-                                            Layout.fillWidth: true
-                                            wrapMode: Text.Wrap
-                                            text: fila.modelData.detalle
-                                            font: AppTheme.bodySmall
-                                            color: AppTheme.text
-                                        }
-                                    }
+                        Label {
+                            objectName: "resumenDelDia"
+                            text: dia.datos.resumen
+                            font: AppTheme.labelLarge
+                            color: AppTheme.text
+                        }
+                    }
+                    Repeater {
+                        model: dia.datos.gastos
+                        delegate: AccentCard {
+                            id: fila
+                            required property filaDeGasto modelData
+                            readonly property filaDeGasto datos: modelData
+                            objectName: "gasto:" + datos.id
+                            Layout.fillWidth: true
+                            color: datos.color
+                            espacio: 12
+                            RowLayout {
+                                spacing: 8
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
                                     Label {
-                                        objectName: "monto"
-                                        text: fila.modelData.monto
-                                        font: AppTheme.titleMedium
+                                        objectName: "descripcion"
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: fila.datos.description
+                                        font: AppTheme.titleSmall
                                         color: AppTheme.text
                                     }
-                                    BotonDeIcono {
-                                        objectName: "botonAnular"
-                                        visible: estado.puedeAnular
-                                        icono: "delete"
-                                        ayuda: "Anular"
-                                        onClicked: pantalla.anular(fila.modelData)
+                                    Label {
+                                        objectName: "detalle"
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: fila.datos.detalle
+                                        font: AppTheme.bodySmall
+                                        color: AppTheme.text
                                     }
+                                }
+                                Label {
+                                    objectName: "monto"
+                                    text: fila.datos.monto
+                                    font: AppTheme.titleMedium
+                                    color: AppTheme.text
+                                }
+                                BotonDeIcono {
+                                    objectName: "botonAnular"
+                                    visible: estado.puedeAnular
+                                    icono: "delete"
+                                    ayuda: "Anular"
+                                    onClicked: pantalla.anular(fila.datos)
                                 }
                             }
                         }
                     }
                 }
             }
-        }
-
-        ColumnLayout {
-            visible: !estado.hayGastos
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Item { Layout.fillHeight: true }
-            Label {
-                objectName: "textoVacio"
-                Layout.fillWidth: true
-                Layout.margins: 24
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: estado.textoVacio
-                font: AppTheme.bodyLarge
-                color: estado.falloLaCarga ? AppTheme.error : AppTheme.text
-            }
-            BotonContorneado {
-                objectName: "botonReintentar"
-                visible: estado.falloLaCarga
-                Layout.alignment: Qt.AlignHCenter
-                text: "Reintentar"
-                onClicked: {
-                    estado.cargar()
-                    estado.cargarCategorias()
-                }
-            }
-            Item { Layout.fillHeight: true }
         }
     }
 }

@@ -14,48 +14,39 @@ PaginaBase {
     readonly property alias estado: estado
 
     title: "Proveedores"
+    carga: pantalla.proveedores.carga
     avisosDe: estado
 
     CatalogosDeGastosState {
         id: estado
         suppliers: pantalla.proveedores
     }
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargarProveedores()
-    }
-    Component.onCompleted: primeraCarga.start()
 
-    BusyIndicator {
-        anchors.centerIn: parent
-        visible: pantalla.proveedores.isLoading
-        running: visible
-    }
     ListView {
         objectName: "listaDeProveedores"
         anchors.fill: parent
-        visible: !pantalla.proveedores.isLoading
+        visible: pantalla.conContenido
         clip: true
         bottomMargin: 88
         model: pantalla.proveedores.suppliers
         delegate: ItemDelegate {
             id: fila
-            required property var modelData
-            objectName: "proveedor:" + modelData.id
-            width: ListView.view.width
-            Accessible.name: modelData.name
+            required property supplierModel modelData
+            readonly property supplierModel datos: modelData
+            objectName: "proveedor:" + datos.id
+            width: ListView.view ? ListView.view.width : 0
+            Accessible.name: datos.name
             contentItem: ColumnLayout {
                 spacing: 2
                 Label {
                     objectName: "nombre"
-                    text: fila.modelData.name
+                    text: fila.datos.name
                     font: AppTheme.bodyLarge
                     color: AppTheme.text
                 }
                 Label {
                     objectName: "contacto"
-                    text: estado.contactoDe(fila.modelData.phone, fila.modelData.email)
+                    text: estado.contactoDe(fila.datos.phone, fila.datos.email)
                     font: AppTheme.bodyMedium
                     color: AppTheme.text
                     opacity: 0.7

@@ -7,14 +7,14 @@
 #include "core/tareas.h"
 #include "features/cash_session/cash_session_provider.h"
 #include "features/expenses/expenses_provider.h"
+#include "features/expenses/expenses_state.h"
 #include "features/expenses/suppliers_provider.h"
 
 #include <QUuid>
-#include <QVariantMap>
 
 namespace {
-QVariantMap opcion(const QString &id, const QString &nombre) {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("nombre"), nombre}};
+QVariant opcion(const QString &id, const QString &nombre) {
+    return QVariant::fromValue(OpcionDeGasto{id, nombre, {}});
 }
 
 std::optional<QString> siHay(const QString &texto) {

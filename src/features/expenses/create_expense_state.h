@@ -26,7 +26,7 @@ class CreateExpenseState : public QObject {
         SuppliersProvider *suppliers READ suppliers WRITE setSuppliers NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(CashSessionProvider *cash READ cash WRITE setCash NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
-    // {id, nombre} for the drop-downs; "" while nothing is chosen.
+    // OpcionDeGasto values for the drop-downs; the chosen ids are "" while nothing is chosen.
     Q_PROPERTY(QVariantList categorias READ categorias NOTIFY changed)
     Q_PROPERTY(QVariantList proveedores READ proveedores NOTIFY changed)
     Q_PROPERTY(QVariantList sesiones READ sesiones NOTIFY changed)

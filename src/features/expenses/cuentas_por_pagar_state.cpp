@@ -92,36 +92,32 @@ std::variant<double, QString> montoDelPago(const QString &texto, double saldo) {
 } // namespace cuentas
 
 namespace {
-QVariantMap tarjeta(const CuentaPorPagar &c, bool puedeAnular, QDate hoy) {
+TarjetaDeCuenta tarjeta(const CuentaPorPagar &c, bool puedeAnular, QDate hoy) {
     QStringList partes{QStringLiteral("Llegó el ") + cuentas::dia(c.expenseDate(), hoy)};
     if (c.invoiceNumber() && !c.invoiceNumber()->isEmpty())
         partes << QStringLiteral("Factura ") + *c.invoiceNumber();
     partes << c.categoryName();
-    QVariantList abonos;
+    TarjetaDeCuenta t;
     for (const AbonoModel &a : c.abonos()) {
         QString texto = a.anulado() ? QStringLiteral("Anulado: ") : QString();
         texto += QStringLiteral("Pagó ") + Money::format(a.amount()) + QStringLiteral(" el ") +
                  cuentas::dia(a.pagadoEl(), hoy);
         if (a.paymentMethod()) texto += QStringLiteral(" · ") + nombreDeFormaDePago(*a.paymentMethod());
         if (a.paidFromCash()) texto += QStringLiteral(" · de la caja");
-        abonos << QVariantMap{{QStringLiteral("id"), a.id()},
-                              {QStringLiteral("texto"), texto},
-                              {QStringLiteral("anulado"), a.anulado()},
-                              {QStringLiteral("anulable"), puedeAnular && !a.anulado()},
-                              {QStringLiteral("monto"), Money::format(a.amount())}};
+        t.abonos.push_back(
+            LineaDeAbono{a.id(), texto, a.anulado(), puedeAnular && !a.anulado(), Money::format(a.amount())});
     }
     const bool pendiente = c.pendiente();
-    return {{QStringLiteral("id"), c.id()},
-            {QStringLiteral("description"), c.description()},
-            {QStringLiteral("detalle"), partes.join(QStringLiteral(" · "))},
-            {QStringLiteral("estado"), pendiente ? cuentas::plazo(c, hoy) : QStringLiteral("Pagada")},
-            {QStringLiteral("tono"), cuentas::tono(c)},
-            {QStringLiteral("pendiente"), pendiente},
-            {QStringLiteral("monto"), Money::format(pendiente ? c.saldo() : c.amount())},
-            {QStringLiteral("deMonto"),
-             pendiente && c.abonado() > 0 ? QStringLiteral("de ") + Money::format(c.amount()) : QString()},
-            {QStringLiteral("abonos"), abonos},
-            {QStringLiteral("cuenta"), QVariant::fromValue(c)}};
+    t.id = c.id();
+    t.description = c.description();
+    t.detalle = partes.join(QStringLiteral(" · "));
+    t.estado = pendiente ? cuentas::plazo(c, hoy) : QStringLiteral("Pagada");
+    t.tono = cuentas::tono(c);
+    t.pendiente = pendiente;
+    t.monto = Money::format(pendiente ? c.saldo() : c.amount());
+    t.deMonto = pendiente && c.abonado() > 0 ? QStringLiteral("de ") + Money::format(c.amount()) : QString();
+    t.cuenta = c;
+    return t;
 }
 
 QString contar(qsizetype n, const char *uno, const char *varios) {
@@ -143,9 +139,33 @@ void CuentasPorPagarState::setExpenses(ExpensesProvider *valor) {
     if (m_expenses == valor) return;
     disconnect(m_conGastos);
     m_expenses = valor;
-    if (m_expenses)
-        m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &CuentasPorPagarState::changed);
+    if (m_expenses) {
+        m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &CuentasPorPagarState::avisar);
+        // Opening the page loads the branch's payables under the stored switch.
+        m_expenses->cargaDeCuentas()->alCargar([estado = QPointer<CuentasPorPagarState>(this)] {
+            if (estado) estado->cargar();
+        });
+    }
     emit serviciosCambiaron();
+    avisar();
+}
+
+EstadoDeCarga *CuentasPorPagarState::carga() const {
+    return m_expenses ? m_expenses->cargaDeCuentas() : nullptr;
+}
+
+void CuentasPorPagarState::avisar() {
+    QList<GrupoDeCuentas> grupos;
+    if (m_expenses) {
+        const QDate hoy = reloj::ahora().date();
+        for (const cuentas::Grupo &g : cuentas::agrupar(m_expenses->cuentasPorPagar())) {
+            GrupoDeCuentas grupo{g.nombre, Money::format(Money::deUnidadesMenores(g.saldo)), {}};
+            for (const CuentaPorPagar &c : g.cuentas)
+                grupo.cuentas.push_back(tarjeta(c, m_puedeAnular, hoy));
+            grupos.push_back(std::move(grupo));
+        }
+    }
+    m_grupos.reemplazar(std::move(grupos));
     emit changed();
 }
 
@@ -158,46 +178,30 @@ void CuentasPorPagarState::setBranchId(const QString &valor) {
 void CuentasPorPagarState::setPuedeAnular(bool valor) {
     if (m_puedeAnular == valor) return;
     m_puedeAnular = valor;
-    emit changed();
+    avisar();
 }
 
-QVariantMap CuentasPorPagarState::resumen() const {
+ResumenDeCuentas CuentasPorPagarState::resumen() const {
     const cuentas::Resumen r =
         cuentas::resumir(m_expenses ? m_expenses->cuentasPorPagar() : QList<CuentaPorPagar>());
-    QVariantMap out;
+    ResumenDeCuentas out;
     if (r.debe > 0) {
-        out[QStringLiteral("titulo")] =
-            QStringLiteral("Debes ") + Money::format(Money::deUnidadesMenores(r.debe));
-        out[QStringLiteral("detalle")] = contar(r.pendientes, "cuenta", "cuentas") + QStringLiteral(" con ") +
-                                         contar(r.proveedores, "proveedor", "proveedores");
+        out.titulo = QStringLiteral("Debes ") + Money::format(Money::deUnidadesMenores(r.debe));
+        out.detalle = contar(r.pendientes, "cuenta", "cuentas") + QStringLiteral(" con ") +
+                      contar(r.proveedores, "proveedor", "proveedores");
     } else {
-        out[QStringLiteral("titulo")] = QStringLiteral("No debes nada");
-        out[QStringLiteral("detalle")] = QStringLiteral("Las compras que quedan debiéndose aparecen aquí. Se "
-                                                        "registran desde Gastos o desde una entrada de "
-                                                        "inventario, eligiendo \"No, queda debiendo\".");
+        out.titulo = QStringLiteral("No debes nada");
+        out.detalle = QStringLiteral("Las compras que quedan debiéndose aparecen aquí. Se registran desde "
+                                     "Gastos o desde una entrada de inventario, eligiendo \"No, queda "
+                                     "debiendo\".");
     }
-    out[QStringLiteral("vencido")] =
-        r.vencido > 0 ? QStringLiteral("Vencido: ") + Money::format(Money::deUnidadesMenores(r.vencido)) +
+    out.vencido = r.vencido > 0
+                      ? QStringLiteral("Vencido: ") + Money::format(Money::deUnidadesMenores(r.vencido)) +
                             QStringLiteral(" en ") + contar(r.vencidas, "cuenta", "cuentas")
                       : QString();
-    out[QStringLiteral("tono")] = r.vencido > 0 ? QStringLiteral("alerta")
-                                  : r.debe > 0  ? QStringLiteral("aviso")
-                                                : QStringLiteral("ok");
-    return out;
-}
-
-QVariantList CuentasPorPagarState::grupos() const {
-    QVariantList out;
-    if (!m_expenses) return out;
-    const QDate hoy = reloj::ahora().date();
-    for (const cuentas::Grupo &g : cuentas::agrupar(m_expenses->cuentasPorPagar())) {
-        QVariantList tarjetas;
-        for (const CuentaPorPagar &c : g.cuentas)
-            tarjetas << tarjeta(c, m_puedeAnular, hoy);
-        out << QVariantMap{{QStringLiteral("nombre"), g.nombre},
-                           {QStringLiteral("total"), Money::format(Money::deUnidadesMenores(g.saldo))},
-                           {QStringLiteral("cuentas"), tarjetas}};
-    }
+    out.tono = r.vencido > 0 ? QStringLiteral("alerta")
+               : r.debe > 0  ? QStringLiteral("aviso")
+                             : QStringLiteral("ok");
     return out;
 }
 

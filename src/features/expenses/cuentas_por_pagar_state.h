@@ -1,12 +1,13 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/expenses/expense_models.h"
 
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <variant>
@@ -47,6 +48,91 @@ struct Resumen {
 [[nodiscard]] std::variant<double, QString> montoDelPago(const QString &texto, double saldo);
 } // namespace cuentas
 
+// The summary card over the payables.
+class ResumenDeCuentas {
+    Q_GADGET
+    QML_VALUE_TYPE(resumenDeCuentas)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    Q_PROPERTY(QString detalle MEMBER detalle CONSTANT)
+    // "" when nothing is overdue.
+    Q_PROPERTY(QString vencido MEMBER vencido CONSTANT)
+    // "alerta", "aviso" or "ok".
+    Q_PROPERTY(QString tono MEMBER tono CONSTANT)
+
+public:
+    QString titulo;
+    QString detalle;
+    QString vencido;
+    QString tono;
+    friend bool operator==(const ResumenDeCuentas &, const ResumenDeCuentas &) = default;
+};
+
+// One payment line of a payable's card.
+class LineaDeAbono {
+    Q_GADGET
+    QML_VALUE_TYPE(lineaDeAbono)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString texto MEMBER texto CONSTANT)
+    Q_PROPERTY(bool anulado MEMBER anulado CONSTANT)
+    // The person may void it and it is not voided yet.
+    Q_PROPERTY(bool anulable MEMBER anulable CONSTANT)
+    Q_PROPERTY(QString monto MEMBER monto CONSTANT)
+
+public:
+    QString id;
+    QString texto;
+    bool anulado = false;
+    bool anulable = false;
+    QString monto;
+    friend bool operator==(const LineaDeAbono &, const LineaDeAbono &) = default;
+};
+
+// One payable's card: what it is, its due status, what is left (or what it cost, once paid) and its
+// payments; `cuenta` is the payable itself, for the payment dialog.
+class TarjetaDeCuenta {
+    Q_GADGET
+    QML_VALUE_TYPE(tarjetaDeCuenta)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString description MEMBER description CONSTANT)
+    Q_PROPERTY(QString detalle MEMBER detalle CONSTANT)
+    Q_PROPERTY(QString estado MEMBER estado CONSTANT)
+    Q_PROPERTY(QString tono MEMBER tono CONSTANT)
+    Q_PROPERTY(bool pendiente MEMBER pendiente CONSTANT)
+    Q_PROPERTY(QString monto MEMBER monto CONSTANT)
+    // "de $480.000" under a part-paid balance, else "".
+    Q_PROPERTY(QString deMonto MEMBER deMonto CONSTANT)
+    Q_PROPERTY(QList<LineaDeAbono> abonos MEMBER abonos CONSTANT)
+    Q_PROPERTY(CuentaPorPagar cuenta MEMBER cuenta CONSTANT)
+
+public:
+    QString id;
+    QString description;
+    QString detalle;
+    QString estado;
+    QString tono;
+    bool pendiente = false;
+    QString monto;
+    QString deMonto;
+    QList<LineaDeAbono> abonos;
+    CuentaPorPagar cuenta;
+    friend bool operator==(const TarjetaDeCuenta &, const TarjetaDeCuenta &) = default;
+};
+
+// One supplier's group: its name, what is owed to it and its payables' cards.
+class GrupoDeCuentas {
+    Q_GADGET
+    QML_VALUE_TYPE(grupoDeCuentas)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+    Q_PROPERTY(QString total MEMBER total CONSTANT)
+    Q_PROPERTY(QList<TarjetaDeCuenta> cuentas MEMBER cuentas CONSTANT)
+
+public:
+    QString nombre;
+    QString total;
+    QList<TarjetaDeCuenta> cuentas;
+    friend bool operator==(const GrupoDeCuentas &, const GrupoDeCuentas &) = default;
+};
+
 // The payables page: the summary, the supplier groups with their cards, the include-settled chip, a
 // payment's void and the page's error text. Everything shown is worked out here from the holder's list.
 class CuentasPorPagarState : public QObject {
@@ -55,14 +141,17 @@ class CuentasPorPagarState : public QObject {
     Q_PROPERTY(ExpensesProvider *expenses READ expenses WRITE setExpenses NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     Q_PROPERTY(bool puedeAnular READ puedeAnular WRITE setPuedeAnular NOTIFY changed)
-    // {titulo, detalle, vencido ("" when nothing is overdue), tono}.
-    Q_PROPERTY(QVariantMap resumen READ resumen NOTIFY changed)
-    // {nombre, total, cuentas: [{id, description, detalle, estado, tono, pendiente, monto, deMonto,
-    //  abonos: [{id, texto, anulado, anulable, monto}]}]}.
-    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY changed)
+    Q_PROPERTY(ResumenDeCuentas resumen READ resumen NOTIFY changed)
+    // GrupoDeCuentas values keyed by the supplier's name, the largest debt first.
+    Q_PROPERTY(ModeloDeListaBase *grupos READ modeloDeGrupos CONSTANT)
+    // The page's own error text: a refused or unanswered load, or the reload after a stored change.
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // The payables' load: the page starts it as it opens.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga NOTIFY serviciosCambiaron)
 
 public:
+    using Grupos = ModeloDeLista<GrupoDeCuentas, &GrupoDeCuentas::nombre>;
+
     explicit CuentasPorPagarState(QObject *parent = nullptr);
     ~CuentasPorPagarState() override;
 
@@ -72,9 +161,10 @@ public:
     void setBranchId(const QString &valor);
     [[nodiscard]] bool puedeAnular() const { return m_puedeAnular; }
     void setPuedeAnular(bool valor);
-    [[nodiscard]] QVariantMap resumen() const;
-    [[nodiscard]] QVariantList grupos() const;
+    [[nodiscard]] ResumenDeCuentas resumen() const;
+    [[nodiscard]] const Grupos &grupos() const { return m_grupos; }
     [[nodiscard]] const QString &error() const { return m_error; }
+    [[nodiscard]] EstadoDeCarga *carga() const;
 
     // The branch's payables; with `verPagadas` given (a bool) the stored switch changes too.
     Q_INVOKABLE void cargar(const QVariant &verPagadas = {});
@@ -90,12 +180,16 @@ signals:
 private:
     QCoro::Task<void> leer(std::optional<bool> verPagadas);
     QCoro::Task<void> anularEnElServidor(QString expenseId, QString abonoId);
+    // The groups again, then changed().
+    void avisar();
+    [[nodiscard]] ModeloDeListaBase *modeloDeGrupos() { return &m_grupos; }
 
     QPointer<ExpensesProvider> m_expenses;
     QString m_branchId;
     bool m_puedeAnular = false;
     QString m_error;
     QMetaObject::Connection m_conGastos;
+    Grupos m_grupos{this};
 };
 
 // "Registrar pago" for one payable: the amount (the balance to start with), the method, whether the
@@ -157,3 +251,8 @@ private:
     QString m_error;
     QString m_requestId;
 };
+
+Q_DECLARE_METATYPE(ResumenDeCuentas)
+Q_DECLARE_METATYPE(LineaDeAbono)
+Q_DECLARE_METATYPE(TarjetaDeCuenta)
+Q_DECLARE_METATYPE(GrupoDeCuentas)

@@ -107,11 +107,3 @@ CuentaPorPagar CuentaPorPagar::fromJson(const QJsonValue &json, QDate hoy) {
 CuentaPorPagar CuentaPorPagar::fromJson(const QJsonValue &json) {
     return fromJson(json, QDate::currentDate());
 }
-
-QVariantList CuentaPorPagar::abonosParaQml() const {
-    QVariantList out;
-    out.reserve(m_c.abonos.size());
-    for (const AbonoModel &a : m_c.abonos)
-        out.push_back(QVariant::fromValue(a));
-    return out;
-}

@@ -6,7 +6,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -220,8 +219,8 @@ class CuentaPorPagar {
     Q_PROPERTY(double amount READ amount CONSTANT)
     Q_PROPERTY(double abonado READ abonado CONSTANT)
     Q_PROPERTY(double saldo READ saldo CONSTANT)
-    // AbonoModel values in the server's order, voided ones included.
-    Q_PROPERTY(QVariantList abonos READ abonosParaQml CONSTANT)
+    // In the server's order, voided ones included.
+    Q_PROPERTY(QList<AbonoModel> abonos READ abonos CONSTANT)
 
 public:
     struct Campos {
@@ -276,7 +275,6 @@ private:
     [[nodiscard]] QVariant diasParaVencerParaQml() const {
         return m_c.diasParaVencer ? QVariant(*m_c.diasParaVencer) : QVariant();
     }
-    [[nodiscard]] QVariantList abonosParaQml() const;
 
     Campos m_c;
 };

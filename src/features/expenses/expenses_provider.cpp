@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/net/api_client.h"
 #include "core/net/componente_de_uri.h"
+#include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
@@ -19,17 +20,14 @@ ExpensesProvider::ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *
       m_cargaDeGastos(QStringLiteral("los gastos")),
       m_cargaDeCuentas(QStringLiteral("las cuentas por pagar")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &ExpensesProvider::limpiar);
+    // Opening the categories page and its "Reintentar"; a failure stays in the piece.
+    m_cargaDeCategorias.alCargar([this] {
+        auto enCurso = comoResultado(loadCategories());
+        Q_UNUSED(enCurso);
+    });
 }
 
 ExpensesProvider::~ExpensesProvider() = default;
-
-QVariantList ExpensesProvider::categoriasParaQml() const {
-    QVariantList out;
-    out.reserve(m_categorias.size());
-    for (const ExpenseCategoryModel &c : m_categorias)
-        out.push_back(QVariant::fromValue(c));
-    return out;
-}
 
 QString ExpensesProvider::rutaDeGastos(const QString &branchId, const std::optional<QString> &categoryId,
                                        const std::optional<QDate> &from, const std::optional<QDate> &to) {
@@ -131,7 +129,7 @@ QCoro::Task<void> ExpensesProvider::loadCategories() {
     Respuesta<QList<ExpenseCategoryModel>> r = co_await std::move(lectura);
     if (r.fallo) std::rethrow_exception(r.fallo);
     if (!r.vigente) co_return;
-    m_categorias = std::move(*r.valor);
+    m_categorias.reemplazar(std::move(*r.valor));
     emit changed();
 }
 
@@ -140,7 +138,7 @@ QCoro::Task<ExpenseCategoryModel> ExpensesProvider::createCategory(QString name)
     Respuesta<ExpenseCategoryModel> r = co_await std::move(envio);
     if (r.fallo) std::rethrow_exception(r.fallo);
     if (r.vigente) {
-        m_categorias.push_back(*r.valor);
+        m_categorias.poner(*r.valor);
         emit changed();
     }
     co_return std::move(*r.valor);
@@ -226,7 +224,7 @@ void ExpensesProvider::limpiar() {
     m_cargaDeGastos.limpiar();
     m_cargaDeCuentas.limpiar();
     m_escritura.limpiar();
-    m_categorias.clear();
+    m_categorias.reemplazar({});
     m_gastos.reemplazar({});
     m_cuentas.reemplazar({});
     m_categoryId.reset();

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <optional>
 
 class ApiClient;
@@ -56,8 +55,8 @@ struct NuevoGasto {
 // list keeps the message in its load error.
 class ExpensesProvider : public QObject {
     Q_OBJECT
-    // ExpenseCategoryModel values in the server's order.
-    Q_PROPERTY(QVariantList categories READ categoriasParaQml NOTIFY changed)
+    // ExpenseCategoryModel values keyed by id, in the server's order.
+    Q_PROPERTY(ModeloDeListaBase *categories READ modeloDeCategorias CONSTANT)
     // ExpenseModel values keyed by id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *expenses READ modeloDeGastos CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
@@ -73,15 +72,21 @@ class ExpensesProvider : public QObject {
     // Why the latest load of each list failed; "" once one succeeds.
     Q_PROPERTY(QString errorDeGastos READ errorDeGastos NOTIFY changed)
     Q_PROPERTY(QString errorDeCuentas READ errorDeCuentas NOTIFY changed)
+    // The loads of the three lists, for the pages that show them. The categories' runs itself; the
+    // expenses' and the payables' are run by the page's state, which knows the branch.
+    Q_PROPERTY(EstadoDeCarga *cargaDeCategorias READ cargaDeCategorias CONSTANT)
+    Q_PROPERTY(EstadoDeCarga *cargaDeGastos READ cargaDeGastos CONSTANT)
+    Q_PROPERTY(EstadoDeCarga *cargaDeCuentas READ cargaDeCuentas CONSTANT)
 
 public:
     using Gastos = ModeloDeLista<ExpenseModel, &ExpenseModel::id>;
     using Cuentas = ModeloDeLista<CuentaPorPagar, &CuentaPorPagar::id>;
+    using Categorias = ModeloDeLista<ExpenseCategoryModel, &ExpenseCategoryModel::id>;
 
     ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
     ~ExpensesProvider() override;
 
-    [[nodiscard]] const QList<ExpenseCategoryModel> &categories() const { return m_categorias; }
+    [[nodiscard]] const QList<ExpenseCategoryModel> &categories() const { return m_categorias.valores(); }
     [[nodiscard]] const QList<ExpenseModel> &expenses() const { return m_gastos.valores(); }
     [[nodiscard]] bool isLoading() const { return m_cargaDeGastos.ocupado(); }
     [[nodiscard]] const std::optional<QString> &categoryId() const { return m_categoryId; }
@@ -92,6 +97,9 @@ public:
     [[nodiscard]] bool verPagadas() const { return m_verPagadas; }
     [[nodiscard]] const QString &errorDeGastos() const { return m_cargaDeGastos.error(); }
     [[nodiscard]] const QString &errorDeCuentas() const { return m_cargaDeCuentas.error(); }
+    [[nodiscard]] EstadoDeCarga *cargaDeCategorias() { return &m_cargaDeCategorias; }
+    [[nodiscard]] EstadoDeCarga *cargaDeGastos() { return &m_cargaDeGastos; }
+    [[nodiscard]] EstadoDeCarga *cargaDeCuentas() { return &m_cargaDeCuentas; }
 
     // GET "/expenses/categories". No busy flag; a failure leaves the list, without a notification.
     QCoro::Task<void> loadCategories();
@@ -148,13 +156,13 @@ private:
     QCoro::Task<std::optional<QString>> recargar(QCoro::Task<void> recarga);
     [[nodiscard]] ModeloDeListaBase *modeloDeGastos() { return &m_gastos; }
     [[nodiscard]] ModeloDeListaBase *modeloDeCuentas() { return &m_cuentas; }
-    [[nodiscard]] QVariantList categoriasParaQml() const;
+    [[nodiscard]] ModeloDeListaBase *modeloDeCategorias() { return &m_categorias; }
     [[nodiscard]] QString categoryIdParaQml() const { return m_categoryId.value_or(QString()); }
     [[nodiscard]] QDate fromParaQml() const { return m_from.value_or(QDate()); }
     [[nodiscard]] QDate toParaQml() const { return m_to.value_or(QDate()); }
 
     ApiClient &m_api;
-    QList<ExpenseCategoryModel> m_categorias;
+    Categorias m_categorias;
     Gastos m_gastos;
     std::optional<QString> m_categoryId;
     std::optional<QDate> m_from;

@@ -71,10 +71,21 @@ void ExpensesState::setExpenses(ExpensesProvider *valor) {
     if (m_expenses == valor) return;
     disconnect(m_conGastos);
     m_expenses = valor;
-    if (m_expenses)
-        m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &ExpensesState::changed);
+    if (m_expenses) {
+        m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &ExpensesState::avisar);
+        // Opening the page and "Reintentar" read what the page shows: the expenses and the categories.
+        m_expenses->cargaDeGastos()->alCargar([estado = QPointer<ExpensesState>(this)] {
+            if (!estado) return;
+            estado->cargar();
+            estado->cargarCategorias();
+        });
+    }
     emit serviciosCambiaron();
-    emit changed();
+    avisar();
+}
+
+EstadoDeCarga *ExpensesState::carga() const {
+    return m_expenses ? m_expenses->cargaDeGastos() : nullptr;
 }
 
 void ExpensesState::setBranchId(const QString &valor) {
@@ -89,25 +100,24 @@ void ExpensesState::setPuedeAnular(bool valor) {
     emit changed();
 }
 
-QVariantList ExpensesState::dias() const {
-    QVariantList out;
-    if (!m_expenses) return out;
-    for (const gastos::Dia &d : gastos::porDia(m_expenses->expenses(), reloj::ahora())) {
-        QVariantList filas;
-        for (const ExpenseModel &g : d.gastos)
-            filas << QVariantMap{{QStringLiteral("id"), g.id()},
-                                 {QStringLiteral("description"), g.description()},
-                                 {QStringLiteral("detalle"), gastos::detalle(g)},
-                                 {QStringLiteral("monto"), Money::format(g.amount())},
-                                 {QStringLiteral("color"), AppColors::colorDeCategoria(g.categoryId())}};
-        out << QVariantMap{{QStringLiteral("clave"), d.clave},
-                           {QStringLiteral("etiqueta"), d.etiqueta},
-                           {QStringLiteral("resumen"), gastos::contar(d.gastos.size()) +
-                                                           QStringLiteral(" · ") +
-                                                           Money::format(Money::deUnidadesMenores(d.suma))},
-                           {QStringLiteral("gastos"), filas}};
+void ExpensesState::avisar() {
+    QList<DiaDeGastos> dias;
+    if (m_expenses) {
+        for (const gastos::Dia &d : gastos::porDia(m_expenses->expenses(), reloj::ahora())) {
+            DiaDeGastos dia{d.clave,
+                            d.etiqueta,
+                            gastos::contar(d.gastos.size()) + QStringLiteral(" · ") +
+                                Money::format(Money::deUnidadesMenores(d.suma)),
+                            {}};
+            for (const ExpenseModel &g : d.gastos)
+                dia.gastos.push_back(FilaDeGasto{g.id(), g.description(), gastos::detalle(g),
+                                                 Money::format(g.amount()),
+                                                 AppColors::colorDeCategoria(g.categoryId())});
+            dias.push_back(std::move(dia));
+        }
     }
-    return out;
+    m_dias.reemplazar(std::move(dias));
+    emit changed();
 }
 
 QString ExpensesState::conteo() const {
@@ -132,26 +142,24 @@ bool ExpensesState::hayGastos() const {
     return std::any_of(lista.cbegin(), lista.cend(), [](const ExpenseModel &g) { return !g.voided(); });
 }
 
-bool ExpensesState::falloLaCarga() const {
-    return m_expenses && !hayGastos() && !m_expenses->errorDeGastos().isEmpty();
-}
-
 QString ExpensesState::textoVacio() const {
     if (!m_expenses) return {};
-    // A failed load is no empty list: it says why, and the page offers to try again.
-    if (falloLaCarga()) return m_expenses->errorDeGastos();
     return m_expenses->categoryId() || m_expenses->from()
                ? QStringLiteral("Ningún gasto coincide con el filtro")
                : QStringLiteral("Sin gastos registrados todavía");
 }
 
-QVariantMap ExpensesState::chipDeCategoria() const {
+QString ExpensesState::chipDeCategoria() const {
     if (!m_expenses || !m_expenses->categoryId()) return {};
+    // Only a category the list holds: an id alone names nothing the person would know.
     for (const ExpenseCategoryModel &c : m_expenses->categories())
-        if (c.id() == *m_expenses->categoryId())
-            return {{QStringLiteral("nombre"), c.name()},
-                    {QStringLiteral("color"), AppColors::colorDeCategoria(c.id())}};
+        if (c.id() == *m_expenses->categoryId()) return c.name();
     return {};
+}
+
+QColor ExpensesState::colorDelChip() const {
+    if (chipDeCategoria().isEmpty()) return {};
+    return AppColors::colorDeCategoria(*m_expenses->categoryId());
 }
 
 QString ExpensesState::chipDeFechas() const {
@@ -166,9 +174,7 @@ QVariantList ExpensesState::categorias() const {
     QVariantList out;
     if (m_expenses)
         for (const ExpenseCategoryModel &c : m_expenses->categories())
-            out << QVariantMap{{QStringLiteral("id"), c.id()},
-                               {QStringLiteral("nombre"), c.name()},
-                               {QStringLiteral("color"), AppColors::colorDeCategoria(c.id())}};
+            out << QVariant::fromValue(OpcionDeGasto{c.id(), c.name(), AppColors::colorDeCategoria(c.id())});
     return out;
 }
 
@@ -243,18 +249,6 @@ QCoro::Task<void> crearCategoriaYDecir(QPointer<CatalogosDeGastosState> estado,
     if (r.fallo && r.vigente) emit estado->aviso(r.error());
 }
 } // namespace
-
-void CatalogosDeGastosState::cargarCategorias() {
-    if (!m_expenses) return;
-    auto enCurso = comoResultado(m_expenses->loadCategories());
-    Q_UNUSED(enCurso);
-}
-
-void CatalogosDeGastosState::cargarProveedores() {
-    if (!m_suppliers) return;
-    auto enCurso = comoResultado(m_suppliers->loadSuppliers());
-    Q_UNUSED(enCurso);
-}
 
 void CatalogosDeGastosState::crearCategoria(const QString &nombre) {
     const QString limpio = nombre.trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
+#include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 
 #include <exception>
@@ -25,17 +26,13 @@ QCoro::Task<SupplierModel> crearProveedor(ApiClient &api, ObjetoJsonOrdenado cue
 SuppliersProvider::SuppliersProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
     : QObject(parent), m_api(api), m_carga(QStringLiteral("los proveedores")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &SuppliersProvider::limpiar);
+    m_carga.alCargar([this] {
+        auto enCurso = comoResultado(loadSuppliers());
+        Q_UNUSED(enCurso);
+    });
 }
 
 SuppliersProvider::~SuppliersProvider() = default;
-
-QVariantList SuppliersProvider::proveedoresParaQml() const {
-    QVariantList out;
-    out.reserve(m_proveedores.size());
-    for (const SupplierModel &s : m_proveedores)
-        out.push_back(QVariant::fromValue(s));
-    return out;
-}
 
 ObjetoJsonOrdenado SuppliersProvider::cuerpoDeProveedor(const QString &name, const QString &phone,
                                                         const QString &email) {
@@ -52,7 +49,7 @@ QCoro::Task<void> SuppliersProvider::loadSuppliers() {
     Respuesta<QList<SupplierModel>> r = co_await std::move(lectura);
     // An earlier load's reply, or one from before a sign-out, is set aside.
     if (!r.vigente) co_return;
-    if (!r.fallo) m_proveedores = std::move(*r.valor);
+    if (!r.fallo) m_proveedores.reemplazar(std::move(*r.valor));
     emit changed();
     if (r.fallo) std::rethrow_exception(r.fallo);
 }
@@ -62,7 +59,7 @@ QCoro::Task<SupplierModel> SuppliersProvider::createSupplier(QString name, QStri
     Respuesta<SupplierModel> r = co_await std::move(envio);
     if (r.fallo) std::rethrow_exception(r.fallo);
     if (r.vigente) {
-        m_proveedores.push_back(*r.valor);
+        m_proveedores.poner(*r.valor);
         emit changed();
     }
     co_return std::move(*r.valor);
@@ -71,6 +68,6 @@ QCoro::Task<SupplierModel> SuppliersProvider::createSupplier(QString name, QStri
 void SuppliersProvider::limpiar() {
     m_carga.limpiar();
     m_escritura.limpiar();
-    m_proveedores.clear();
+    m_proveedores.reemplazar({});
     emit changed();
 }

@@ -16,6 +16,7 @@
 #include "features/expenses/create_expense_state.h"
 #include "features/expenses/cuentas_por_pagar_state.h"
 #include "features/expenses/expenses_provider.h"
+#include "features/expenses/expenses_state.h"
 #include "features/expenses/suppliers_provider.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
@@ -462,7 +463,7 @@ private slots:
         QCOMPARE(int(envios("GET", "/cash-sessions").size()), pedidos);
         if (!elegida.isEmpty()) {
             QCOMPARE(f->sesiones().size(), 3);
-            QCOMPARE(f->sesiones().at(1).toMap().value("nombre").toString(),
+            QCOMPARE(f->sesiones().at(1).value<OpcionDeGasto>().nombre,
                      "Caja abierta · " + ayer.date().toString("yyyy-MM-dd") + " " + ayer.toString("HH:mm"));
         }
         // Saved off the drawer after all: no session is sent.
@@ -694,18 +695,18 @@ private slots:
         QVERIFY(esperar(gastos().clearCategoryFilter(kCentro)).ok());
 
         // A reload that fails keeps the list and says why above it, until a load succeeds.
-        QVERIFY(!v->visible("errorDeGastos"));
+        QVERIFY(!v->visible("errorDeCarga"));
         b.script({{"method", "GET"},
                   {"path", "/expenses"},
                   {"times", 1},
                   {"status", 503},
                   {"body", QJsonObject{{"message", "Servidor ocupado"}}}});
         v->pulsar("botonActualizar");
-        QTRY_VERIFY(v->visible("errorDeGastos"));
-        QCOMPARE(v->texto("errorDeGastos"), QStringLiteral("Servidor ocupado"));
+        QTRY_VERIFY(v->visible("errorDeCarga"));
+        QCOMPARE(v->texto("errorDeCarga"), QStringLiteral("Servidor ocupado"));
         QCOMPARE(diasEnPantalla().size(), 5);
         v->pulsar("botonActualizar");
-        QTRY_VERIFY(!v->visible("errorDeGastos"));
+        QTRY_VERIFY(!v->visible("errorDeCarga"));
 
         // Void the gas bill: it leaves the list and the totals.
         v->pulsar(VentanaQml::buscarItem(v->enLaPagina("gasto:exp-demo-gas"), "botonAnular"));
@@ -775,7 +776,7 @@ private slots:
                   {"status", 503},
                   {"body", QJsonObject{{"message", "Servidor ocupado"}}}});
         abrirPantalla("ExpensesScreen", 420, 820);
-        QTRY_COMPARE(v->texto("textoVacio"), QStringLiteral("Servidor ocupado"));
+        QTRY_COMPARE(v->texto("errorDeCarga"), QStringLiteral("Servidor ocupado"));
         QVERIFY(v->visible("botonReintentar"));
         b.script({{"method", "GET"},
                   {"path", "/expenses"},

@@ -757,14 +757,14 @@ private slots:
             QtObject {
                 property int gastos: ExpensesProvider.expenses.count
                 property string ultimo: ExpensesProvider.expenses.get(0).description
-                property string categoria: ExpensesProvider.categories[0].name
+                property string categoria: ExpensesProvider.categories.get(0).name
                 property var vencida: ExpensesProvider.cuentasPorPagar.get(0)
                 property bool estaVencida: vencida ? vencida.vencida : false
                 property int dias: vencida ? vencida.diasParaVencer : 0
                 property real abonado: vencida ? vencida.abonos[0].amount : 0
                 property bool sinVencer: ExpensesProvider.cuentasPorPagar.get(1).vencida
-                property string telefono: SuppliersProvider.suppliers[2].phone
-                property string proveedor: SuppliersProvider.suppliers[0].name
+                property string telefono: SuppliersProvider.suppliers.get(2).phone
+                property string proveedor: SuppliersProvider.suppliers.get(0).name
                 property bool conPagadas: ExpensesProvider.verPagadas
             })"),
                            QUrl(QStringLiteral("gastos.qml")));
