@@ -161,8 +161,8 @@ private slots:
         entrarCon(permisos);
         abrir();
         QStringList vistos;
-        for (const QVariant &t : estado()->tipos())
-            vistos << t.toMap().value("codigo").toString();
+        for (const TipoDeMovimiento &t : estado()->tipos())
+            vistos << t.codigo;
         QCOMPARE(vistos, tipos);
         QCOMPARE(estado()->tipo(), tipos.first());
         elegir("icat-carnes", "ing-carne-res");
@@ -183,15 +183,15 @@ private slots:
     void theCategoriesAndTheirIngredients() {
         entrar(kGerente);
         abrir();
-        const auto ultima = [this] { return estado()->categorias().last().toMap().value("id").toString(); };
+        const auto ultima = [this] { return estado()->categorias().last().id; };
         QCOMPARE(ultima(), RecordMovementState::kSinCategoria);
         elegir(RecordMovementState::kSinCategoria, "ing-huevo");
         QStringList sin;
-        for (const QVariant &i : estado()->insumos())
-            sin << i.toMap().value("id").toString();
+        for (const OpcionDeMovimiento &i : estado()->insumos())
+            sin << i.id;
         QVERIFY2(sin.contains("ing-huevo") && sin.contains("prep-hogao") && !sin.contains("ing-pollo"),
                  qPrintable(sin.join(',')));
-        QVERIFY(estado()->insumos().contains(QVariantMap{{"id", "ing-huevo"}, {"nombre", "Huevos (und)"}}));
+        QVERIFY(estado()->insumos().contains(OpcionDeMovimiento{"ing-huevo", "Huevos (und)"}));
         estado()->setCategoria("icat-carnes");
         QCOMPARE(estado()->ingredientId(), QString());
         QVERIFY(!v->visible(QStringLiteral("filaVencimiento")));
@@ -219,13 +219,13 @@ private slots:
         abrir();
         QVERIFY(esperar(inventario().deleteIngredientCategory("icat-verduras")).ok());
         QStringList categorias;
-        for (const QVariant &c : estado()->categorias())
-            categorias << c.toMap().value("id").toString();
+        for (const OpcionDeMovimiento &c : estado()->categorias())
+            categorias << c.id;
         QVERIFY2(!categorias.contains("icat-verduras"), qPrintable(categorias.join(',')));
         estado()->setCategoria(RecordMovementState::kSinCategoria);
         QStringList sin;
-        for (const QVariant &i : estado()->insumos())
-            sin << i.toMap().value("id").toString();
+        for (const OpcionDeMovimiento &i : estado()->insumos())
+            sin << i.id;
         QVERIFY2(sin.contains("ing-tomate") && sin.contains("ing-cebolla") && sin.contains("ing-huevo"),
                  qPrintable(sin.join(',')));
     }
@@ -486,15 +486,12 @@ private slots:
             p.costoAhora = 5500;
             a.platos << p;
         }
-        const QVariantMap m = RecordMovementState::avisoParaMostrar(a);
-        QCOMPARE(m.value("linea").toString(), linea);
-        QCOMPARE(m.value("encabezado").toString(), encabezado);
-        QCOMPARE(m.value("titulo").toString(),
-                 subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio"));
-        QCOMPARE(m.value("platos").toList().size(), platos);
-        if (platos)
-            QCOMPARE(m.value("platos").toList().first().toMap().value("cambio").toString(),
-                     QStringLiteral("$5.350 → $5.500"));
+        const AvisoDeMovimiento m = RecordMovementState::avisoParaMostrar(a);
+        QCOMPARE(m.linea, linea);
+        QCOMPARE(m.encabezado, encabezado);
+        QCOMPARE(m.titulo, subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio"));
+        QCOMPARE(m.platos.size(), platos);
+        if (platos) QCOMPARE(m.platos.first().cambio, QStringLiteral("$5.350 → $5.500"));
     }
 
     // Once the server took the movement the page closes, even when the reload after it fails: one
