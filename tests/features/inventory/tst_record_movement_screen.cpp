@@ -15,6 +15,7 @@
 #include "features/inventory/record_movement_state.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -228,6 +229,36 @@ private slots:
             sin << i.id;
         QVERIFY2(sin.contains("ing-tomate") && sin.contains("ing-cebolla") && sin.contains("ing-huevo"),
                  qPrintable(sin.join(',')));
+    }
+
+    // The purchase and cash-drawer rows are heard as the check boxes they look like: named by their
+    // label, checked as the form is, and a press changes both.
+    void thePurchaseRowsAreCheckBoxes() {
+        entrar(kGerente);
+        abrir();
+        elegir("icat-carnes", "ing-carne-res");
+        QTRY_VERIFY(v->visible(QStringLiteral("casillaCompra")));
+        const auto oido = [this](const char *nombre) {
+            QAccessibleInterface *i =
+                QAccessible::queryAccessibleInterface(v->enLaPagina(QLatin1String(nombre)));
+            return i ? QStringLiteral("%1|%2|%3")
+                           .arg(i->role() == QAccessible::CheckBox ? "casilla" : "otro",
+                                i->text(QAccessible::Name), i->state().checked ? "marcada" : "sin marcar")
+                     : QStringLiteral("<no está>");
+        };
+        QAccessible::setActive(true);
+        QCOMPARE(oido("casillaCompra"), QStringLiteral("casilla|Esta entrada fue una compra|sin marcar"));
+        v->pulsar(QStringLiteral("casillaCompra"));
+        QTRY_VERIFY(estado()->esCompra());
+        QTRY_VERIFY(v->visible(QStringLiteral("casillaCaja")));
+        QCOMPARE(oido("casillaCompra"), QStringLiteral("casilla|Esta entrada fue una compra|marcada"));
+        QCOMPARE(oido("casillaCaja"), QStringLiteral("casilla|El dinero salió de la caja|sin marcar"));
+        v->pulsar(QStringLiteral("casillaCaja"));
+        QTRY_VERIFY(estado()->paidFromCash());
+        QCOMPARE(oido("casillaCaja"), QStringLiteral("casilla|El dinero salió de la caja|marcada"));
+        const nombres_accesibles::Revision r = nombres_accesibles::oir(v->window);
+        QVERIFY2(r.sinNombre.isEmpty(), qPrintable(r.sinNombre.join(", ")));
+        QVERIFY2(r.malOidos.isEmpty(), qPrintable(r.malOidos.join(", ")));
     }
 
     // The quantity as typed, what the server gets, and the checks that send nothing.
