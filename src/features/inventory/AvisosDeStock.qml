@@ -12,7 +12,7 @@ Item {
     objectName: "avisosDeStock"
 
     readonly property alias estado: estado
-    readonly property bool hayAvisos: estado.avisos.length > 0
+    readonly property bool hayAvisos: estado.avisos.count > 0
 
     implicitWidth: hayAvisos ? columna.implicitWidth : 0
     implicitHeight: hayAvisos ? columna.implicitHeight : 0
@@ -34,7 +34,7 @@ Item {
         Repeater {
             model: estado.avisos
             delegate: TarjetaDeAviso {
-                required property var modelData
+                required property avisoDeStock modelData
                 x: columna.width - width
                 aviso: modelData
                 onCerrar: estado.cerrar(modelData.ingredientId)
@@ -45,8 +45,7 @@ Item {
     // One card: the warning, the ingredient and what is left of it, and its close button.
     component TarjetaDeAviso: Pane {
         id: tarjeta
-        // {ingredientId, ingredientName, quedan}
-        property var aviso
+        property avisoDeStock aviso
         signal cerrar
 
         objectName: "tarjetaDeAviso:" + aviso.ingredientId

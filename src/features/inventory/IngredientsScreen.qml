@@ -79,7 +79,7 @@ PaginaBase {
 
         delegate: GrupoDeFilas {
             id: grupo
-            required property var modelData
+            required property grupoDeInsumos modelData
             readonly property Component accionEliminar: Component {
                 BotonDeIcono {
                     objectName: "botonEliminarCategoria"
@@ -114,7 +114,7 @@ PaginaBase {
     function pedirEditar(id) {
         dialogoEditar.datos = estado.paraEditar(id)
         const datos = dialogoEditar.datos
-        if (!datos.name && datos.name !== "")
+        if (!datos.hallado)
             return
         dialogoEditar.ingredientId = id
         dialogoEditar.unidad = datos.unit
@@ -163,7 +163,7 @@ PaginaBase {
                 anchors.fill: parent
                 carga: estado.carga
                 falloSoloLaPrimeraVez: true
-                vacia: estado.grupos.length === 0
+                vacia: estado.grupos.count === 0
                 textoVacio: "Sin categorías ni insumos todavía"
             }
 
@@ -172,7 +172,7 @@ PaginaBase {
                 objectName: "grupos"
                 anchors.fill: parent
                 anchors.margins: columnas.angosta ? 0 : 12
-                visible: vistaDeInsumos.contenido && estado.grupos.length > 0
+                visible: vistaDeInsumos.contenido && estado.grupos.count > 0
                 anchoDeColumna: 300
                 grupos: pantalla.grupos
                 delegado: filaDeInsumo
@@ -186,12 +186,12 @@ PaginaBase {
         // An expanding tile: the name and the stock; opened, the lots and the actions.
         Column {
             id: fila
-            required property var modelData
+            required property filaDeInsumo modelData
             property bool compacta: false
             property bool abierto: false
             readonly property string ingredientId: fila.modelData.id
             readonly property string unidad: fila.modelData.unit
-            readonly property var panel: pantalla.estado.panelDeLotes(fila.ingredientId, pantalla.estado.revision) // qmllint disable unqualified
+            readonly property panelDeLotes panel: pantalla.estado.panelDeLotes(fila.ingredientId, pantalla.estado.revision) // qmllint disable unqualified
 
             objectName: "insumo_" + fila.ingredientId
             width: parent ? parent.width : 0
@@ -264,7 +264,7 @@ PaginaBase {
                 Label {
                     objectName: "sinEntradas"
                     Layout.fillWidth: true
-                    visible: !fila.panel.cargando && fila.panel.lotes.length === 0
+                    visible: !fila.panel.cargando && !fila.panel.conLotes
                     text: "Todavía no hay entradas registradas de este insumo."
                     wrapMode: Text.Wrap
                     font: AppTheme.bodySmall
@@ -273,7 +273,7 @@ PaginaBase {
                 }
                 Label {
                     objectName: "entradas"
-                    visible: !fila.panel.cargando && fila.panel.lotes.length > 0
+                    visible: !fila.panel.cargando && fila.panel.conLotes
                     Layout.bottomMargin: 6
                     text: "ENTRADAS"
                     font.family: AppTheme.labelSmall.family
@@ -290,7 +290,7 @@ PaginaBase {
                     }
                 }
                 Rectangle {
-                    visible: !fila.panel.cargando && fila.panel.lotes.length > 0
+                    visible: !fila.panel.cargando && fila.panel.conLotes
                     Layout.fillWidth: true
                     Layout.topMargin: 10
                     Layout.bottomMargin: 10
@@ -300,7 +300,7 @@ PaginaBase {
                 Label {
                     objectName: "nota"
                     Layout.fillWidth: true
-                    visible: !fila.panel.cargando && fila.panel.lotes.length > 0
+                    visible: !fila.panel.cargando && fila.panel.conLotes
                     text: fila.panel.nota
                     wrapMode: Text.Wrap
                     font: AppTheme.bodySmall
@@ -374,7 +374,7 @@ PaginaBase {
     // One lot: a shortage line, or the date it came in, what is left of it and what it cost.
     component FilaDeLote: Item {
         id: lote
-        required property var modelData
+        required property loteDelPanel modelData
         required property int index
         objectName: "lote_" + index
         implicitHeight: (modelData.faltante ? faltante.implicitHeight : partes.implicitHeight) + 10
@@ -411,7 +411,7 @@ PaginaBase {
                 objectName: "fecha"
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 58
-                text: lote.modelData.fecha ?? ""
+                text: lote.modelData.fecha
                 font: AppTheme.bodySmall
                 color: AppTheme.text
                 opacity: 0.65
@@ -432,8 +432,8 @@ PaginaBase {
                 Label {
                     objectName: "vence"
                     Layout.fillWidth: true
-                    visible: (lote.modelData.vence ?? "").length > 0
-                    text: lote.modelData.vence ?? ""
+                    visible: lote.modelData.vence.length > 0
+                    text: lote.modelData.vence
                     font: AppTheme.bodySmall
                     color: lote.modelData.vencido ? Estados.alerta : Estados.aviso
                 }
@@ -444,7 +444,7 @@ PaginaBase {
                 Label {
                     objectName: "costo"
                     Layout.alignment: Qt.AlignRight
-                    text: lote.modelData.costo ?? ""
+                    text: lote.modelData.costo
                     font.family: AppTheme.bodyMedium.family
                     font.pixelSize: AppTheme.bodyMedium.pixelSize
                     font.weight: 600
@@ -454,7 +454,7 @@ PaginaBase {
                 Label {
                     objectName: "total"
                     Layout.alignment: Qt.AlignRight
-                    text: lote.modelData.total ?? ""
+                    text: lote.modelData.total
                     font: AppTheme.bodySmall
                     color: AppTheme.text
                     opacity: 0.65
@@ -469,7 +469,7 @@ PaginaBase {
         property string ingredientId
         property string unidad
         // What the state gave to fill the form in.
-        property var datos: ({})
+        property datosDeInsumo datos
 
         parent: Overlay.overlay
         anchors.centerIn: parent

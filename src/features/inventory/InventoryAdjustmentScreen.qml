@@ -123,34 +123,33 @@ PaginaBase {
                 reuseItems: false
                 ScrollBar.vertical: ScrollBar {}
 
+                // Each group's title heads its rows.
+                section.property: "grupo"
+                section.delegate: Label {
+                    required property string section
+                    objectName: "grupo_" + section
+                    width: lista.width
+                    text: section
+                    font: AppTheme.titleSmall
+                    color: AppTheme.text
+                    leftPadding: 16
+                    rightPadding: 16
+                    topPadding: 16
+                    bottomPadding: 4
+                }
+
                 delegate: Item {
                     id: celda
-                    required property var modelData
-                    readonly property bool esGrupo: modelData.tipo === "grupo"
+                    required property filaDelConteo modelData
                     width: ListView.view.width
-                    height: esGrupo ? titulo.implicitHeight : renglon.implicitHeight
-
-                    Label {
-                        id: titulo
-                        objectName: celda.esGrupo ? "grupo_" + celda.modelData.titulo : ""
-                        visible: celda.esGrupo
-                        width: parent.width
-                        text: celda.esGrupo ? celda.modelData.titulo : ""
-                        font: AppTheme.titleSmall
-                        color: AppTheme.text
-                        leftPadding: 16
-                        rightPadding: 16
-                        topPadding: 16
-                        bottomPadding: 4
-                    }
+                    height: renglon.implicitHeight
 
                     Item {
                         id: renglon
-                        readonly property string ingredientId: celda.esGrupo ? "" : celda.modelData.ingredientId
-                        readonly property var marca: estado.marcaDe(renglon.ingredientId, estado.revision,
-                                                                    estado.filas.length)
-                        objectName: celda.esGrupo ? "" : "fila_" + ingredientId
-                        visible: !celda.esGrupo
+                        readonly property string ingredientId: celda.modelData.ingredientId
+                        readonly property marcaDelConteo marca: estado.marcaDe(renglon.ingredientId,
+                                                                               estado.revision, estado.filas.count)
+                        objectName: "fila_" + ingredientId
                         width: parent.width
                         implicitHeight: linea.implicitHeight + 12
 
@@ -168,7 +167,7 @@ PaginaBase {
                                 spacing: 2
                                 Label {
                                     Layout.fillWidth: true
-                                    text: celda.modelData.name ?? ""
+                                    text: celda.modelData.name
                                     elide: Text.ElideRight
                                     font: AppTheme.bodyLarge
                                     color: AppTheme.text
@@ -176,7 +175,7 @@ PaginaBase {
                                 Label {
                                     objectName: "registrado"
                                     Layout.fillWidth: true
-                                    text: celda.modelData.registrado ?? ""
+                                    text: celda.modelData.registrado
                                     elide: Text.ElideRight
                                     font: AppTheme.bodySmall
                                     color: AppTheme.text
@@ -192,17 +191,13 @@ PaginaBase {
                                 Layout.preferredWidth: 108
                                 placeholderText: "Contado"
                                 Accessible.name: placeholderText
-                                Accessible.description: celda.modelData.name ?? ""
+                                Accessible.description: celda.modelData.name
                                 font: AppTheme.bodyMedium
                                 horizontalAlignment: TextInput.AlignRight
                                 rightPadding: unidad.implicitWidth + 12
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                enabled: !celda.esGrupo
                                 Component.onCompleted: text = estado.textoDe(renglon.ingredientId)
-                                onTextChanged: {
-                                    if (!celda.esGrupo)
-                                        estado.fijarContado(renglon.ingredientId, text)
-                                }
+                                onTextChanged: estado.fijarContado(renglon.ingredientId, text)
                                 Connections {
                                     target: estado
                                     function onVaciado() { campo.text = "" }
@@ -213,7 +208,7 @@ PaginaBase {
                                     anchors.rightMargin: 6
                                     // On the line of the typed number.
                                     anchors.baseline: parent.baseline
-                                    text: celda.modelData.unit ?? ""
+                                    text: celda.modelData.unit
                                     font: AppTheme.bodySmall
                                     color: AppTheme.text
                                     opacity: 0.7
@@ -305,7 +300,8 @@ PaginaBase {
     Dialog {
         id: confirmacion
         objectName: "confirmacion"
-        property var lineas: []
+        // The state's model of LineaDeAjuste values, set when the dialog opens.
+        property var lineas: null
         property bool respondida: false
 
         parent: Overlay.overlay
@@ -386,7 +382,7 @@ PaginaBase {
     // One line of the confirmation: an ingredient and how its stock changes.
     component LineaDeConfirmacion: Item {
         id: lineaDeConfirmacion
-        required property var modelData
+        required property lineaDeAjuste modelData
         required property int index
         objectName: "linea_" + index
         width: parent ? parent.width : 0

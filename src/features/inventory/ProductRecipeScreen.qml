@@ -30,14 +30,14 @@ PaginaBase {
 
     // Without `existente` it adds a line; with one, it changes that line's quantity.
     function abrirFormulario(existente) {
-        const candidatos = estado.candidatos(existente ? existente.ingredientId : "")
+        const candidatos = estado.candidatosParaQml(existente ? existente.ingredientId : "")
         if (candidatos.length === 0) {
             SnackBar.mostrar("Ya usaste todos los insumos que tienes creados.", 4)
             return null
         }
         const hoja = formulario.createObject(pantalla, {
             candidatos: candidatos,
-            categorias: existente ? [] : estado.categoriasDe(candidatos),
+            categorias: existente ? [] : estado.categoriasParaQml(candidatos),
             existente: existente || null,
             nombreDelPlato: pantalla.product.name
         })
@@ -230,7 +230,7 @@ PaginaBase {
     // One line: a tap changes its quantity, the bin takes it out.
     component FilaDeInsumo: ItemDelegate {
         id: fila
-        required property var modelData
+        required property lineaDeReceta modelData
         required property int index
         objectName: "fila_" + modelData.ingredientId
         implicitHeight: Math.max(56, implicitContentHeight + 16)

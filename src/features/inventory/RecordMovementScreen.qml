@@ -37,7 +37,7 @@ PaginaBase {
                 campoMonto.text = estado.monto
         }
         onRegistrado: aviso => {
-            if (aviso.titulo === undefined)
+            if (aviso.titulo.length === 0)
                 pantalla.cerrar()
             else
                 dialogoDeAviso.mostrar(aviso)
@@ -193,39 +193,13 @@ PaginaBase {
                 visible: estado.verCompra
                 Layout.fillWidth: true
             }
-            ItemDelegate {
+            CasillaConApoyo {
                 objectName: "casillaCompra"
                 visible: estado.verCompra
-                Layout.fillWidth: true
-                Accessible.role: Accessible.CheckBox
-                Accessible.checked: estado.esCompra
-                Accessible.name: "Esta entrada fue una compra"
+                text: "Esta entrada fue una compra"
+                apoyo: "Registra también el gasto, para que la plata cuente en la utilidad"
+                checked: estado.esCompra
                 onClicked: estado.esCompra = !estado.esCompra
-                contentItem: RowLayout {
-                  ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        Layout.fillWidth: true
-                                                text: "Esta entrada fue una compra"
-                        font: AppTheme.bodyLarge
-                        color: AppTheme.text
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                                                text: "Registra también el gasto, para que la plata cuente en la utilidad"
-                        wrapMode: Text.Wrap
-                        font: AppTheme.bodySmall
-                        color: AppTheme.text
-                        opacity: 0.7
-                    }
-                  }
-                  CheckBox {
-                    checked: estado.esCompra
-                    Accessible.ignored: true
-                    onToggled: estado.esCompra = checked
-                  }
-                }
             }
 
             // The purchase fields.
@@ -401,39 +375,13 @@ PaginaBase {
                     Accessible.name: "Forma de pago"
                     onActivated: indice => estado.paymentMethod = pantalla.formasDePago[indice].id
                 }
-                ItemDelegate {
+                CasillaConApoyo {
                     objectName: "casillaCaja"
                     visible: !estado.aCredito
-                    Layout.fillWidth: true
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.checked: estado.paidFromCash
-                    Accessible.name: "El dinero salió de la caja"
+                    text: "El dinero salió de la caja"
+                    apoyo: "Márcalo si pagaste del cajón: si no, ese dinero aparece como faltante en el arqueo"
+                    checked: estado.paidFromCash
                     onClicked: estado.paidFromCash = !estado.paidFromCash
-                    contentItem: RowLayout {
-                      ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            Layout.fillWidth: true
-                                                        text: "El dinero salió de la caja"
-                            font: AppTheme.bodyLarge
-                            color: AppTheme.text
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                                                        text: "Márcalo si pagaste del cajón: si no, ese dinero aparece como faltante en el arqueo"
-                            wrapMode: Text.Wrap
-                            font: AppTheme.bodySmall
-                            color: AppTheme.text
-                            opacity: 0.7
-                        }
-                      }
-                      CheckBox {
-                        checked: estado.paidFromCash
-                        Accessible.ignored: true
-                        onToggled: estado.paidFromCash = checked
-                      }
-                    }
                 }
             }
 
@@ -491,7 +439,7 @@ PaginaBase {
     Dialog {
         id: dialogoDeAviso
         objectName: "dialogoDeAviso"
-        property var aviso: ({})
+        property avisoDeMovimiento aviso
         readonly property color tono: aviso.subio ? Estados.alerta : Estados.ok
 
         function mostrar(datos) {
@@ -519,7 +467,7 @@ PaginaBase {
                 objectName: "tituloDelAviso"
                 Layout.fillWidth: true
                 Layout.topMargin: 24
-                text: dialogoDeAviso.aviso.titulo || ""
+                text: dialogoDeAviso.aviso.titulo
                 font: AppTheme.dialogTitle
                 color: AppTheme.text
             }
@@ -529,7 +477,7 @@ PaginaBase {
             Label {
                 objectName: "lineaDelAviso"
                 Layout.fillWidth: true
-                text: dialogoDeAviso.aviso.linea || ""
+                text: dialogoDeAviso.aviso.linea
                 wrapMode: Text.Wrap
                 font: AppTheme.bodyMedium
                 color: AppTheme.text
@@ -538,12 +486,12 @@ PaginaBase {
                 objectName: "encabezadoDePlatos"
                 visible: text.length > 0
                 Layout.topMargin: 8
-                text: dialogoDeAviso.aviso.encabezado || ""
+                text: dialogoDeAviso.aviso.encabezado
                 font: AppTheme.titleSmall
                 color: AppTheme.text
             }
             Repeater {
-                model: dialogoDeAviso.aviso.platos || []
+                model: dialogoDeAviso.aviso.platos
                 delegate: FilaDePlato {}
             }
         }
@@ -564,7 +512,7 @@ PaginaBase {
     // One dish of the price notice and how its cost moves.
     component FilaDePlato: RowLayout {
         id: filaDePlato
-        required property var modelData
+        required property platoDelAviso modelData
         required property int index
         objectName: "plato_" + index
         Layout.fillWidth: true
@@ -582,6 +530,37 @@ PaginaBase {
             font.family: AppTheme.bodyMedium.family
             font.bold: true
             color: dialogoDeAviso.tono
+        }
+    }
+
+    // A check row with a line of help under its label; the tick shows the state's choice.
+    component CasillaConApoyo: FilaDeEleccion {
+        id: casilla
+        property string apoyo
+        Layout.fillWidth: true
+        Accessible.description: apoyo
+        Material.accent: AppTheme.accent
+        contentItem: Column {
+            leftPadding: casilla.indicator.width + casilla.spacing
+            spacing: 2
+            Label {
+                width: parent.width - parent.leftPadding
+                text: casilla.text
+                wrapMode: Text.Wrap
+                font: AppTheme.bodyLarge
+                color: AppTheme.text
+                // The row's name already says it.
+                Accessible.ignored: true
+            }
+            Label {
+                width: parent.width - parent.leftPadding
+                text: casilla.apoyo
+                wrapMode: Text.Wrap
+                font: AppTheme.bodySmall
+                color: AppTheme.text
+                opacity: 0.7
+                Accessible.ignored: true
+            }
         }
     }
 }

@@ -120,7 +120,7 @@ PaginaBase {
         Rectangle {
             id: banner
             objectName: "bannerDeVencimientos"
-            readonly property var datos: estado.banner
+            readonly property bannerDeVencimientos datos: estado.banner
             readonly property color tono: datos.vencido ? Estados.alerta : Estados.aviso
             visible: datos.visible
             Layout.fillWidth: true
@@ -153,7 +153,7 @@ PaginaBase {
                     Label {
                         objectName: "tituloDelBanner"
                         Layout.fillWidth: true
-                        text: banner.datos.titulo ?? ""
+                        text: banner.datos.titulo
                         font.family: AppTheme.titleSmall.family
                         font.pixelSize: AppTheme.titleSmall.pixelSize
                         font.weight: 600
@@ -197,7 +197,7 @@ PaginaBase {
                     objectName: "restoDelBanner"
                     visible: text.length > 0
                     Layout.topMargin: 4
-                    text: banner.datos.resto ?? ""
+                    text: banner.datos.resto
                     font: AppTheme.bodySmall
                     color: AppTheme.text
                     opacity: 0.65

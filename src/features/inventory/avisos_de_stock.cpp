@@ -7,7 +7,6 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QTimer>
-#include <QVariantMap>
 #include <cmath>
 
 namespace {
@@ -20,17 +19,18 @@ bool falta(const QJsonValue &v) {
 
 } // namespace
 
-std::optional<AvisosDeStockState::Aviso> AvisosDeStockState::Aviso::leer(const QJsonObject &evento) {
+std::optional<AvisoDeStock> AvisoDeStock::leer(const QJsonObject &evento) {
     const QJsonValue id = evento.value(QStringLiteral("ingredientId"));
     if (falta(id)) return std::nullopt;
     const QJsonValue nombre = evento.value(QStringLiteral("ingredientName"));
     const QJsonValue stock = evento.value(QStringLiteral("currentStock"));
-    return Aviso{textoDeJson(id), falta(nombre) ? QStringLiteral("Un insumo") : textoDeJson(nombre),
-                 falta(stock) ? QString() : textoDeJson(stock)};
+    return AvisoDeStock{textoDeJson(id), falta(nombre) ? QStringLiteral("Un insumo") : textoDeJson(nombre),
+                        falta(stock) ? QString() : textoDeJson(stock)};
 }
 
-QString AvisosDeStockState::Aviso::quedan() const {
-    return currentStock.isEmpty() ? QString() : QStringLiteral("Quedan ") + limpio(currentStock);
+QString AvisoDeStock::quedan() const {
+    return currentStock.isEmpty() ? QString()
+                                  : QStringLiteral("Quedan ") + AvisosDeStockState::limpio(currentStock);
 }
 
 AvisosDeStockState::AvisosDeStockState(QObject *parent) : QObject(parent) {}
@@ -113,7 +113,7 @@ void AvisosDeStockState::alRecibir(const QJsonObject &evento) {
         olvidarTemporizador(nuevos.constLast().ingredientId);
         nuevos.removeLast();
     }
-    m_avisos = nuevos;
+    mostrar(std::move(nuevos));
 
     olvidarTemporizador(id);
     auto *temporizador = new QTimer(this);
@@ -127,9 +127,11 @@ void AvisosDeStockState::alRecibir(const QJsonObject &evento) {
 
 void AvisosDeStockState::cerrar(const QString &ingredientId) {
     olvidarTemporizador(ingredientId);
-    const qsizetype antes = m_avisos.size();
-    m_avisos.removeIf([&](const Aviso &a) { return a.ingredientId == ingredientId; });
-    if (m_avisos.size() != antes) emit changed();
+    QList<Aviso> quedan = m_avisos;
+    quedan.removeIf([&](const Aviso &a) { return a.ingredientId == ingredientId; });
+    if (quedan.size() == m_avisos.size()) return;
+    mostrar(std::move(quedan));
+    emit changed();
 }
 
 void AvisosDeStockState::olvidarTemporizador(const QString &ingredientId) {
@@ -147,7 +149,7 @@ void AvisosDeStockState::vaciar() {
     }
     m_temporizadores.clear();
     if (m_avisos.isEmpty()) return;
-    m_avisos.clear();
+    mostrar({});
     emit changed();
 }
 
@@ -158,14 +160,9 @@ QStringList AvisosDeStockState::conTemporizador() const {
     return out;
 }
 
-QVariantList AvisosDeStockState::avisosParaQml() const {
-    QVariantList out;
-    for (const Aviso &a : m_avisos)
-        out << QVariantMap{{QStringLiteral("ingredientId"), a.ingredientId},
-                           {QStringLiteral("ingredientName"), a.ingredientName},
-                           {QStringLiteral("currentStock"), a.currentStock},
-                           {QStringLiteral("quedan"), a.quedan()}};
-    return out;
+void AvisosDeStockState::mostrar(QList<Aviso> avisos) {
+    m_avisos = std::move(avisos);
+    m_tarjetas.reemplazar(m_avisos);
 }
 
 QString AvisosDeStockState::limpio(const QString &texto) {

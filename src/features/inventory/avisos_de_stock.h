@@ -1,11 +1,12 @@
 #pragma once
+#include "core/modelo_de_lista.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <map>
 #include <optional>
@@ -13,6 +14,29 @@
 class AuthProvider;
 class QTimer;
 class SocketClient;
+
+// One low-stock card, as read from one event.
+class AvisoDeStock {
+    Q_GADGET
+    QML_VALUE_TYPE(avisoDeStock)
+    Q_PROPERTY(QString ingredientId MEMBER ingredientId CONSTANT)
+    Q_PROPERTY(QString ingredientName MEMBER ingredientName CONSTANT)
+    Q_PROPERTY(QString currentStock MEMBER currentStock CONSTANT)
+    // The line under the name ("Quedan 2"), "" when the event carried no stock.
+    Q_PROPERTY(QString quedan READ quedan CONSTANT)
+
+public:
+    QString ingredientId;
+    QString ingredientName;
+    // The stock as the server wrote it; "" when it sent none.
+    QString currentStock;
+
+    // nullopt for an event without an ingredient id.
+    [[nodiscard]] static std::optional<AvisoDeStock> leer(const QJsonObject &evento);
+    // "Quedan " and the clean stock; "" without a stock.
+    [[nodiscard]] QString quedan() const;
+    friend bool operator==(const AvisoDeStock &, const AvisoDeStock &) = default;
+};
 
 // The low-stock cards over every page: the server's "inventory.low_stock" events of the followed
 // branch, for the people who look after stock (checked when each event arrives), newest first and
@@ -32,24 +56,11 @@ class AvisosDeStockState : public QObject, public QQmlParserStatus {
     // Milliseconds a card stays after its latest event; tests shorten it. A change applies to the
     // timers started from then on.
     Q_PROPERTY(int duracion READ duracion WRITE setDuracion NOTIFY changed)
-    // The cards, newest first: {ingredientId, ingredientName, currentStock, quedan}; `quedan` is the
-    // line under the name ("Quedan 2"), "" when the event carried no stock.
-    Q_PROPERTY(QVariantList avisos READ avisosParaQml NOTIFY changed)
+    // AvisoDeStock values, newest first.
+    Q_PROPERTY(ModeloDeListaBase *avisos READ modeloDeAvisos CONSTANT)
 
 public:
-    // One card, as read from one event.
-    struct Aviso {
-        QString ingredientId;
-        QString ingredientName;
-        // The stock as the server wrote it; "" when it sent none.
-        QString currentStock;
-
-        // nullopt for an event without an ingredient id.
-        [[nodiscard]] static std::optional<Aviso> leer(const QJsonObject &evento);
-        // "Quedan " and the clean stock; "" without a stock.
-        [[nodiscard]] QString quedan() const;
-        friend bool operator==(const Aviso &, const Aviso &) = default;
-    };
+    using Aviso = AvisoDeStock;
 
     static constexpr int kMaximo = 3;
     static constexpr int kDuracionPorDefecto = 14000;
@@ -93,13 +104,16 @@ private:
     [[nodiscard]] bool leInteresa() const;
     void olvidarTemporizador(const QString &ingredientId);
     void vaciar();
-    [[nodiscard]] QVariantList avisosParaQml() const;
+    // The cards become `avisos`, for the holder and for QML at once.
+    void mostrar(QList<Aviso> avisos);
+    [[nodiscard]] ModeloDeListaBase *modeloDeAvisos() { return &m_tarjetas; }
 
     QPointer<SocketClient> m_socket;
     QPointer<AuthProvider> m_auth;
     bool m_siguiendo = false;
     int m_duracion = kDuracionPorDefecto;
     QList<Aviso> m_avisos;
+    ModeloDeLista<AvisoDeStock, &AvisoDeStock::ingredientId> m_tarjetas;
     // Children of this object; a forgotten one is stopped and deleted later, since it may be the one
     // whose timeout is running.
     std::map<QString, QTimer *> m_temporizadores;

@@ -65,49 +65,58 @@ bool IngredientsState::esBajo(const IngredientStockModel &fila) {
 }
 
 void IngredientsState::reconstruir() {
-    QVariantList grupos;
+    QList<GrupoDeInsumos> grupos;
+    std::map<QString, std::unique_ptr<FilasDeInsumo>> filas;
+    // Each group's rows go into the model it had, so a tile follows its ingredient.
+    const auto agrupar = [&](const QString &clave, const QString &titulo, QList<FilaDeInsumo> enElGrupo) {
+        auto modelo = m_filas.extract(clave);
+        std::unique_ptr<FilasDeInsumo> propio =
+            modelo.empty() ? std::make_unique<FilasDeInsumo>() : std::move(modelo.mapped());
+        propio->reemplazar(std::move(enElGrupo));
+        grupos.push_back({clave, titulo, propio.get()});
+        filas.emplace(clave, std::move(propio));
+    };
     if (m_inventory) {
         const QString buscado = m_busqueda.toLower();
         QList<const Ingredient *> visibles;
         for (const Ingredient &i : m_inventory->ingredients())
             if (i.name().toLower().contains(buscado)) visibles.push_back(&i);
         const auto filaDe = [this](const Ingredient &i) {
-            QString subtitulo;
-            bool bajo = false;
+            FilaDeInsumo fila{i.id(), i.name(), i.unit(), QString(), false};
             // The first stock row of the ingredient, as the server listed them.
             for (const IngredientStockModel &s : m_inventory->stock()) {
                 if (s.ingredientId() != i.id()) continue;
-                subtitulo = cantidadDeInventario(s.currentStock()) + QLatin1Char(' ') + i.unit();
-                bajo = esBajo(s);
+                fila.subtitulo = cantidadDeInventario(s.currentStock()) + QLatin1Char(' ') + i.unit();
+                fila.bajo = esBajo(s);
                 break;
             }
-            return QVariantMap{{"id", i.id()},
-                               {"name", i.name()},
-                               {"unit", i.unit()},
-                               {"subtitulo", subtitulo},
-                               {"bajo", bajo}};
+            return fila;
         };
         QSet<QString> conocidas;
         for (const IngredientCategoryModel &c : m_inventory->categories()) {
             conocidas.insert(c.id());
-            QVariantList filas;
+            QList<FilaDeInsumo> enLaCategoria;
             for (const Ingredient *i : std::as_const(visibles))
-                if (i->categoryId() == c.id()) filas.push_back(filaDe(*i));
-            grupos.push_back(QVariantMap{{"titulo", c.name()}, {"categoryId", c.id()}, {"filas", filas}});
+                if (i->categoryId() == c.id()) enLaCategoria.push_back(filaDe(*i));
+            agrupar(c.id(), c.name(), std::move(enLaCategoria));
         }
-        QVariantList sinCategoria;
+        QList<FilaDeInsumo> sinCategoria;
         for (const Ingredient *i : std::as_const(visibles))
             if (!i->categoryId() || !conocidas.contains(*i->categoryId())) sinCategoria.push_back(filaDe(*i));
-        if (!sinCategoria.isEmpty())
-            grupos.push_back(
-                QVariantMap{{"titulo", kSinCategoria}, {"categoryId", QString()}, {"filas", sinCategoria}});
+        if (!sinCategoria.isEmpty()) agrupar(QString(), kSinCategoria, std::move(sinCategoria));
     }
-    if (grupos != m_grupos) {
-        m_grupos = std::move(grupos);
-        emit gruposCambiaron();
-    }
+    m_grupos.reemplazar(std::move(grupos));
+    // The rows of groups that are gone go once the view has let them go.
+    m_filas.swap(filas);
+    for (auto &[clave, modelo] : filas)
+        modelo.release()->deleteLater();
     ++m_revision;
     emit changed();
+}
+
+const FilasDeInsumo *IngredientsState::filasDe(const QString &categoryId) const {
+    const auto it = m_filas.find(categoryId);
+    return it == m_filas.end() ? nullptr : it->second.get();
 }
 
 void IngredientsState::cargar() {
@@ -156,27 +165,28 @@ QString IngredientsState::fechaCorta(const QDateTime &fecha) {
     return fecha.isValid() ? diaConMes(fecha.date()) : QString();
 }
 
-QVariantMap IngredientsState::filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
-                                         const QDateTime &ahora) {
-    if (lote.esFaltante)
-        return {{"faltante", true},
-                {"texto", QStringLiteral("Faltan ") + cantidadDeInventario(std::abs(lote.cantidadRestante)) +
-                              QLatin1Char(' ') + unidad +
-                              QStringLiteral(": se vendieron sin tener. La próxima compra los cubre.")}};
-    const bool agotado = lote.cantidadRestante <= 0;
-    const QString texto = agotado ? QStringLiteral("Entraron ") + cantidadDeInventario(lote.cantidadInicial) +
-                                        QLatin1Char(' ') + unidad + QStringLiteral(" · se acabó")
-                                  : QStringLiteral("Quedan ") + cantidadDeInventario(lote.cantidadRestante) +
-                                        QStringLiteral(" de ") + cantidadDeInventario(lote.cantidadInicial) +
-                                        QLatin1Char(' ') + unidad;
-    return {{"faltante", false},
-            {"texto", texto},
-            {"fecha", fechaCorta(lote.recibidoEl)},
-            {"agotado", agotado},
-            {"vence", lote.venceEl ? QStringLiteral("Vence el ") + fechaCorta(*lote.venceEl) : QString()},
-            {"vencido", lote.venceEl && *lote.venceEl < ahora},
-            {"costo", Money::format(lote.costoPorUnidad) + QStringLiteral(" / ") + unidad},
-            {"total", Money::format(lote.costoTotal)}};
+LoteDelPanel IngredientsState::filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
+                                          const QDateTime &ahora) {
+    LoteDelPanel fila;
+    if (lote.esFaltante) {
+        fila.faltante = true;
+        fila.texto = QStringLiteral("Faltan ") + cantidadDeInventario(std::abs(lote.cantidadRestante)) +
+                     QLatin1Char(' ') + unidad +
+                     QStringLiteral(": se vendieron sin tener. La próxima compra los cubre.");
+        return fila;
+    }
+    fila.agotado = lote.cantidadRestante <= 0;
+    fila.texto = fila.agotado ? QStringLiteral("Entraron ") + cantidadDeInventario(lote.cantidadInicial) +
+                                    QLatin1Char(' ') + unidad + QStringLiteral(" · se acabó")
+                              : QStringLiteral("Quedan ") + cantidadDeInventario(lote.cantidadRestante) +
+                                    QStringLiteral(" de ") + cantidadDeInventario(lote.cantidadInicial) +
+                                    QLatin1Char(' ') + unidad;
+    fila.fecha = fechaCorta(lote.recibidoEl);
+    fila.vence = lote.venceEl ? QStringLiteral("Vence el ") + fechaCorta(*lote.venceEl) : QString();
+    fila.vencido = lote.venceEl && *lote.venceEl < ahora;
+    fila.costo = Money::format(lote.costoPorUnidad) + QStringLiteral(" / ") + unidad;
+    fila.total = Money::format(lote.costoTotal);
+    return fila;
 }
 
 std::optional<Ingredient> IngredientsState::insumo(const QString &id) const {
@@ -186,37 +196,32 @@ std::optional<Ingredient> IngredientsState::insumo(const QString &id) const {
     return std::nullopt;
 }
 
-QVariantMap IngredientsState::panelDeLotes(const QString &ingredientId, int revision) const {
+PanelDeLotes IngredientsState::panelDeLotes(const QString &ingredientId, int revision) const {
     Q_UNUSED(revision);
-    QVariantMap panel{{"cargando", true}, {"lotes", QVariantList()}, {"nota", QString()}};
+    PanelDeLotes panel;
     if (!m_inventory || m_branchId.isEmpty()) return panel;
     const std::optional<QList<LoteDeInsumo>> lotes = m_inventory->lotesDe(m_branchId, ingredientId);
     if (!lotes) return panel;
     const Ingredient i = insumo(ingredientId).value_or(Ingredient());
     const QDateTime ahora = QDateTime::currentDateTime();
-    QVariantList filas;
     for (const LoteDeInsumo &l : *lotes)
-        filas.push_back(filaDeLote(l, i.unit(), ahora));
-    panel.insert("cargando", false);
-    panel.insert("lotes", filas);
-    panel.insert("nota", QStringLiteral("El promedio de lo que hay en bodega es ") +
-                             Money::format(i.costPerUnit()) + QStringLiteral(" por ") + i.unit() +
-                             QStringLiteral(". No es lo pagado dividido lo comprado: pesa más lo que se "
-                                            "compró cuando quedaba poco."));
+        panel.lotes.push_back(filaDeLote(l, i.unit(), ahora));
+    panel.cargando = false;
+    panel.nota = QStringLiteral("El promedio de lo que hay en bodega es ") + Money::format(i.costPerUnit()) +
+                 QStringLiteral(" por ") + i.unit() +
+                 QStringLiteral(". No es lo pagado dividido lo comprado: pesa más lo que se "
+                                "compró cuando quedaba poco.");
     return panel;
 }
 
-QVariantMap IngredientsState::paraEditar(const QString &ingredientId) const {
+DatosDeInsumo IngredientsState::paraEditar(const QString &ingredientId) const {
     const std::optional<Ingredient> i = insumo(ingredientId);
     if (!i) return {};
     QString categoria;
     if (i->categoryId())
         for (const IngredientCategoryModel &c : m_inventory->categories())
             if (c.id() == *i->categoryId()) categoria = c.id();
-    return {{"name", i->name()},
-            {"unit", i->unit()},
-            {"costo", decimalCorto(i->costPerUnit())},
-            {"categoryId", categoria}};
+    return {true, i->name(), i->unit(), decimalCorto(i->costPerUnit()), categoria};
 }
 
 std::optional<double> IngredientsState::costoEditado(const QString &texto) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "core/resultado_incierto.h"
 #include "features/inventory/inventory_provider.h"
 
@@ -7,10 +8,119 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <map>
+#include <memory>
 #include <optional>
+
+// One ingredient's tile of the catalogue.
+class FilaDeInsumo {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeInsumo)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    // "" without a stock row.
+    Q_PROPERTY(QString subtitulo MEMBER subtitulo CONSTANT)
+    Q_PROPERTY(bool bajo MEMBER bajo CONSTANT)
+
+public:
+    QString id;
+    QString name;
+    QString unit;
+    QString subtitulo;
+    bool bajo = false;
+
+    friend bool operator==(const FilaDeInsumo &, const FilaDeInsumo &) = default;
+};
+
+using FilasDeInsumo = ModeloDeLista<FilaDeInsumo, &FilaDeInsumo::id>;
+
+// One group of the catalogue: a category (every one, an empty one too) or "Sin categoría". Its rows
+// live in a model of their own that outlasts the group's changes, so an open tile stays open.
+class GrupoDeInsumos {
+    Q_GADGET
+    QML_VALUE_TYPE(grupoDeInsumos)
+    // "" for "Sin categoría".
+    Q_PROPERTY(QString categoryId MEMBER categoryId CONSTANT)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    // FilaDeInsumo values.
+    Q_PROPERTY(ModeloDeListaBase *filas MEMBER filas CONSTANT)
+
+public:
+    QString categoryId;
+    QString titulo;
+    ModeloDeListaBase *filas = nullptr;
+
+    friend bool operator==(const GrupoDeInsumos &, const GrupoDeInsumos &) = default;
+};
+
+// One lot of an opened tile: a shortage line (only `texto`), or the date it came in, what is left of it
+// and what it cost.
+class LoteDelPanel {
+    Q_GADGET
+    QML_VALUE_TYPE(loteDelPanel)
+    Q_PROPERTY(bool faltante MEMBER faltante CONSTANT)
+    Q_PROPERTY(QString texto MEMBER texto CONSTANT)
+    Q_PROPERTY(QString fecha MEMBER fecha CONSTANT)
+    Q_PROPERTY(bool agotado MEMBER agotado CONSTANT)
+    // "" without an expiry.
+    Q_PROPERTY(QString vence MEMBER vence CONSTANT)
+    Q_PROPERTY(bool vencido MEMBER vencido CONSTANT)
+    Q_PROPERTY(QString costo MEMBER costo CONSTANT)
+    Q_PROPERTY(QString total MEMBER total CONSTANT)
+
+public:
+    bool faltante = false;
+    QString texto;
+    QString fecha;
+    bool agotado = false;
+    QString vence;
+    bool vencido = false;
+    QString costo;
+    QString total;
+
+    friend bool operator==(const LoteDelPanel &, const LoteDelPanel &) = default;
+};
+
+// The lots panel of an opened tile: busy until its lots are known, then the lots and the note on the
+// average cost.
+class PanelDeLotes {
+    Q_GADGET
+    QML_VALUE_TYPE(panelDeLotes)
+    Q_PROPERTY(bool cargando MEMBER cargando CONSTANT)
+    Q_PROPERTY(QList<LoteDelPanel> lotes MEMBER lotes CONSTANT)
+    Q_PROPERTY(bool conLotes READ conLotes CONSTANT)
+    Q_PROPERTY(QString nota MEMBER nota CONSTANT)
+
+public:
+    bool cargando = true;
+    QList<LoteDelPanel> lotes;
+    QString nota;
+
+    [[nodiscard]] bool conLotes() const { return !lotes.isEmpty(); }
+    friend bool operator==(const PanelDeLotes &, const PanelDeLotes &) = default;
+};
+
+// What the edit dialog starts with; nothing is `hallado` for an ingredient that is gone.
+class DatosDeInsumo {
+    Q_GADGET
+    QML_VALUE_TYPE(datosDeInsumo)
+    Q_PROPERTY(bool hallado MEMBER hallado CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    // "2500.0".
+    Q_PROPERTY(QString costo MEMBER costo CONSTANT)
+    // "" for none.
+    Q_PROPERTY(QString categoryId MEMBER categoryId CONSTANT)
+
+public:
+    bool hallado = false;
+    QString name;
+    QString unit;
+    QString costo;
+    QString categoryId;
+};
 
 // The ingredient catalogue: its groups by category with each ingredient's stock line, the lots of an
 // opened ingredient as rows ready to show, and the edit, the deactivation and the category deletion
@@ -22,10 +132,9 @@ class IngredientsState : public QObject {
         InventoryProvider *inventory READ inventory WRITE setInventory NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     Q_PROPERTY(QString busqueda READ busqueda WRITE setBusqueda NOTIFY changed)
-    // One per category in its order, then "Sin categoría" when it has rows: {titulo, categoryId ("" for
-    // the last), filas: [{id, name, unit, subtitulo ("" without a stock row), bajo}]}.
-    // Replaced only when what it shows changes, so a lots load leaves the open tiles as they are.
-    Q_PROPERTY(QVariantList grupos READ grupos NOTIFY gruposCambiaron)
+    // GrupoDeInsumos values, one per category in its order, then "Sin categoría" when it has rows.
+    // A row changes only when what it shows does, so a lots load leaves the open tiles as they are.
+    Q_PROPERTY(ModeloDeListaBase *grupos READ modeloDeGrupos CONSTANT)
     // The ingredients and the categories: a failure shows only while none was shown.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     // Moves on with every change of the holder, for bindings on the lots to be evaluated again.
@@ -41,7 +150,10 @@ public:
     void setBranchId(const QString &valor);
     [[nodiscard]] const QString &busqueda() const { return m_busqueda; }
     void setBusqueda(const QString &valor);
-    [[nodiscard]] const QVariantList &grupos() const { return m_grupos; }
+    using Grupos = ModeloDeLista<GrupoDeInsumos, &GrupoDeInsumos::categoryId>;
+    [[nodiscard]] const Grupos &grupos() const { return m_grupos; }
+    // The rows of the group with that key; none while there is no such group.
+    [[nodiscard]] const FilasDeInsumo *filasDe(const QString &categoryId) const;
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] int revision() const { return m_revision; }
 
@@ -50,12 +162,11 @@ public:
     Q_INVOKABLE void recargarInsumos();
     // A tile opened: its lots, when a branch is selected and none are stored for it.
     Q_INVOKABLE void abrirLotes(const QString &ingredientId);
-    // The lots panel of an ingredient: {cargando, lotes: [{faltante, texto, fecha, agotado, vence
-    // ("" without an expiry), vencido, costo, total}], nota}. `revision` is only there for bindings.
-    Q_INVOKABLE QVariantMap panelDeLotes(const QString &ingredientId, int revision = 0) const;
+    // The lots panel of an ingredient. `revision` is only there for bindings.
+    Q_INVOKABLE PanelDeLotes panelDeLotes(const QString &ingredientId, int revision = 0) const;
 
-    // What the edit dialog starts with: {name, unit, costo ("2500.0"), categoryId ("" for none)}.
-    Q_INVOKABLE QVariantMap paraEditar(const QString &ingredientId) const;
+    // What the edit dialog starts with.
+    Q_INVOKABLE DatosDeInsumo paraEditar(const QString &ingredientId) const;
     // Checks the typed values; false (and the notice) when the name is empty or the cost is not a
     // number of at least 0, otherwise the change is sent. categoryId "" takes the category away.
     Q_INVOKABLE bool editar(const QString &ingredientId, const QString &categoryId, const QString &nombre,
@@ -70,17 +181,17 @@ public:
     // "5 ene".
     Q_INVOKABLE static QString fechaCorta(const QDateTime &fecha);
     // One lot as its row shows it, the unit being the ingredient's.
-    [[nodiscard]] static QVariantMap filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
-                                                const QDateTime &ahora);
+    [[nodiscard]] static LoteDelPanel filaDeLote(const LoteDeInsumo &lote, const QString &unidad,
+                                                 const QDateTime &ahora);
 
 signals:
     void changed();
-    void gruposCambiaron();
     void serviciosCambiaron();
     void aviso(const QString &mensaje);
 
 private:
     void reconstruir();
+    [[nodiscard]] ModeloDeListaBase *modeloDeGrupos() { return &m_grupos; }
     QCoro::Task<void> cargarCatalogo(QCoro::Task<void> carga);
     QCoro::Task<void> cambio(QCoro::Task<void> tarea, QString alTerminar);
     QCoro::Task<void> leerCatalogo();
@@ -90,7 +201,9 @@ private:
     QMetaObject::Connection m_conexion;
     QString m_branchId;
     QString m_busqueda;
-    QVariantList m_grupos;
+    Grupos m_grupos;
+    // The rows of each group, by its key; kept while the group is.
+    std::map<QString, std::unique_ptr<FilasDeInsumo>> m_filas;
     EstadoDeCarga m_carga;
     Envio m_cambio;
     int m_revision = 0;

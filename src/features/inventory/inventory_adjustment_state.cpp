@@ -67,7 +67,7 @@ QString InventoryAdjustmentState::cantidad(double valor) {
 }
 
 void InventoryAdjustmentState::reconstruir() {
-    QVariantList filas;
+    QList<FilaDelConteo> filas;
     if (m_inventory) {
         const QString buscado = m_busqueda.toLower();
         QList<const IngredientStockModel *> visibles;
@@ -76,16 +76,11 @@ void InventoryAdjustmentState::reconstruir() {
         QSet<QString> conocidas;
         const auto agregarGrupo = [&filas](const QString &titulo,
                                            const QList<const IngredientStockModel *> &grupo) {
-            if (grupo.isEmpty()) return;
-            filas.push_back(QVariantMap{{"tipo", "grupo"}, {"titulo", titulo}});
             for (const IngredientStockModel *s : grupo)
-                filas.push_back(QVariantMap{{"tipo", "fila"},
-                                            {"ingredientId", s->ingredientId()},
-                                            {"name", s->name()},
-                                            {"unit", s->unit()},
-                                            {"registrado", QStringLiteral("Registrado: ") +
-                                                               cantidadDeInventario(s->currentStock()) +
-                                                               QLatin1Char(' ') + s->unit()}});
+                filas.push_back({s->ingredientId(), s->name(), s->unit(),
+                                 QStringLiteral("Registrado: ") + cantidadDeInventario(s->currentStock()) +
+                                     QLatin1Char(' ') + s->unit(),
+                                 titulo});
         };
         for (const IngredientCategoryModel &c : m_inventory->categories()) {
             conocidas.insert(c.id());
@@ -99,10 +94,7 @@ void InventoryAdjustmentState::reconstruir() {
             if (!s->categoryId() || !conocidas.contains(*s->categoryId())) sinCategoria.push_back(s);
         agregarGrupo(QStringLiteral("Sin categoría"), sinCategoria);
     }
-    if (filas != m_filas) {
-        m_filas = std::move(filas);
-        emit filasCambiaron();
-    }
+    m_filas.reemplazar(std::move(filas));
     // The stock under the marks may have moved.
     ++m_revision;
     emit conteoCambio();
@@ -149,18 +141,18 @@ std::optional<double> InventoryAdjustmentState::valor(const QString &ingredientI
     return v;
 }
 
-QVariantMap InventoryAdjustmentState::marcaDe(const QString &ingredientId, int revision, int filas) const {
+MarcaDelConteo InventoryAdjustmentState::marcaDe(const QString &ingredientId, int revision, int filas) const {
     Q_UNUSED(revision);
     Q_UNUSED(filas);
-    QVariantMap marca{{"texto", QString()}, {"negativa", false}};
+    MarcaDelConteo marca;
     if (!m_inventory) return marca;
     const std::optional<double> contado = valor(ingredientId);
     const std::optional<IngredientStockModel> fila = m_inventory->stockModel().valor(ingredientId);
     if (!contado || !fila) return marca;
     const double d = *contado - fila->currentStock();
     if (!difiere(d)) return marca;
-    marca.insert("texto", (d > 0 ? QStringLiteral("+") : QString()) + cantidadDeInventario(d));
-    marca.insert("negativa", d < 0);
+    marca.texto = (d > 0 ? QStringLiteral("+") : QString()) + cantidadDeInventario(d);
+    marca.negativa = d < 0;
     return marca;
 }
 
@@ -182,16 +174,15 @@ QString InventoryAdjustmentState::resumen() const {
 
 int InventoryAdjustmentState::prepararAjuste() {
     m_aConfirmar = diferencias();
-    QVariantList lineas;
+    QList<LineaDeAjuste> lineas;
     for (const auto &[id, contado] : std::as_const(m_aConfirmar)) {
         const IngredientStockModel s = m_inventory->stockModel().valor(id).value_or(IngredientStockModel());
-        lineas.push_back(
-            QVariantMap{{"name", s.name()},
-                        {"texto", cantidadDeInventario(s.currentStock()) + QStringLiteral(" → ") +
-                                      cantidadDeInventario(contado) + QLatin1Char(' ') + s.unit()},
-                        {"sube", contado >= s.currentStock()}});
+        lineas.push_back({s.name(),
+                          cantidadDeInventario(s.currentStock()) + QStringLiteral(" → ") +
+                              cantidadDeInventario(contado) + QLatin1Char(' ') + s.unit(),
+                          contado >= s.currentStock()});
     }
-    m_lineas = std::move(lineas);
+    m_lineas.reemplazar(std::move(lineas));
     emit conteoCambio();
     return int(m_aConfirmar.size());
 }

@@ -1,14 +1,62 @@
 #pragma once
 #include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/inventory/inventory_provider.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// One ingredient's row of the count, under the title of its group.
+class FilaDelConteo {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDelConteo)
+    Q_PROPERTY(QString ingredientId MEMBER ingredientId CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    // "Registrado: 7.750 kg".
+    Q_PROPERTY(QString registrado MEMBER registrado CONSTANT)
+    // The category's name, or "Sin categoría": the list's section.
+    Q_PROPERTY(QString grupo MEMBER grupo CONSTANT)
+
+public:
+    QString ingredientId;
+    QString name;
+    QString unit;
+    QString registrado;
+    QString grupo;
+
+    friend bool operator==(const FilaDelConteo &, const FilaDelConteo &) = default;
+};
+
+// A row's mark: the difference against the recorded stock ("+2", "-0.250"), "" when there is none.
+class MarcaDelConteo {
+    Q_GADGET
+    QML_VALUE_TYPE(marcaDelConteo)
+    Q_PROPERTY(QString texto MEMBER texto CONSTANT)
+    Q_PROPERTY(bool negativa MEMBER negativa CONSTANT)
+
+public:
+    QString texto;
+    bool negativa = false;
+};
+
+// One line of the confirmation: an ingredient and how its stock changes ("7.750 → 5 kg").
+class LineaDeAjuste {
+    Q_GADGET
+    QML_VALUE_TYPE(lineaDeAjuste)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString texto MEMBER texto CONSTANT)
+    Q_PROPERTY(bool sube MEMBER sube CONSTANT)
+
+public:
+    QString name;
+    QString texto;
+    bool sube = false;
+};
 
 // The physical count of a branch: what was typed per ingredient (kept across searches and reloads
 // until an adjustment is stored), the differences against the recorded stock, the list's groups by
@@ -21,10 +69,9 @@ class InventoryAdjustmentState : public QObject {
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     Q_PROPERTY(QString busqueda READ busqueda WRITE setBusqueda NOTIFY changed)
     Q_PROPERTY(QString motivo READ motivo WRITE setMotivo NOTIFY motivoCambio)
-    // Top to bottom: {tipo: "grupo", titulo} heads each group, followed by its rows {tipo: "fila",
-    // ingredientId, name, unit, registrado}. Rebuilt when the stock, the categories or the search
-    // change, never by typing, so the fields keep their focus.
-    Q_PROPERTY(QVariantList filas READ filas NOTIFY filasCambiaron)
+    // FilaDelConteo values top to bottom, group after group. Changed when the stock, the categories
+    // or the search change, never by typing, so the fields keep their focus.
+    Q_PROPERTY(ModeloDeListaBase *filas READ modeloDeFilas CONSTANT)
     // Moves on with every count typed, for the marks to follow.
     Q_PROPERTY(int revision READ revision NOTIFY conteoCambio)
     Q_PROPERTY(int numeroDeDiferencias READ numeroDeDiferencias NOTIFY conteoCambio)
@@ -32,8 +79,8 @@ class InventoryAdjustmentState : public QObject {
     Q_PROPERTY(bool puedeGuardar READ puedeGuardar NOTIFY conteoCambio)
     // A save runs.
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY conteoCambio)
-    // The confirmation's lines: {name, texto ("7.750 → 5 kg"), sube}.
-    Q_PROPERTY(QVariantList lineasDeConfirmacion READ lineasDeConfirmacion NOTIFY conteoCambio)
+    // LineaDeAjuste values: the confirmation's lines.
+    Q_PROPERTY(ModeloDeListaBase *lineasDeConfirmacion READ modeloDeLineas CONSTANT)
     // The branch's stock: busy and failed only until it was shown once.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
@@ -50,13 +97,14 @@ public:
     [[nodiscard]] const QString &motivo() const { return m_motivo; }
     void setMotivo(const QString &valor);
 
-    [[nodiscard]] const QVariantList &filas() const { return m_filas; }
+    using Filas = ModeloDeLista<FilaDelConteo, &FilaDelConteo::ingredientId>;
+    [[nodiscard]] const Filas &filas() const { return m_filas; }
     [[nodiscard]] int revision() const { return m_revision; }
     [[nodiscard]] int numeroDeDiferencias() const { return int(diferencias().size()); }
     [[nodiscard]] QString resumen() const;
     [[nodiscard]] bool puedeGuardar() const { return !ocupado() && !diferencias().isEmpty(); }
     [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
-    [[nodiscard]] const QVariantList &lineasDeConfirmacion() const { return m_lineas; }
+    [[nodiscard]] const ModeloDeFilas<LineaDeAjuste> &lineasDeConfirmacion() const { return m_lineas; }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // The first loads: every stock row of the branch, and the categories when none are known; also
@@ -68,9 +116,9 @@ public:
     Q_INVOKABLE void fijarContado(const QString &ingredientId, const QString &texto);
     // The counted value: the trimmed text with "," read as ".", when it is a number of at least 0.
     [[nodiscard]] std::optional<double> valor(const QString &ingredientId) const;
-    // The row's mark: {texto, negativa}; texto "" when there is no difference to show. A binding
-    // passes `revision` and the rows' count so that it is evaluated again when either moves.
-    Q_INVOKABLE QVariantMap marcaDe(const QString &ingredientId, int revision = 0, int filas = 0) const;
+    // The row's mark. A binding passes `revision` and the rows' count so that it is evaluated again
+    // when either moves.
+    Q_INVOKABLE MarcaDelConteo marcaDe(const QString &ingredientId, int revision = 0, int filas = 0) const;
 
     // Every stock row with a counted value that differs from its stock by at least 0.0005, searched
     // or not, in the stock's order: the ingredient id and the counted value.
@@ -90,7 +138,6 @@ signals:
     void changed();
     void serviciosCambiaron();
     void motivoCambio();
-    void filasCambiaron();
     void conteoCambio();
     void aviso(const QString &mensaje);
     // The counts were stored: the fields show nothing now.
@@ -98,6 +145,8 @@ signals:
 
 private:
     void reconstruir();
+    [[nodiscard]] ModeloDeListaBase *modeloDeFilas() { return &m_filas; }
+    [[nodiscard]] ModeloDeListaBase *modeloDeLineas() { return &m_lineas; }
     QCoro::Task<void> cargarStock();
     QCoro::Task<void> enviar(QString branchId, InventoryProvider::Conteo contados, QString reason);
 
@@ -107,10 +156,10 @@ private:
     QString m_busqueda;
     QString m_motivo;
     QHash<QString, QString> m_textos;
-    QVariantList m_filas;
+    Filas m_filas;
     int m_revision = 0;
     EstadoDeCarga m_carga;
     Envio m_guardado;
     InventoryProvider::Conteo m_aConfirmar;
-    QVariantList m_lineas;
+    ModeloDeFilas<LineaDeAjuste> m_lineas;
 };

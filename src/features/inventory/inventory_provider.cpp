@@ -542,15 +542,6 @@ void InventoryProvider::limpiar() {
     emit changed();
 }
 
-QVariantList InventoryProvider::ingredientsParaQml() const {
-    return paraQml(m_ingredients);
-}
 QVariantList InventoryProvider::categoriesParaQml() const {
     return paraQml(m_categories);
-}
-QVariantList InventoryProvider::preparationsParaQml() const {
-    return paraQml(m_preparations);
-}
-QVariantList InventoryProvider::vencimientosParaQml() const {
-    return paraQml(m_vencimientos);
 }

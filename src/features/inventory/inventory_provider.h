@@ -31,10 +31,8 @@ class InventoryProvider : public QObject {
     Q_OBJECT
     // IngredientStockModel values keyed by ingredient id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *stock READ modeloDeStock CONSTANT)
-    Q_PROPERTY(QVariantList ingredients READ ingredientsParaQml NOTIFY changed)
+    // IngredientCategoryModel values: the forms' category choices.
     Q_PROPERTY(QVariantList categories READ categoriesParaQml NOTIFY changed)
-    Q_PROPERTY(QVariantList preparations READ preparationsParaQml NOTIFY changed)
-    Q_PROPERTY(QVariantList vencimientos READ vencimientosParaQml NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // Why the reload after a stored change failed; "" once that list loads again. The change itself
     // is reported as done: a retry would book it twice.
@@ -163,10 +161,7 @@ private:
     [[nodiscard]] EstadoDeCarga &cargaDeLotes(const QString &clave);
     void soltarLotes(const QString &branchId, const QStringList &ingredientIds);
     [[nodiscard]] ModeloDeListaBase *modeloDeStock() { return &m_stock; }
-    [[nodiscard]] QVariantList ingredientsParaQml() const;
     [[nodiscard]] QVariantList categoriesParaQml() const;
-    [[nodiscard]] QVariantList preparationsParaQml() const;
-    [[nodiscard]] QVariantList vencimientosParaQml() const;
 
     ApiClient &m_api;
     QList<Ingredient> m_ingredients;

@@ -115,21 +115,16 @@ QString ProductRecipeState::notaSinCosto() const {
            QStringLiteral(" insumos no tienen costo cargado, así que el total es más bajo que el real.");
 }
 
-QVariantList ProductRecipeState::lineasParaQml() const {
-    QVariantList out;
-    for (const RecipeItem &l : m_lineas) {
+void ProductRecipeState::mostrarLineas() {
+    QList<LineaDeReceta> filas;
+    for (const RecipeItem &l : std::as_const(m_lineas)) {
         const double porPlato = l.quantityPerUnit * l.costPerUnit;
-        out.push_back(
-            QVariantMap{{"ingredientId", l.ingredientId},
-                        {"name", l.name},
-                        {"unit", l.unit},
-                        {"quantityPerUnit", l.quantityPerUnit},
-                        {"costPerUnit", l.costPerUnit},
-                        {"cantidad", cantidad(l.quantityPerUnit)},
-                        {"porPlato", porPlato > 0 ? QStringLiteral("por plato · ") + Money::format(porPlato)
-                                                  : QStringLiteral("por plato")}});
+        filas.push_back({l.ingredientId, l.name, l.unit, l.quantityPerUnit, l.costPerUnit,
+                         cantidad(l.quantityPerUnit),
+                         porPlato > 0 ? QStringLiteral("por plato · ") + Money::format(porPlato)
+                                      : QStringLiteral("por plato")});
     }
-    return out;
+    m_filas.reemplazar(std::move(filas));
 }
 
 void ProductRecipeState::iniciar() {
@@ -151,11 +146,12 @@ QCoro::Task<void> ProductRecipeState::leer() {
     const Respuesta<QList<RecipeItem>> receta = co_await std::move(carga);
     if (!receta.ok()) co_return;
     m_lineas = *receta.valor;
+    mostrarLineas();
     emit changed();
 }
 
-QVariantList ProductRecipeState::candidatos(const QString &existente) const {
-    QVariantList out;
+QList<CandidatoDeReceta> ProductRecipeState::candidatos(const QString &existente) const {
+    QList<CandidatoDeReceta> out;
     if (!m_inventory) return out;
     QSet<QString> usados;
     for (const RecipeItem &l : m_lineas)
@@ -167,34 +163,45 @@ QVariantList ProductRecipeState::candidatos(const QString &existente) const {
         conocidas.insert(c.id());
     for (const Ingredient &i : m_inventory->ingredients()) {
         if (existente.isEmpty() ? usados.contains(i.id()) : i.id() != existente) continue;
-        out.push_back(QVariantMap{
-            {"id", i.id()},
-            {"name", i.name()},
-            {"unit", i.unit()},
-            {"etiqueta", i.isPreparation() ? i.name() + QStringLiteral(" (preparación)") : i.name()},
-            {"categoryId",
-             conocidas.contains(i.categoryId().value_or(QString())) ? *i.categoryId() : QString()}});
+        out.push_back({i.id(), i.name(), i.unit(),
+                       i.isPreparation() ? i.name() + QStringLiteral(" (preparación)") : i.name(),
+                       conocidas.contains(i.categoryId().value_or(QString())) ? *i.categoryId() : QString()});
     }
     return out;
 }
 
-QVariantList ProductRecipeState::categoriasDe(const QVariantList &candidatos) const {
+QList<IngredientCategoryModel>
+ProductRecipeState::categoriasDe(const QList<CandidatoDeReceta> &candidatos) const {
     QSet<QString> conCandidatos;
     bool sinCategoria = false;
-    for (const QVariant &c : candidatos) {
-        const QString id = c.toMap().value("categoryId").toString();
-        if (id.isEmpty())
+    for (const CandidatoDeReceta &c : candidatos) {
+        if (c.categoryId.isEmpty())
             sinCategoria = true;
         else
-            conCandidatos.insert(id);
+            conCandidatos.insert(c.categoryId);
     }
-    QVariantList out;
+    QList<IngredientCategoryModel> out;
     if (m_inventory)
         for (const IngredientCategoryModel &c : m_inventory->categories())
-            if (conCandidatos.contains(c.id()))
-                out.push_back(QVariantMap{{"id", c.id()}, {"name", c.name()}});
-    if (sinCategoria)
-        out.push_back(QVariantMap{{"id", QString()}, {"name", QStringLiteral("Sin categoría")}});
+            if (conCandidatos.contains(c.id())) out.push_back(c);
+    if (sinCategoria) out.push_back(IngredientCategoryModel(QString(), QStringLiteral("Sin categoría")));
+    return out;
+}
+
+QVariantList ProductRecipeState::candidatosParaQml(const QString &existente) const {
+    QVariantList out;
+    for (const CandidatoDeReceta &c : candidatos(existente))
+        out.push_back(QVariant::fromValue(c));
+    return out;
+}
+
+QVariantList ProductRecipeState::categoriasParaQml(const QVariantList &candidatos) const {
+    QList<CandidatoDeReceta> leidos;
+    for (const QVariant &c : candidatos)
+        if (c.canConvert<CandidatoDeReceta>()) leidos.push_back(c.value<CandidatoDeReceta>());
+    QVariantList out;
+    for (const IngredientCategoryModel &c : categoriasDe(leidos))
+        out.push_back(QVariant::fromValue(c));
     return out;
 }
 

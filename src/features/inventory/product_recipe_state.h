@@ -1,5 +1,6 @@
 #pragma once
 #include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/inventory/inventory_models.h"
 #include "features/menu/menu_models.h"
 
@@ -15,6 +16,54 @@
 class InventoryProvider;
 Q_MOC_INCLUDE("features/inventory/inventory_provider.h")
 
+// One line of the recipe as its row shows it.
+class LineaDeReceta {
+    Q_GADGET
+    QML_VALUE_TYPE(lineaDeReceta)
+    Q_PROPERTY(QString ingredientId MEMBER ingredientId CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    Q_PROPERTY(double quantityPerUnit MEMBER quantityPerUnit CONSTANT)
+    Q_PROPERTY(double costPerUnit MEMBER costPerUnit CONSTANT)
+    // The quantity as written here.
+    Q_PROPERTY(QString cantidad MEMBER cantidad CONSTANT)
+    // "por plato · $3.000", or "por plato" without a cost.
+    Q_PROPERTY(QString porPlato MEMBER porPlato CONSTANT)
+
+public:
+    QString ingredientId;
+    QString name;
+    QString unit;
+    double quantityPerUnit = 0;
+    double costPerUnit = 0;
+    QString cantidad;
+    QString porPlato;
+
+    friend bool operator==(const LineaDeReceta &, const LineaDeReceta &) = default;
+};
+
+// An ingredient the line form may offer.
+class CandidatoDeReceta {
+    Q_GADGET
+    QML_VALUE_TYPE(candidatoDeReceta)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    // The name, with " (preparación)" for a preparation.
+    Q_PROPERTY(QString etiqueta MEMBER etiqueta CONSTANT)
+    // "" without a known category.
+    Q_PROPERTY(QString categoryId MEMBER categoryId CONSTANT)
+
+public:
+    QString id;
+    QString name;
+    QString unit;
+    QString etiqueta;
+    QString categoryId;
+
+    friend bool operator==(const CandidatoDeReceta &, const CandidatoDeReceta &) = default;
+};
+
 // One dish's recipe: what a unit of it takes from the stock, what that costs, and what is left of the
 // price. The recipe is read again from the server after every change, so what is shown is what the
 // sales will deduct. The cost is summed once and rounded once to the currency's minor units; what is
@@ -25,9 +74,8 @@ class ProductRecipeState : public QObject {
     Q_PROPERTY(
         InventoryProvider *inventory READ inventory WRITE setInventory NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(Product product READ product WRITE setProduct NOTIFY productoCambio REQUIRED)
-    // The lines in the server's order: {ingredientId, name, unit, quantityPerUnit, costPerUnit,
-    // cantidad (the quantity as written here), porPlato ("por plato · $3.000" or "por plato")}.
-    Q_PROPERTY(QVariantList lineas READ lineasParaQml NOTIFY changed)
+    // LineaDeReceta values in the server's order.
+    Q_PROPERTY(ModeloDeListaBase *lineas READ modeloDeLineas CONSTANT)
     Q_PROPERTY(bool vacia READ vacia NOTIFY changed)
     // The recipe's read.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
@@ -76,12 +124,16 @@ public:
     Q_INVOKABLE void load();
 
     // What the line form may offer: to add (existente ""), every ingredient not yet in the recipe; to
-    // change, that line's ingredient alone, when it still exists. {id, name, unit, etiqueta,
-    // categoryId ("" without one)}, in the ingredients' order.
-    Q_INVOKABLE QVariantList candidatos(const QString &existente = {}) const;
-    // The categories holding at least one candidate, in the categories' order, then {id: "",
-    // name: "Sin categoría"} when a candidate has none.
-    Q_INVOKABLE QVariantList categoriasDe(const QVariantList &candidatos) const;
+    // change, that line's ingredient alone, when it still exists; in the ingredients' order.
+    [[nodiscard]] QList<CandidatoDeReceta> candidatos(const QString &existente = {}) const;
+    // The categories holding at least one candidate, in the categories' order, then ("",
+    // "Sin categoría") when a candidate has none.
+    [[nodiscard]] QList<IngredientCategoryModel>
+    categoriasDe(const QList<CandidatoDeReceta> &candidatos) const;
+    // The same for the form: CandidatoDeReceta values, and the IngredientCategoryModel values of
+    // the ones it is given.
+    Q_INVOKABLE QVariantList candidatosParaQml(const QString &existente = {}) const;
+    Q_INVOKABLE QVariantList categoriasParaQml(const QVariantList &candidatos) const;
     // A quantity as typed ("," read as "."), or null when it is not a number above 0.
     Q_INVOKABLE QVariant leerCantidad(const QString &texto) const;
 
@@ -104,11 +156,13 @@ signals:
 private:
     QCoro::Task<void> leer();
     QCoro::Task<void> cambiar(bool agregar, QString ingredientId, double cantidad);
-    [[nodiscard]] QVariantList lineasParaQml() const;
+    void mostrarLineas();
+    [[nodiscard]] ModeloDeListaBase *modeloDeLineas() { return &m_filas; }
 
     QPointer<InventoryProvider> m_inventory;
     Product m_product;
     QList<RecipeItem> m_lineas;
+    ModeloDeLista<LineaDeReceta, &LineaDeReceta::ingredientId> m_filas;
     // Only the answer to the latest read is shown.
     EstadoDeCarga m_carga;
     Envio m_cambio;

@@ -14,8 +14,12 @@
 namespace {
 const QString kEntrada = QStringLiteral("ENTRADA");
 
-QVariantMap opcion(const QString &id, const QString &nombre) {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("nombre"), nombre}};
+template <class T> QVariantList opcionesParaQml(const QList<T> &opciones) {
+    QVariantList out;
+    out.reserve(opciones.size());
+    for (const T &o : opciones)
+        out.push_back(QVariant::fromValue(o));
+    return out;
 }
 
 const QString kSinStockDeAntes = QStringLiteral(
@@ -76,7 +80,7 @@ RecordMovementState::RecordMovementState(QObject *parent)
     // Found after a lost reply: recorded, as if the reply had come (its notice is not known).
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
         m_clientRequestId.clear();
-        emit registrado(QVariantMap());
+        emit registrado(AvisoDeMovimiento());
     });
 }
 
@@ -147,14 +151,14 @@ bool RecordMovementState::sinCategoriaConocida(const Ingredient &i) const {
     return true;
 }
 
-QVariantList RecordMovementState::categorias() const {
-    QVariantList out;
+QList<OpcionDeMovimiento> RecordMovementState::categorias() const {
+    QList<OpcionDeMovimiento> out;
     if (!m_inventory) return out;
     for (const IngredientCategoryModel &c : m_inventory->categories())
-        out << opcion(c.id(), c.name());
+        out.push_back({c.id(), c.name()});
     for (const Ingredient &i : m_inventory->ingredients()) {
         if (sinCategoriaConocida(i)) {
-            out << opcion(kSinCategoria, QStringLiteral("Sin categoría"));
+            out.push_back({kSinCategoria, QStringLiteral("Sin categoría")});
             break;
         }
     }
@@ -179,10 +183,10 @@ QList<Ingredient> RecordMovementState::ingredientsInCategory() const {
     return out;
 }
 
-QVariantList RecordMovementState::insumos() const {
-    QVariantList out;
+QList<OpcionDeMovimiento> RecordMovementState::insumos() const {
+    QList<OpcionDeMovimiento> out;
     for (const Ingredient &i : ingredientsInCategory())
-        out << opcion(i.id(), i.name() + QStringLiteral(" (") + i.unit() + QLatin1Char(')'));
+        out.push_back({i.id(), i.name() + QStringLiteral(" (") + i.unit() + QLatin1Char(')')});
     return out;
 }
 
@@ -204,17 +208,27 @@ QString RecordMovementState::unidad() const {
     return i ? i->unit() : QString();
 }
 
-QVariantList RecordMovementState::tipos() const {
-    QVariantList out;
-    const auto tipo = [](const QString &codigo, const QString &nombre) {
-        return QVariantMap{{QStringLiteral("codigo"), codigo}, {QStringLiteral("nombre"), nombre}};
-    };
+QList<TipoDeMovimiento> RecordMovementState::tipos() const {
+    QList<TipoDeMovimiento> out;
     if (canManage()) {
-        out << tipo(kEntrada, QStringLiteral("Entrada (compra/reabastecimiento)"));
-        out << tipo(QStringLiteral("AJUSTE"), QStringLiteral("Ajuste (corrección de conteo)"));
+        out.push_back({kEntrada, QStringLiteral("Entrada (compra/reabastecimiento)")});
+        out.push_back({QStringLiteral("AJUSTE"), QStringLiteral("Ajuste (corrección de conteo)")});
     }
-    if (canWaste()) out << tipo(QStringLiteral("MERMA"), QStringLiteral("Merma (desperdicio/daño)"));
+    if (canWaste()) out.push_back({QStringLiteral("MERMA"), QStringLiteral("Merma (desperdicio/daño)")});
     return out;
+}
+
+QVariantList RecordMovementState::categoriasParaQml() const {
+    return opcionesParaQml(categorias());
+}
+QVariantList RecordMovementState::insumosParaQml() const {
+    return opcionesParaQml(insumos());
+}
+QVariantList RecordMovementState::tiposParaQml() const {
+    return opcionesParaQml(tipos());
+}
+QVariantList RecordMovementState::proveedoresParaQml() const {
+    return opcionesParaQml(proveedores());
 }
 
 void RecordMovementState::setTipo(const QString &valor) {
@@ -304,11 +318,11 @@ QString RecordMovementState::nombreDeLaCategoriaDeInsumos() const {
     return QStringLiteral("Insumos");
 }
 
-QVariantList RecordMovementState::proveedores() const {
-    QVariantList out{opcion(QString(), QStringLiteral("Sin proveedor"))};
+QList<OpcionDeMovimiento> RecordMovementState::proveedores() const {
+    QList<OpcionDeMovimiento> out{{QString(), QStringLiteral("Sin proveedor")}};
     if (m_suppliers)
         for (const SupplierModel &p : m_suppliers->suppliers())
-            out << opcion(p.id(), p.name());
+            out.push_back({p.id(), p.name()});
     return out;
 }
 
@@ -514,28 +528,24 @@ QCoro::Task<void> RecordMovementState::enviar(QString ingredientId, QString tipo
         co_return;
     }
     m_clientRequestId.clear();
-    emit registrado(r.valor->aviso ? avisoParaMostrar(*r.valor->aviso) : QVariantMap());
+    emit registrado(r.valor->aviso ? avisoParaMostrar(*r.valor->aviso) : AvisoDeMovimiento());
 }
 
-QVariantMap RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {
+AvisoDeMovimiento RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {
     // The server's figure, one decimal, "." whatever the locale: −12.54 reads 12.5.
     const QString variacion = QString::number(std::abs(aviso.variacion), 'f', 1);
-    QVariantList platos;
+    AvisoDeMovimiento out;
     for (const PlatoAfectado &p : aviso.platos)
-        platos << QVariantMap{{QStringLiteral("name"), p.name},
-                              {QStringLiteral("cambio"), Money::format(p.costoAntes) + QStringLiteral(" → ") +
-                                                             Money::format(p.costoAhora)}};
-    QString encabezado;
-    if (platos.size() == 1)
-        encabezado = QStringLiteral("Este plato cambió de costo");
-    else if (platos.size() > 1)
-        encabezado = QStringLiteral("Estos platos cambiaron de costo");
-    return {{QStringLiteral("subio"), aviso.subio},
-            {QStringLiteral("titulo"),
-             aviso.subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio")},
-            {QStringLiteral("linea"), variacion + QStringLiteral("% respecto a lo que venías pagando (") +
-                                          Money::format(aviso.costoAnterior) + QStringLiteral(" → ") +
-                                          Money::format(aviso.costoNuevo) + QStringLiteral(").")},
-            {QStringLiteral("encabezado"), encabezado},
-            {QStringLiteral("platos"), platos}};
+        out.platos.push_back(
+            {p.name, Money::format(p.costoAntes) + QStringLiteral(" → ") + Money::format(p.costoAhora)});
+    if (out.platos.size() == 1)
+        out.encabezado = QStringLiteral("Este plato cambió de costo");
+    else if (out.platos.size() > 1)
+        out.encabezado = QStringLiteral("Estos platos cambiaron de costo");
+    out.subio = aviso.subio;
+    out.titulo = aviso.subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio");
+    out.linea = variacion + QStringLiteral("% respecto a lo que venías pagando (") +
+                Money::format(aviso.costoAnterior) + QStringLiteral(" → ") + Money::format(aviso.costoNuevo) +
+                QStringLiteral(").");
+    return out;
 }

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
@@ -18,6 +17,65 @@
 #include "features/expenses/expenses_provider.h"
 #include "features/expenses/suppliers_provider.h"
 #include "features/inventory/inventory_provider.h"
+
+// One choice of the page's drop-downs: a category, an ingredient ("Arroz (kg)") or a supplier.
+class OpcionDeMovimiento {
+    Q_GADGET
+    QML_VALUE_TYPE(opcionDeMovimiento)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+
+public:
+    QString id;
+    QString nombre;
+    friend bool operator==(const OpcionDeMovimiento &, const OpcionDeMovimiento &) = default;
+};
+
+// A type of movement the person may record: "ENTRADA", "AJUSTE" or "MERMA" and its label.
+class TipoDeMovimiento {
+    Q_GADGET
+    QML_VALUE_TYPE(tipoDeMovimiento)
+    Q_PROPERTY(QString codigo MEMBER codigo CONSTANT)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+
+public:
+    QString codigo;
+    QString nombre;
+    friend bool operator==(const TipoDeMovimiento &, const TipoDeMovimiento &) = default;
+};
+
+// A dish of the price notice and how its cost moved ("$5.350 → $5.500").
+class PlatoDelAviso {
+    Q_GADGET
+    QML_VALUE_TYPE(platoDelAviso)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString cambio MEMBER cambio CONSTANT)
+
+public:
+    QString name;
+    QString cambio;
+    friend bool operator==(const PlatoDelAviso &, const PlatoDelAviso &) = default;
+};
+
+// The price notice as its dialog shows it; without a title there is no notice.
+class AvisoDeMovimiento {
+    Q_GADGET
+    QML_VALUE_TYPE(avisoDeMovimiento)
+    Q_PROPERTY(bool subio MEMBER subio CONSTANT)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    Q_PROPERTY(QString linea MEMBER linea CONSTANT)
+    // "" without dishes.
+    Q_PROPERTY(QString encabezado MEMBER encabezado CONSTANT)
+    Q_PROPERTY(QList<PlatoDelAviso> platos MEMBER platos CONSTANT)
+
+public:
+    bool subio = false;
+    QString titulo;
+    QString linea;
+    QString encabezado;
+    QList<PlatoDelAviso> platos;
+    friend bool operator==(const AvisoDeMovimiento &, const AvisoDeMovimiento &) = default;
+};
 
 // One stock movement of one ingredient in the branch: an entry (which may carry its lot's expiry and
 // be booked as a purchase, paid or owed), a count correction or waste. Once the server took the
@@ -39,15 +97,16 @@ class RecordMovementState : public QObject {
     Q_PROPERTY(bool canWaste READ canWaste NOTIFY changed)
     Q_PROPERTY(bool puedeRegistrarGastos READ puedeRegistrarGastos NOTIFY changed)
 
-    // {id, nombre}; "Sin categoría" ("__sin_categoria__") last, only while some ingredient has none.
-    Q_PROPERTY(QVariantList categorias READ categorias NOTIFY changed)
+    // OpcionDeMovimiento values; "Sin categoría" ("__sin_categoria__") last, only while some
+    // ingredient has none.
+    Q_PROPERTY(QVariantList categorias READ categoriasParaQml NOTIFY changed)
     Q_PROPERTY(QString categoria READ categoria WRITE setCategoria NOTIFY changed)
-    // {id, nombre ("Arroz (kg)")} of the chosen category.
-    Q_PROPERTY(QVariantList insumos READ insumos NOTIFY changed)
+    // OpcionDeMovimiento values of the chosen category's ingredients.
+    Q_PROPERTY(QVariantList insumos READ insumosParaQml NOTIFY changed)
     Q_PROPERTY(QString ingredientId READ ingredientId WRITE setIngredientId NOTIFY changed)
     Q_PROPERTY(QString unidad READ unidad NOTIFY changed)
-    // {codigo, nombre} by permission.
-    Q_PROPERTY(QVariantList tipos READ tipos NOTIFY changed)
+    // TipoDeMovimiento values, by permission.
+    Q_PROPERTY(QVariantList tipos READ tiposParaQml NOTIFY changed)
     Q_PROPERTY(QString tipo READ tipo WRITE setTipo NOTIFY changed)
     Q_PROPERTY(QString notaDeCantidad READ notaDeCantidad NOTIFY changed)
 
@@ -68,8 +127,8 @@ class RecordMovementState : public QObject {
     Q_PROPERTY(bool verCompra READ verCompra NOTIFY changed)
     Q_PROPERTY(bool esCompra READ esCompra WRITE setEsCompra NOTIFY changed)
     Q_PROPERTY(QString nombreDeLaCategoriaDeInsumos READ nombreDeLaCategoriaDeInsumos NOTIFY changed)
-    // {id, nombre}: "Sin proveedor" ("") first.
-    Q_PROPERTY(QVariantList proveedores READ proveedores NOTIFY changed)
+    // OpcionDeMovimiento values: "Sin proveedor" ("") first.
+    Q_PROPERTY(QVariantList proveedores READ proveedoresParaQml NOTIFY changed)
     Q_PROPERTY(QString supplierId READ supplierId WRITE setSupplierId NOTIFY changed)
     Q_PROPERTY(bool aCredito READ aCredito WRITE setACredito NOTIFY changed)
     Q_PROPERTY(QString paymentMethod READ paymentMethod WRITE setPaymentMethod NOTIFY changed)
@@ -107,18 +166,18 @@ public:
     [[nodiscard]] bool canWaste() const;
     [[nodiscard]] bool puedeRegistrarGastos() const;
 
-    [[nodiscard]] QVariantList categorias() const;
+    [[nodiscard]] QList<OpcionDeMovimiento> categorias() const;
     [[nodiscard]] const QString &categoria() const { return m_categoria; }
     // Clears the chosen ingredient: it belongs to the category left.
     void setCategoria(const QString &valor);
     [[nodiscard]] QList<Ingredient> ingredientsInCategory() const;
     [[nodiscard]] bool sinCategoriaConocida(const Ingredient &i) const;
-    [[nodiscard]] QVariantList insumos() const;
+    [[nodiscard]] QList<OpcionDeMovimiento> insumos() const;
     [[nodiscard]] const QString &ingredientId() const { return m_ingredientId; }
     void setIngredientId(const QString &valor);
     [[nodiscard]] std::optional<Ingredient> insumoElegido() const;
     [[nodiscard]] QString unidad() const;
-    [[nodiscard]] QVariantList tipos() const;
+    [[nodiscard]] QList<TipoDeMovimiento> tipos() const;
     [[nodiscard]] const QString &tipo() const { return m_tipo; }
     void setTipo(const QString &valor);
     [[nodiscard]] QString notaDeCantidad() const;
@@ -148,7 +207,7 @@ public:
     // Ticking it proposes the amount.
     void setEsCompra(bool valor);
     [[nodiscard]] QString nombreDeLaCategoriaDeInsumos() const;
-    [[nodiscard]] QVariantList proveedores() const;
+    [[nodiscard]] QList<OpcionDeMovimiento> proveedores() const;
     [[nodiscard]] const QString &supplierId() const { return m_supplierId; }
     void setSupplierId(const QString &valor);
     [[nodiscard]] bool aCredito() const { return m_aCredito; }
@@ -191,9 +250,8 @@ public:
     // "Registrar": the checks in order, then the movement.
     Q_INVOKABLE void guardar();
 
-    // The price notice as the dialog shows it: {subio, titulo, linea, encabezado ("" without dishes),
-    // platos: [{name, cambio}]}.
-    [[nodiscard]] static QVariantMap avisoParaMostrar(const AvisoDePrecio &aviso);
+    // The price notice as the dialog shows it.
+    [[nodiscard]] static AvisoDeMovimiento avisoParaMostrar(const AvisoDePrecio &aviso);
     // 05/03/2026.
     [[nodiscard]] static QString fechaLarga(const QDateTime &dia);
 
@@ -201,10 +259,15 @@ signals:
     void changed();
     void serviciosCambiaron();
     void montoCambio();
-    // The movement is recorded: the page shows the notice when there is one ({} otherwise), then closes.
-    void registrado(const QVariantMap &aviso);
+    // The movement is recorded: the page shows the notice when there is one (no title otherwise),
+    // then closes.
+    void registrado(const AvisoDeMovimiento &aviso);
 
 private:
+    [[nodiscard]] QVariantList categoriasParaQml() const;
+    [[nodiscard]] QVariantList insumosParaQml() const;
+    [[nodiscard]] QVariantList tiposParaQml() const;
+    [[nodiscard]] QVariantList proveedoresParaQml() const;
     void proponerMonto();
     void ponerError(const QString &texto);
     QCoro::Task<void> leerOpciones(std::vector<QCoro::Task<void>> cargas);

@@ -108,7 +108,7 @@ QString StockState::textoDeAlerta(const QString &ingredientId) const {
 void StockState::reconstruir() {
     QList<GrupoDeStock> grupos;
     QList<LoteDelBanner> lotesDelBanner;
-    QVariantMap banner;
+    BannerDeVencimientos banner;
     std::map<QString, std::unique_ptr<FilasDeStock>> filas;
     // Each group's rows go into the model it had, so a column follows its rows one by one.
     const auto agrupar = [&](const QString &clave, const QString &titulo,
@@ -158,20 +158,15 @@ void StockState::reconstruir() {
                                           cantidadDelBanner(l.cantidadRestante) + QLatin1Char(' ') + l.unit,
                                       cuandoVence(l.diasParaVencer), l.diasParaVencer < 0});
         }
-        banner.insert("visible", !lotes.isEmpty());
-        banner.insert("vencido", vencidos > 0);
-        banner.insert("titulo", vencidos > 0 ? QStringLiteral("Hay ") + QString::number(vencidos) +
-                                                   QStringLiteral(" tanda(s) vencida(s)")
-                                             : QStringLiteral("Se vence pronto"));
-        banner.insert("resto", lotes.size() > kLotesDelBanner
-                                   ? QStringLiteral("y ") + QString::number(lotes.size() - kLotesDelBanner) +
-                                         QStringLiteral(" más")
-                                   : QString());
-    } else {
-        banner.insert("visible", false);
-        banner.insert("vencido", false);
-        banner.insert("titulo", QString());
-        banner.insert("resto", QString());
+        banner.visible = !lotes.isEmpty();
+        banner.vencido = vencidos > 0;
+        banner.titulo = vencidos > 0 ? QStringLiteral("Hay ") + QString::number(vencidos) +
+                                           QStringLiteral(" tanda(s) vencida(s)")
+                                     : QStringLiteral("Se vence pronto");
+        banner.resto = lotes.size() > kLotesDelBanner
+                           ? QStringLiteral("y ") + QString::number(lotes.size() - kLotesDelBanner) +
+                                 QStringLiteral(" más")
+                           : QString();
     }
     m_grupos.reemplazar(std::move(grupos));
     // The rows of groups that are gone go once the view has let them go.

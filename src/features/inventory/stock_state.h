@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <map>
 #include <memory>
@@ -58,6 +56,24 @@ public:
     friend bool operator==(const GrupoDeStock &, const GrupoDeStock &) = default;
 };
 
+// The banner of the lots about to expire: shown only while some lot is listed.
+class BannerDeVencimientos {
+    Q_GADGET
+    QML_VALUE_TYPE(bannerDeVencimientos)
+    Q_PROPERTY(bool visible MEMBER visible CONSTANT)
+    // Some lot has expired.
+    Q_PROPERTY(bool vencido MEMBER vencido CONSTANT)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    // "y N más", or "".
+    Q_PROPERTY(QString resto MEMBER resto CONSTANT)
+
+public:
+    bool visible = false;
+    bool vencido = false;
+    QString titulo;
+    QString resto;
+};
+
 // A lot of the expiring banner.
 class LoteDelBanner {
     Q_GADGET
@@ -88,8 +104,7 @@ class StockState : public QObject {
     // GrupoDeStock values, one per category in the categories' order (empty ones too), then
     // "Sin categoría" when it has rows.
     Q_PROPERTY(ModeloDeListaBase *grupos READ modeloDeGrupos CONSTANT)
-    // {visible, vencido (some lot has expired), titulo, resto ("y N más" or "")}.
-    Q_PROPERTY(QVariantMap banner READ banner NOTIFY changed)
+    Q_PROPERTY(BannerDeVencimientos banner READ banner NOTIFY changed)
     // LoteDelBanner values: at most six.
     Q_PROPERTY(ModeloDeListaBase *lotesDelBanner READ modeloDeLotes CONSTANT)
     // The stock of the branch as this screen asked for it: a failure shows only while none was shown.
@@ -113,7 +128,7 @@ public:
 
     using Grupos = ModeloDeLista<GrupoDeStock, &GrupoDeStock::clave>;
     [[nodiscard]] const Grupos &grupos() const { return m_grupos; }
-    [[nodiscard]] const QVariantMap &banner() const { return m_banner; }
+    [[nodiscard]] const BannerDeVencimientos &banner() const { return m_banner; }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] QString errorDeRecarga() const;
 
@@ -160,7 +175,7 @@ private:
     Grupos m_grupos;
     // The rows of each group, by its key; kept while the group is.
     std::map<QString, std::unique_ptr<FilasDeStock>> m_filas;
-    QVariantMap m_banner;
+    BannerDeVencimientos m_banner;
     ModeloDeFilas<LoteDelBanner> m_lotes;
     EstadoDeCarga m_carga;
     Envio m_alerta;

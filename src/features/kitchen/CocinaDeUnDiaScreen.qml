@@ -10,8 +10,8 @@ PaginaBase {
     id: pantalla
     objectName: "cocinaDeUnDiaScreen"
 
-    // As the kitchen display made it: {titulo, filas: [{numero, titulo, detalle}], vacia, textoVacio}.
-    property var pagina: ({titulo: "", filas: [], vacia: true, textoVacio: ""})
+    // As the kitchen display made it.
+    property paginaDeUnDia pagina
 
     title: pagina.titulo
 
@@ -57,7 +57,7 @@ PaginaBase {
                 ScrollBar.vertical: ScrollBar {}
                 delegate: Item {
                     id: fila
-                    required property var modelData
+                    required property filaDeUnDia modelData
                     required property int index
                     objectName: "fila" + index
                     width: ListView.view ? ListView.view.width : 0

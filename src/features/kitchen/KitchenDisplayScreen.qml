@@ -169,7 +169,7 @@ PaginaBase {
             model: estado.filasDeAnteriores
             delegate: ColumnLayout {
                 id: filaAnterior
-                required property var modelData
+                required property filaDeAnterior modelData
                 width: ListView.view ? ListView.view.width : 0
                 spacing: 2
                 Label {

@@ -41,7 +41,7 @@ Item {
             model: panel.enColumnas ? tablero.columnas : []
             delegate: Rectangle {
                 id: columna
-                required property var modelData
+                required property estadoDeCocina modelData
                 required property int index
                 objectName: "columna" + index
                 width: filaDeColumnas.anchoDeColumna
@@ -113,7 +113,7 @@ Item {
             Repeater {
                 model: panel.enColumnas ? [] : tablero.columnas
                 delegate: Lineas {
-                    required property var modelData
+                    required property estadoDeCocina modelData
                     required property int index
                     objectName: "lista" + index
                     estado: modelData

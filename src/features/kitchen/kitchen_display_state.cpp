@@ -90,6 +90,15 @@ QString lineasYFecha(const OrderModel &o) {
            KitchenDisplayState::fechaCorta(o.createdAt());
 }
 
+QList<FilaDeAnterior> filasDeAnterioresDe(const QList<OrderModel> &pedidos) {
+    QList<FilaDeAnterior> out;
+    out.reserve(pedidos.size());
+    for (const OrderModel &o : pedidos)
+        out.push_back({o.id(), QStringLiteral("#") + QString::number(o.orderNumber()), lugarEnCocina(o),
+                       lineasYFecha(o)});
+    return out;
+}
+
 } // namespace
 
 bool RecuerdoDeDosDias::pasarA(const QDateTime &inicio) {
@@ -315,22 +324,6 @@ QString KitchenDisplayState::textoDeAnteriores() const {
            QStringLiteral(" pedidos de días anteriores quedaron sin cerrar. Toca para verlos.");
 }
 
-QVariantList KitchenDisplayState::filasDeAnteriores() const {
-    QVariantList out;
-    for (const OrderModel &o : m_anteriores)
-        out << QVariantMap{{QStringLiteral("numero"), QStringLiteral("#") + QString::number(o.orderNumber())},
-                           {QStringLiteral("lugar"), lugarEnCocina(o)},
-                           {QStringLiteral("detalle"), lineasYFecha(o)}};
-    return out;
-}
-
-QVariantList KitchenDisplayState::anterioresParaQml() const {
-    QVariantList out;
-    for (const OrderModel &o : m_anteriores)
-        out << QVariant::fromValue(o);
-    return out;
-}
-
 // --- the day ---
 
 void KitchenDisplayState::cargarDia() {
@@ -405,6 +398,7 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
     }
     if (anteriores) {
         m_anteriores = std::move(*anteriores);
+        m_filasDeAnteriores.reemplazar(filasDeAnterioresDe(m_anteriores));
         emit changed();
     }
     emit diaCargado();
@@ -615,19 +609,16 @@ QCoro::Task<void> KitchenDisplayState::consultar(QDate fecha) {
     }
     if (!r.vigente) co_return;
     const QList<OrderModel> &pedidos = *r.valor;
-    QVariantList filas;
+    PaginaDeUnDia pagina;
     for (const OrderModel &o : std::as_const(pedidos))
         for (const OrderLineModel &l : o.lines())
-            filas << QVariantMap{
-                {QStringLiteral("numero"), QStringLiteral("#") + QString::number(o.orderNumber())},
-                {QStringLiteral("titulo"),
-                 QString::number(l.quantity()) + QStringLiteral("x ") + l.productName()},
-                {QStringLiteral("detalle"),
-                 lugarEnCocina(o) + QStringLiteral(" · ") + estadoEnPalabras(l.status())}};
-    emit diaConsultado({{QStringLiteral("titulo"), tituloDelDia(inicio)},
-                        {QStringLiteral("filas"), filas},
-                        {QStringLiteral("vacia"), pedidos.isEmpty()},
-                        {QStringLiteral("textoVacio"), QStringLiteral("Ese día no hubo pedidos.")}});
+            pagina.filas.push_back({QStringLiteral("#") + QString::number(o.orderNumber()),
+                                    QString::number(l.quantity()) + QStringLiteral("x ") + l.productName(),
+                                    lugarEnCocina(o) + QStringLiteral(" · ") + estadoEnPalabras(l.status())});
+    pagina.titulo = tituloDelDia(inicio);
+    pagina.vacia = pedidos.isEmpty();
+    pagina.textoVacio = QStringLiteral("Ese día no hubo pedidos.");
+    emit diaConsultado(pagina);
 }
 
 // --- advancing ---

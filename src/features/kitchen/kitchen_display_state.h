@@ -1,4 +1,5 @@
 #pragma once
+#include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
 
 #include <QCoro/QCoroTask>
@@ -12,8 +13,6 @@
 #include <QQmlParserStatus>
 #include <QSet>
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -27,6 +26,60 @@ class PreferenciasDelEquipo;
 class PrinterService;
 class SocketClient;
 class TenantSettingsProvider;
+
+// An open order of an earlier working day as the strip's dialog lists it.
+class FilaDeAnterior {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeAnterior)
+    Q_PROPERTY(QString orderId MEMBER orderId CONSTANT)
+    // "#12".
+    Q_PROPERTY(QString numero MEMBER numero CONSTANT)
+    Q_PROPERTY(QString lugar MEMBER lugar CONSTANT)
+    // "2 plato(s) · abierto el 5/3/2026".
+    Q_PROPERTY(QString detalle MEMBER detalle CONSTANT)
+
+public:
+    QString orderId;
+    QString numero;
+    QString lugar;
+    QString detalle;
+
+    friend bool operator==(const FilaDeAnterior &, const FilaDeAnterior &) = default;
+};
+
+// One line of a past day's page: its order's number, the dish, where it went and how it was left.
+class FilaDeUnDia {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeUnDia)
+    Q_PROPERTY(QString numero MEMBER numero CONSTANT)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    Q_PROPERTY(QString detalle MEMBER detalle CONSTANT)
+
+public:
+    QString numero;
+    QString titulo;
+    QString detalle;
+
+    friend bool operator==(const FilaDeUnDia &, const FilaDeUnDia &) = default;
+};
+
+// The read-only page of a past working day.
+class PaginaDeUnDia {
+    Q_GADGET
+    QML_VALUE_TYPE(paginaDeUnDia)
+    Q_PROPERTY(QString titulo MEMBER titulo CONSTANT)
+    Q_PROPERTY(QList<FilaDeUnDia> filas MEMBER filas CONSTANT)
+    Q_PROPERTY(bool vacia MEMBER vacia CONSTANT)
+    Q_PROPERTY(QString textoVacio MEMBER textoVacio CONSTANT)
+
+public:
+    QString titulo;
+    QList<FilaDeUnDia> filas;
+    bool vacia = true;
+    QString textoVacio;
+
+    friend bool operator==(const PaginaDeUnDia &, const PaginaDeUnDia &) = default;
+};
 
 // Ids remembered for the kitchen's working day and the one before it. A load just after the turn may
 // still return lines the display learned the day before (the server's clock a little ahead of this
@@ -85,12 +138,10 @@ class KitchenDisplayState : public QObject, public QQmlParserStatus {
                    serviciosCambiaron REQUIRED)
 
     Q_PROPERTY(bool enLinea READ enLinea NOTIFY changed)
-    // OrderModel values: the open orders of earlier working days, as of the last load of the day.
-    Q_PROPERTY(QVariantList anteriores READ anterioresParaQml NOTIFY changed)
     // The strip's text; "" when there are none.
     Q_PROPERTY(QString textoDeAnteriores READ textoDeAnteriores NOTIFY changed)
-    // The dialog's rows: {numero, lugar, detalle}.
-    Q_PROPERTY(QVariantList filasDeAnteriores READ filasDeAnteriores NOTIFY changed)
+    // FilaDeAnterior values: the dialog's rows, one per open order of earlier working days.
+    Q_PROPERTY(ModeloDeListaBase *filasDeAnteriores READ modeloDeAnteriores CONSTANT)
     Q_PROPERTY(QDate primerDiaConsultable READ primerDiaConsultable CONSTANT)
 
 public:
@@ -122,9 +173,12 @@ public:
     void ponerReloj(Reloj reloj) { m_reloj = std::move(reloj); }
 
     [[nodiscard]] bool enLinea() const;
+    // The open orders of earlier working days, as of the last load of the day.
     [[nodiscard]] const QList<OrderModel> &anteriores() const { return m_anteriores; }
     [[nodiscard]] QString textoDeAnteriores() const;
-    [[nodiscard]] QVariantList filasDeAnteriores() const;
+    [[nodiscard]] const QList<FilaDeAnterior> &filasDeAnteriores() const {
+        return m_filasDeAnteriores.valores();
+    }
     [[nodiscard]] static QDate primerDiaConsultable() { return {2020, 1, 1}; }
     // The bounds of the working day that holds the clock's current time.
     [[nodiscard]] std::pair<QDateTime, QDateTime> diaActual() const;
@@ -170,8 +224,8 @@ signals:
     void serviciosCambiaron();
     // A message for the window's snack bar.
     void aviso(const QString &mensaje);
-    // The page of a past day: {titulo, filas: [{numero, titulo, detalle}], vacia, textoVacio}.
-    void diaConsultado(const QVariantMap &pagina);
+    // The page of a past day.
+    void diaConsultado(const PaginaDeUnDia &pagina);
     void diaCargado();
     // A ticket was handled: printed (`impresa`), or not (no printer, or a failure already reported).
     void comandaAtendida(bool impresa);
@@ -225,7 +279,7 @@ private:
     QCoro::Task<void> cargar();
     QCoro::Task<void> consultar(QDate fecha);
     QCoro::Task<void> mover(QString orderId, QString lineId, QString status);
-    [[nodiscard]] QVariantList anterioresParaQml() const;
+    [[nodiscard]] ModeloDeListaBase *modeloDeAnteriores() { return &m_filasDeAnteriores; }
 
     QPointer<OrdersProvider> m_orders;
     QPointer<BranchProvider> m_branches;
@@ -240,6 +294,7 @@ private:
     bool m_arrancado = false;
 
     QList<OrderModel> m_anteriores;
+    ModeloDeLista<FilaDeAnterior, &FilaDeAnterior::orderId> m_filasDeAnteriores;
     // Line ids this display has heard of from the server (on the board or in an event) or printed;
     // what was printed is also kept, for every display of the run, in a registry of the same two days.
     RecuerdoDeDosDias m_conocidas;

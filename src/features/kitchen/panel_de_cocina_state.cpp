@@ -5,6 +5,7 @@
 PanelDeCocinaState::PanelDeCocinaState(QObject *parent) : QObject(parent) {
     for (Lineas *&l : m_lineas)
         l = new Lineas(this);
+    m_columnas.reemplazar(EstadoDeCocina::columnas());
 }
 
 OrdersProvider *PanelDeCocinaState::orders() const {
@@ -45,13 +46,6 @@ QStringList PanelDeCocinaState::encabezados() const {
 ModeloDeListaBase *PanelDeCocinaState::lineas(int columna) const {
     if (columna < 0 || columna >= int(m_lineas.size())) return nullptr;
     return m_lineas.at(columna);
-}
-
-QVariantList PanelDeCocinaState::columnasParaQml() {
-    QVariantList out;
-    for (const EstadoDeCocina &e : EstadoDeCocina::columnas())
-        out << QVariant::fromValue(e);
-    return out;
 }
 
 QString PanelDeCocinaState::tituloDe(const QString &status) const {

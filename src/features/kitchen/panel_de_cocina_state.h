@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
@@ -20,7 +19,7 @@ class PanelDeCocinaState : public QObject {
     // Set by the board: the open orders it shows.
     Q_PROPERTY(OrdersProvider *orders READ orders WRITE setOrders NOTIFY ordersChanged)
     // EstadoDeCocina values, in column order.
-    Q_PROPERTY(QVariantList columnas READ columnasParaQml CONSTANT)
+    Q_PROPERTY(ModeloDeListaBase *columnas READ modeloDeColumnas CONSTANT)
     // Each column's title followed by " (" + its number of lines + ")".
     Q_PROPERTY(QStringList encabezados READ encabezados NOTIFY changed)
     Q_PROPERTY(QString textoVacio READ textoVacio CONSTANT)
@@ -54,9 +53,10 @@ signals:
     void ordersChanged();
 
 private:
-    [[nodiscard]] static QVariantList columnasParaQml();
+    [[nodiscard]] ModeloDeListaBase *modeloDeColumnas() { return &m_columnas; }
 
     QPointer<OrdersProvider> m_orders;
     QMetaObject::Connection m_conexion;
     std::array<Lineas *, 3> m_lineas{}; // children
+    ModeloDeFilas<EstadoDeCocina> m_columnas;
 };

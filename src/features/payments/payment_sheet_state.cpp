@@ -195,9 +195,9 @@ void PaymentSheetState::setCustomers(CustomersProvider *customers) {
     if (m_customers) disconnect(m_customers, nullptr, this, nullptr);
     m_customers = customers;
     if (m_customers)
-        connect(m_customers, &CustomersProvider::changed, this, &PaymentSheetState::clientesCambiaron);
+        connect(m_customers, &CustomersProvider::changed, this, &PaymentSheetState::mostrarClientes);
+    mostrarClientes();
     emit changed();
-    emit clientesCambiaron();
 }
 
 void PaymentSheetState::setSettings(TenantSettingsProvider *settings) {
@@ -284,11 +284,17 @@ QStringList PaymentSheetState::codigosOfrecidos() const {
     return out;
 }
 
+QList<MetodoDeCobro> PaymentSheetState::metodosOfrecidos() const {
+    QList<MetodoDeCobro> out;
+    for (const QString &codigo : codigosOfrecidos())
+        out.push_back({codigo, etiquetaEnLaLista(codigo, m_saldoDisponible)});
+    return out;
+}
+
 QVariantList PaymentSheetState::metodosParaQml() const {
     QVariantList out;
-    for (const QString &codigo : codigosOfrecidos())
-        out << QVariantMap{{QStringLiteral("codigo"), codigo},
-                           {QStringLiteral("etiqueta"), etiquetaEnLaLista(codigo, m_saldoDisponible)}};
+    for (const MetodoDeCobro &m : metodosOfrecidos())
+        out << QVariant::fromValue(m);
     return out;
 }
 
@@ -329,16 +335,14 @@ QString PaymentSheetState::textoDelClienteParaQml() const {
     return QStringLiteral("Cliente: ") + m_textoDelCliente.value_or(QStringLiteral("ninguno"));
 }
 
-QVariantList PaymentSheetState::clientesParaQml() const {
-    QVariantList out;
-    if (!m_customers) return out;
-    for (const CustomerModel &c : m_customers->customers())
-        out << QVariantMap{{QStringLiteral("id"), c.id()},
-                           {QStringLiteral("nombre"), c.name()},
-                           {QStringLiteral("detalle"), c.phone() + QStringLiteral(" · ") +
-                                                           QString::number(c.loyaltyPoints()) +
-                                                           QStringLiteral(" pts")}};
-    return out;
+void PaymentSheetState::mostrarClientes() {
+    QList<ClienteDelCobro> filas;
+    if (m_customers)
+        for (const CustomerModel &c : m_customers->customers())
+            filas.push_back({c.id(), c.name(),
+                             c.phone() + QStringLiteral(" · ") + QString::number(c.loyaltyPoints()) +
+                                 QStringLiteral(" pts")});
+    m_clientes.reemplazar(std::move(filas));
 }
 
 void PaymentSheetState::redibujar() {

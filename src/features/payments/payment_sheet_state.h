@@ -1,4 +1,5 @@
 #pragma once
+#include "core/modelo_de_lista.h"
 #include "features/auth/auth_provider.h"
 #include "features/customers/customers_provider.h"
 #include "features/orders/impresora_de_recibos.h"
@@ -20,6 +21,34 @@
 #include <optional>
 
 class PaymentSheetState;
+
+// One method a payment row may take, as its list shows it ("Saldo a favor ($1.234)").
+class MetodoDeCobro {
+    Q_GADGET
+    QML_VALUE_TYPE(metodoDeCobro)
+    Q_PROPERTY(QString codigo MEMBER codigo CONSTANT)
+    Q_PROPERTY(QString etiqueta MEMBER etiqueta CONSTANT)
+
+public:
+    QString codigo;
+    QString etiqueta;
+    friend bool operator==(const MetodoDeCobro &, const MetodoDeCobro &) = default;
+};
+
+// A customer the link dialog lists: the name, and the phone with the points.
+class ClienteDelCobro {
+    Q_GADGET
+    QML_VALUE_TYPE(clienteDelCobro)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+    Q_PROPERTY(QString detalle MEMBER detalle CONSTANT)
+
+public:
+    QString id;
+    QString nombre;
+    QString detalle;
+    friend bool operator==(const ClienteDelCobro &, const ClienteDelCobro &) = default;
+};
 
 // One method line of the charge sheet. It keeps its id for as long as it lives, so confirming again
 // after a refusal sends the same clientRequestId for the same row. Besides its three texts it carries
@@ -49,7 +78,7 @@ class FilaDePago : public QObject {
     Q_PROPERTY(QString pistaDelMotivo READ pistaDelMotivo NOTIFY changed)
     Q_PROPERTY(int largoDelMotivo READ largoDelMotivo CONSTANT)
     Q_PROPERTY(bool habilitada READ habilitada NOTIFY changed)
-    // The sheet's offered methods, {codigo, etiqueta}, for this row's list.
+    // The sheet's offered methods, MetodoDeCobro values, for this row's list.
     Q_PROPERTY(QVariantList metodos READ metodos NOTIFY changed)
 
 public:
@@ -137,7 +166,7 @@ class PaymentSheetState : public QObject {
     Q_PROPERTY(QStringList aceptados READ aceptadosParaQml NOTIFY changed)
     Q_PROPERTY(QString textoDelCliente READ textoDelClienteParaQml NOTIFY changed)
     Q_PROPERTY(double saldoDisponible READ saldoDisponible NOTIFY changed)
-    // {codigo, etiqueta} of each method a row may take.
+    // MetodoDeCobro values: each method a row may take.
     Q_PROPERTY(QVariantList metodos READ metodosParaQml NOTIFY changed)
     // The payments are being registered.
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
@@ -148,8 +177,8 @@ class PaymentSheetState : public QObject {
     Q_PROPERTY(bool hayRecibo READ hayRecibo NOTIFY changed)
     // The main button's label ("Continuar" once done); while sending it shows a progress ring instead.
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
-    // {id, nombre, detalle} of the customers the link dialog lists.
-    Q_PROPERTY(QVariantList clientes READ clientesParaQml NOTIFY clientesCambiaron)
+    // ClienteDelCobro values: the customers the link dialog lists.
+    Q_PROPERTY(ModeloDeListaBase *clientes READ modeloDeClientes CONSTANT)
 
 public:
     struct Aceptado {
@@ -188,6 +217,10 @@ public:
     [[nodiscard]] double saldoDisponible() const { return m_saldoDisponible; }
     // The codes a row may take, in the order listed.
     [[nodiscard]] QStringList codigosOfrecidos() const;
+    // The same with their labels.
+    [[nodiscard]] QList<MetodoDeCobro> metodosOfrecidos() const;
+    using Clientes = ModeloDeLista<ClienteDelCobro, &ClienteDelCobro::id>;
+    [[nodiscard]] const Clientes &clientes() const { return m_clientes; }
     [[nodiscard]] bool saldoOfrecido() const;
     [[nodiscard]] bool ocupado() const { return m_enviando; }
     [[nodiscard]] bool hecho() const { return m_mensajeFinal.has_value(); }
@@ -230,7 +263,6 @@ public:
 signals:
     void changed();
     void filasCambiaron();
-    void clientesCambiaron();
     // A notice for the window's snack bar.
     void aviso(const QString &texto);
     // The customer list is loaded: the dialog may open.
@@ -257,7 +289,8 @@ private:
     [[nodiscard]] QVariantList metodosParaQml() const;
     [[nodiscard]] QString mensajeFinalParaQml() const { return m_mensajeFinal.value_or(QString()); }
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
-    [[nodiscard]] QVariantList clientesParaQml() const;
+    void mostrarClientes();
+    [[nodiscard]] ModeloDeListaBase *modeloDeClientes() { return &m_clientes; }
 
     QPointer<OrdersProvider> m_orders;
     QPointer<CustomersProvider> m_customers;
@@ -280,4 +313,5 @@ private:
     double m_saldoDisponible = 0;
     bool m_mostrada = true;
     bool m_vinculando = false;
+    Clientes m_clientes;
 };

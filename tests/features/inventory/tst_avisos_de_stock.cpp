@@ -312,14 +312,12 @@ private slots:
         QCOMPARE(leidas(estado->avisos()), tarjetas);
         QCOMPARE(estado->conTemporizador(), idsOrdenados(tarjetas));
         // The list QML reads says the same.
-        const QVariantList paraQml = estado->property("avisos").toList();
-        QCOMPARE(paraQml.size(), tarjetas.size());
-        for (int i = 0; i < paraQml.size(); ++i) {
-            const QVariantMap m = paraQml[i].toMap();
-            QCOMPARE(m[QStringLiteral("ingredientId")].toString() + "|" +
-                         m[QStringLiteral("ingredientName")].toString() + "|" +
-                         m[QStringLiteral("quedan")].toString(),
-                     tarjetas[i]);
+        auto *paraQml = estado->property("avisos").value<ModeloDeListaBase *>();
+        QVERIFY(paraQml);
+        QCOMPARE(paraQml->count(), tarjetas.size());
+        for (int i = 0; i < paraQml->count(); ++i) {
+            const AvisoDeStock m = paraQml->get(i).value<AvisoDeStock>();
+            QCOMPARE(m.ingredientId + "|" + m.ingredientName + "|" + m.quedan(), tarjetas[i]);
         }
         if (tarjetas.isEmpty()) QCOMPARE(cambios.count(), 0);
     }

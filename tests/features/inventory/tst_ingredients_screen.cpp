@@ -108,7 +108,7 @@ class TestIngredientsScreen : public PantallaSobreLaApp {
                          {{QStringLiteral("width"), ancho}, {QStringLiteral("height"), alto}}, true));
         QTRY_VERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/ingredients")).size() >= 1);
         QTRY_VERIFY(!inventario().loading());
-        if (esperarGrupos) QTRY_VERIFY(!estado()->property("grupos").toList().isEmpty());
+        if (esperarGrupos) QTRY_VERIFY(!gruposDelEstado().isEmpty());
     }
     void conCatalogo(const QJsonArray &insumos, const QJsonArray &stock = {}) {
         b.script({{"method", "GET"}, {"path", "/inventory/ingredients"}, {"body", insumos}});
@@ -182,13 +182,20 @@ class TestIngredientsScreen : public PantallaSobreLaApp {
     QQuickItem *enLaVista(const char *nombre) const {
         return VentanaQml::buscarItem(v->enLaPagina(QStringLiteral("vistaDeInsumos")), QLatin1String(nombre));
     }
+    QList<GrupoDeInsumos> gruposDelEstado() const {
+        auto *modelo = estado()->property("grupos").value<ModeloDeListaBase *>();
+        QList<GrupoDeInsumos> grupos;
+        for (int i = 0; modelo && i < modelo->count(); ++i)
+            grupos << modelo->get(i).value<GrupoDeInsumos>();
+        return grupos;
+    }
     QStringList grupos() const {
         QStringList out;
-        for (const QVariant &g : estado()->property("grupos").toList()) {
+        for (const GrupoDeInsumos &g : gruposDelEstado()) {
             QStringList nombres;
-            for (const QVariant &f : g.toMap().value("filas").toList())
-                nombres << f.toMap().value("name").toString();
-            out << g.toMap().value("titulo").toString() + ": " + nombres.join(", ");
+            for (int i = 0; g.filas && i < g.filas->count(); ++i)
+                nombres << g.filas->get(i).value<FilaDeInsumo>().name;
+            out << g.titulo + ": " + nombres.join(", ");
         }
         return out;
     }

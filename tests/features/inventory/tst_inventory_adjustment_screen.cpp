@@ -76,9 +76,19 @@ class TestInventoryAdjustmentScreen : public PantallaSobreLaApp {
                          {{QStringLiteral("width"), 900}, {QStringLiteral("height"), 1100}}, true));
         QTRY_VERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/stock")).size() >= 1);
         QTRY_VERIFY(!inventario().loading());
-        if (esperarFilas) QTRY_VERIFY(!estado()->property("filas").toList().isEmpty());
+        if (esperarFilas) QTRY_VERIFY(!filasDelEstado().isEmpty());
     }
     QObject *estado() const { return v->paginaActual()->property("estado").value<QObject *>(); }
+    template <class T> static QList<T> valoresDe(const QVariant &modelo) {
+        auto *m = modelo.value<ModeloDeListaBase *>();
+        QList<T> out;
+        for (int i = 0; m && i < m->count(); ++i)
+            out << m->get(i).value<T>();
+        return out;
+    }
+    QList<FilaDelConteo> filasDelEstado() const {
+        return valoresDe<FilaDelConteo>(estado()->property("filas"));
+    }
     QQuickItem *renglon(const QString &id) const { return v->buscar(QStringLiteral("fila_") + id); }
     QQuickItem *campo(const QString &id) const {
         return VentanaQml::buscarItem(renglon(id), QStringLiteral("contado"));
@@ -111,11 +121,8 @@ class TestInventoryAdjustmentScreen : public PantallaSobreLaApp {
     // The confirmation's lines as read: "name: 7.750 → 5 kg (ok|alerta)".
     QStringList lineas() const {
         QStringList out;
-        for (const QVariant &l : confirmacion()->property("lineas").toList()) {
-            const QVariantMap m = l.toMap();
-            out << m.value("name").toString() + ": " + m.value("texto").toString() +
-                       (m.value("sube").toBool() ? " (sube)" : " (baja)");
-        }
+        for (const LineaDeAjuste &l : valoresDe<LineaDeAjuste>(confirmacion()->property("lineas")))
+            out << l.name + ": " + l.texto + (l.sube ? " (sube)" : " (baja)");
         return out;
     }
     // Anywhere in the window, the popups' layer included.
@@ -265,11 +272,13 @@ private slots:
         abrir();
         QTRY_VERIFY(!inventario().categories().isEmpty());
         const auto leer = [this] {
+            // Each group's title before its first row, as the list's sections show it.
             QStringList out;
-            for (const QVariant &f : estado()->property("filas").toList()) {
-                const QVariantMap m = f.toMap();
-                out << (m.value("tipo") == "grupo" ? "# " + m.value("titulo").toString()
-                                                   : m.value("name").toString());
+            QString grupo;
+            for (const FilaDelConteo &f : filasDelEstado()) {
+                if (out.isEmpty() || f.grupo != grupo) out << "# " + f.grupo;
+                grupo = f.grupo;
+                out << f.name;
             }
             return out;
         };

@@ -156,9 +156,14 @@ class TestProductRecipeScreen : public PantallaSobreLaApp {
         QQuickItem *combo = enLaVentana(QString::fromLatin1(selector), false);
         QStringList out;
         const QVariantList modelo = combo->property("model").toList();
-        const QString rol = combo->property("textRole").toString();
-        for (const QVariant &m : modelo)
-            out << m.toMap().value(rol).toString();
+        const QByteArray rol = combo->property("textRole").toString().toUtf8();
+        // Each entry is a typed value: its property of that name.
+        for (const QVariant &m : modelo) {
+            const QMetaObject *tipo = m.metaType().metaObject();
+            const int propiedad = tipo ? tipo->indexOfProperty(rol.constData()) : -1;
+            out << (propiedad < 0 ? QString()
+                                  : tipo->property(propiedad).readOnGadget(m.constData()).toString());
+        }
         return out;
     }
     void escribirCantidad(const QString &texto) {
@@ -181,8 +186,9 @@ class TestProductRecipeScreen : public PantallaSobreLaApp {
     }
     QStringList filas() const {
         QStringList out;
-        for (const QVariant &l : estado()->property("lineas").toList())
-            out << l.toMap().value("ingredientId").toString();
+        auto *modelo = estado()->property("lineas").value<ModeloDeListaBase *>();
+        for (int i = 0; modelo && i < modelo->count(); ++i)
+            out << modelo->get(i).value<LineaDeReceta>().ingredientId;
         return out;
     }
     void capturar(const QString &nombre) {
@@ -352,18 +358,18 @@ private slots:
         abrir();
         QVERIFY(esperar(inventario().deleteIngredientCategory("icat-verduras")).ok());
         QVariantList candidatos;
-        QMetaObject::invokeMethod(estado(), "candidatos", Q_RETURN_ARG(QVariantList, candidatos),
+        QMetaObject::invokeMethod(estado(), "candidatosParaQml", Q_RETURN_ARG(QVariantList, candidatos),
                                   Q_ARG(QString, QString()));
         QVariantList categorias;
-        QMetaObject::invokeMethod(estado(), "categoriasDe", Q_RETURN_ARG(QVariantList, categorias),
+        QMetaObject::invokeMethod(estado(), "categoriasParaQml", Q_RETURN_ARG(QVariantList, categorias),
                                   Q_ARG(QVariantList, candidatos));
         QStringList nombres;
         for (const QVariant &c : categorias)
-            nombres << c.toMap().value("name").toString();
+            nombres << c.value<IngredientCategoryModel>().name();
         QCOMPARE(nombres, (QStringList{"Carnes", "Lácteos", "Bebidas", "Sin categoría"}));
         QStringList sin;
         for (const QVariant &c : candidatos)
-            if (c.toMap().value("categoryId").toString().isEmpty()) sin << c.toMap().value("name").toString();
+            if (c.value<CandidatoDeReceta>().categoryId.isEmpty()) sin << c.value<CandidatoDeReceta>().name;
         QVERIFY2(sin.contains("Tomate") && sin.contains("Cebolla cabezona"), qPrintable(sin.join(',')));
     }
 

@@ -15,6 +15,7 @@
 #include "features/inventory/record_movement_state.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -161,8 +162,8 @@ private slots:
         entrarCon(permisos);
         abrir();
         QStringList vistos;
-        for (const QVariant &t : estado()->tipos())
-            vistos << t.toMap().value("codigo").toString();
+        for (const TipoDeMovimiento &t : estado()->tipos())
+            vistos << t.codigo;
         QCOMPARE(vistos, tipos);
         QCOMPARE(estado()->tipo(), tipos.first());
         elegir("icat-carnes", "ing-carne-res");
@@ -183,15 +184,15 @@ private slots:
     void theCategoriesAndTheirIngredients() {
         entrar(kGerente);
         abrir();
-        const auto ultima = [this] { return estado()->categorias().last().toMap().value("id").toString(); };
+        const auto ultima = [this] { return estado()->categorias().last().id; };
         QCOMPARE(ultima(), RecordMovementState::kSinCategoria);
         elegir(RecordMovementState::kSinCategoria, "ing-huevo");
         QStringList sin;
-        for (const QVariant &i : estado()->insumos())
-            sin << i.toMap().value("id").toString();
+        for (const OpcionDeMovimiento &i : estado()->insumos())
+            sin << i.id;
         QVERIFY2(sin.contains("ing-huevo") && sin.contains("prep-hogao") && !sin.contains("ing-pollo"),
                  qPrintable(sin.join(',')));
-        QVERIFY(estado()->insumos().contains(QVariantMap{{"id", "ing-huevo"}, {"nombre", "Huevos (und)"}}));
+        QVERIFY(estado()->insumos().contains(OpcionDeMovimiento{"ing-huevo", "Huevos (und)"}));
         estado()->setCategoria("icat-carnes");
         QCOMPARE(estado()->ingredientId(), QString());
         QVERIFY(!v->visible(QStringLiteral("filaVencimiento")));
@@ -219,15 +220,45 @@ private slots:
         abrir();
         QVERIFY(esperar(inventario().deleteIngredientCategory("icat-verduras")).ok());
         QStringList categorias;
-        for (const QVariant &c : estado()->categorias())
-            categorias << c.toMap().value("id").toString();
+        for (const OpcionDeMovimiento &c : estado()->categorias())
+            categorias << c.id;
         QVERIFY2(!categorias.contains("icat-verduras"), qPrintable(categorias.join(',')));
         estado()->setCategoria(RecordMovementState::kSinCategoria);
         QStringList sin;
-        for (const QVariant &i : estado()->insumos())
-            sin << i.toMap().value("id").toString();
+        for (const OpcionDeMovimiento &i : estado()->insumos())
+            sin << i.id;
         QVERIFY2(sin.contains("ing-tomate") && sin.contains("ing-cebolla") && sin.contains("ing-huevo"),
                  qPrintable(sin.join(',')));
+    }
+
+    // The purchase and cash-drawer rows are heard as the check boxes they look like: named by their
+    // label, checked as the form is, and a press changes both.
+    void thePurchaseRowsAreCheckBoxes() {
+        entrar(kGerente);
+        abrir();
+        elegir("icat-carnes", "ing-carne-res");
+        QTRY_VERIFY(v->visible(QStringLiteral("casillaCompra")));
+        const auto oido = [this](const char *nombre) {
+            QAccessibleInterface *i =
+                QAccessible::queryAccessibleInterface(v->enLaPagina(QLatin1String(nombre)));
+            return i ? QStringLiteral("%1|%2|%3")
+                           .arg(i->role() == QAccessible::CheckBox ? "casilla" : "otro",
+                                i->text(QAccessible::Name), i->state().checked ? "marcada" : "sin marcar")
+                     : QStringLiteral("<no está>");
+        };
+        QAccessible::setActive(true);
+        QCOMPARE(oido("casillaCompra"), QStringLiteral("casilla|Esta entrada fue una compra|sin marcar"));
+        v->pulsar(QStringLiteral("casillaCompra"));
+        QTRY_VERIFY(estado()->esCompra());
+        QTRY_VERIFY(v->visible(QStringLiteral("casillaCaja")));
+        QCOMPARE(oido("casillaCompra"), QStringLiteral("casilla|Esta entrada fue una compra|marcada"));
+        QCOMPARE(oido("casillaCaja"), QStringLiteral("casilla|El dinero salió de la caja|sin marcar"));
+        v->pulsar(QStringLiteral("casillaCaja"));
+        QTRY_VERIFY(estado()->paidFromCash());
+        QCOMPARE(oido("casillaCaja"), QStringLiteral("casilla|El dinero salió de la caja|marcada"));
+        const nombres_accesibles::Revision r = nombres_accesibles::oir(v->window);
+        QVERIFY2(r.sinNombre.isEmpty(), qPrintable(r.sinNombre.join(", ")));
+        QVERIFY2(r.malOidos.isEmpty(), qPrintable(r.malOidos.join(", ")));
     }
 
     // The quantity as typed, what the server gets, and the checks that send nothing.
@@ -486,15 +517,12 @@ private slots:
             p.costoAhora = 5500;
             a.platos << p;
         }
-        const QVariantMap m = RecordMovementState::avisoParaMostrar(a);
-        QCOMPARE(m.value("linea").toString(), linea);
-        QCOMPARE(m.value("encabezado").toString(), encabezado);
-        QCOMPARE(m.value("titulo").toString(),
-                 subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio"));
-        QCOMPARE(m.value("platos").toList().size(), platos);
-        if (platos)
-            QCOMPARE(m.value("platos").toList().first().toMap().value("cambio").toString(),
-                     QStringLiteral("$5.350 → $5.500"));
+        const AvisoDeMovimiento m = RecordMovementState::avisoParaMostrar(a);
+        QCOMPARE(m.linea, linea);
+        QCOMPARE(m.encabezado, encabezado);
+        QCOMPARE(m.titulo, subio ? QStringLiteral("Subió de precio") : QStringLiteral("Bajó de precio"));
+        QCOMPARE(m.platos.size(), platos);
+        if (platos) QCOMPARE(m.platos.first().cambio, QStringLiteral("$5.350 → $5.500"));
     }
 
     // Once the server took the movement the page closes, even when the reload after it fails: one

@@ -192,13 +192,13 @@ private slots:
         QCOMPARE(anteriores, (QStringList{antiguo, anteayer}));
         QCOMPARE(estado->textoDeAnteriores(),
                  QStringLiteral("2 pedidos de días anteriores quedaron sin cerrar. Toca para verlos."));
-        const QVariantList filas = estado->filasDeAnteriores();
+        const QList<FilaDeAnterior> filas = estado->filasDeAnteriores();
         QCOMPARE(filas.size(), 2);
-        const QVariantMap primera = filas[0].toMap();
-        QCOMPARE(primera["lugar"].toString(), QStringLiteral("Para llevar: "));
-        QCOMPARE(primera["detalle"].toString(), QStringLiteral("1 plato(s) · abierto el ") +
-                                                    KitchenDisplayState::fechaCorta(desde.addDays(-3)));
-        QCOMPARE(filas[1].toMap()["detalle"].toString().left(10), QStringLiteral("0 plato(s)"));
+        const FilaDeAnterior primera = filas[0];
+        QCOMPARE(primera.lugar, QStringLiteral("Para llevar: "));
+        QCOMPARE(primera.detalle, QStringLiteral("1 plato(s) · abierto el ") +
+                                      KitchenDisplayState::fechaCorta(desde.addDays(-3)));
+        QCOMPARE(filas[1].detalle.left(10), QStringLiteral("0 plato(s)"));
 
         // The past-day picker ends on the day's start and starts one day before it.
         QCOMPARE(estado->ultimoDiaConsultable(), desde.date());
@@ -215,9 +215,8 @@ private slots:
         cargar();
         QCOMPARE(estado->textoDeAnteriores(),
                  QStringLiteral("1 pedido de días anteriores quedó sin cerrar. Toca para verlo."));
-        QCOMPARE(estado->filasDeAnteriores()[0].toMap()["numero"].toString(), QStringLiteral("#1"));
-        QCOMPARE(estado->filasDeAnteriores()[0].toMap()["lugar"].toString(),
-                 QStringLiteral("Domicilio: Ana"));
+        QCOMPARE(estado->filasDeAnteriores()[0].numero, QStringLiteral("#1"));
+        QCOMPARE(estado->filasDeAnteriores()[0].lugar, QStringLiteral("Domicilio: Ana"));
 
         b.script({{"method", "GET"},
                   {"path", "/orders?branchId=branch-centro&status=OPEN&hasta=" +
@@ -278,25 +277,22 @@ private slots:
         QCOMPARE(query["hasta"].toString(), alServidor(local(2026, 3, 11, hora).addMSecs(-1)));
         QVERIFY(!query.contains(QStringLiteral("status")));
 
-        const QVariantMap pagina = paginas.takeFirst().at(0).toMap();
-        QCOMPARE(pagina["titulo"].toString(), QStringLiteral("Cocina del 10/3/2026"));
-        QVERIFY(!pagina["vacia"].toBool());
+        const PaginaDeUnDia pagina = paginas.takeFirst().at(0).value<PaginaDeUnDia>();
+        QCOMPARE(pagina.titulo, QStringLiteral("Cocina del 10/3/2026"));
+        QVERIFY(!pagina.vacia);
         QStringList filas;
-        for (const QVariant &f : pagina["filas"].toList()) {
-            const QVariantMap m = f.toMap();
-            filas << m["numero"].toString() + " | " + m["titulo"].toString() + " | " +
-                         m["detalle"].toString();
-        }
+        for (const FilaDeUnDia &m : pagina.filas)
+            filas << m.numero + " | " + m.titulo + " | " + m.detalle;
         QCOMPARE(filas, (QStringList{"#1 | 2x Churrasco | Mesa 5 · Quedó listo",
                                      QStringLiteral("#1 | 1x Ajiaco santafereño | Mesa 5 · Quedó pendiente"),
                                      "#2 | 1x Bandeja paisa | Para llevar: Luis · Anulado"}));
 
         estado->verDia(QDate(2026, 3, 9));
         QVERIFY(paginas.wait(10000));
-        const QVariantMap vacia = paginas.takeFirst().at(0).toMap();
-        QCOMPARE(vacia["titulo"].toString(), QStringLiteral("Cocina del 9/3/2026"));
-        QVERIFY(vacia["vacia"].toBool());
-        QCOMPARE(vacia["textoVacio"].toString(), QStringLiteral("Ese día no hubo pedidos."));
+        const PaginaDeUnDia vacia = paginas.takeFirst().at(0).value<PaginaDeUnDia>();
+        QCOMPARE(vacia.titulo, QStringLiteral("Cocina del 9/3/2026"));
+        QVERIFY(vacia.vacia);
+        QCOMPARE(vacia.textoVacio, QStringLiteral("Ese día no hubo pedidos."));
     }
 
     // A refusal of the server reaches the snack bar; no connection shows nothing and opens no page.

@@ -282,10 +282,10 @@ private slots:
         QObject *dialogo = v.cocina()->findChild<QObject *>("dialogoDeAnteriores");
         QVERIFY(dialogo);
         QCOMPARE(dialogo->property("width").toReal(), 420.0);
-        const QVariantList filas = v.estado()->filasDeAnteriores();
+        const QList<FilaDeAnterior> filas = v.estado()->filasDeAnteriores();
         QCOMPARE(filas.size(), 1);
-        QCOMPARE(filas[0].toMap()["lugar"].toString(), QStringLiteral("Mesa 4"));
-        QCOMPARE(filas[0].toMap()["detalle"].toString(), QStringLiteral("2 plato(s) · abierto el 5/3/2026"));
+        QCOMPARE(filas[0].lugar, QStringLiteral("Mesa 4"));
+        QCOMPARE(filas[0].detalle, QStringLiteral("2 plato(s) · abierto el 5/3/2026"));
         v.pulsar(v.aLaVista("botonEntendido"));
         QTRY_VERIFY(!dialogo->property("visible").toBool());
     }

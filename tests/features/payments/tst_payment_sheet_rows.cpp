@@ -19,7 +19,7 @@ QStringList metodos(const PaymentSheetState &h) {
 QStringList etiquetas(const PaymentSheetState &h) {
     QStringList out;
     for (const QVariant &m : h.property("metodos").toList())
-        out << m.toMap().value(QStringLiteral("etiqueta")).toString();
+        out << m.value<MetodoDeCobro>().etiqueta;
     return out;
 }
 } // namespace
