@@ -115,116 +115,119 @@ PaginaBase {
                 bottomMargin: 88
                 ScrollBar.vertical: ScrollBar {}
 
-                // A day's band: its label in capitals and how many reservations it holds.
-                section.property: "seccion"
-                section.delegate: Rectangle {
-                    id: banda
-                    required property string section
-                    readonly property bandaDeDia datos: estado.bandaDe(section)
-                    objectName: "dia:" + datos.rotulo
-                    width: lista.width
-                    implicitHeight: 40
-                    height: implicitHeight
-                    // Today's band in the brand accent at 12 %; the others neutral.
-                    color: datos.esHoy ? Qt.rgba(0.984, 0.298, 0.075, 0.12) : AppTheme.chipBackground
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 16
-                        anchors.rightMargin: 16
-                        Label {
-                            objectName: "rotuloDelDia"
-                            Layout.fillWidth: true
-                            text: banda.datos.rotulo
-                            font: AppTheme.titleSmall
-                            color: banda.datos.esHoy ? AppTheme.accent : AppTheme.text
-                        }
-                        Label {
-                            objectName: "conteo"
-                            text: banda.datos.conteo
-                            font: AppTheme.bodySmall
-                            color: AppTheme.text
-                            opacity: 0.8
-                        }
-                    }
-                }
-
-                delegate: ItemDelegate {
-                    id: renglon
+                delegate: Column {
+                    id: celda
                     required property filaDeReserva modelData
                     readonly property filaDeReserva datos: modelData
-                    readonly property color tono: AppTheme.actual.colorDeTono(
-                        pantalla.tonoDeEstado[datos.status] ?? "texto")
-                    objectName: "reserva:" + datos.id
                     width: ListView.view ? ListView.view.width : 0
-                    Accessible.name: datos.titulo
-                    contentItem: RowLayout {
-                        spacing: 8
-                        Label {
-                            objectName: "hora"
-                            Layout.preferredWidth: 76
-                            Layout.alignment: Qt.AlignTop
-                            text: renglon.datos.hora
-                            font: AppTheme.titleSmall
-                            color: AppTheme.text
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
+
+                    // The first row of a day carries its band: the label in capitals and how many
+                    // reservations the day holds.
+                    Rectangle {
+                        objectName: "dia:" + celda.datos.rotuloDelDia
+                        visible: celda.datos.primeraDelDia
+                        width: parent.width
+                        height: 40
+                        // Today's band in the brand accent at 12 %; the others neutral.
+                        color: celda.datos.esHoy ? Qt.rgba(0.984, 0.298, 0.075, 0.12) : AppTheme.chipBackground
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 16
+                            anchors.rightMargin: 16
                             Label {
-                                objectName: "titulo"
+                                objectName: "rotuloDelDia"
                                 Layout.fillWidth: true
-                                text: renglon.datos.titulo
-                                elide: Text.ElideRight
-                                font: AppTheme.titleMedium
-                                color: AppTheme.text
+                                text: celda.datos.rotuloDelDia
+                                font: AppTheme.titleSmall
+                                color: celda.datos.esHoy ? AppTheme.accent : AppTheme.text
                             }
                             Label {
-                                objectName: "subtitulo"
-                                Layout.fillWidth: true
-                                text: renglon.datos.subtitulo
-                                wrapMode: Text.Wrap
-                                font: AppTheme.bodyMedium
+                                objectName: "conteo"
+                                text: celda.datos.conteoDelDia
+                                font: AppTheme.bodySmall
                                 color: AppTheme.text
                                 opacity: 0.8
                             }
                         }
-                        Label {
-                            objectName: "chipDeEstado"
-                            visible: !renglon.datos.confirmada
-                            text: renglon.datos.rotuloEstado
-                            leftPadding: 10
-                            rightPadding: 10
-                            topPadding: 5
-                            bottomPadding: 5
-                            font: AppTheme.labelMedium
-                            color: renglon.tono
-                            // The status colour at 15 % behind and at 50 % around.
-                            background: Rectangle {
-                                radius: 14
-                                color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.15)
-                                border.color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.5)
+                    }
+
+                    ItemDelegate {
+                        id: renglon
+                        readonly property filaDeReserva datos: celda.datos
+                        readonly property color tono: AppTheme.actual.colorDeTono(
+                            pantalla.tonoDeEstado[datos.status] ?? "texto")
+                        objectName: "reserva:" + datos.id
+                        width: parent.width
+                        Accessible.name: datos.titulo
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Label {
+                                objectName: "hora"
+                                Layout.preferredWidth: 76
+                                Layout.alignment: Qt.AlignTop
+                                text: renglon.datos.hora
+                                font: AppTheme.titleSmall
+                                color: AppTheme.text
                             }
-                        }
-                        BotonDeIcono {
-                            objectName: "botonEditar"
-                            visible: renglon.datos.confirmada
-                            icono: "edit"
-                            ayuda: "Editar"
-                            onClicked: pantalla.editar(renglon.datos.reserva)
-                        }
-                        BotonDeIcono {
-                            objectName: "botonEliminar"
-                            visible: estado.puedeEliminar
-                            icono: "delete_outline"
-                            ayuda: "Eliminar"
-                            onClicked: pantalla.pedirEliminar(renglon.datos)
-                        }
-                        BotonDeIcono {
-                            objectName: "botonCambiarEstado"
-                            visible: renglon.datos.confirmada
-                            icono: "more_vert"
-                            ayuda: "Cambiar estado"
-                            onClicked: pantalla.menuDeEstadoPara(renglon.datos.id, this)
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label {
+                                    objectName: "titulo"
+                                    Layout.fillWidth: true
+                                    text: renglon.datos.titulo
+                                    elide: Text.ElideRight
+                                    font: AppTheme.titleMedium
+                                    color: AppTheme.text
+                                }
+                                Label {
+                                    objectName: "subtitulo"
+                                    Layout.fillWidth: true
+                                    text: renglon.datos.subtitulo
+                                    wrapMode: Text.Wrap
+                                    font: AppTheme.bodyMedium
+                                    color: AppTheme.text
+                                    opacity: 0.8
+                                }
+                            }
+                            Label {
+                                objectName: "chipDeEstado"
+                                visible: !renglon.datos.confirmada
+                                text: renglon.datos.rotuloEstado
+                                leftPadding: 10
+                                rightPadding: 10
+                                topPadding: 5
+                                bottomPadding: 5
+                                font: AppTheme.labelMedium
+                                color: renglon.tono
+                                // The status colour at 15 % behind and at 50 % around.
+                                background: Rectangle {
+                                    radius: 14
+                                    color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.15)
+                                    border.color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.5)
+                                }
+                            }
+                            BotonDeIcono {
+                                objectName: "botonEditar"
+                                visible: renglon.datos.confirmada
+                                icono: "edit"
+                                ayuda: "Editar"
+                                onClicked: pantalla.editar(renglon.datos.reserva)
+                            }
+                            BotonDeIcono {
+                                objectName: "botonEliminar"
+                                visible: estado.puedeEliminar
+                                icono: "delete_outline"
+                                ayuda: "Eliminar"
+                                onClicked: pantalla.pedirEliminar(renglon.datos)
+                            }
+                            BotonDeIcono {
+                                objectName: "botonCambiarEstado"
+                                visible: renglon.datos.confirmada
+                                icono: "more_vert"
+                                ayuda: "Cambiar estado"
+                                onClicked: pantalla.menuDeEstadoPara(renglon.datos.id, this)
+                            }
                         }
                     }
                 }

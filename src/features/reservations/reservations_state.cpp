@@ -23,8 +23,8 @@ QDateTime medianocheDeHoy() {
 
 } // namespace
 
-FilaDeReserva::FilaDeReserva(const ReservationModel &r, QString seccion)
-    : m_reserva(r), m_seccion(std::move(seccion)), m_hora(ReservationsState::hora(r.reservedFor())),
+FilaDeReserva::FilaDeReserva(const ReservationModel &r, Dia dia)
+    : m_reserva(r), m_dia(std::move(dia)), m_hora(ReservationsState::hora(r.reservedFor())),
       m_titulo(r.customerName() + QStringLiteral(" · ") + QString::number(r.partySize()) +
                QStringLiteral(" personas")) {
     QStringList subtitulo{r.tableName() ? etiquetaDeMesa(r.tableName()) : QStringLiteral("Sin mesa asignada"),
@@ -65,7 +65,6 @@ void ReservationsState::reconectar() {
 
 void ReservationsState::avisar() {
     QList<FilaDeReserva> filas;
-    m_bandas.clear();
     if (m_reservations) {
         // Grouped by local day, days ascending, each day in the server's order.
         QMap<QDate, QList<const ReservationModel *>> porDia;
@@ -74,15 +73,14 @@ void ReservationsState::avisar() {
         const QDate hoy = reloj::ahora().date();
         for (auto it = porDia.cbegin(); it != porDia.cend(); ++it) {
             const int n = static_cast<int>(it.value().size());
-            const BandaDeDia banda(rotuloDelDia(it.key(), hoy).toUpper(),
+            FilaDeReserva::Dia dia{rotuloDelDia(it.key(), hoy).toUpper(),
                                    n == 1 ? QStringLiteral("1 reserva")
                                           : QString::number(n) + QStringLiteral(" reservas"),
-                                   it.key() == hoy);
-            const QString seccion =
-                fechaIso(it.key()) + QLatin1Char('|') + banda.rotulo() + QLatin1Char('|') + banda.conteo();
-            m_bandas.insert(seccion, banda);
-            for (const ReservationModel *r : it.value())
-                filas << FilaDeReserva(*r, seccion);
+                                   it.key() == hoy, true};
+            for (const ReservationModel *r : it.value()) {
+                filas << FilaDeReserva(*r, dia);
+                dia.primera = false;
+            }
         }
     }
     m_filas.reemplazar(std::move(filas));

@@ -6,45 +6,21 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The band over one local day of the agenda: its label in capitals, how many reservations it holds
-// and whether it is today.
-class BandaDeDia {
-    Q_GADGET
-    QML_VALUE_TYPE(bandaDeDia)
-    Q_PROPERTY(QString rotulo READ rotulo CONSTANT)
-    Q_PROPERTY(QString conteo READ conteo CONSTANT)
-    Q_PROPERTY(bool esHoy READ esHoy CONSTANT)
-
-public:
-    BandaDeDia() = default;
-    BandaDeDia(QString rotulo, QString conteo, bool esHoy)
-        : m_rotulo(std::move(rotulo)), m_conteo(std::move(conteo)), m_esHoy(esHoy) {}
-
-    [[nodiscard]] const QString &rotulo() const { return m_rotulo; }
-    [[nodiscard]] const QString &conteo() const { return m_conteo; }
-    [[nodiscard]] bool esHoy() const { return m_esHoy; }
-
-    friend bool operator==(const BandaDeDia &, const BandaDeDia &) = default;
-
-private:
-    QString m_rotulo;
-    QString m_conteo;
-    bool m_esHoy = false;
-};
-
-// One reservation of the agenda as its row reads it, under the band its `seccion` names.
+// One reservation of the agenda as its row reads it. The first row of each local day carries that
+// day's band: its label in capitals, how many reservations it holds and whether it is today.
 class FilaDeReserva {
     Q_GADGET
     QML_VALUE_TYPE(filaDeReserva)
     Q_PROPERTY(QString id READ id CONSTANT)
-    // The band's key: the local day and what its band shows, so a band that changes is a new one.
-    Q_PROPERTY(QString seccion READ seccion CONSTANT)
+    Q_PROPERTY(bool primeraDelDia READ primeraDelDia CONSTANT)
+    Q_PROPERTY(QString rotuloDelDia READ rotuloDelDia CONSTANT)
+    Q_PROPERTY(QString conteoDelDia READ conteoDelDia CONSTANT)
+    Q_PROPERTY(bool esHoy READ esHoy CONSTANT)
     Q_PROPERTY(QString hora READ hora CONSTANT)
     Q_PROPERTY(QString titulo READ titulo CONSTANT)
     Q_PROPERTY(QString subtitulo READ subtitulo CONSTANT)
@@ -56,11 +32,23 @@ class FilaDeReserva {
     Q_PROPERTY(ReservationModel reserva READ reserva CONSTANT)
 
 public:
+    // The band of the reservation's day, and whether this row draws it.
+    struct Dia {
+        QString rotulo;
+        QString conteo;
+        bool esHoy = false;
+        bool primera = false;
+        friend bool operator==(const Dia &, const Dia &) = default;
+    };
+
     FilaDeReserva() = default;
-    FilaDeReserva(const ReservationModel &reserva, QString seccion);
+    FilaDeReserva(const ReservationModel &reserva, Dia dia);
 
     [[nodiscard]] const QString &id() const { return m_reserva.id(); }
-    [[nodiscard]] const QString &seccion() const { return m_seccion; }
+    [[nodiscard]] bool primeraDelDia() const { return m_dia.primera; }
+    [[nodiscard]] const QString &rotuloDelDia() const { return m_dia.rotulo; }
+    [[nodiscard]] const QString &conteoDelDia() const { return m_dia.conteo; }
+    [[nodiscard]] bool esHoy() const { return m_dia.esHoy; }
     [[nodiscard]] const QString &hora() const { return m_hora; }
     [[nodiscard]] const QString &titulo() const { return m_titulo; }
     [[nodiscard]] const QString &subtitulo() const { return m_subtitulo; }
@@ -74,7 +62,7 @@ public:
 
 private:
     ReservationModel m_reserva;
-    QString m_seccion;
+    Dia m_dia;
     QString m_hora;
     QString m_titulo;
     QString m_subtitulo;
@@ -91,8 +79,7 @@ class ReservationsState : public QObject {
     Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY changed)
     Q_PROPERTY(bool mostrarPasadas READ mostrarPasadas NOTIFY changed)
-    // FilaDeReserva values as read top to bottom: days ascending, each day in the server's order,
-    // a band (bandaDe) over each day.
+    // FilaDeReserva values as read top to bottom: days ascending, each day in the server's order.
     Q_PROPERTY(ModeloDeListaBase *filas READ modeloDeFilas CONSTANT)
     Q_PROPERTY(QString textoVacio READ textoVacio NOTIFY changed)
     Q_PROPERTY(bool puedeEliminar READ puedeEliminar NOTIFY changed)
@@ -117,8 +104,6 @@ public:
     [[nodiscard]] QString textoVacio() const;
     [[nodiscard]] bool puedeEliminar() const;
     [[nodiscard]] EstadoDeCarga *carga() const;
-    // The band over the rows of `seccion`; an unknown one is empty.
-    Q_INVOKABLE BandaDeDia bandaDe(const QString &seccion) const { return m_bandas.value(seccion); }
 
     // Today's local 00:00:00 (30 × 24 hours earlier with the past shown) and today's 23:59:59 plus
     // 30 × 24 hours.
@@ -147,7 +132,7 @@ signals:
 
 private:
     void reconectar();
-    // The rows and bands again, then changed().
+    // The rows again, then changed().
     void avisar();
     QCoro::Task<void> cambiar(QCoro::Task<void> tarea, QString prefijo);
     [[nodiscard]] ModeloDeListaBase *modeloDeFilas() { return &m_filas; }
@@ -157,6 +142,5 @@ private:
     QString m_branchId;
     bool m_mostrarPasadas = false;
     QList<QMetaObject::Connection> m_conexiones;
-    QHash<QString, BandaDeDia> m_bandas;
     Filas m_filas{this};
 };
