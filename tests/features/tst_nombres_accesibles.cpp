@@ -1,5 +1,6 @@
 // What a screen reader meets on the sign-in, sign-up, password-reset, branch and sync pages, the home
-// panel, a dish's option sheet, the charge sheet and the expense, report and reservation forms: the
+// panel, a dish's option sheet, the charge sheet and the expense, report, reservation and promotion
+// forms: the
 // application's own shell is opened offscreen, each page is reached the way a person reaches it, and
 // its accessibility tree, walked with accessibility switched on, must give every control on show a
 // non-empty name, every choice row the role and state of a choice, and report nothing undrawn as shown.
@@ -172,6 +173,8 @@ private slots:
                                                      "Forma de pago (opcional)", "Guardar"};
         QTest::newRow("reports") << "reportes" << QStringList{"Hoy", "Sucursal"};
         QTest::newRow("reservation form") << "reserva" << QStringList{"Mesa (opcional)", "Notas (opcional)"};
+        QTest::newRow("promotion form, a day and a dish chosen")
+            << "promocion" << QStringList{"Ej. 20% en bebidas los martes", "Lun", "Vie", "Crear promoción"};
     }
     void everyControlOnShowHasAName() {
         QFETCH(QString, pagina);
@@ -186,7 +189,7 @@ private slots:
                                                      {"sesion", "panelScreen"},
                                                      {"sincronizacion", "panelScreen"}};
         // The pages reached through the home panel of an administrator.
-        const QStringList delPanel{"panel", "opciones", "cobro", "gasto", "reportes", "reserva"};
+        const QStringList delPanel{"panel", "opciones", "cobro", "gasto", "reportes", "reserva", "promocion"};
         if (pagina == QLatin1String("sin-sucursales"))
             b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
         if (pagina == QLatin1String("fallo-de-carga"))
@@ -262,6 +265,17 @@ private slots:
                          QStringLiteral("reservationsScreen"));
             abrirPagina(v, "botonNuevaReserva", "createReservationScreen");
             QTRY_VERIFY(v.visible(QStringLiteral("selectorDeMesa")));
+        }
+        if (pagina == QLatin1String("promocion")) {
+            abrirSeccion(v, QStringLiteral("entrada:CATÁLOGO/promociones"),
+                         QStringLiteral("promotionsScreen"));
+            abrirPagina(v, "botonNuevaPromocion", "createPromotionScreen");
+            // A chosen chip is heard as a chosen check box: one day and one dish are pressed.
+            QTRY_VERIFY(v.visible(QStringLiteral("plato:prod-ajiaco")));
+            v.pulsar(QStringLiteral("dia:5"));
+            v.pulsar(QStringLiteral("plato:prod-ajiaco"));
+            QTRY_VERIFY(v.enLaPagina(QStringLiteral("dia:5"))->property("checked").toBool());
+            QTRY_VERIFY(v.enLaPagina(QStringLiteral("plato:prod-ajiaco"))->property("checked").toBool());
         }
         if (pagina == QLatin1String("sin-sucursales"))
             QTRY_VERIFY(v.visible(QStringLiteral("avisoSinSucursales")));
