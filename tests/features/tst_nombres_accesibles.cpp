@@ -1,9 +1,9 @@
 // What a screen reader meets on the sign-in, sign-up, password-reset, branch and sync pages, the home
-// panel, a dish's option sheet, the charge sheet, the expense, report and reservation forms and the
-// public menu's appearance page: the application's own shell is opened offscreen, each page is reached the
-// way a person reaches it, and its accessibility tree, walked with accessibility switched on, must give every
-// control on show a non-empty name, every choice row the role and state of a choice, and report nothing
-// undrawn as shown.
+// panel, a dish's option sheet, the charge sheet, the expense, report, reservation and promotion forms
+// and the public menu's appearance page: the application's own shell is opened offscreen, each page is
+// reached the way a person reaches it, and its accessibility tree, walked with accessibility switched on,
+// must give every control on show a non-empty name, every choice row the role and state of a choice, and
+// report nothing undrawn as shown.
 #include "app/fogonaro_app.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -181,6 +181,8 @@ private slots:
                                                                      "Color #C0392B",
                                                                      "Clásica",
                                                                      "Mostrar las fotos de los platos"};
+        QTest::newRow("promotion form, a day and a dish chosen")
+            << "promocion" << QStringList{"Ej. 20% en bebidas los martes", "Lun", "Vie", "Crear promoción"};
     }
     void everyControlOnShowHasAName() {
         QFETCH(QString, pagina);
@@ -195,8 +197,8 @@ private slots:
                                                      {"sesion", "panelScreen"},
                                                      {"sincronizacion", "panelScreen"}};
         // The pages reached through the home panel of an administrator.
-        const QStringList delPanel{"panel",   "opciones",           "cobro", "gasto", "reportes",
-                                   "reserva", "apariencia-del-menu"};
+        const QStringList delPanel{
+            "panel", "opciones", "cobro", "gasto", "reportes", "reserva", "apariencia-del-menu", "promocion"};
         if (pagina == QLatin1String("sin-sucursales"))
             b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
         if (pagina == QLatin1String("fallo-de-carga"))
@@ -282,6 +284,17 @@ private slots:
             QTRY_VERIFY(entrada->isEnabled());
             abrirPagina(v, "entradaComoSeVe", "aparienciaDelMenuScreen");
             QTRY_VERIFY(v.visible(QStringLiteral("muestra0")));
+        }
+        if (pagina == QLatin1String("promocion")) {
+            abrirSeccion(v, QStringLiteral("entrada:CATÁLOGO/promociones"),
+                         QStringLiteral("promotionsScreen"));
+            abrirPagina(v, "botonNuevaPromocion", "createPromotionScreen");
+            // A chosen chip is heard as a chosen check box: one day and one dish are pressed.
+            QTRY_VERIFY(v.visible(QStringLiteral("plato:prod-ajiaco")));
+            v.pulsar(QStringLiteral("dia:5"));
+            v.pulsar(QStringLiteral("plato:prod-ajiaco"));
+            QTRY_VERIFY(v.enLaPagina(QStringLiteral("dia:5"))->property("checked").toBool());
+            QTRY_VERIFY(v.enLaPagina(QStringLiteral("plato:prod-ajiaco"))->property("checked").toBool());
         }
         if (pagina == QLatin1String("sin-sucursales"))
             QTRY_VERIFY(v.visible(QStringLiteral("avisoSinSucursales")));

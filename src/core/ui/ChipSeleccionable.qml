@@ -8,6 +8,11 @@ AbstractButton {
     checkable: true
     hoverEnabled: true
     Accessible.name: text
+    // Heard as what it looks like: a check box with its state while it chooses, a button while a tap
+    // only acts (a unit that fills a field).
+    Accessible.role: checkable ? Accessible.CheckBox : Accessible.Button
+    Accessible.checkable: checkable
+    Accessible.checked: checked
     implicitHeight: 32
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: checked ? 8 : 12

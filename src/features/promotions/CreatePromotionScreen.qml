@@ -26,9 +26,13 @@ PaginaBase {
         objectName: "estado"
         promotions: pantalla.promotionsProvider
         menu: pantalla.menuProvider
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
         onGuardada: pantalla.cerrar(true)
     }
+
+    // The catalogue is read after the first frame, so the dishes and categories offered are current.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     Component.onCompleted: {
         if (pantalla.promocion)
@@ -37,12 +41,6 @@ PaginaBase {
         cajaValor.text = estado.valorTexto
         cajaLlevar.text = estado.llevarTexto
         cajaPagar.text = estado.pagarTexto
-        primeraCarga.start()
-    }
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargarCarta()
     }
 
     function elegirFecha(delInicio) {
@@ -216,13 +214,16 @@ PaginaBase {
                     Repeater {
                         model: estado.opcionesDeProducto
                         delegate: ChipSeleccionable {
-                            required property var modelData
-                            objectName: "plato:" + modelData.id
+                            id: chipDePlato
+                            required property opcionDeChip modelData
+                            objectName: "plato:" + modelData.clave
                             text: modelData.texto
-                            // The state decides; a tap only asks.
-                            checkable: false
                             checked: modelData.elegido
-                            onClicked: estado.alternarProducto(modelData.id)
+                            // The state decides: a tap only asks, and the chip shows the choice again.
+                            onClicked: {
+                                estado.alternarProducto(modelData.clave)
+                                checked = Qt.binding(() => chipDePlato.modelData.elegido)
+                            }
                         }
                     }
                 }
@@ -278,24 +279,27 @@ PaginaBase {
                 Repeater {
                     model: estado.opcionesDeDia
                     delegate: ChipSeleccionable {
-                        required property var modelData
-                        objectName: "dia:" + modelData.dia
+                        id: chipDeDia
+                        required property opcionDeChip modelData
+                        objectName: "dia:" + modelData.clave
                         text: modelData.texto
-                        checkable: false
                         checked: modelData.elegido
-                        onClicked: estado.alternarDia(modelData.dia)
+                        // As the dishes' chips: the state decides.
+                        onClicked: {
+                            estado.alternarDia(Number(modelData.clave))
+                            checked = Qt.binding(() => chipDeDia.modelData.elegido)
+                        }
                     }
                 }
             }
 
             Rectangle {
                 id: cajaPrevia
-                // Read through a plain var: the preview's keys are not properties of a map type.
-                readonly property var previa: estado.vistaPrevia
+                readonly property vistaPreviaDePromocion previa: estado.vistaPrevia
                 objectName: "vistaPrevia"
                 Layout.fillWidth: true
                 Layout.topMargin: 4
-                visible: !!cajaPrevia.previa.linea
+                visible: cajaPrevia.previa.linea.length > 0
                 implicitHeight: filaPrevia.implicitHeight + 24
                 radius: 12
                 color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.10)
@@ -307,7 +311,7 @@ PaginaBase {
                     spacing: 12
                     Icono {
                         objectName: "iconoDeVistaPrevia"
-                        nombre: cajaPrevia.previa.icono || "local_offer"
+                        nombre: cajaPrevia.previa.icono.length > 0 ? cajaPrevia.previa.icono : "local_offer"
                         tamano: 24
                         color: AppTheme.accent
                     }
@@ -317,7 +321,7 @@ PaginaBase {
                         Label {
                             objectName: "lineaDeVistaPrevia"
                             Layout.fillWidth: true
-                            text: cajaPrevia.previa.linea || ""
+                            text: cajaPrevia.previa.linea
                             wrapMode: Text.Wrap
                             font: AppTheme.titleSmall
                             color: AppTheme.text
@@ -325,7 +329,7 @@ PaginaBase {
                         Label {
                             objectName: "ahorroDeVistaPrevia"
                             Layout.fillWidth: true
-                            text: cajaPrevia.previa.ahorro || ""
+                            text: cajaPrevia.previa.ahorro
                             wrapMode: Text.Wrap
                             font: AppTheme.bodyMedium
                             color: AppTheme.text
@@ -388,8 +392,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 texto: "Crear promoción"
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

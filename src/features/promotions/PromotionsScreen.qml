@@ -25,15 +25,11 @@ PaginaBase {
         id: estado
         promotions: pantalla.promotionsProvider
         auth: pantalla.auth
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: estado.carga
+    avisosDe: estado
+    conVistaDeCarga: false
 
     function abrirFormulario(propiedades) {
         if (Navegacion.ocupado(pantalla))
@@ -57,7 +53,7 @@ PaginaBase {
         menuDeTarjeta.y = boton.height
         menuDeTarjeta.open()
     }
-    function pedirBorrar(promocion) {
+    function pedirBorrar(promocion: promotion) {
         dialogoBorrar.promotionId = promocion.id
         dialogoBorrar.titulo = estado.tituloDeBorrar(promocion.name)
         dialogoBorrar.open()
@@ -85,44 +81,24 @@ PaginaBase {
         anchors.fill: parent
         spacing: 0
 
-        // A failed load keeps the list below it and says why.
-        RowLayout {
-            objectName: "falloDeCarga"
+        // A failed load says why, with "Reintentar", above whatever list it kept.
+        FranjaDeFallo {
             Layout.fillWidth: true
             Layout.margins: 12
-            visible: estado.errorDeCarga.length > 0 && !estado.cargando
-            spacing: 8
-            Label {
-                objectName: "errorDeCarga"
-                Layout.fillWidth: true
-                text: estado.errorDeCarga
-                wrapMode: Text.Wrap
-                font: AppTheme.bodyMedium
-                color: Estados.alerta
-            }
-            BotonDeTexto {
-                objectName: "botonReintentar"
-                text: "Reintentar"
-                onClicked: estado.cargar()
-            }
+            carga: estado.carga
         }
 
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargando"
-                anchors.centerIn: parent
-                visible: estado.cargando
-                running: visible
-                Material.accent: AppTheme.accent
-            }
+            // The empty list's own face, the offer icon above who may do what about it (first, so a
+            // lookup by name meets its text before the load face's unused one).
             ColumnLayout {
                 objectName: "vacia"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 420)
-                visible: !estado.cargando && lista.count === 0 && estado.errorDeCarga.length === 0
+                visible: vistaDeCarga.contenido && lista.count === 0 && !estado.carga.fallida
                 spacing: 12
                 Icono {
                     Layout.alignment: Qt.AlignHCenter
@@ -143,13 +119,20 @@ PaginaBase {
                 }
             }
 
+            VistaDeCarga {
+                id: vistaDeCarga
+                anchors.fill: parent
+                carga: estado.carga
+                conFallo: false
+            }
+
             ListView {
                 id: lista
                 objectName: "listaDePromociones"
                 anchors.fill: parent
-                visible: !estado.cargando
+                visible: vistaDeCarga.contenido
                 clip: true
-                model: pantalla.promotionsProvider.promotions
+                model: estado.filas
                 topMargin: 12
                 bottomMargin: 24
                 spacing: 8
@@ -157,14 +140,9 @@ PaginaBase {
 
                 delegate: Pane {
                     id: tarjeta
-                    required property var modelData
-                    readonly property var promocion: modelData
-                    // Judged again, at the clock's moment, whenever this promotion changes or a load
-                    // starts or ends.
-                    readonly property var datos: {
-                        estado.cargando
-                        return estado.tarjeta(modelData)
-                    }
+                    required property filaDePromocion modelData
+                    readonly property filaDePromocion datos: modelData
+                    readonly property promotion promocion: datos.promocion
                     readonly property color tono: AppTheme.actual.colorDeTono(pantalla.tonoDeEstado[datos.clave] ?? "ok")
                     // A narrow card keeps its room for the texts: the status word goes under them.
                     readonly property bool angosta: width < 560
@@ -276,7 +254,7 @@ PaginaBase {
     Menu {
         id: menuDeTarjeta
         objectName: "menuDeTarjeta"
-        property var promocion
+        property promotion promocion
         MenuItem {
             objectName: "menuEditar"
             text: "Editar"

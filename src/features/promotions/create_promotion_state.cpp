@@ -16,26 +16,6 @@ constexpr qint64 kDia = 24 * 3600;
 const QStringList kTipos{CreatePromotionState::kPorcentaje, CreatePromotionState::kFijo,
                          CreatePromotionState::kLlevaPaga};
 
-// The outcome of a save: stored (with or without the reload), or the failure, which a lost reply
-// leaves unknown.
-struct Resultado {
-    bool guardada = false;
-    std::exception_ptr fallo;
-};
-
-QCoro::Task<void> guardarYAvisar(QPointer<CreatePromotionState> estado, QCoro::Task<void> tarea,
-                                 std::function<void(QPointer<CreatePromotionState>, Resultado)> fin) {
-    Resultado r;
-    try {
-        co_await std::move(tarea);
-        r.guardada = true;
-    } catch (...) {
-        r.fallo = std::current_exception();
-        qCInfo(lcUi).noquote() << "Guardar una promoción:" << mensajeDeError(r.fallo);
-    }
-    fin(estado, std::move(r));
-}
-
 // A promotion of that name that the list did not hold when it was sent, once the list is read again.
 QCoro::Task<bool> promocionNuevaEnElServidor(QPointer<PromotionsProvider> promos, QSet<QString> antes,
                                              QString nombre) {
@@ -58,7 +38,10 @@ QCoro::Task<void> crear(QPointer<PromotionsProvider> promos, PromocionAEnviar da
 } // namespace
 
 CreatePromotionState::CreatePromotionState(QObject *parent)
-    : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_carta(QStringLiteral("la carta")), m_incierto(new ResultadoIncierto(this)) {
+    m_carta.alCargar([this] { cargarCarta(); });
+    connect(&m_guardado, &Envio::changed, this, &CreatePromotionState::changed);
+    connect(this, &CreatePromotionState::changed, this, &CreatePromotionState::rehacerOpciones);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreatePromotionState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, &CreatePromotionState::guardada);
 }
@@ -188,15 +171,17 @@ int CreatePromotionState::indiceDeCategoria() const {
     return -1;
 }
 
-QVariantList CreatePromotionState::opcionesDeProducto() const {
-    QVariantList out;
-    if (!m_menu) return out;
-    for (const Product &p : m_menu->products())
-        out << QVariantMap{
-            {QStringLiteral("id"), p.id()},
-            {QStringLiteral("texto"), p.name() + QStringLiteral(" · ") + Money::format(p.price())},
-            {QStringLiteral("elegido"), m_productos.contains(p.id())}};
-    return out;
+void CreatePromotionState::rehacerOpciones() {
+    QList<OpcionDeChip> productos;
+    if (m_menu)
+        for (const Product &p : m_menu->products())
+            productos << OpcionDeChip(p.id(), p.name() + QStringLiteral(" · ") + Money::format(p.price()),
+                                      m_productos.contains(p.id()));
+    m_opcionesDeProducto.reemplazar(std::move(productos));
+    QList<OpcionDeChip> dias;
+    for (int d = 1; d <= 7; ++d)
+        dias << OpcionDeChip(QString::number(d), conMayuscula(nombreCortoDelDia(d)), m_dias.contains(d));
+    m_opcionesDeDia.reemplazar(std::move(dias));
 }
 
 QString CreatePromotionState::textoDeElegidos() const {
@@ -212,15 +197,6 @@ void CreatePromotionState::alternarProducto(const QString &productId) {
     if (editando() || productId.isEmpty()) return;
     if (!m_productos.removeOne(productId)) m_productos << productId;
     emit changed();
-}
-
-QVariantList CreatePromotionState::opcionesDeDia() const {
-    QVariantList out;
-    for (int d = 1; d <= 7; ++d)
-        out << QVariantMap{{QStringLiteral("dia"), d},
-                           {QStringLiteral("texto"), conMayuscula(nombreCortoDelDia(d))},
-                           {QStringLiteral("elegido"), m_dias.contains(d)}};
-    return out;
 }
 
 QString CreatePromotionState::textoDeDias() const {
@@ -241,7 +217,7 @@ const Product *CreatePromotionState::producto(const QString &id) const {
     return nullptr;
 }
 
-QVariantMap CreatePromotionState::vistaPrevia() const {
+VistaPreviaDePromocion CreatePromotionState::vistaPrevia() const {
     if (m_paraCategoria || m_productos.size() != 1) return {};
     const Product *plato = producto(m_productos.first());
     if (!plato) return {};
@@ -251,23 +227,20 @@ QVariantMap CreatePromotionState::vistaPrevia() const {
         const int llevar = enteroDe(m_llevarTexto);
         const int pagar = enteroDe(m_pagarTexto);
         if (llevar <= 1 || pagar <= 0 || pagar >= llevar) return {};
-        return {{QStringLiteral("icono"), QStringLiteral("loyalty")},
-                {QStringLiteral("linea"), QStringLiteral("Pidiendo ") + QString::number(llevar) +
-                                              QLatin1Char(' ') + n + QStringLiteral(": ") +
-                                              Money::format(llevar * p) + QStringLiteral(" → ") +
-                                              Money::format(p * pagar)},
-                {QStringLiteral("ahorro"), QStringLiteral("El cliente ahorra ") +
-                                               Money::format(llevar * p - p * pagar) +
-                                               QStringLiteral(" por cada ") + QString::number(llevar)}};
+        return {QStringLiteral("loyalty"),
+                QStringLiteral("Pidiendo ") + QString::number(llevar) + QLatin1Char(' ') + n +
+                    QStringLiteral(": ") + Money::format(llevar * p) + QStringLiteral(" → ") +
+                    Money::format(p * pagar),
+                QStringLiteral("El cliente ahorra ") + Money::format(llevar * p - p * pagar) +
+                    QStringLiteral(" por cada ") + QString::number(llevar)};
     }
     const double valor = valorDe(m_valorTexto, m_tipo);
     if (valor <= 0) return {};
     const double d = m_tipo == kPorcentaje ? p * valor / 100 : valor;
     const double f = std::clamp(p - d, 0.0, std::max(p, 0.0));
-    return {{QStringLiteral("icono"), QStringLiteral("sell")},
-            {QStringLiteral("linea"),
-             n + QStringLiteral(": ") + Money::format(p) + QStringLiteral(" → ") + Money::format(f)},
-            {QStringLiteral("ahorro"), QStringLiteral("El cliente ahorra ") + Money::format(p - f)}};
+    return {QStringLiteral("sell"),
+            n + QStringLiteral(": ") + Money::format(p) + QStringLiteral(" → ") + Money::format(f),
+            QStringLiteral("El cliente ahorra ") + Money::format(p - f)};
 }
 
 QDateTime CreatePromotionState::primerDia() const {
@@ -324,8 +297,13 @@ QString CreatePromotionState::textoHasta() const {
 
 void CreatePromotionState::cargarCarta() {
     if (!m_menu) return;
-    auto enCurso = m_menu->loadAllDesdeQml();
-    Q_UNUSED(enCurso);
+    leerCarta();
+}
+
+QCoro::Task<void> CreatePromotionState::leerCarta() {
+    // The choices follow the catalogue holder; only its failure is kept here.
+    auto lectura = m_carta.correr(m_menu->loadAll());
+    (void)co_await std::move(lectura);
 }
 
 double CreatePromotionState::valorDe(const QString &texto, const QString &tipo) {
@@ -403,15 +381,13 @@ PromocionAEnviar CreatePromotionState::datos() const {
 }
 
 void CreatePromotionState::guardar() {
-    if (m_guardando || m_incierto->bloqueaEnvio()) return;
+    if (m_guardado.ocupado() || m_incierto->bloqueaEnvio()) return;
     if (const std::optional<QString> fallo = revisar()) {
         emit aviso(*fallo);
         return;
     }
     if (!m_promotions) return;
-    m_guardando = true;
     m_incierto->olvidar();
-    emit changed();
     // Only a new promotion can be made twice; an edit repeated is the same edit.
     ResultadoIncierto::Comprobacion comprobar;
     if (!m_promocion) {
@@ -425,28 +401,21 @@ void CreatePromotionState::guardar() {
     }
     QCoro::Task<void> tarea = m_promocion ? m_promotions->update(m_promocion->id(), datos())
                                           : crear(QPointer<PromotionsProvider>(m_promotions), datos());
-    auto enCurso = guardarYAvisar(QPointer<CreatePromotionState>(this), std::move(tarea),
-                                  [comprobar](QPointer<CreatePromotionState> estado, Resultado r) {
-                                      if (estado) estado->terminar(r.guardada, r.fallo, comprobar);
-                                  });
-    Q_UNUSED(enCurso);
+    enviar(std::move(tarea), std::move(comprobar));
 }
 
-void CreatePromotionState::terminar(bool hecha, std::exception_ptr fallo,
-                                    ResultadoIncierto::Comprobacion comprobar) {
-    m_guardando = false;
-    emit changed();
-    if (hecha) {
+QCoro::Task<void> CreatePromotionState::enviar(QCoro::Task<void> tarea,
+                                               ResultadoIncierto::Comprobacion comprobar) {
+    auto envio = m_guardado.correr(std::move(tarea));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo) qCInfo(lcUi).noquote() << "Guardar una promoción:" << r.error();
+    if (!r.vigente) co_return;
+    if (!r.fallo) {
         emit guardada();
-        return;
+        co_return;
     }
-    if (!fallo || m_incierto->trasFallo(fallo, std::move(comprobar))) return;
+    if (m_incierto->trasFallo(r.fallo, std::move(comprobar))) co_return;
     // A refusal says the server's reason; anything else, why no answer came.
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const ApiException &e) {
-        emit aviso(e.message());
-    } catch (...) {
-        emit aviso(mensajeDeError(fallo));
-    }
+    const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo);
+    emit aviso(rechazo ? rechazo->message() : r.error());
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "core/resultado_incierto.h"
 #include "features/menu/menu_provider.h"
 #include "features/promotions/promotion.h"
@@ -10,9 +12,58 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// One chip of the form: a dish or a weekday (`clave`: its id, or "1" to "7" from Monday), its label
+// and whether it is chosen.
+class OpcionDeChip {
+    Q_GADGET
+    QML_VALUE_TYPE(opcionDeChip)
+    Q_PROPERTY(QString clave READ clave CONSTANT)
+    Q_PROPERTY(QString texto READ texto CONSTANT)
+    Q_PROPERTY(bool elegido READ elegido CONSTANT)
+
+public:
+    OpcionDeChip() = default;
+    OpcionDeChip(QString clave, QString texto, bool elegido)
+        : m_clave(std::move(clave)), m_texto(std::move(texto)), m_elegido(elegido) {}
+
+    [[nodiscard]] const QString &clave() const { return m_clave; }
+    [[nodiscard]] const QString &texto() const { return m_texto; }
+    [[nodiscard]] bool elegido() const { return m_elegido; }
+
+    friend bool operator==(const OpcionDeChip &, const OpcionDeChip &) = default;
+
+private:
+    QString m_clave;
+    QString m_texto;
+    bool m_elegido = false;
+};
+
+// What the preview card shows of the saving on one dish; empty (no `linea`) when there is none.
+class VistaPreviaDePromocion {
+    Q_GADGET
+    QML_VALUE_TYPE(vistaPreviaDePromocion)
+    Q_PROPERTY(QString icono READ icono CONSTANT)
+    Q_PROPERTY(QString linea READ linea CONSTANT)
+    Q_PROPERTY(QString ahorro READ ahorro CONSTANT)
+
+public:
+    VistaPreviaDePromocion() = default;
+    VistaPreviaDePromocion(QString icono, QString linea, QString ahorro)
+        : m_icono(std::move(icono)), m_linea(std::move(linea)), m_ahorro(std::move(ahorro)) {}
+
+    [[nodiscard]] const QString &icono() const { return m_icono; }
+    [[nodiscard]] const QString &linea() const { return m_linea; }
+    [[nodiscard]] const QString &ahorro() const { return m_ahorro; }
+    [[nodiscard]] bool hay() const { return !m_linea.isEmpty(); }
+
+private:
+    QString m_icono;
+    QString m_linea;
+    QString m_ahorro;
+};
 
 // The promotion form's logic: a new promotion (a percentage, on chosen dishes, every day, without
 // dates) or an edit of a given one, whose target stays locked; the readings of the typed numbers, the
@@ -45,27 +96,29 @@ class CreatePromotionState : public QObject {
     // (-1 for none).
     Q_PROPERTY(QVariantList opcionesDeCategoria READ opcionesDeCategoria NOTIFY changed)
     Q_PROPERTY(int indiceDeCategoria READ indiceDeCategoria NOTIFY changed)
-    // {id, texto: "name · price", elegido} of the catalogue's products, in its order.
-    Q_PROPERTY(QVariantList opcionesDeProducto READ opcionesDeProducto NOTIFY changed)
+    // OpcionDeChip values of the catalogue's products ("name · price"), in its order.
+    Q_PROPERTY(ModeloDeListaBase *opcionesDeProducto READ modeloDeProductos CONSTANT)
     // In the order they were chosen.
     Q_PROPERTY(QStringList productosElegidos READ productosElegidos NOTIFY changed)
     Q_PROPERTY(QString textoDeElegidos READ textoDeElegidos NOTIFY changed)
     // When editing: the target the promotion keeps.
     Q_PROPERTY(QString objetivoFijo READ objetivoFijo NOTIFY changed)
 
-    // {dia: 1..7, texto: "Lun"…"Dom", elegido}.
-    Q_PROPERTY(QVariantList opcionesDeDia READ opcionesDeDia NOTIFY changed)
+    // OpcionDeChip values of the weekdays, "Lun" to "Dom".
+    Q_PROPERTY(ModeloDeListaBase *opcionesDeDia READ modeloDeDias CONSTANT)
     Q_PROPERTY(QString textoDeDias READ textoDeDias NOTIFY changed)
 
-    // {icono, linea, ahorro}, or empty when there is no preview.
-    Q_PROPERTY(QVariantMap vistaPrevia READ vistaPrevia NOTIFY changed)
+    Q_PROPERTY(VistaPreviaDePromocion vistaPrevia READ vistaPrevia NOTIFY changed)
 
     // Invalid when not set.
     Q_PROPERTY(QDateTime inicio READ inicio NOTIFY changed)
     Q_PROPERTY(QDateTime fin READ fin NOTIFY changed)
     Q_PROPERTY(QString textoDesde READ textoDesde NOTIFY changed)
     Q_PROPERTY(QString textoHasta READ textoHasta NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // The catalogue, read as the form opens; the choices follow it.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // A new promotion whose reply was lost: the list is read again and a new one of that name counts
     // as created.
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
@@ -74,6 +127,7 @@ public:
     static inline const QString kPorcentaje = QStringLiteral("PERCENTAGE");
     static inline const QString kFijo = QStringLiteral("FIXED");
     static inline const QString kLlevaPaga = QStringLiteral("BUY_X_PAY_Y");
+    using Opciones = ModeloDeLista<OpcionDeChip, &OpcionDeChip::clave>;
 
     explicit CreatePromotionState(QObject *parent = nullptr);
     ~CreatePromotionState() override;
@@ -108,18 +162,19 @@ public:
     void setCategoriaId(const QString &valor);
     [[nodiscard]] QVariantList opcionesDeCategoria() const;
     [[nodiscard]] int indiceDeCategoria() const;
-    [[nodiscard]] QVariantList opcionesDeProducto() const;
+    [[nodiscard]] const Opciones &opcionesDeProducto() const { return m_opcionesDeProducto; }
     [[nodiscard]] const QStringList &productosElegidos() const { return m_productos; }
     [[nodiscard]] QString textoDeElegidos() const;
     [[nodiscard]] QString objetivoFijo() const;
-    [[nodiscard]] QVariantList opcionesDeDia() const;
+    [[nodiscard]] const Opciones &opcionesDeDia() const { return m_opcionesDeDia; }
     [[nodiscard]] QString textoDeDias() const;
-    [[nodiscard]] QVariantMap vistaPrevia() const;
+    [[nodiscard]] VistaPreviaDePromocion vistaPrevia() const;
     [[nodiscard]] const QDateTime &inicio() const { return m_inicio; }
     [[nodiscard]] const QDateTime &fin() const { return m_fin; }
     [[nodiscard]] QString textoDesde() const;
     [[nodiscard]] QString textoHasta() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carta; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // The kind of the segment: 0 "Porcentaje", 1 "Monto fijo", 2 "2x1".
@@ -136,7 +191,7 @@ public:
     Q_INVOKABLE void elegirFin(const QDateTime &dia);
     Q_INVOKABLE void quitarInicio();
     Q_INVOKABLE void quitarFin();
-    // The catalogue, not awaited: the choices follow it.
+    // The catalogue, not awaited: the choices follow it. The page starts it as it opens.
     Q_INVOKABLE void cargarCarta();
     // "Crear promoción": the first failed check says why through aviso() and nothing is sent.
     Q_INVOKABLE void guardar();
@@ -164,8 +219,13 @@ signals:
     void guardada();
 
 private:
-    void terminar(bool hecha, std::exception_ptr fallo, ResultadoIncierto::Comprobacion comprobar);
+    QCoro::Task<void> leerCarta();
+    QCoro::Task<void> enviar(QCoro::Task<void> tarea, ResultadoIncierto::Comprobacion comprobar);
+    // The chips again, after any change: only those whose label or choice changed are touched.
+    void rehacerOpciones();
     [[nodiscard]] const Product *producto(const QString &id) const;
+    [[nodiscard]] ModeloDeListaBase *modeloDeProductos() { return &m_opcionesDeProducto; }
+    [[nodiscard]] ModeloDeListaBase *modeloDeDias() { return &m_opcionesDeDia; }
 
     QPointer<PromotionsProvider> m_promotions;
     QPointer<MenuProvider> m_menu;
@@ -182,6 +242,9 @@ private:
     QList<int> m_dias;
     QDateTime m_inicio;
     QDateTime m_fin;
-    bool m_guardando = false;
+    EstadoDeCarga m_carta;
+    Envio m_guardado;
     ResultadoIncierto *m_incierto;
+    Opciones m_opcionesDeProducto{this};
+    Opciones m_opcionesDeDia{this};
 };

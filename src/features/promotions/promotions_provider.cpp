@@ -10,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QSet>
 #include <exception>
 
@@ -57,6 +56,25 @@ QJsonObject cuerpoDeCambio(const PromocionAEnviar &d) {
     return body;
 }
 
+QCoro::Task<QList<Promotion>> pedirPromociones(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/promotions"));
+    co_return leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson);
+}
+
+// A list already read, as a load that ends as soon as it starts.
+QCoro::Task<QList<Promotion>> yaLeidas(QList<Promotion> lista) {
+    co_return lista;
+}
+
+QCoro::Task<QJsonValue> crearPromocion(ApiClient &api, QJsonObject body) {
+    try {
+        co_return co_await api.post(QStringLiteral("/promotions"), body);
+    } catch (const DecodingException &) {
+        // A 2xx reply: the promotion was created; its body is not read anyway.
+    }
+    co_return QJsonValue();
+}
+
 // "" stands for a product without a category.
 std::optional<QString> categoriaDeQml(const QString &categoryId) {
     return categoryId.isEmpty() ? std::nullopt : std::optional<QString>(categoryId);
@@ -84,7 +102,9 @@ void unirEnOrden(const QList<qsizetype> *a, const QList<qsizetype> *b, Visitar &
 } // namespace
 
 PromotionsProvider::PromotionsProvider(ApiClient &api, AuthProvider &auth, Reloj reloj, QObject *parent)
-    : QObject(parent), m_api(api), m_reloj(std::move(reloj)) {
+    : QObject(parent), m_api(api), m_reloj(std::move(reloj)), m_carga(QStringLiteral("las promociones")) {
+    // Busy and failed reach every screen that lists or prices promotions as the list's notification.
+    connect(&m_carga, &EstadoDeCarga::changed, this, &PromotionsProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &PromotionsProvider::limpiar);
 }
 
@@ -118,63 +138,49 @@ void PromotionsProvider::recorrer(const std::optional<QString> &categoryId, cons
     unirEnOrden(porProducto, porCategoria, [&](qsizetype i) { visitar(m_promotions.at(i)); });
 }
 
+std::optional<QString> PromotionsProvider::loadError() const {
+    return m_carga.fallida() ? std::optional<QString>(m_carga.error()) : std::nullopt;
+}
+
 void PromotionsProvider::aplicar(const QJsonValue &reply) {
-    reemplazar(leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson));
-    // Newer than any load already under way.
-    m_cargaAplicada = m_cargasPedidas;
-    m_loadError.reset();
-    emit changed();
+    QList<Promotion> nuevas =
+        leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson);
+    // Already read, so it ends here and now, before any load under way, which it makes stale.
+    auto lectura = m_carga.correr<QList<Promotion>>(
+        yaLeidas(std::move(nuevas)), [this](const QList<Promotion> &lista) { reemplazar(lista); });
+    Q_UNUSED(lectura);
+}
+
+QCoro::Task<Respuesta<void>> PromotionsProvider::leer() {
+    // The list is in place before the load says it ended.
+    auto lectura = m_carga.correr<QList<Promotion>>(
+        pedirPromociones(m_api), [this](const QList<Promotion> &nuevas) { reemplazar(nuevas); });
+    Respuesta<QList<Promotion>> r = co_await std::move(lectura);
+    co_return Respuesta<void>{r.fallo, r.vigente};
 }
 
 QCoro::Task<void> PromotionsProvider::load() {
-    QPointer<PromotionsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const quint64 numero = ++m_cargasPedidas;
-    ++m_cargasEnCurso;
-    m_loadError.reset();
-    emit changed();
+    auto lectura = leer();
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+}
 
-    QList<Promotion> nuevas;
-    std::exception_ptr fallo;
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/promotions"));
-        nuevas = leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_cargasEnCurso;
-    if (fallo) {
-        m_loadError = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudieron cargar las promociones:" << *m_loadError;
-    } else if (numero > m_cargaAplicada) {
-        m_cargaAplicada = numero;
-        reemplazar(std::move(nuevas));
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+QCoro::Task<std::optional<QJsonValue>> PromotionsProvider::escribir(QCoro::Task<QJsonValue> escritura) {
+    auto envio = m_carga.enLaMismaSesion(std::move(escritura));
+    Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return std::nullopt;
+    co_return std::move(*r.valor);
 }
 
 QCoro::Task<std::optional<QString>> PromotionsProvider::create(PromocionAEnviar datos) {
-    QPointer<PromotionsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    try {
-        co_await m_api.post(QStringLiteral("/promotions"), cuerpoDeCreacion(datos));
-    } catch (const DecodingException &) {
-        // A 2xx reply: the promotion was created; its body is not read anyway.
-    }
-    if (!self || sesion != m_sesion) co_return std::nullopt;
-
-    std::optional<QString> falloDeLaRecarga;
-    try {
-        co_await load();
-    } catch (...) {
-        falloDeLaRecarga = mensajeDeError(std::current_exception());
-    }
-    co_return falloDeLaRecarga;
+    auto alta = escribir(crearPromocion(m_api, cuerpoDeCreacion(datos)));
+    const std::optional<QJsonValue> creada = co_await std::move(alta);
+    if (!creada) co_return std::nullopt;
+    auto recarga = leer();
+    const Respuesta<void> r = co_await std::move(recarga);
+    if (r.fallo) co_return r.error();
+    co_return std::nullopt;
 }
 
 void PromotionsProvider::ponerRespuesta(const QString &id, const QJsonValue &reply) {
@@ -187,28 +193,23 @@ void PromotionsProvider::ponerRespuesta(const QString &id, const QJsonValue &rep
 }
 
 QCoro::Task<void> PromotionsProvider::update(QString id, PromocionAEnviar datos) {
-    QPointer<PromotionsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/promotions/") + id, cuerpoDeCambio(datos));
-    if (!self || sesion != m_sesion) co_return;
-    ponerRespuesta(id, reply);
+    auto cambio = escribir(m_api.patch(QStringLiteral("/promotions/") + id, cuerpoDeCambio(datos)));
+    const std::optional<QJsonValue> reply = co_await std::move(cambio);
+    if (reply) ponerRespuesta(id, *reply);
 }
 
 QCoro::Task<void> PromotionsProvider::setActive(QString id, bool active) {
-    QPointer<PromotionsProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("active"), active);
-    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/promotions/") + id, body);
-    if (!self || sesion != m_sesion) co_return;
-    ponerRespuesta(id, reply);
+    auto cambio = escribir(m_api.patch(QStringLiteral("/promotions/") + id, body));
+    const std::optional<QJsonValue> reply = co_await std::move(cambio);
+    if (reply) ponerRespuesta(id, *reply);
 }
 
 QCoro::Task<void> PromotionsProvider::remove(QString id) {
-    QPointer<PromotionsProvider> self(this);
-    const quint64 sesion = m_sesion;
-    co_await m_api.del(QStringLiteral("/promotions/") + id);
-    if (!self || sesion != m_sesion) co_return;
+    auto baja = escribir(m_api.del(QStringLiteral("/promotions/") + id));
+    const std::optional<QJsonValue> hecha = co_await std::move(baja);
+    if (!hecha) co_return;
     QList<Promotion> lista;
     lista.reserve(m_promotions.size());
     for (const Promotion &p : std::as_const(m_promotions))
@@ -277,9 +278,7 @@ QCoro::QmlTask PromotionsProvider::removeDesdeQml(const QString &id) {
 }
 
 void PromotionsProvider::limpiar() {
-    ++m_sesion;
+    m_carga.limpiar();
     reemplazar({});
-    m_loadError.reset();
-    m_cargasEnCurso = 0;
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/promotions/promotion.h"
 
@@ -43,10 +44,13 @@ class PromotionsProvider : public QObject {
     Q_OBJECT
     // Promotion values keyed by id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *promotions READ modeloDePromociones CONSTANT)
+    // While any load runs, an older one whose reply will not be applied included.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // Message of the last failed load; "" once a load starts or succeeds (see hasLoadError).
+    // Message of the latest failed load; "" once a load starts or succeeds (see hasLoadError).
     Q_PROPERTY(QString loadError READ loadErrorParaQml NOTIFY changed)
     Q_PROPERTY(bool hasLoadError READ hasLoadError NOTIFY changed)
+    // The same load for the shared face of the list screen.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     using Reloj = std::function<QDateTime()>;
@@ -57,12 +61,13 @@ public:
     ~PromotionsProvider() override;
 
     [[nodiscard]] const QList<Promotion> &promotions() const { return m_promotions; }
-    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
-    [[nodiscard]] const std::optional<QString> &loadError() const { return m_loadError; }
-    [[nodiscard]] bool hasLoadError() const { return m_loadError.has_value(); }
+    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] std::optional<QString> loadError() const;
+    [[nodiscard]] bool hasLoadError() const { return m_carga.fallida(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/promotions". Any failure keeps the list, is kept in loadError and reaches the caller. When
-    // loads overlap, an older reply never replaces a newer one.
+    // loads overlap, the latest one started wins: an older reply never replaces a newer one.
     QCoro::Task<void> load();
     // POST "/promotions", then a reload. Throws when the POST failed; returns the reload's failure
     // message (none when the list was reloaded), which is also the list's loadError. After a lost reply
@@ -76,8 +81,8 @@ public:
     // DELETE "/promotions/" + id, sent also for an id the list does not hold.
     QCoro::Task<void> remove(QString id);
 
-    // A whole "/promotions" reply: the new list and one notification, or a DecodingException and
-    // nothing changed.
+    // A whole "/promotions" reply, as a load that ends at once (newer than any load under way): the
+    // new list, or a DecodingException and nothing changed.
     void aplicar(const QJsonValue &reply);
 
     // The price queries, judged at one reading of the clock each.
@@ -119,10 +124,14 @@ private:
     // The reply read as one promotion takes the place of those with `id`.
     void ponerRespuesta(const QString &id, const QJsonValue &reply);
     void limpiar();
+    // The load; its failure is kept in loadError and returned.
+    QCoro::Task<Respuesta<void>> leer();
+    // A write of this session: its reply, or its failure thrown; none when a sign-out came meanwhile.
+    QCoro::Task<std::optional<QJsonValue>> escribir(QCoro::Task<QJsonValue> escritura);
     // One reading of the clock, for one query.
     [[nodiscard]] InstanteDeConsulta instante() const;
     [[nodiscard]] ModeloDeListaBase *modeloDePromociones() { return &m_filas; }
-    [[nodiscard]] QString loadErrorParaQml() const { return m_loadError.value_or(QString()); }
+    [[nodiscard]] QString loadErrorParaQml() const { return m_carga.error(); }
 
     ApiClient &m_api;
     Reloj m_reloj;
@@ -141,11 +150,5 @@ private:
     Indice m_porProducto;
     Indice m_porCategoria;
     Filas m_filas;
-    std::optional<QString> m_loadError;
-    int m_cargasEnCurso = 0;
-    // Loads are numbered; the list keeps the answer of the newest one that has arrived.
-    quint64 m_cargasPedidas = 0;
-    quint64 m_cargaAplicada = 0;
-    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
-    quint64 m_sesion = 0;
+    EstadoDeCarga m_carga;
 };

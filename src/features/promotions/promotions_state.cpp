@@ -17,17 +17,19 @@ void soltar(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-QCoro::Task<void> borrarYAvisar(QPointer<PromotionsState> estado, QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (const ApiException &e) {
-        if (estado) emit estado->aviso(e.message());
-    } catch (...) {
-        // No answer: the list stays as it was and the user may try again.
-        qCWarning(lcUi) << "Borrar una promoción:" << mensajeDeError(std::current_exception());
-    }
-}
 } // namespace
+
+FilaDePromocion::FilaDePromocion(const Promotion &promo, const QDateTime &ahora)
+    : m_promocion(promo), m_insignia(PromotionsState::insignia(promo)),
+      m_objetivo((promo.hasCategory() ? QStringLiteral("Categoría: ") : QStringLiteral("Platos: ")) +
+                 promo.nombreDelObjetivo()),
+      m_dias(QStringLiteral("Días: ") + nombreDeDias(promo.weekdays())),
+      m_vigencia(PromotionsState::vigenciaTexto(promo)) {
+    static const char *const claves[] = {"apagada", "vencida", "programada", "aplicando"};
+    const PromotionsState::Estado estado = PromotionsState::estadoDe(promo, ahora);
+    m_estado = PromotionsState::palabraDe(estado);
+    m_clave = QString::fromLatin1(claves[int(estado)]);
+}
 
 PromotionsState::PromotionsState(QObject *parent) : QObject(parent) {}
 
@@ -37,11 +39,28 @@ void PromotionsState::reconectar() {
     for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
         disconnect(c);
     m_conexiones.clear();
-    if (m_promotions)
-        m_conexiones << connect(m_promotions, &PromotionsProvider::changed, this, &PromotionsState::changed);
+    if (m_promotions) {
+        m_conexiones << connect(m_promotions, &PromotionsProvider::changed, this, &PromotionsState::avisar);
+        // "Reintentar" under the list loads it again.
+        m_promotions->carga()->alCargar([estado = QPointer<PromotionsState>(this)] {
+            if (estado) estado->cargar();
+        });
+    }
     // A permission taken away by a refreshed profile takes the switches and menus away at once.
     if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &PromotionsState::changed);
     emit serviciosCambiaron();
+    avisar();
+}
+
+void PromotionsState::avisar() {
+    QList<FilaDePromocion> filas;
+    if (m_promotions) {
+        // One reading of the clock for every card, whenever a promotion changes or a load starts or ends.
+        const QDateTime ahora = reloj::ahora();
+        for (const Promotion &p : m_promotions->promotions())
+            filas << FilaDePromocion(p, ahora);
+    }
+    m_filas.reemplazar(std::move(filas));
     emit changed();
 }
 
@@ -61,12 +80,8 @@ bool PromotionsState::puedeGestionar() const {
     return m_auth && m_auth->can(kGestionar);
 }
 
-bool PromotionsState::cargando() const {
-    return m_promotions && m_promotions->loading();
-}
-
-QString PromotionsState::errorDeCarga() const {
-    return m_promotions ? m_promotions->loadError().value_or(QString()) : QString();
+EstadoDeCarga *PromotionsState::carga() const {
+    return m_promotions ? m_promotions->carga() : nullptr;
 }
 
 QString PromotionsState::textoVacio() const {
@@ -121,21 +136,6 @@ QString PromotionsState::vigenciaTexto(const Promotion &promo) {
     return QStringLiteral("Sin fecha de vencimiento");
 }
 
-QVariantMap PromotionsState::tarjeta(const Promotion &promo) const {
-    const Estado estado = estadoDe(promo, reloj::ahora());
-    static const char *const claves[] = {"apagada", "vencida", "programada", "aplicando"};
-    return {{QStringLiteral("insignia"), insignia(promo)},
-            {QStringLiteral("nombre"), promo.name()},
-            {QStringLiteral("objetivo"),
-             (promo.hasCategory() ? QStringLiteral("Categoría: ") : QStringLiteral("Platos: ")) +
-                 promo.nombreDelObjetivo()},
-            {QStringLiteral("dias"), QStringLiteral("Días: ") + nombreDeDias(promo.weekdays())},
-            {QStringLiteral("vigencia"), vigenciaTexto(promo)},
-            {QStringLiteral("estado"), palabraDe(estado)},
-            {QStringLiteral("clave"), QString::fromLatin1(claves[int(estado)])},
-            {QStringLiteral("active"), promo.active()}};
-}
-
 void PromotionsState::cargar() {
     if (m_promotions) soltar(m_promotions->load());
 }
@@ -146,8 +146,19 @@ void PromotionsState::cambiarActivo(const QString &id, bool active) {
 
 void PromotionsState::borrar(const QString &id) {
     if (!m_promotions || !puedeGestionar()) return;
-    auto enCurso = borrarYAvisar(QPointer<PromotionsState>(this), m_promotions->remove(id));
-    Q_UNUSED(enCurso);
+    borrarYAvisar(m_promotions->remove(id));
+}
+
+QCoro::Task<void> PromotionsState::borrarYAvisar(QCoro::Task<void> tarea) {
+    auto baja = llamarPara<void>(this, std::move(tarea));
+    const Respuesta<void> r = co_await std::move(baja);
+    if (!r.fallo) co_return;
+    if (const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo)) {
+        if (r.vigente) emit aviso(rechazo->message());
+        co_return;
+    }
+    // No answer: the list stays as it was and the user may try again.
+    qCWarning(lcUi) << "Borrar una promoción:" << r.error();
 }
 
 QString PromotionsState::tituloDeBorrar(const QString &name) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/auth/auth_provider.h"
 #include "features/promotions/promotion.h"
 #include "features/promotions/promotions_provider.h"
@@ -7,8 +9,51 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+// What one promotion's card shows, judged at one moment: the badge, the target, days and validity
+// lines, the status word and its key ("apagada", "vencida", "programada", "aplicando").
+class FilaDePromocion {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDePromocion)
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString insignia READ insignia CONSTANT)
+    Q_PROPERTY(QString nombre READ nombre CONSTANT)
+    Q_PROPERTY(QString objetivo READ objetivo CONSTANT)
+    Q_PROPERTY(QString dias READ dias CONSTANT)
+    Q_PROPERTY(QString vigencia READ vigencia CONSTANT)
+    Q_PROPERTY(QString estado READ estado CONSTANT)
+    Q_PROPERTY(QString clave READ clave CONSTANT)
+    Q_PROPERTY(bool active READ active CONSTANT)
+    // For the form that edits it.
+    Q_PROPERTY(Promotion promocion READ promocion CONSTANT)
+
+public:
+    FilaDePromocion() = default;
+    FilaDePromocion(const Promotion &promo, const QDateTime &ahora);
+
+    [[nodiscard]] const QString &id() const { return m_promocion.id(); }
+    [[nodiscard]] const QString &insignia() const { return m_insignia; }
+    [[nodiscard]] const QString &nombre() const { return m_promocion.name(); }
+    [[nodiscard]] const QString &objetivo() const { return m_objetivo; }
+    [[nodiscard]] const QString &dias() const { return m_dias; }
+    [[nodiscard]] const QString &vigencia() const { return m_vigencia; }
+    [[nodiscard]] const QString &estado() const { return m_estado; }
+    [[nodiscard]] const QString &clave() const { return m_clave; }
+    [[nodiscard]] bool active() const { return m_promocion.active(); }
+    [[nodiscard]] const Promotion &promocion() const { return m_promocion; }
+
+    friend bool operator==(const FilaDePromocion &, const FilaDePromocion &) = default;
+
+private:
+    Promotion m_promocion;
+    QString m_insignia;
+    QString m_objetivo;
+    QString m_dias;
+    QString m_vigencia;
+    QString m_estado;
+    QString m_clave;
+};
 
 // The promotions list's logic over the shared holder: what each card reads (badge, target, days,
 // validity, status at this moment of the one clock), who may change anything, the empty and failure
@@ -20,16 +65,17 @@ class PromotionsState : public QObject {
         PromotionsProvider *promotions READ promotions WRITE setPromotions NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(AuthProvider *auth READ auth WRITE setAuth NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(bool puedeGestionar READ puedeGestionar NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    // The last load's failure ("" when it went well): shown instead of the empty text, and above a
-    // list already shown.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // FilaDePromocion values in the list's order, judged again at every change of the holder.
+    Q_PROPERTY(ModeloDeListaBase *filas READ modeloDeFilas CONSTANT)
+    // The list's load: its failure is shown instead of the empty text, and above a list already shown.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga NOTIFY serviciosCambiaron)
     Q_PROPERTY(QString textoVacio READ textoVacio NOTIFY changed)
 
 public:
     // Which of the four a promotion is in at a moment; the screen colours it.
     enum class Estado { Apagada, Vencida, Programada, Aplicando };
     Q_ENUM(Estado)
+    using Filas = ModeloDeLista<FilaDePromocion, &FilaDePromocion::id>;
 
     explicit PromotionsState(QObject *parent = nullptr);
     ~PromotionsState() override;
@@ -40,13 +86,9 @@ public:
     void setAuth(AuthProvider *valor);
 
     [[nodiscard]] bool puedeGestionar() const;
-    [[nodiscard]] bool cargando() const;
-    [[nodiscard]] QString errorDeCarga() const;
+    [[nodiscard]] const Filas &filas() const { return m_filas; }
+    [[nodiscard]] EstadoDeCarga *carga() const;
     [[nodiscard]] QString textoVacio() const;
-
-    // What a card shows, judged now: {insignia, nombre, objetivo, dias, vigencia, estado (the word),
-    // clave ("apagada", "vencida", "programada", "aplicando"), active}.
-    Q_INVOKABLE QVariantMap tarjeta(const Promotion &promo) const;
 
     // The reload, not awaited; its failure is the holder's loadError.
     Q_INVOKABLE void cargar();
@@ -74,8 +116,13 @@ signals:
 
 private:
     void reconectar();
+    // The cards again, at this moment of the clock, then changed().
+    void avisar();
+    QCoro::Task<void> borrarYAvisar(QCoro::Task<void> tarea);
+    [[nodiscard]] ModeloDeListaBase *modeloDeFilas() { return &m_filas; }
 
     QPointer<PromotionsProvider> m_promotions;
     QPointer<AuthProvider> m_auth;
     QList<QMetaObject::Connection> m_conexiones;
+    Filas m_filas{this};
 };

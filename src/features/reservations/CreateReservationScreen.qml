@@ -28,9 +28,13 @@ PaginaBase {
         reservations: pantalla.reservationsProvider
         tables: pantalla.tablesProvider
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
         onGuardada: pantalla.cerrar(true)
     }
+
+    // The tables are read after the first frame; their failure leaves the choices as they were.
+    carga: estado.carga
+    conVistaDeCarga: false
+    avisosDe: estado
 
     Component.onCompleted: {
         if (pantalla.reserva) {
@@ -42,12 +46,6 @@ PaginaBase {
         campoTelefono.text = estado.telefonoInicial
         campoPersonas.text = estado.personasIniciales
         campoNotas.text = estado.notasIniciales
-        primeraCarga.start()
-    }
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargarMesas()
     }
 
     function elegirFecha() {
@@ -137,8 +135,8 @@ PaginaBase {
                 objectName: "botonGuardar"
                 Layout.fillWidth: true
                 texto: "Guardar reserva"
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: pantalla.guardar()
             }
         }

@@ -27,15 +27,11 @@ PaginaBase {
         reservations: pantalla.reservationsProvider
         auth: pantalla.auth
         branchId: pantalla.branchId
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    carga: estado.carga
+    avisosDe: estado
+    conVistaDeCarga: false
 
     function abrirFormulario(propiedades) {
         if (Navegacion.ocupado(pantalla))
@@ -62,7 +58,7 @@ PaginaBase {
         menuDeEstado.y = boton.height
         menuDeEstado.open()
     }
-    function pedirEliminar(fila) {
+    function pedirEliminar(fila: filaDeReserva) {
         dialogoEliminar.reservationId = fila.id
         dialogoEliminar.texto = estado.textoDeEliminar(fila.customerName)
         dialogoEliminar.open()
@@ -89,76 +85,49 @@ PaginaBase {
         anchors.fill: parent
         spacing: 0
 
-        // A failed load keeps the list below it and says why.
-        RowLayout {
-            objectName: "falloDeCarga"
+        // A failed load says why, with "Reintentar", above whatever list it kept.
+        FranjaDeFallo {
             Layout.fillWidth: true
             Layout.margins: 12
-            visible: estado.errorDeCarga.length > 0 && !estado.cargando
-            spacing: 8
-            Label {
-                objectName: "errorDeCarga"
-                Layout.fillWidth: true
-                text: estado.errorDeCarga
-                wrapMode: Text.Wrap
-                font: AppTheme.bodyMedium
-                color: Estados.alerta
-            }
-            BotonDeTexto {
-                objectName: "botonReintentar"
-                text: "Reintentar"
-                onClicked: estado.cargar()
-            }
+            carga: estado.carga
         }
 
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargando"
-                anchors.centerIn: parent
-                visible: estado.cargando
-                running: visible
-                Material.accent: AppTheme.accent
-            }
-            Label {
-                objectName: "vacia"
-                anchors.centerIn: parent
-                visible: !estado.cargando && lista.count === 0
-                text: estado.textoVacio
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
+            VistaDeCarga {
+                id: vistaDeCarga
+                anchors.fill: parent
+                carga: estado.carga
+                conFallo: false
+                vacia: lista.count === 0 && !estado.carga.fallida
+                textoVacio: estado.textoVacio
             }
 
             ListView {
                 id: lista
                 objectName: "listaDeReservas"
                 anchors.fill: parent
-                visible: !estado.cargando
+                visible: vistaDeCarga.contenido
                 clip: true
                 model: estado.filas
                 bottomMargin: 88
                 ScrollBar.vertical: ScrollBar {}
 
-                delegate: Item {
+                delegate: Column {
                     id: celda
-                    required property var modelData
-                    readonly property var datos: modelData
-                    readonly property bool esDia: modelData.tipo === "dia"
-                    readonly property color tono: AppTheme.actual.colorDeTono(
-                        esDia ? "texto" : pantalla.tonoDeEstado[modelData.status] ?? "texto")
+                    required property filaDeReserva modelData
+                    readonly property filaDeReserva datos: modelData
                     width: ListView.view ? ListView.view.width : 0
-                    implicitHeight: esDia ? banda.implicitHeight : renglon.implicitHeight
 
-                    // A day's band: its label in capitals and how many reservations it holds.
+                    // The first row of a day carries its band: the label in capitals and how many
+                    // reservations the day holds.
                     Rectangle {
-                        id: banda
-                        objectName: celda.esDia ? "dia:" + celda.datos.rotulo : ""
-                        visible: celda.esDia
+                        objectName: "dia:" + celda.datos.rotuloDelDia
+                        visible: celda.datos.primeraDelDia
                         width: parent.width
-                        implicitHeight: 40
+                        height: 40
                         // Today's band in the brand accent at 12 %; the others neutral.
                         color: celda.datos.esHoy ? Qt.rgba(0.984, 0.298, 0.075, 0.12) : AppTheme.chipBackground
                         RowLayout {
@@ -168,13 +137,13 @@ PaginaBase {
                             Label {
                                 objectName: "rotuloDelDia"
                                 Layout.fillWidth: true
-                                text: celda.esDia ? celda.datos.rotulo : ""
+                                text: celda.datos.rotuloDelDia
                                 font: AppTheme.titleSmall
                                 color: celda.datos.esHoy ? AppTheme.accent : AppTheme.text
                             }
                             Label {
                                 objectName: "conteo"
-                                text: celda.esDia ? celda.datos.conteo : ""
+                                text: celda.datos.conteoDelDia
                                 font: AppTheme.bodySmall
                                 color: AppTheme.text
                                 opacity: 0.8
@@ -184,17 +153,19 @@ PaginaBase {
 
                     ItemDelegate {
                         id: renglon
-                        objectName: celda.esDia ? "" : "reserva:" + celda.datos.id
-                        visible: !celda.esDia
+                        readonly property filaDeReserva datos: celda.datos
+                        readonly property color tono: AppTheme.actual.colorDeTono(
+                            pantalla.tonoDeEstado[datos.status] ?? "texto")
+                        objectName: "reserva:" + datos.id
                         width: parent.width
-                        Accessible.name: celda.esDia ? "" : celda.datos.titulo
+                        Accessible.name: datos.titulo
                         contentItem: RowLayout {
                             spacing: 8
                             Label {
                                 objectName: "hora"
                                 Layout.preferredWidth: 76
                                 Layout.alignment: Qt.AlignTop
-                                text: celda.esDia ? "" : celda.datos.hora
+                                text: renglon.datos.hora
                                 font: AppTheme.titleSmall
                                 color: AppTheme.text
                             }
@@ -204,7 +175,7 @@ PaginaBase {
                                 Label {
                                     objectName: "titulo"
                                     Layout.fillWidth: true
-                                    text: celda.esDia ? "" : celda.datos.titulo
+                                    text: renglon.datos.titulo
                                     elide: Text.ElideRight
                                     font: AppTheme.titleMedium
                                     color: AppTheme.text
@@ -212,7 +183,7 @@ PaginaBase {
                                 Label {
                                     objectName: "subtitulo"
                                     Layout.fillWidth: true
-                                    text: celda.esDia ? "" : celda.datos.subtitulo
+                                    text: renglon.datos.subtitulo
                                     wrapMode: Text.Wrap
                                     font: AppTheme.bodyMedium
                                     color: AppTheme.text
@@ -221,41 +192,41 @@ PaginaBase {
                             }
                             Label {
                                 objectName: "chipDeEstado"
-                                visible: !celda.esDia && !celda.datos.confirmada
-                                text: celda.esDia ? "" : celda.datos.rotuloEstado
+                                visible: !renglon.datos.confirmada
+                                text: renglon.datos.rotuloEstado
                                 leftPadding: 10
                                 rightPadding: 10
                                 topPadding: 5
                                 bottomPadding: 5
                                 font: AppTheme.labelMedium
-                                color: celda.tono
+                                color: renglon.tono
                                 // The status colour at 15 % behind and at 50 % around.
                                 background: Rectangle {
                                     radius: 14
-                                    color: Qt.rgba(celda.tono.r, celda.tono.g, celda.tono.b, celda.tono.a * 0.15)
-                                    border.color: Qt.rgba(celda.tono.r, celda.tono.g, celda.tono.b, celda.tono.a * 0.5)
+                                    color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.15)
+                                    border.color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.5)
                                 }
                             }
                             BotonDeIcono {
                                 objectName: "botonEditar"
-                                visible: !celda.esDia && celda.datos.confirmada
+                                visible: renglon.datos.confirmada
                                 icono: "edit"
                                 ayuda: "Editar"
-                                onClicked: pantalla.editar(celda.datos.reserva)
+                                onClicked: pantalla.editar(renglon.datos.reserva)
                             }
                             BotonDeIcono {
                                 objectName: "botonEliminar"
-                                visible: !celda.esDia && estado.puedeEliminar
+                                visible: estado.puedeEliminar
                                 icono: "delete_outline"
                                 ayuda: "Eliminar"
-                                onClicked: pantalla.pedirEliminar(celda.datos)
+                                onClicked: pantalla.pedirEliminar(renglon.datos)
                             }
                             BotonDeIcono {
                                 objectName: "botonCambiarEstado"
-                                visible: !celda.esDia && celda.datos.confirmada
+                                visible: renglon.datos.confirmada
                                 icono: "more_vert"
                                 ayuda: "Cambiar estado"
-                                onClicked: pantalla.menuDeEstadoPara(celda.datos.id, this)
+                                onClicked: pantalla.menuDeEstadoPara(renglon.datos.id, this)
                             }
                         }
                     }

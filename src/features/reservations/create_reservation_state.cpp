@@ -3,7 +3,6 @@
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/reloj.h"
-#include "core/tareas.h"
 
 #include <QSet>
 #include <QVariantMap>
@@ -13,18 +12,6 @@
 
 namespace {
 constexpr qint64 kDia = 24 * 3600;
-
-QCoro::Task<void>
-guardarYAvisar(QPointer<CreateReservationState> estado, QCoro::Task<void> tarea,
-               std::function<void(QPointer<CreateReservationState>, std::exception_ptr)> fin) {
-    std::exception_ptr fallo;
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    fin(estado, fallo);
-}
 
 // A reservation of that name and phone for that time that the list did not hold when it was sent.
 QCoro::Task<bool> reservaNuevaEnElServidor(QPointer<ReservationsProvider> reservas, QString branchId,
@@ -43,7 +30,10 @@ QCoro::Task<bool> reservaNuevaEnElServidor(QPointer<ReservationsProvider> reserv
 } // namespace
 
 CreateReservationState::CreateReservationState(QObject *parent)
-    : QObject(parent), m_reservedFor(reloj::ahora().addSecs(3600)), m_incierto(new ResultadoIncierto(this)) {
+    : QObject(parent), m_reservedFor(reloj::ahora().addSecs(3600)), m_mesas(QStringLiteral("las mesas")),
+      m_incierto(new ResultadoIncierto(this)) {
+    m_mesas.alCargar([this] { cargarMesas(); });
+    connect(&m_guardado, &Envio::changed, this, &CreateReservationState::changed);
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreateReservationState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateReservationState::guardada);
 }
@@ -165,8 +155,13 @@ void CreateReservationState::elegirFechaHora(const QDateTime &dia, int hora, int
 
 void CreateReservationState::cargarMesas() {
     if (m_branchId.isEmpty() || !m_tables) return;
-    auto enCurso = comoResultado(m_tables->loadTables(m_branchId));
-    Q_UNUSED(enCurso);
+    leerMesas();
+}
+
+QCoro::Task<void> CreateReservationState::leerMesas() {
+    // The choices follow the tables holder; only its failure is kept here.
+    auto lectura = m_mesas.correr(m_tables->loadTables(m_branchId));
+    (void)co_await std::move(lectura);
 }
 
 QString CreateReservationState::textoDeValidacion() {
@@ -184,7 +179,7 @@ int CreateReservationState::personasValidas(const QString &texto) {
 
 void CreateReservationState::guardar(const QString &nombre, const QString &telefono, const QString &personas,
                                      const QString &notas) {
-    if (m_guardando || m_incierto->bloqueaEnvio()) return;
+    if (m_guardado.ocupado() || m_incierto->bloqueaEnvio()) return;
     const QString n = nombre.trimmed();
     const QString t = telefono.trimmed();
     const int cuantas = personasValidas(personas);
@@ -193,9 +188,7 @@ void CreateReservationState::guardar(const QString &nombre, const QString &telef
         return;
     }
     if (!m_reservations || m_branchId.isEmpty()) return;
-    m_guardando = true;
     m_incierto->olvidar();
-    emit changed();
     // Only a new reservation can be booked twice; an edit repeated is the same edit.
     ResultadoIncierto::Comprobacion comprobar;
     if (!m_reserva) {
@@ -212,19 +205,16 @@ void CreateReservationState::guardar(const QString &nombre, const QString &telef
         m_reserva ? m_reservations->editar(m_branchId, m_reserva->id(), n, t, m_desde, m_hasta,
                                            notas.trimmed(), cuantas, m_reservedFor, mesa)
                   : m_reservations->create(m_branchId, n, t, notas.trimmed(), cuantas, m_reservedFor, mesa);
-    auto enCurso =
-        guardarYAvisar(QPointer<CreateReservationState>(this), std::move(tarea),
-                       [comprobar](QPointer<CreateReservationState> estado, std::exception_ptr fallo) {
-                           if (estado) estado->terminar(std::move(fallo), comprobar);
-                       });
-    Q_UNUSED(enCurso);
+    enviar(std::move(tarea), std::move(comprobar));
 }
 
-void CreateReservationState::terminar(std::exception_ptr fallo, ResultadoIncierto::Comprobacion comprobar) {
-    m_guardando = false;
-    emit changed();
-    if (!fallo)
+QCoro::Task<void> CreateReservationState::enviar(QCoro::Task<void> tarea,
+                                                 ResultadoIncierto::Comprobacion comprobar) {
+    auto envio = m_guardado.correr(std::move(tarea));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (!r.fallo)
         emit guardada();
-    else if (!m_incierto->trasFallo(fallo, std::move(comprobar)))
-        emit aviso(QStringLiteral("No se pudo guardar la reserva: ") + mensajeDeError(fallo));
+    else if (!m_incierto->trasFallo(r.fallo, std::move(comprobar)))
+        emit aviso(QStringLiteral("No se pudo guardar la reserva: ") + r.error());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/reservations/reservation_models.h"
 #include "features/reservations/reservations_provider.h"
@@ -41,7 +42,10 @@ class CreateReservationState : public QObject {
     // at the end while it is not among them (it stays chosen and is sent unchanged).
     Q_PROPERTY(QVariantList opcionesDeMesa READ opcionesDeMesa NOTIFY changed)
     Q_PROPERTY(int indiceDeMesa READ indiceDeMesa NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // The branch's tables, read as the form opens; a failure leaves the choices as they were.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     // A new reservation whose reply was lost: the list is read again and one of that name and phone
     // for that time counts as saved.
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
@@ -73,7 +77,8 @@ public:
     void setTableId(const QString &valor);
     [[nodiscard]] QVariantList opcionesDeMesa() const;
     [[nodiscard]] int indiceDeMesa() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_mesas; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
 
     // The date picker: from the day of 24 hours ago to the day of 365 × 24 hours ahead.
@@ -81,7 +86,7 @@ public:
     Q_INVOKABLE QDateTime ultimoDia() const;
     // Both pickers chosen: that local day at that hour and minute, seconds zero.
     Q_INVOKABLE void elegirFechaHora(const QDateTime &dia, int hora, int minuto);
-    // The branch's tables, not awaited.
+    // The branch's tables, not awaited; the page starts it as it opens.
     Q_INVOKABLE void cargarMesas();
     // "Guardar reserva". A blank name or phone, or a party size that is not a whole number above zero,
     // says so and sends nothing.
@@ -100,7 +105,8 @@ signals:
     void guardada();
 
 private:
-    void terminar(std::exception_ptr fallo, ResultadoIncierto::Comprobacion comprobar);
+    QCoro::Task<void> leerMesas();
+    QCoro::Task<void> enviar(QCoro::Task<void> tarea, ResultadoIncierto::Comprobacion comprobar);
 
     QPointer<ReservationsProvider> m_reservations;
     QPointer<TablesProvider> m_tables;
@@ -110,7 +116,8 @@ private:
     QDateTime m_hasta;
     QDateTime m_reservedFor;
     QString m_tableId;
-    bool m_guardando = false;
+    EstadoDeCarga m_mesas;
+    Envio m_guardado;
     ResultadoIncierto *m_incierto;
     QMetaObject::Connection m_conMesas;
 };

@@ -9,13 +9,14 @@
 #include "core/net/componente_de_uri.h"
 #include "features/auth/auth_provider.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <exception>
 #include <utility>
 
 ReservationsProvider::ReservationsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("las reservas")) {
+    // Busy, failed and loaded reach the agenda and the floor plan as the list's own notification.
+    connect(&m_carga, &EstadoDeCarga::changed, this, &ReservationsProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &ReservationsProvider::limpiar);
 }
 
@@ -32,47 +33,39 @@ QString ReservationsProvider::rutaDeCarga(const QString &branchId, const std::op
     return QStringLiteral("/reservations?") + partes.join(QLatin1Char('&'));
 }
 
-QCoro::Task<void> ReservationsProvider::loadForBranch(QString branchId, std::optional<QDateTime> from,
-                                                      std::optional<QDateTime> to) {
-    QPointer<ReservationsProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    ++m_cargasEnCurso;
-    emit changed();
+namespace {
+QCoro::Task<QList<ReservationModel>> leerReservas(ApiClient &api, QString ruta) {
+    const QJsonValue reply = co_await api.get(ruta);
+    co_return leerLista<ReservationModel>(reply, QStringLiteral("lista de reservas"),
+                                          &ReservationModel::fromJson);
+}
+} // namespace
 
-    std::exception_ptr fallo;
-    QList<ReservationModel> nuevas;
-    try {
-        const QJsonValue reply = co_await api.get(rutaDeCarga(branchId, from, to));
-        nuevas = leerLista<ReservationModel>(reply, QStringLiteral("lista de reservas"),
-                                             &ReservationModel::fromJson);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_cargasEnCurso;
-    if (fallo) {
-        m_errorDeCarga = mensajeDeError(fallo);
-        qCInfo(lcApi).noquote() << "No se pudieron cargar las reservas:" << m_errorDeCarga;
-    } else {
-        m_errorDeCarga.clear();
-        m_filas.reemplazar(std::move(nuevas));
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+QCoro::Task<Respuesta<void>> ReservationsProvider::leer(QString ruta) {
+    // The list is in place before the load says it ended, so nobody sees it loaded beside the old one.
+    auto lectura = m_carga.correr<QList<ReservationModel>>(
+        leerReservas(m_api, std::move(ruta)),
+        [this](const QList<ReservationModel> &nuevas) { m_filas.reemplazar(nuevas); });
+    Respuesta<QList<ReservationModel>> r = co_await std::move(lectura);
+    co_return Respuesta<void>{r.fallo, r.vigente};
 }
 
-QCoro::Task<void> ReservationsProvider::recargar(QString branchId, std::optional<QDateTime> from,
-                                                 std::optional<QDateTime> to) {
-    try {
-        co_await loadForBranch(std::move(branchId), std::move(from), std::move(to));
-    } catch (...) {
-        // Already kept in errorDeCarga and logged by the load.
-    }
+QCoro::Task<void> ReservationsProvider::loadForBranch(QString branchId, std::optional<QDateTime> from,
+                                                      std::optional<QDateTime> to) {
+    auto lectura = leer(rutaDeCarga(branchId, from, to));
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+}
+
+QCoro::Task<void> ReservationsProvider::cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
+                                                         std::optional<QDateTime> from,
+                                                         std::optional<QDateTime> to) {
+    auto envio = m_carga.enLaMismaSesion(std::move(cambio));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
+    auto recarga = leer(rutaDeCarga(branchId, from, to));
+    (void)co_await std::move(recarga);
 }
 
 ObjetoJsonOrdenado ReservationsProvider::cuerpoDeCreacion(const QString &branchId,
@@ -108,57 +101,39 @@ ObjetoJsonOrdenado ReservationsProvider::cuerpoDeEdicion(const QString &customer
 QCoro::Task<void> ReservationsProvider::create(QString branchId, QString customerName, QString customerPhone,
                                                QString notes, int partySize, QDateTime reservedFor,
                                                std::optional<QString> tableId) {
-    QPointer<ReservationsProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeCreacion(branchId, customerName, customerPhone, notes, partySize, reservedFor, tableId);
-    const QString ruta = QStringLiteral("/reservations");
-    (void)co_await m_api.postEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargar(branchId, std::nullopt, std::nullopt);
+    return cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/reservations"), std::move(cuerpo)),
+                            std::move(branchId), std::nullopt, std::nullopt);
 }
 
 QCoro::Task<void> ReservationsProvider::editar(QString branchId, QString reservationId, QString customerName,
                                                QString customerPhone, QDateTime desde, QDateTime hasta,
                                                QString notes, int partySize, QDateTime reservedFor,
                                                std::optional<QString> tableId) {
-    QPointer<ReservationsProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeEdicion(customerName, customerPhone, notes, partySize, reservedFor, tableId);
     const QString ruta = QStringLiteral("/reservations/") + componenteDeUri(reservationId);
-    (void)co_await m_api.patchEnOrden(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargar(branchId, desde, hasta);
+    return cambiarYRecargar(m_api.patchEnOrden(ruta, std::move(cuerpo)), std::move(branchId), desde, hasta);
 }
 
 QCoro::Task<void> ReservationsProvider::eliminar(QString reservationId, QString branchId, QDateTime desde,
                                                  QDateTime hasta) {
-    QPointer<ReservationsProvider> self(this);
-    const quint64 sesion = m_sesion;
     const QString ruta = QStringLiteral("/reservations/") + componenteDeUri(reservationId);
-    (void)co_await m_api.del(ruta);
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargar(branchId, desde, hasta);
+    return cambiarYRecargar(m_api.del(ruta), std::move(branchId), desde, hasta);
 }
 
 QCoro::Task<void> ReservationsProvider::updateStatus(QString reservationId, QString status, QString branchId,
                                                      QDateTime desde, QDateTime hasta) {
-    QPointer<ReservationsProvider> self(this);
-    const quint64 sesion = m_sesion;
     const QString ruta =
         QStringLiteral("/reservations/") + componenteDeUri(reservationId) + QStringLiteral("/status");
     QJsonObject cuerpo;
     cuerpo.insert(QStringLiteral("status"), status);
-    (void)co_await m_api.patch(ruta, std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargar(branchId, desde, hasta);
+    return cambiarYRecargar(m_api.patch(ruta, std::move(cuerpo)), std::move(branchId), desde, hasta);
 }
 
 void ReservationsProvider::limpiar() {
-    ++m_sesion;
-    m_errorDeCarga.clear();
+    m_carga.limpiar();
     m_filas.reemplazar({});
-    m_cargasEnCurso = 0;
     emit changed();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/json_ordenado.h"
 #include "core/modelo_de_lista.h"
 #include "features/reservations/reservation_models.h"
@@ -22,8 +23,10 @@ class ReservationsProvider : public QObject {
     // ReservationModel values keyed by id, in the reply's order.
     Q_PROPERTY(ModeloDeListaBase *reservations READ modeloDeReservas CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    // Why the last load that ended failed; "" once one succeeds.
+    // Why the latest load failed; "" once one succeeds.
     Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The same load for the shared face of the agenda.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     using Reservas = ModeloDeLista<ReservationModel, &ReservationModel::id>;
@@ -32,16 +35,16 @@ public:
     ~ReservationsProvider() override;
 
     [[nodiscard]] const QList<ReservationModel> &reservations() const { return m_filas.valores(); }
-    // While any load runs.
-    [[nodiscard]] bool isLoading() const { return m_cargasEnCurso > 0; }
+    // While any load runs, an older one whose reply will not be applied included.
+    [[nodiscard]] bool isLoading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/reservations?branchId=..." with "&from=" and "&to=" when given (UTC ISO-8601, every value
     // percent-encoded). The reply replaces the list; a failure, an unreadable reply included, leaves
-    // it and reaches the caller. Loads overlap freely: the last reply to arrive wins.
+    // it and reaches the caller. The latest load wins: an older reply is not applied.
     QCoro::Task<void> loadForBranch(QString branchId, std::optional<QDateTime> from = std::nullopt,
                                     std::optional<QDateTime> to = std::nullopt);
-
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
 
     // The four changes. Each sends its request and, once it is stored, reloads: create without a
     // window, the others with the window given. A refused or unanswered change reaches the caller and
@@ -82,13 +85,15 @@ signals:
 
 private:
     void limpiar();
-    // After a stored change: the reload, whose failure stays in errorDeCarga only.
-    QCoro::Task<void> recargar(QString branchId, std::optional<QDateTime> from, std::optional<QDateTime> to);
+    // The load; its failure is kept in errorDeCarga and returned.
+    QCoro::Task<Respuesta<void>> leer(QString ruta);
+    // A change, then (once it is stored and the session lasts) the reload of that window, whose
+    // failure stays in errorDeCarga only.
+    QCoro::Task<void> cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
+                                       std::optional<QDateTime> from, std::optional<QDateTime> to);
     [[nodiscard]] ModeloDeListaBase *modeloDeReservas() { return &m_filas; }
 
     ApiClient &m_api;
     Reservas m_filas;
-    int m_cargasEnCurso = 0;
-    quint64 m_sesion = 0;
-    QString m_errorDeCarga;
+    EstadoDeCarga m_carga;
 };

@@ -8,7 +8,6 @@
 
 #include <QMap>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace {
 void soltar(QCoro::Task<void> tarea) {
@@ -22,15 +21,25 @@ QDateTime medianocheDeHoy() {
     return QDateTime(reloj::ahora().date(), QTime(0, 0));
 }
 
-QCoro::Task<void> conAviso(QPointer<ReservationsState> estado, QCoro::Task<void> tarea, QString prefijo) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        const QString mensaje = mensajeDeError(std::current_exception());
-        if (estado) emit estado->aviso(prefijo + mensaje);
-    }
-}
 } // namespace
+
+FilaDeReserva::FilaDeReserva(const ReservationModel &r, Dia dia)
+    : m_reserva(r), m_dia(std::move(dia)), m_hora(ReservationsState::hora(r.reservedFor())),
+      m_titulo(r.customerName() + QStringLiteral(" · ") + QString::number(r.partySize()) +
+               QStringLiteral(" personas")) {
+    QStringList subtitulo{r.tableName() ? etiquetaDeMesa(r.tableName()) : QStringLiteral("Sin mesa asignada"),
+                          r.customerPhone()};
+    if (r.notes() && !r.notes()->isEmpty()) subtitulo << *r.notes();
+    m_subtitulo = subtitulo.join(QStringLiteral(" · "));
+}
+
+QString FilaDeReserva::rotuloEstado() const {
+    return ReservationsState::rotuloEstado(m_reserva.status());
+}
+
+bool FilaDeReserva::confirmada() const {
+    return m_reserva.status() == estados_de_reserva::kConfirmada;
+}
 
 ReservationsState::ReservationsState(QObject *parent) : QObject(parent) {}
 
@@ -40,12 +49,41 @@ void ReservationsState::reconectar() {
     for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
         disconnect(c);
     m_conexiones.clear();
-    if (m_reservations)
+    if (m_reservations) {
         m_conexiones << connect(m_reservations, &ReservationsProvider::changed, this,
-                                &ReservationsState::changed);
+                                &ReservationsState::avisar);
+        // "Reintentar" under the list loads what this agenda shows.
+        m_reservations->carga()->alCargar([estado = QPointer<ReservationsState>(this)] {
+            if (estado) estado->cargar();
+        });
+    }
     // A permission taken away by a refreshed profile takes its buttons away at once.
     if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &ReservationsState::changed);
     emit serviciosCambiaron();
+    avisar();
+}
+
+void ReservationsState::avisar() {
+    QList<FilaDeReserva> filas;
+    if (m_reservations) {
+        // Grouped by local day, days ascending, each day in the server's order.
+        QMap<QDate, QList<const ReservationModel *>> porDia;
+        for (const ReservationModel &r : m_reservations->reservations())
+            porDia[r.reservedFor().toLocalTime().date()].push_back(&r);
+        const QDate hoy = reloj::ahora().date();
+        for (auto it = porDia.cbegin(); it != porDia.cend(); ++it) {
+            const int n = static_cast<int>(it.value().size());
+            FilaDeReserva::Dia dia{rotuloDelDia(it.key(), hoy).toUpper(),
+                                   n == 1 ? QStringLiteral("1 reserva")
+                                          : QString::number(n) + QStringLiteral(" reservas"),
+                                   it.key() == hoy, true};
+            for (const ReservationModel *r : it.value()) {
+                filas << FilaDeReserva(*r, dia);
+                dia.primera = false;
+            }
+        }
+    }
+    m_filas.reemplazar(std::move(filas));
     emit changed();
 }
 
@@ -80,12 +118,8 @@ bool ReservationsState::puedeEliminar() const {
     return m_auth && m_auth->can(QStringLiteral("reservations.delete"));
 }
 
-bool ReservationsState::cargando() const {
-    return m_reservations && m_reservations->isLoading();
-}
-
-QString ReservationsState::errorDeCarga() const {
-    return m_reservations ? m_reservations->errorDeCarga() : QString();
+EstadoDeCarga *ReservationsState::carga() const {
+    return m_reservations ? m_reservations->carga() : nullptr;
 }
 
 QString ReservationsState::textoVacio() const {
@@ -119,46 +153,6 @@ QString ReservationsState::textoDeEliminar(const QString &customerName) {
                ".\n\nSi el cliente avisó que no viene, es mejor cancelarla: así queda registrado.");
 }
 
-QVariantList ReservationsState::filas() const {
-    QVariantList out;
-    if (!m_reservations) return out;
-    // Grouped by local day, days ascending, each day in the server's order.
-    QMap<QDate, QList<const ReservationModel *>> porDia;
-    for (const ReservationModel &r : m_reservations->reservations())
-        porDia[r.reservedFor().toLocalTime().date()].push_back(&r);
-    const QDate hoy = reloj::ahora().date();
-    for (auto it = porDia.cbegin(); it != porDia.cend(); ++it) {
-        const int n = static_cast<int>(it.value().size());
-        out << QVariantMap{
-            {QStringLiteral("tipo"), QStringLiteral("dia")},
-            {QStringLiteral("rotulo"), rotuloDelDia(it.key(), hoy).toUpper()},
-            {QStringLiteral("conteo"),
-             n == 1 ? QStringLiteral("1 reserva") : QString::number(n) + QStringLiteral(" reservas")},
-            {QStringLiteral("esHoy"), it.key() == hoy},
-        };
-        for (const ReservationModel *r : it.value()) {
-            QStringList subtitulo{r->tableName() ? etiquetaDeMesa(r->tableName())
-                                                 : QStringLiteral("Sin mesa asignada"),
-                                  r->customerPhone()};
-            if (r->notes() && !r->notes()->isEmpty()) subtitulo << *r->notes();
-            out << QVariantMap{
-                {QStringLiteral("tipo"), QStringLiteral("reserva")},
-                {QStringLiteral("id"), r->id()},
-                {QStringLiteral("hora"), hora(r->reservedFor())},
-                {QStringLiteral("titulo"), r->customerName() + QStringLiteral(" · ") +
-                                               QString::number(r->partySize()) + QStringLiteral(" personas")},
-                {QStringLiteral("subtitulo"), subtitulo.join(QStringLiteral(" · "))},
-                {QStringLiteral("customerName"), r->customerName()},
-                {QStringLiteral("status"), r->status()},
-                {QStringLiteral("rotuloEstado"), rotuloEstado(r->status())},
-                {QStringLiteral("confirmada"), r->status() == estados_de_reserva::kConfirmada},
-                {QStringLiteral("reserva"), QVariant::fromValue(*r)},
-            };
-        }
-    }
-    return out;
-}
-
 void ReservationsState::cargar() {
     if (m_branchId.isEmpty() || !m_reservations) return;
     soltar(m_reservations->loadForBranch(m_branchId, desde(), hasta()));
@@ -170,9 +164,10 @@ void ReservationsState::alternarPasadas() {
     cargar();
 }
 
-void ReservationsState::cambiar(QCoro::Task<void> tarea, QString prefijo) {
-    auto enCurso = conAviso(QPointer<ReservationsState>(this), std::move(tarea), std::move(prefijo));
-    Q_UNUSED(enCurso);
+QCoro::Task<void> ReservationsState::cambiar(QCoro::Task<void> tarea, QString prefijo) {
+    auto cambio = llamarPara<void>(this, std::move(tarea));
+    const Respuesta<void> r = co_await std::move(cambio);
+    if (r.vigente && r.fallo) emit aviso(prefijo + r.error());
 }
 
 void ReservationsState::cambiarEstado(const QString &reservationId, const QString &status) {

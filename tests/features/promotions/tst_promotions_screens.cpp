@@ -905,7 +905,7 @@ private slots:
         pulsarEnElFormulario(QStringLiteral("botonGuardar"));
         QTRY_VERIFY(avisos()->property("abierto").toBool());
         QCOMPARE(aviso(), QStringLiteral("Promoción no encontrada"));
-        QTRY_VERIFY(!formulario()->guardando());
+        QTRY_VERIFY(!formulario()->ocupado());
         QCOMPARE(v->profundidad(), 2);
         QCOMPARE(v->texto(QStringLiteral("campoNombre")), QStringLiteral("Churrasco -6000"));
     }
@@ -926,7 +926,7 @@ private slots:
                   {"delay", 600}});
         QQuickItem *boton = v->enLaPagina(QStringLiteral("botonGuardar"));
         pulsarEnElFormulario(QStringLiteral("botonGuardar"));
-        QVERIFY(f->guardando());
+        QVERIFY(f->ocupado());
         QVERIFY(!boton->isEnabled());
         QVERIFY(v->visible(QStringLiteral("progresoGuardar")));
         const QPointF centro = boton->mapToScene(QPointF(boton->width() / 2, boton->height() / 2));
@@ -955,7 +955,7 @@ private slots:
                      QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."));
         QVERIFY(!f->incierto()->bloqueaEnvio());
         QVERIFY(!avisos()->property("abierto").toBool());
-        QTRY_VERIFY(!f->guardando());
+        QTRY_VERIFY(!f->ocupado());
         QCOMPARE(v->profundidad(), 2);
         b.script({{"method", "POST"},
                   {"path", "/promotions"},
@@ -965,7 +965,7 @@ private slots:
         pulsarEnElFormulario(QStringLiteral("botonGuardar"));
         QTRY_VERIFY(avisos()->property("abierto").toBool());
         QCOMPARE(aviso(), QStringLiteral("Ya hay una promoción con ese nombre"));
-        QTRY_VERIFY(!f->guardando());
+        QTRY_VERIFY(!f->ocupado());
         QCOMPARE(v->profundidad(), 2);
         QCOMPARE(v->texto(QStringLiteral("campoNombre")), QStringLiteral("Ajiaco -10%"));
         QCOMPARE(f->productosElegidos(), QStringList{"prod-ajiaco"});

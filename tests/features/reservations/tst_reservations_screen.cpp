@@ -271,8 +271,8 @@ private slots:
         // The past toggle asks 30 days further back and changes the empty text.
         b.script({{"method", "GET"}, {"path", "/reservations"}, {"body", QJsonArray{}}});
         v->pulsar(QStringLiteral("botonPasadas"));
-        QTRY_VERIFY(v->visible(QStringLiteral("vacia")));
-        QCOMPARE(v->texto(QStringLiteral("vacia")), QStringLiteral("Sin reservas en este período"));
+        QTRY_VERIFY(v->visible(QStringLiteral("textoVacio")));
+        QCOMPARE(v->texto(QStringLiteral("textoVacio")), QStringLiteral("Sin reservas en este período"));
         QVERIFY(b.requests(QStringLiteral("method=GET&path=/reservations"))
                     .last()
                     .toObject()
