@@ -411,7 +411,7 @@ void DashboardTabState::recalcular() {
     m_tiles.clear();
     m_paneles.clear();
     m_linea.clear();
-    m_cargando = m_provider && m_provider->loading();
+    m_ocupado = m_provider && m_provider->loading();
     const std::optional<SalesSummary> ventas = m_provider ? m_provider->salesSummary() : std::nullopt;
     m_cargado = ventas.has_value();
     if (ventas) {

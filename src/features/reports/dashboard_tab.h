@@ -130,7 +130,7 @@ class DashboardTabState : public QObject {
     Q_PROPERTY(ReportsProvider *provider READ provider WRITE setProvider NOTIFY providerChanged REQUIRED)
     Q_PROPERTY(double ancho READ ancho WRITE setAncho NOTIFY anchoChanged)
     Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(int columnasDeTiles READ columnasDeTiles NOTIFY anchoChanged)
     Q_PROPERTY(int columnasDePaneles READ columnasDePaneles NOTIFY anchoChanged)
     Q_PROPERTY(double anchoDeTile READ anchoDeTile NOTIFY anchoChanged)
@@ -152,7 +152,7 @@ public:
     void setAncho(double ancho);
 
     [[nodiscard]] bool cargado() const { return m_cargado; }
-    [[nodiscard]] bool cargando() const { return m_cargando; }
+    [[nodiscard]] bool ocupado() const { return m_ocupado; }
     [[nodiscard]] int columnasDeTiles() const { return m_columnas.tiles; }
     [[nodiscard]] int columnasDePaneles() const { return m_columnas.paneles; }
     [[nodiscard]] double anchoDeTile() const { return m_columnas.anchoDeTile; }
@@ -178,7 +178,7 @@ private:
     double m_ancho = 0;
     tablero::Columnas m_columnas;
     bool m_cargado = false;
-    bool m_cargando = false;
+    bool m_ocupado = false;
     QVariantList m_tiles;
     QVariantList m_paneles;
     QVariantMap m_linea;
