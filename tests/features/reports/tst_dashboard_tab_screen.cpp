@@ -255,7 +255,7 @@ private slots:
         QVERIFY(estado.cargado());
         QCOMPARE(estado.tiles().size(), 8);
         QCOMPARE(estado.paneles().size(), 8);
-        QCOMPARE(estado.linea().value("puntos").toList().size(), 14);
+        QCOMPARE(estado.linea().puntos.size(), 14);
         estado.setAncho(1180);
         QCOMPARE(anchos.size(), 1);
         QCOMPARE(estado.columnasDeTiles(), 4);
