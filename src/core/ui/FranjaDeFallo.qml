@@ -8,6 +8,8 @@ RowLayout {
     id: franja
 
     property EstadoDeCarga carga: null
+    // Said before the failure, where the load's own text does not name what failed.
+    property string prefijo: ""
 
     objectName: "falloDeCarga"
     visible: carga !== null && carga.fallida && !carga.ocupado
@@ -15,7 +17,7 @@ RowLayout {
     Label {
         objectName: "errorDeCarga"
         Layout.fillWidth: true
-        text: franja.carga ? franja.carga.error : ""
+        text: franja.carga ? franja.prefijo + franja.carga.error : ""
         wrapMode: Text.Wrap
         font: AppTheme.bodyMedium
         color: Estados.alerta

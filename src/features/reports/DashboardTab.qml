@@ -40,19 +40,15 @@ Item {
         ancho: tab.width
     }
 
-    BusyIndicator {
-        objectName: "cargandoPanel"
-        anchors.centerIn: parent
-        visible: !estado.cargado && estado.cargando
-        running: visible
-    }
-    Label {
-        objectName: "panelNoCargado"
-        anchors.centerIn: parent
-        visible: !estado.cargado && !estado.cargando
-        text: "No se pudo cargar el panel"
-        font: AppTheme.bodyMedium
-        color: AppTheme.text
+    // Busy until the first period arrives; without one, once the load gave up, it says so (the
+    // screen around it tells why).
+    VistaDeCarga {
+        anchors.fill: parent
+        carga: tab.provider ? tab.provider.carga : null
+        vacia: !estado.cargado
+        textoVacio: "No se pudo cargar el panel"
+        ocupadaSoloVacia: true
+        conFallo: false
     }
 
     Flickable {

@@ -8,14 +8,14 @@ import Fogonaro
 Item {
     id: raiz
 
-    property var fila: ({})
+    property renglonDeReporte fila
     property ReportsScreenState estado
     // The tab the row is in: an export speaks only while it is still shown.
     property Item pestana
     // The height of the list around the row: the expense ledger fills it and scrolls inside.
     property real altoDeVista: 400
 
-    readonly property string tipo: fila.tipo || ""
+    readonly property string tipo: fila.tipo
     readonly property color acento: "#FB4C13"
 
     // A list's reused row changes kind: the kind's file is loaded again, handed this row.

@@ -9,6 +9,6 @@ PorPagar {
     // The row it draws, handed in as it is made.
     property FilaDeReporte contexto
     readonly property var fila: contexto ? contexto.fila : ({})
-    resumen: esta.fila
-    tono: AppTheme.actual.colorDeTono(esta.fila.tono)
+    resumen: esta.fila.porPagar || ({})
+    tono: AppTheme.actual.colorDeTono(esta.fila.porPagar ? esta.fila.porPagar.tono : "")
 }

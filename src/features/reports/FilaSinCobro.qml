@@ -12,8 +12,8 @@ Rectangle {
     // The row it draws, handed in as it is made.
     property FilaDeReporte contexto
     readonly property var fila: contexto ? contexto.fila : ({})
-    readonly property var cortesia: esta.fila.cortesia
-    readonly property var noPagado: esta.fila.noPagado
+    readonly property var cortesia: esta.fila.sinCobro ? esta.fila.sinCobro.cortesia : null
+    readonly property var noPagado: esta.fila.sinCobro ? esta.fila.sinCobro.noPagado : null
     implicitHeight: columnaSinCobro.implicitHeight + 24
     radius: AppTheme.radioTarjeta
     color: AppTheme.surface
@@ -42,7 +42,7 @@ Rectangle {
         }
         RowLayout {
             objectName: "cortesias"
-            visible: !!esta.cortesia
+            visible: !!esta.cortesia && esta.cortesia.hay
             Layout.fillWidth: true
             Layout.topMargin: 4
             spacing: 12
@@ -68,7 +68,7 @@ Rectangle {
         }
         RowLayout {
             objectName: "noPagaron"
-            visible: !!esta.noPagado
+            visible: !!esta.noPagado && esta.noPagado.hay
             Layout.fillWidth: true
             Layout.topMargin: 4
             spacing: 12

@@ -20,21 +20,19 @@ PaginaBase {
     readonly property real anchoDeDosColumnas: 900
 
     title: "Reportes"
+    // Loaded after the first frame, also when an earlier visit left results behind. The tabs keep
+    // what they show through a reload or a failed one: the bar under the title runs meanwhile and a
+    // failure is told above them.
+    carga: estado.carga
+    conVistaDeCarga: false
+    ocupada: estado.ocupado
+    avisosDe: estado
 
     ReportsScreenState {
         id: estado
         reports: pantalla.reportes
         branches: pantalla.sucursales
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
-
-    // After the first frame, also when an earlier visit left results behind.
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
 
     SelectorDeRango {
         id: selectorDeRango
@@ -127,47 +125,12 @@ PaginaBase {
             }
         }
 
-        ProgressBar {
-            objectName: "progresoDeReportes"
+        FranjaDeFallo {
             Layout.fillWidth: true
-            indeterminate: true
-            visible: estado.cargando
-            Material.accent: AppTheme.accent
-        }
-
-        Rectangle {
-            objectName: "franjaDeError"
-            visible: estado.error.length > 0
-            Layout.fillWidth: true
-            implicitHeight: filaDeError.implicitHeight + 16
-            color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.1)
-            RowLayout {
-                id: filaDeError
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                anchors.topMargin: 8
-                anchors.bottomMargin: 8
-                spacing: 8
-                Icono {
-                    nombre: "error_outline"
-                    tamano: 20
-                    color: AppTheme.error
-                }
-                Label {
-                    objectName: "textoDeError"
-                    Layout.fillWidth: true
-                    text: "No se pudieron cargar los reportes: " + estado.error
-                    font: AppTheme.bodyMedium
-                    color: AppTheme.error
-                    wrapMode: Text.Wrap
-                }
-                BotonDeTexto {
-                    objectName: "botonReintentar"
-                    text: "Reintentar"
-                    onClicked: estado.cargar()
-                }
-            }
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            carga: estado.carga
+            prefijo: "No se pudieron cargar los reportes: "
         }
 
         StackLayout {
@@ -220,7 +183,7 @@ PaginaBase {
                 id: inventario
                 objectName: "inventoryTab"
                 listo: estado.hayInventario
-                textoSinDatos: estado.cargando ? "" : "No se pudo cargar el inventario"
+                textoSinDatos: estado.ocupado ? "" : "No se pudo cargar el inventario"
                 readonly property bool enDosColumnas: width >= pantalla.anchoDeDosColumnas
 
                 ListaDeReporte {

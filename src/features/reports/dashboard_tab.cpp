@@ -311,12 +311,9 @@ QVariantList aVariantes(const QList<Porcion> &porciones) {
     QVariantList out;
     out.reserve(porciones.size());
     for (const Porcion &p : porciones)
-        out.append(QVariantMap{{QStringLiteral("label"), p.label},
-                               {QStringLiteral("value"), finito(p.value)},
-                               {QStringLiteral("valueText"), Money::format(p.value)},
-                               {QStringLiteral("color"), p.color},
-                               {QStringLiteral("porcentaje"), textoDePorcentaje(p.value, total)},
-                               {QStringLiteral("conTitulo"), muestraTitulo(p.value, total)}});
+        out.append(QVariant::fromValue(PorcionDelTablero{p.label, finito(p.value), Money::format(p.value),
+                                                         p.color, textoDePorcentaje(p.value, total),
+                                                         muestraTitulo(p.value, total)}));
     return out;
 }
 
@@ -327,62 +324,47 @@ QVariantList aVariantes(const QList<BarRow> &barras) {
     QVariantList out;
     out.reserve(barras.size());
     for (const BarRow &b : barras)
-        out.append(QVariantMap{{QStringLiteral("label"), b.label},
-                               {QStringLiteral("value"), finito(b.value)},
-                               {QStringLiteral("valueText"), Money::format(b.value)},
-                               {QStringLiteral("secondary"), b.secondary},
-                               {QStringLiteral("fraccion"), fraccionDeBarra(b.value, mayor)}});
+        out.append(QVariant::fromValue(BarraDelTablero{b.label, finito(b.value), Money::format(b.value),
+                                                       b.secondary, fraccionDeBarra(b.value, mayor)}));
     return out;
 }
 
-QVariantMap linea(const QList<DayAmount> &dias) {
-    const double tope = topeVertical(dias);
-    QVariantList puntos;
+LineaDeVentas linea(const QList<DayAmount> &dias) {
+    LineaDeVentas l;
+    l.tope = topeVertical(dias);
     for (qsizetype i = 0; i < dias.size(); ++i)
-        puntos.append(QVariantMap{{QStringLiteral("x"), static_cast<double>(i)},
-                                  {QStringLiteral("y"), finito(dias.at(i).amount())},
-                                  {QStringLiteral("dia"), dias.at(i).day()},
-                                  {QStringLiteral("etiqueta"), etiquetaInferior(dias, i)},
-                                  {QStringLiteral("monto"), Money::format(dias.at(i).amount())}});
-    QVariantList izquierda;
-    for (const double v : marcasIzquierdas(tope))
-        izquierda.append(
-            QVariantMap{{QStringLiteral("valor"), v}, {QStringLiteral("texto"), etiquetaIzquierda(v)}});
-    QVariantList inferior;
+        l.puntos.append(QVariant::fromValue(PuntoDeVentas{static_cast<double>(i), finito(dias.at(i).amount()),
+                                                          dias.at(i).day(), etiquetaInferior(dias, i),
+                                                          Money::format(dias.at(i).amount())}));
+    for (const double v : marcasIzquierdas(l.tope))
+        l.marcasIzquierdas.append(QVariant::fromValue(MarcaIzquierda{v, etiquetaIzquierda(v)}));
     const int paso = pasoInferior(dias.size());
     for (qsizetype i = 0; i < dias.size(); i += paso)
-        inferior.append(QVariantMap{{QStringLiteral("posicion"), static_cast<double>(i)},
-                                    {QStringLiteral("texto"), etiquetaInferior(dias, i)}});
-    return {{QStringLiteral("puntos"), puntos},
-            {QStringLiteral("tope"), tope},
-            {QStringLiteral("marcasIzquierdas"), izquierda},
-            {QStringLiteral("marcasInferiores"), inferior},
-            {QStringLiteral("ultimo"), static_cast<int>(dias.size()) - 1}};
+        l.marcasInferiores.append(
+            QVariant::fromValue(MarcaInferior{static_cast<double>(i), etiquetaInferior(dias, i)}));
+    l.ultimo = static_cast<int>(dias.size()) - 1;
+    return l;
 }
 
 namespace {
-QVariantMap aVariante(const Tile &t) {
-    return {{QStringLiteral("clave"), t.clave},
-            {QStringLiteral("label"), t.label},
-            {QStringLiteral("value"), t.value},
-            {QStringLiteral("icono"), t.icono},
-            {QStringLiteral("color"), t.color}};
+TileDelTablero aTile(const Tile &t) {
+    return {t.clave, t.label, t.value, t.icono, t.color};
 }
-QVariantMap aVariante(const Panel &p) {
-    return {{QStringLiteral("clave"), p.clave},
-            {QStringLiteral("titulo"), p.titulo},
-            {QStringLiteral("icono"), p.icono},
-            {QStringLiteral("vacio"), p.vacio},
-            {QStringLiteral("tipo"), p.tipo},
-            {QStringLiteral("color"), p.color},
-            {QStringLiteral("barras"), aVariantes(p.barras)},
-            {QStringLiteral("porciones"), aVariantes(p.porciones)},
-            {QStringLiteral("total"), totalDe(p.porciones)}};
+PanelDelTablero aPanel(const Panel &p) {
+    return {p.clave,
+            p.titulo,
+            p.icono,
+            p.vacio,
+            p.tipo,
+            p.color,
+            aVariantes(p.barras),
+            aVariantes(p.porciones),
+            totalDe(p.porciones)};
 }
 } // namespace
 } // namespace tablero
 
-DashboardTabState::DashboardTabState(QObject *parent) : QObject(parent) {
+DashboardTabState::DashboardTabState(QObject *parent) : QObject(parent), m_tiles(this), m_paneles(this) {
     m_columnas = tablero::columnas(m_ancho);
     // Amount texts are made here; a change of the tenant's currency must reach them too.
     connect(MoneyQml::instancia(), &MoneyQml::cambio, this, &DashboardTabState::recalcular);
@@ -408,21 +390,23 @@ void DashboardTabState::setAncho(double ancho) {
 }
 
 void DashboardTabState::recalcular() {
-    m_tiles.clear();
-    m_paneles.clear();
-    m_linea.clear();
-    m_cargando = m_provider && m_provider->loading();
+    QList<TileDelTablero> tiles;
+    QList<PanelDelTablero> paneles;
+    m_linea = {};
+    m_ocupado = m_provider && m_provider->loading();
     const std::optional<SalesSummary> ventas = m_provider ? m_provider->salesSummary() : std::nullopt;
     m_cargado = ventas.has_value();
     if (ventas) {
         const auto balance = m_provider->profitAndLoss();
         const auto inventario = m_provider->inventoryValuation();
         for (const tablero::Tile &t : tablero::tiles(*ventas, balance, inventario))
-            m_tiles.append(tablero::aVariante(t));
+            tiles.append(tablero::aTile(t));
         for (const tablero::Panel &p : tablero::paneles(*ventas, m_provider->salesByProduct(),
                                                         m_provider->expensesSummary(), balance, inventario))
-            m_paneles.append(tablero::aVariante(p));
+            paneles.append(tablero::aPanel(p));
         m_linea = tablero::linea(ventas->byDay());
     }
+    m_tiles.reemplazar(std::move(tiles));
+    m_paneles.reemplazar(std::move(paneles));
     emit changed();
 }

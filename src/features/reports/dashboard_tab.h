@@ -3,6 +3,7 @@
 // screen has loaded. Every rule that is not drawing (which tiles and panels show, their texts and
 // colours, the slices of each pie, the scales and labels of the sales line, the widths of the
 // columns) is worked out here; DashboardTab.qml only lays it out.
+#include "core/modelo_de_lista.h"
 #include "features/reports/report_models.h"
 #include "features/reports/reports_provider.h"
 
@@ -12,9 +13,162 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// One figure tile. `color` is "" for the theme's text colour, else "ok" or "alerta".
+class TileDelTablero {
+    Q_GADGET
+    QML_VALUE_TYPE(tileDelTablero)
+    Q_PROPERTY(QString clave MEMBER clave)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString icono MEMBER icono)
+    Q_PROPERTY(QString color MEMBER color)
+
+public:
+    QString clave;
+    QString label;
+    QString value;
+    QString icono;
+    QString color;
+    friend bool operator==(const TileDelTablero &, const TileDelTablero &) = default;
+};
+
+// One slice of a pie with its legend's texts.
+class PorcionDelTablero {
+    Q_GADGET
+    QML_VALUE_TYPE(porcionDelTablero)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(double value MEMBER value)
+    Q_PROPERTY(QString valueText MEMBER valueText)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(QString porcentaje MEMBER porcentaje)
+    Q_PROPERTY(bool conTitulo MEMBER conTitulo)
+
+public:
+    QString label;
+    double value = 0;
+    QString valueText;
+    QColor color;
+    QString porcentaje;
+    bool conTitulo = false;
+    friend bool operator==(const PorcionDelTablero &, const PorcionDelTablero &) = default;
+};
+
+// One row of a bar panel; `fraccion` is the share of the free width its bar fills.
+class BarraDelTablero {
+    Q_GADGET
+    QML_VALUE_TYPE(barraDelTablero)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(double value MEMBER value)
+    Q_PROPERTY(QString valueText MEMBER valueText)
+    Q_PROPERTY(QString secondary MEMBER secondary)
+    Q_PROPERTY(double fraccion MEMBER fraccion)
+
+public:
+    QString label;
+    double value = 0;
+    QString valueText;
+    QString secondary;
+    double fraccion = 0;
+    friend bool operator==(const BarraDelTablero &, const BarraDelTablero &) = default;
+};
+
+// One chart panel: `tipo` is "linea", "torta" or "barras"; `color`, for bars, "serie" or "egresos".
+class PanelDelTablero {
+    Q_GADGET
+    QML_VALUE_TYPE(panelDelTablero)
+    Q_PROPERTY(QString clave MEMBER clave)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString icono MEMBER icono)
+    Q_PROPERTY(bool vacio MEMBER vacio)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(QString color MEMBER color)
+    // BarraDelTablero values.
+    Q_PROPERTY(QVariantList barras MEMBER barras)
+    // PorcionDelTablero values.
+    Q_PROPERTY(QVariantList porciones MEMBER porciones)
+    // The sum of the slices.
+    Q_PROPERTY(double total MEMBER total)
+
+public:
+    QString clave;
+    QString titulo;
+    QString icono;
+    bool vacio = false;
+    QString tipo;
+    QString color;
+    QVariantList barras;
+    QVariantList porciones;
+    double total = 0;
+    friend bool operator==(const PanelDelTablero &, const PanelDelTablero &) = default;
+};
+
+// One day of the sales line: `etiqueta` is the bottom label's text.
+class PuntoDeVentas {
+    Q_GADGET
+    QML_VALUE_TYPE(puntoDeVentas)
+    Q_PROPERTY(double x MEMBER x)
+    Q_PROPERTY(double y MEMBER y)
+    Q_PROPERTY(QString dia MEMBER dia)
+    Q_PROPERTY(QString etiqueta MEMBER etiqueta)
+    Q_PROPERTY(QString monto MEMBER monto)
+
+public:
+    double x = 0;
+    double y = 0;
+    QString dia;
+    QString etiqueta;
+    QString monto;
+    friend bool operator==(const PuntoDeVentas &, const PuntoDeVentas &) = default;
+};
+
+// A label of the sales line's left scale, at `valor`.
+class MarcaIzquierda {
+    Q_GADGET
+    QML_VALUE_TYPE(marcaIzquierda)
+    Q_PROPERTY(double valor MEMBER valor)
+    Q_PROPERTY(QString texto MEMBER texto)
+
+public:
+    double valor = 0;
+    QString texto;
+    friend bool operator==(const MarcaIzquierda &, const MarcaIzquierda &) = default;
+};
+
+// A label under the sales line, at the point `posicion`.
+class MarcaInferior {
+    Q_GADGET
+    QML_VALUE_TYPE(marcaInferior)
+    Q_PROPERTY(double posicion MEMBER posicion)
+    Q_PROPERTY(QString texto MEMBER texto)
+
+public:
+    double posicion = 0;
+    QString texto;
+    friend bool operator==(const MarcaInferior &, const MarcaInferior &) = default;
+};
+
+// The sales line: its points, the top of its scale, its labels and the last point's index (-1
+// without points). The lists hold PuntoDeVentas, MarcaIzquierda and MarcaInferior values.
+class LineaDeVentas {
+    Q_GADGET
+    QML_VALUE_TYPE(lineaDeVentas)
+    Q_PROPERTY(QVariantList puntos MEMBER puntos)
+    Q_PROPERTY(double tope MEMBER tope)
+    Q_PROPERTY(QVariantList marcasIzquierdas MEMBER marcasIzquierdas)
+    Q_PROPERTY(QVariantList marcasInferiores MEMBER marcasInferiores)
+    Q_PROPERTY(int ultimo MEMBER ultimo)
+
+public:
+    QVariantList puntos;
+    double tope = 1;
+    QVariantList marcasIzquierdas;
+    QVariantList marcasInferiores;
+    int ultimo = -1;
+    friend bool operator==(const LineaDeVentas &, const LineaDeVentas &) = default;
+};
 
 namespace tablero {
 
@@ -112,13 +266,10 @@ struct Panel {
                                    const std::optional<ProfitAndLoss> &balance,
                                    const std::optional<InventoryValuation> &inventario);
 
-// What QML reads of each part.
+// What QML reads of each part: PorcionDelTablero and BarraDelTablero values.
 [[nodiscard]] QVariantList aVariantes(const QList<Porcion> &porciones);
 [[nodiscard]] QVariantList aVariantes(const QList<BarRow> &barras);
-// {puntos: [{x, y, dia, etiqueta (the bottom label's text), monto}], tope, marcasIzquierdas: [{valor,
-// texto}],
-//  marcasInferiores: [{posicion, texto}], ultimo: index of the last point or -1}.
-[[nodiscard]] QVariantMap linea(const QList<DayAmount> &dias);
+[[nodiscard]] LineaDeVentas linea(const QList<DayAmount> &dias);
 
 } // namespace tablero
 
@@ -130,17 +281,16 @@ class DashboardTabState : public QObject {
     Q_PROPERTY(ReportsProvider *provider READ provider WRITE setProvider NOTIFY providerChanged REQUIRED)
     Q_PROPERTY(double ancho READ ancho WRITE setAncho NOTIFY anchoChanged)
     Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(int columnasDeTiles READ columnasDeTiles NOTIFY anchoChanged)
     Q_PROPERTY(int columnasDePaneles READ columnasDePaneles NOTIFY anchoChanged)
     Q_PROPERTY(double anchoDeTile READ anchoDeTile NOTIFY anchoChanged)
     Q_PROPERTY(double anchoDePanel READ anchoDePanel NOTIFY anchoChanged)
-    // [{clave, label, value, icono, color}]
-    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    // [{clave, titulo, icono, vacio, tipo, color, barras: [{label, value, valueText, secondary,
-    //   fraccion}], porciones: [{label, value, valueText, color, porcentaje, conTitulo}], total}]
-    Q_PROPERTY(QVariantList paneles READ paneles NOTIFY changed)
-    Q_PROPERTY(QVariantMap linea READ linea NOTIFY changed)
+    // TileDelTablero values, replaced whole as the holder changes.
+    Q_PROPERTY(ModeloDeListaBase *tiles READ modeloDeTiles CONSTANT)
+    // PanelDelTablero values, as the tiles.
+    Q_PROPERTY(ModeloDeListaBase *paneles READ modeloDePaneles CONSTANT)
+    Q_PROPERTY(LineaDeVentas linea READ linea NOTIFY changed)
 
 public:
     explicit DashboardTabState(QObject *parent = nullptr);
@@ -152,14 +302,14 @@ public:
     void setAncho(double ancho);
 
     [[nodiscard]] bool cargado() const { return m_cargado; }
-    [[nodiscard]] bool cargando() const { return m_cargando; }
+    [[nodiscard]] bool ocupado() const { return m_ocupado; }
     [[nodiscard]] int columnasDeTiles() const { return m_columnas.tiles; }
     [[nodiscard]] int columnasDePaneles() const { return m_columnas.paneles; }
     [[nodiscard]] double anchoDeTile() const { return m_columnas.anchoDeTile; }
     [[nodiscard]] double anchoDePanel() const { return m_columnas.anchoDePanel; }
-    [[nodiscard]] const QVariantList &tiles() const { return m_tiles; }
-    [[nodiscard]] const QVariantList &paneles() const { return m_paneles; }
-    [[nodiscard]] const QVariantMap &linea() const { return m_linea; }
+    [[nodiscard]] const QList<TileDelTablero> &tiles() const { return m_tiles.valores(); }
+    [[nodiscard]] const QList<PanelDelTablero> &paneles() const { return m_paneles.valores(); }
+    [[nodiscard]] const LineaDeVentas &linea() const { return m_linea; }
 
     Q_INVOKABLE QColor colorDePista(bool oscuro, const QColor &contorno) const {
         return tablero::colorDePista(oscuro, contorno);
@@ -172,14 +322,16 @@ signals:
 
 private:
     void recalcular();
+    [[nodiscard]] ModeloDeListaBase *modeloDeTiles() { return &m_tiles; }
+    [[nodiscard]] ModeloDeListaBase *modeloDePaneles() { return &m_paneles; }
 
     QPointer<ReportsProvider> m_provider;
     QMetaObject::Connection m_conexion;
     double m_ancho = 0;
     tablero::Columnas m_columnas;
     bool m_cargado = false;
-    bool m_cargando = false;
-    QVariantList m_tiles;
-    QVariantList m_paneles;
-    QVariantMap m_linea;
+    bool m_ocupado = false;
+    ModeloDeFilas<TileDelTablero> m_tiles;
+    ModeloDeFilas<PanelDelTablero> m_paneles;
+    LineaDeVentas m_linea;
 };

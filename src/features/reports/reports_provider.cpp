@@ -31,39 +31,59 @@ struct RespuestaDeReporte {
 };
 
 // Never throws: a failing request must not stop the wait for the others.
-QCoro::Task<RespuestaDeReporte> pedir(ApiClient &api, QString ruta, std::shared_ptr<quint64> terminadas) {
+QCoro::Task<RespuestaDeReporte> pedirReporte(ApiClient &api, QString ruta,
+                                             std::shared_ptr<quint64> terminadas) {
+    auto espera = llamarPara<QByteArray>(QPointer<QObject>(), api.getBytes(std::move(ruta)));
+    Respuesta<QByteArray> respuesta = co_await std::move(espera);
     RespuestaDeReporte r;
-    try {
-        r.cuerpo = co_await api.getBytes(std::move(ruta));
-    } catch (...) {
-        r.fallo = std::current_exception();
-    }
+    if (respuesta.fallo)
+        r.fallo = respuesta.fallo;
+    else
+        r.cuerpo = std::move(*respuesta.valor);
     r.orden = ++*terminadas;
     co_return r;
 }
 
+// The ten replies, read once the last has arrived; the failure that came first in time wins.
+QCoro::Task<ReportsProvider::Resultados> cargarLosReportes(ApiClient &api, QList<QString> rutas) {
+    // All ten are in flight before the first is awaited (tasks start when called).
+    auto terminadas = std::make_shared<quint64>(0);
+    std::vector<QCoro::Task<RespuestaDeReporte>> tareas;
+    tareas.reserve(size_t(rutas.size()));
+    for (const QString &ruta : rutas)
+        tareas.push_back(pedirReporte(api, ruta, terminadas));
+
+    ReportsProvider::Cuerpos cuerpos;
+    std::exception_ptr primerFallo;
+    quint64 ordenDelFallo = 0;
+    for (size_t i = 0; i < tareas.size(); ++i) {
+        RespuestaDeReporte r = co_await std::move(tareas[i]);
+        if (r.fallo) {
+            if (!primerFallo || r.orden < ordenDelFallo) {
+                primerFallo = r.fallo;
+                ordenDelFallo = r.orden;
+            }
+        } else {
+            cuerpos[i] = std::move(r.cuerpo);
+        }
+    }
+    if (primerFallo) std::rethrow_exception(primerFallo);
+    co_return ReportsProvider::leerCuerpos(cuerpos);
+}
+
 QCoro::Task<QVariant> comoResultadoDeExportacion(QCoro::Task<QString> tarea) {
-    QString ruta;
-    try {
-        ruta = co_await std::move(tarea);
-    } catch (...) {
-        const QString mensaje = mensajeDeError(std::current_exception());
+    auto espera = llamarPara<QString>(QPointer<QObject>(), std::move(tarea));
+    const Respuesta<QString> r = co_await std::move(espera);
+    if (r.fallo) {
+        const QString mensaje = r.error();
         qCInfo(lcUi).noquote() << "Exportación fallida:" << mensaje;
         co_return QVariantMap{{QStringLiteral("ok"), false},
                               {QStringLiteral("path"), QString()},
                               {QStringLiteral("error"), mensaje}};
     }
-    co_return QVariantMap{
-        {QStringLiteral("ok"), true}, {QStringLiteral("path"), ruta}, {QStringLiteral("error"), QString()}};
-}
-
-QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        qCWarning(lcUi).noquote() << "Falló la carga de los reportes:"
-                                  << mensajeDeError(std::current_exception());
-    }
+    co_return QVariantMap{{QStringLiteral("ok"), true},
+                          {QStringLiteral("path"), *r.valor},
+                          {QStringLiteral("error"), QString()}};
 }
 
 // The whole reply as JSON; an empty body or broken text fails it, naming the report.
@@ -90,7 +110,8 @@ template <class T> QList<T> filas(const QByteArray &cuerpo, const QString &regis
 } // namespace
 
 ReportsProvider::ReportsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("los reportes")) {
+    m_carga.alCargar([this] { cargarTodo(); });
     const QDateTime ahora = reloj::ahora();
     const QDate hoy = ahora.date();
     m_start = QDate(hoy.year(), hoy.month(), 1).startOfDay();
@@ -190,7 +211,9 @@ QString ReportsProvider::nombreDeArchivo(Exportacion exportacion) {
 }
 
 void ReportsProvider::cargarTodo() {
-    sinEsperar(loadAll());
+    // loadAll never throws: its failure goes to `error`.
+    auto carga = loadAll();
+    Q_UNUSED(carga);
 }
 
 void ReportsProvider::setDateRange(const QDateTime &start, const QDateTime &end) {
@@ -215,53 +238,19 @@ void ReportsProvider::setBranchId(const QString &branchId) {
 }
 
 QCoro::Task<void> ReportsProvider::loadAll() {
-    const quint64 carga = ++m_carga;
-    m_loading = true;
-    m_error.reset();
-    emit changed();
-
-    // All ten are in flight before the first is awaited (tasks start when called).
-    auto terminadas = std::make_shared<quint64>(0);
-    std::vector<QCoro::Task<RespuestaDeReporte>> tareas;
-    tareas.reserve(kReportes);
+    QList<QString> rutas;
+    rutas.reserve(kReportes);
     for (int i = 0; i < kReportes; ++i)
-        tareas.push_back(pedir(m_api, rutaDe(Reporte(i)), terminadas));
-
-    QPointer<ReportsProvider> self(this);
-    Cuerpos cuerpos;
-    std::exception_ptr primerFallo;
-    quint64 ordenDelFallo = 0;
-    for (int i = 0; i < kReportes; ++i) {
-        RespuestaDeReporte r = co_await std::move(tareas[size_t(i)]);
-        if (r.fallo) {
-            if (!primerFallo || r.orden < ordenDelFallo) {
-                primerFallo = r.fallo;
-                ordenDelFallo = r.orden;
-            }
-        } else {
-            cuerpos[size_t(i)] = std::move(r.cuerpo);
-        }
-    }
-    // A later load, or a sign-out, has taken over: what this one brought is no longer asked for.
-    if (!self || m_carga != carga) co_return;
-
-    m_loading = false;
-    if (primerFallo) {
-        m_error = mensajeDeError(primerFallo);
-        qCInfo(lcUi).noquote() << "Los reportes no cargaron:" << *m_error;
-        emit changed();
-        co_return;
-    }
-    try {
-        aplicarCuerpos(cuerpos);
-    } catch (...) {
-        m_error = mensajeDeError(std::current_exception());
-        qCWarning(lcUi).noquote() << "Los reportes no se pudieron leer:" << *m_error;
-        emit changed();
-    }
+        rutas.append(rutaDe(Reporte(i)));
+    // Of overlapping loads only the latest started is applied; a sign-out drops every one on its way.
+    auto carga = m_carga.correr<Resultados>(cargarLosReportes(m_api, std::move(rutas)),
+                                            [this](const Resultados &r) { aplicar(r); });
+    emit changed();
+    const Respuesta<Resultados> r = co_await std::move(carga);
+    if (r.vigente) emit changed();
 }
 
-void ReportsProvider::aplicarCuerpos(const Cuerpos &c) {
+ReportsProvider::Resultados ReportsProvider::leerCuerpos(const Cuerpos &c) {
     using R = Reporte;
     const auto cuerpo = [&c](R r) -> const QByteArray & { return c[size_t(r)]; };
 
@@ -297,17 +286,28 @@ void ReportsProvider::aplicarCuerpos(const Cuerpos &c) {
     QList<InventoryMovementEntry> inventoryMovements = filas<InventoryMovementEntry>(
         cuerpo(R::InventoryMovements), QStringLiteral("movimientos de inventario"));
 
-    m_salesSummary = std::move(salesSummary);
-    m_salesByProduct.reemplazar(std::move(salesByProduct));
-    m_expensesSummary = std::move(expensesSummary);
-    m_profitAndLoss = std::move(profitAndLoss);
-    m_cashSessions.reemplazar(std::move(cashSessions));
-    m_cashLedger.reemplazar(std::move(cashLedger));
-    m_inventoryValuation = std::move(inventoryValuation);
-    m_inventoryMovements.reemplazar(std::move(inventoryMovements));
-    m_salesLedger.reemplazar(std::move(salesLedger));
-    m_expensesLedger.reemplazar(std::move(expensesLedger));
+    return Resultados{std::move(salesSummary),      std::move(salesByProduct), std::move(expensesSummary),
+                      std::move(profitAndLoss),     std::move(cashSessions),   std::move(inventoryValuation),
+                      std::move(cashLedger),        std::move(salesLedger),    std::move(expensesLedger),
+                      std::move(inventoryMovements)};
+}
+
+void ReportsProvider::aplicarCuerpos(const Cuerpos &cuerpos) {
+    aplicar(leerCuerpos(cuerpos));
     emit changed();
+}
+
+void ReportsProvider::aplicar(Resultados r) {
+    m_salesSummary = std::move(r.salesSummary);
+    m_salesByProduct.reemplazar(std::move(r.salesByProduct));
+    m_expensesSummary = std::move(r.expensesSummary);
+    m_profitAndLoss = std::move(r.profitAndLoss);
+    m_cashSessions.reemplazar(std::move(r.cashSessions));
+    m_cashLedger.reemplazar(std::move(r.cashLedger));
+    m_inventoryValuation = std::move(r.inventoryValuation);
+    m_inventoryMovements.reemplazar(std::move(r.inventoryMovements));
+    m_salesLedger.reemplazar(std::move(r.salesLedger));
+    m_expensesLedger.reemplazar(std::move(r.expensesLedger));
 }
 
 QCoro::Task<QString> ReportsProvider::exportar(Exportacion exportacion) {
@@ -361,9 +361,7 @@ QCoro::QmlTask ReportsProvider::exportInventoryDesdeQml() {
 
 void ReportsProvider::limpiar() {
     // The loads on their way belong to the session that ended.
-    ++m_carga;
-    m_loading = false;
-    m_error.reset();
+    m_carga.limpiar();
     m_branchId.reset();
     m_salesSummary.reset();
     m_salesByProduct.reemplazar({});

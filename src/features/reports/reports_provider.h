@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/reports/report_models.h"
 
@@ -39,6 +40,8 @@ class ReportsProvider : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // Why the latest load failed; "" while none did.
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
+    // The load itself, for the screen's face (its "Reintentar" runs cargarTodo).
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     // The single reports: null until a load brings them, then the record's value.
     Q_PROPERTY(QVariant salesSummary READ salesSummaryParaQml NOTIFY changed)
     Q_PROPERTY(QVariant expensesSummary READ expensesSummaryParaQml NOTIFY changed)
@@ -84,8 +87,11 @@ public:
     [[nodiscard]] const QDateTime &start() const { return m_start; }
     [[nodiscard]] const QDateTime &end() const { return m_end; }
     [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
-    [[nodiscard]] bool loading() const { return m_loading; }
-    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] bool loading() const { return m_carga.ocupado(); }
+    [[nodiscard]] std::optional<QString> error() const {
+        return m_carga.fallida() ? std::optional<QString>(m_carga.error()) : std::nullopt;
+    }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     [[nodiscard]] const std::optional<SalesSummary> &salesSummary() const { return m_salesSummary; }
     [[nodiscard]] const QList<ProductSales> &salesByProduct() const { return m_salesByProduct.valores(); }
@@ -145,9 +151,24 @@ public:
 
     void setGuardar(Guardar guardar) { m_guardar = std::move(guardar); }
 
+    // The ten results of one load, read whole before any is assigned.
+    struct Resultados {
+        SalesSummary salesSummary;
+        QList<ProductSales> salesByProduct;
+        ExpensesSummary expensesSummary;
+        ProfitAndLoss profitAndLoss;
+        QList<CashSessionSummary> cashSessions;
+        InventoryValuation inventoryValuation;
+        QList<CashLedgerEntry> cashLedger;
+        QList<SalesLedgerEntry> salesLedger;
+        QList<ExpenseLedgerEntry> expensesLedger;
+        QList<InventoryMovementEntry> inventoryMovements;
+    };
+    // Reads the ten reply bodies; throws the first reading failure.
+    [[nodiscard]] static Resultados leerCuerpos(const Cuerpos &cuerpos);
     // Reads the ten reply bodies and, when every one reads, assigns all ten results and notifies once;
-    // throws the first reading failure, having assigned nothing. loadAll hands the replies here; the
-    // benchmark calls it without a network.
+    // throws the first reading failure, having assigned nothing. The benchmark calls it without a
+    // network.
     void aplicarCuerpos(const Cuerpos &cuerpos);
 
 signals:
@@ -155,8 +176,9 @@ signals:
 
 private:
     void limpiar();
+    void aplicar(Resultados resultados);
     [[nodiscard]] QString branchIdParaQml() const { return m_branchId.value_or(QString()); }
-    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
+    [[nodiscard]] const QString &errorParaQml() const { return m_carga.error(); }
     [[nodiscard]] QVariant salesSummaryParaQml() const;
     [[nodiscard]] QVariant expensesSummaryParaQml() const;
     [[nodiscard]] QVariant profitAndLossParaQml() const;
@@ -172,7 +194,6 @@ private:
     QDateTime m_start;
     QDateTime m_end;
     std::optional<QString> m_branchId;
-    bool m_loading = false;
     std::optional<SalesSummary> m_salesSummary;
     ModeloDeFilas<ProductSales> m_salesByProduct;
     std::optional<ExpensesSummary> m_expensesSummary;
@@ -183,8 +204,6 @@ private:
     ModeloDeFilas<InventoryMovementEntry> m_inventoryMovements;
     ModeloDeFilas<SalesLedgerEntry> m_salesLedger;
     ModeloDeFilas<ExpenseLedgerEntry> m_expensesLedger;
-    std::optional<QString> m_error;
     Guardar m_guardar;
-    // The latest load started; a sign-out moves it on, so that a load still on its way assigns nothing.
-    quint64 m_carga = 0;
+    EstadoDeCarga m_carga;
 };

@@ -27,30 +27,55 @@ QString montoDeUnidades(qint64 unidades) {
     return Money::format(Money::deUnidadesMenores(unidades));
 }
 
-QVariantMap fila(const QString &tipo, std::initializer_list<std::pair<QString, QVariant>> campos = {}) {
-    QVariantMap m{{QStringLiteral("tipo"), tipo}};
-    for (const auto &[clave, valor] : campos)
-        m.insert(clave, valor);
-    return m;
+RenglonDeReporte renglonDeTipo(const QString &tipo) {
+    RenglonDeReporte r;
+    r.tipo = tipo;
+    return r;
 }
-QVariantMap espacio(int alto) {
-    return fila(QStringLiteral("espacio"), {{QStringLiteral("alto"), alto}});
+RenglonDeReporte espacio(int alto) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("espacio"));
+    r.alto = alto;
+    return r;
 }
-QVariantMap titulo(const QString &icono, const QString &texto) {
-    return fila(QStringLiteral("titulo"),
-                {{QStringLiteral("icono"), icono}, {QStringLiteral("texto"), texto}});
+RenglonDeReporte titulo(const QString &icono, const QString &texto) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("titulo"));
+    r.icono = icono;
+    r.texto = texto;
+    return r;
 }
-QVariantMap vacio(const QString &texto) {
-    return fila(QStringLiteral("vacio"), {{QStringLiteral("texto"), texto}});
+RenglonDeReporte vacio(const QString &texto) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("vacio"));
+    r.texto = texto;
+    return r;
 }
-QVariantMap filaDeExportar(const QString &cual) {
-    return fila(QStringLiteral("exportar"), {{QStringLiteral("cual"), cual}});
+RenglonDeReporte filaDeExportar(const QString &cual) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("exportar"));
+    r.cual = cual;
+    return r;
 }
 // A list row: title, optional subtitle, the amount at the end.
-QVariantMap renglon(const QString &tituloDeFila, const QString &subtitulo, const QString &alFinal) {
-    return fila(QStringLiteral("fila"), {{QStringLiteral("titulo"), tituloDeFila},
-                                         {QStringLiteral("subtitulo"), subtitulo},
-                                         {QStringLiteral("monto"), alFinal}});
+RenglonDeReporte renglon(const QString &tituloDeFila, const QString &subtitulo, const QString &alFinal) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("fila"));
+    r.titulo = tituloDeFila;
+    r.subtitulo = subtitulo;
+    r.monto = alFinal;
+    return r;
+}
+RenglonDeReporte filaDeTotal(const QString &tono, const QString &alFinal, const QString &detalle) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("total"));
+    r.tono = tono;
+    r.monto = alFinal;
+    r.detalle = detalle;
+    return r;
+}
+RenglonDeReporte filaSinCobro(const TarjetaSinCobro &tarjeta) {
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("sinCobro"));
+    r.sinCobro = tarjeta;
+    return r;
+}
+ParteSinCobro parteSinCobro(const SinCobro &s) {
+    if (s.monto() <= 0) return {};
+    return ParteSinCobro{true, reportes::pedidos(s.pedidos()), monto(s.monto())};
 }
 } // namespace
 
@@ -71,42 +96,27 @@ QString tonoDeDiferencia(double diferencia) {
     return std::fabs(diferencia) >= 0.01 ? QStringLiteral("alerta") : QStringLiteral("ok");
 }
 
-QVariantMap sinCobro(const SinCobro &cortesias, const SinCobro &noPagado) {
-    QVariantMap m;
-    if (cortesias.monto() > 0)
-        m.insert(QStringLiteral("cortesia"),
-                 QVariantMap{{QStringLiteral("subtitulo"), pedidos(cortesias.pedidos())},
-                             {QStringLiteral("monto"), monto(cortesias.monto())}});
-    if (noPagado.monto() > 0)
-        m.insert(QStringLiteral("noPagado"),
-                 QVariantMap{{QStringLiteral("subtitulo"), pedidos(noPagado.pedidos())},
-                             {QStringLiteral("monto"), monto(noPagado.monto())}});
-    return m;
+TarjetaSinCobro sinCobro(const SinCobro &cortesias, const SinCobro &noPagado) {
+    return TarjetaSinCobro{parteSinCobro(cortesias), parteSinCobro(noPagado)};
 }
 
-QVariantMap porPagar(const ResumenPorPagar &r) {
+TarjetaPorPagar porPagar(const ResumenPorPagar &r) {
     const bool debe = r.total() > 0;
     const bool vencido = r.vencido() > 0;
-    QString cuentas;
+    TarjetaPorPagar t;
     if (debe) {
-        cuentas = QString::number(r.cuentas()) +
-                  (r.cuentas() == 1 ? QStringLiteral(" cuenta") : QStringLiteral(" cuentas"));
-        if (vencido) cuentas += QStringLiteral(" · vencido ") + monto(r.vencido());
+        t.cuentas = QString::number(r.cuentas()) +
+                    (r.cuentas() == 1 ? QStringLiteral(" cuenta") : QStringLiteral(" cuentas"));
+        if (vencido) t.cuentas += QStringLiteral(" · vencido ") + monto(r.vencido());
     }
-    QVariantList proveedores;
     for (const DeudaConProveedor &p : r.porProveedor().mid(0, 6))
-        proveedores << QVariantMap{
-            {QStringLiteral("nombre"), p.nombre()},
-            {QStringLiteral("vencido"),
-             p.vencido() > 0 ? QStringLiteral("vencido ") + monto(p.vencido()) : QString()},
-            {QStringLiteral("saldo"), monto(p.saldo())}};
-    return {{QStringLiteral("tono"), vencido ? QStringLiteral("alerta")
-                                     : debe  ? QStringLiteral("aviso")
-                                             : QStringLiteral("ok")},
-            {QStringLiteral("total"), debe ? monto(r.total()) : QStringLiteral("Nada")},
-            {QStringLiteral("cuentas"), cuentas},
-            {QStringLiteral("cuentasEnAlerta"), vencido},
-            {QStringLiteral("proveedores"), proveedores}};
+        t.proveedores << ProveedorPorPagar{
+            p.nombre(), p.vencido() > 0 ? QStringLiteral("vencido ") + monto(p.vencido()) : QString(),
+            monto(p.saldo())};
+    t.tono = vencido ? QStringLiteral("alerta") : debe ? QStringLiteral("aviso") : QStringLiteral("ok");
+    t.total = debe ? monto(r.total()) : QStringLiteral("Nada");
+    t.cuentasEnAlerta = vencido;
+    return t;
 }
 
 QString encabezadoDelLibro(int columna) {
@@ -190,7 +200,7 @@ QString celdaDeTotales(const TotalesDelLibro &t, int columna) {
     }
 }
 
-QVariantMap filaDeMovimiento(const InventoryMovementEntry &m) {
+RenglonDeReporte filaDeMovimiento(const InventoryMovementEntry &m) {
     const QString tono = m.type() == QLatin1String("ENTRADA")  ? QStringLiteral("ok")
                          : m.type() == QLatin1String("SALIDA") ? QStringLiteral("alerta")
                                                                : QStringLiteral("aviso");
@@ -198,13 +208,13 @@ QVariantMap filaDeMovimiento(const InventoryMovementEntry &m) {
     if (m.categoryName()) partes << *m.categoryName();
     if (m.reason() && !m.reason()->isEmpty()) partes << *m.reason();
     const QString signo = m.isEntrada() ? QStringLiteral("+") : kMenos;
-    return fila(QStringLiteral("movimiento"),
-                {{QStringLiteral("tono"), tono},
-                 {QStringLiteral("titulo"), m.ingredientName()},
-                 {QStringLiteral("subtitulo"), partes.join(kSeparador)},
-                 {QStringLiteral("cantidad"),
-                  signo + QString::number(std::fabs(m.quantity()), 'f', 2) + QLatin1Char(' ') + m.unit()},
-                 {QStringLiteral("valor"), monto(m.value())}});
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("movimiento"));
+    r.tono = tono;
+    r.titulo = m.ingredientName();
+    r.subtitulo = partes.join(kSeparador);
+    r.cantidad = signo + QString::number(std::fabs(m.quantity()), 'f', 2) + QLatin1Char(' ') + m.unit();
+    r.valor = monto(m.value());
+    return r;
 }
 
 QList<DiaDeMovimientos> movimientosPorDia(const QList<InventoryMovementEntry> &movimientos,
@@ -231,18 +241,27 @@ QList<DiaDeMovimientos> movimientosPorDia(const QList<InventoryMovementEntry> &m
     return dias;
 }
 
-QVariantMap encabezadoDeDia(const DiaDeMovimientos &dia) {
+RenglonDeReporte encabezadoDeDia(const DiaDeMovimientos &dia) {
     // The values come as the server writes them; a sign it puts on an outflow is already said by "−".
-    return fila(QStringLiteral("dia"),
-                {{QStringLiteral("etiqueta"), dia.etiqueta},
-                 {QStringLiteral("entradas"), QStringLiteral("+") + montoDeUnidades(dia.entradas)},
-                 {QStringLiteral("salidas"), kMenos + montoDeUnidades(std::abs(dia.salidas))}});
+    RenglonDeReporte r = renglonDeTipo(QStringLiteral("dia"));
+    r.etiqueta = dia.etiqueta;
+    r.entradas = QStringLiteral("+") + montoDeUnidades(dia.entradas);
+    r.salidas = kMenos + montoDeUnidades(std::abs(dia.salidas));
+    return r;
 }
 } // namespace reportes
 
 // --- FilasDeReporte ---
 
-FilasDeReporte::Tramo FilasDeReporte::fijas(QVariantList filas) {
+QVariantList TarjetaPorPagar::proveedoresParaQml() const {
+    QVariantList out;
+    out.reserve(proveedores.size());
+    for (const ProveedorPorPagar &p : proveedores)
+        out.append(QVariant::fromValue(p));
+    return out;
+}
+
+FilasDeReporte::Tramo FilasDeReporte::fijas(QList<RenglonDeReporte> filas) {
     Tramo t;
     t.n = filas.size();
     t.fijas = std::move(filas);
@@ -250,7 +269,7 @@ FilasDeReporte::Tramo FilasDeReporte::fijas(QVariantList filas) {
 }
 
 FilasDeReporte::Tramo FilasDeReporte::largo(qsizetype n, const void *datos,
-                                            std::function<QVariantMap(qsizetype)> f) {
+                                            std::function<RenglonDeReporte(qsizetype)> f) {
     Tramo t;
     t.n = n;
     t.datos = datos;
@@ -279,11 +298,11 @@ int FilasDeReporte::rowCount(const QModelIndex &padre) const {
     return padre.isValid() ? 0 : int(m_total);
 }
 
-QVariantMap FilasDeReporte::fila(int i) const {
+RenglonDeReporte FilasDeReporte::fila(int i) const {
     if (i < 0) return {};
     qsizetype resto = i;
     for (const Tramo &t : m_tramos) {
-        if (resto < t.n) return t.fila ? t.fila(resto) : t.fijas.at(resto).toMap();
+        if (resto < t.n) return t.fila ? t.fila(resto) : t.fijas.at(resto);
         resto -= t.n;
     }
     return {};
@@ -291,7 +310,7 @@ QVariantMap FilasDeReporte::fila(int i) const {
 
 QVariant FilasDeReporte::data(const QModelIndex &indice, int rol) const {
     if (!indice.isValid() || rol != Qt::UserRole + 1) return {};
-    return fila(indice.row());
+    return QVariant::fromValue(fila(indice.row()));
 }
 
 QHash<int, QByteArray> FilasDeReporte::roleNames() const {
@@ -355,8 +374,8 @@ QHash<int, QByteArray> LibroDeGastos::roleNames() const {
 // --- ReportsScreenState ---
 
 ReportsScreenState::ReportsScreenState(QObject *parent)
-    : QObject(parent), m_ventas(this), m_gastos(this), m_libro(this), m_balance(this), m_caja(this),
-      m_valuacion(this), m_movimientos(this), m_inventario(this) {
+    : QObject(parent), m_exportaciones(this), m_ventas(this), m_gastos(this), m_libro(this), m_balance(this),
+      m_caja(this), m_valuacion(this), m_movimientos(this), m_inventario(this) {
     rehacer();
 }
 
@@ -406,11 +425,8 @@ int ReportsScreenState::sucursalElegida() const {
     return 0;
 }
 
-bool ReportsScreenState::cargando() const {
+bool ReportsScreenState::ocupado() const {
     return m_reports && m_reports->loading();
-}
-QString ReportsScreenState::error() const {
-    return m_reports ? m_reports->error().value_or(QString()) : QString();
 }
 bool ReportsScreenState::hayVentas() const {
     return m_reports && m_reports->salesSummary().has_value();
@@ -461,22 +477,15 @@ QDateTime ReportsScreenState::hasta() const {
     return m_reports ? m_reports->end() : QDateTime();
 }
 
-namespace {
-QCoro::Task<void> correrExportacion(QPointer<ReportsScreenState> estado, QPointer<ReportsProvider> reportes,
-                                    ReportsProvider::Exportacion cual, QPointer<QQuickItem> pestana) {
-    QString mensaje;
-    try {
-        const QString ruta = co_await reportes->exportar(cual);
-        mensaje = QStringLiteral("Exportado: ") + ruta;
-    } catch (const std::exception &e) {
-        mensaje = QStringLiteral("No se pudo exportar: ") + mensajeDeError(e);
-    } catch (...) {
-        mensaje = QStringLiteral("No se pudo exportar: Error desconocido");
-    }
+QCoro::Task<void> ReportsScreenState::exportarYAvisar(ReportsProvider::Exportacion cual,
+                                                      QPointer<QQuickItem> pestana) {
+    auto exportacion = m_exportaciones.correr(m_reports->exportar(cual));
+    const Respuesta<QString> r = co_await std::move(exportacion);
+    const QString mensaje = r.fallo ? QStringLiteral("No se pudo exportar: ") + r.error()
+                                    : QStringLiteral("Exportado: ") + *r.valor;
     // Said only where it was asked: a tab switched away from, or a page left, hears nothing.
-    if (estado && pestana && pestana->isVisible()) emit estado->aviso(mensaje);
+    if (r.vigente && pestana && pestana->isVisible()) emit aviso(mensaje);
 }
-} // namespace
 
 void ReportsScreenState::exportar(const QString &cual, QQuickItem *pestana) {
     if (!m_reports) return;
@@ -491,7 +500,8 @@ void ReportsScreenState::exportar(const QString &cual, QQuickItem *pestana) {
         qCWarning(lcUi) << "Exportación desconocida:" << cual;
         return;
     }
-    correrExportacion(this, m_reports, *it, pestana);
+    auto exportacion = exportarYAvisar(*it, pestana);
+    Q_UNUSED(exportacion);
 }
 
 void ReportsScreenState::rehacer() {
@@ -503,20 +513,13 @@ void ReportsScreenState::rehacer() {
         QList<Tramo> tramos;
         if (r && r->salesSummary()) {
             const SalesSummary &s = *r->salesSummary();
-            QVariantList filas{
-                filaDeExportar(QStringLiteral("ventas")), espacio(8),
-                fila(QStringLiteral("total"),
-                     {{QStringLiteral("tono"), QStringLiteral("ok")},
-                      {QStringLiteral("monto"), monto(s.totalSales())},
-                      {QStringLiteral("detalle"), QString::number(s.orderCount()) +
-                                                      QStringLiteral(" órdenes · ticket promedio ") +
-                                                      monto(s.averageTicket())}})};
-            if (const QVariantMap sc = reportes::sinCobro(s.cortesias(), s.noPagado()); !sc.isEmpty()) {
-                filas << espacio(8);
-                QVariantMap m = sc;
-                m.insert(QStringLiteral("tipo"), QStringLiteral("sinCobro"));
-                filas << m;
-            }
+            QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("ventas")), espacio(8),
+                                          filaDeTotal(QStringLiteral("ok"), monto(s.totalSales()),
+                                                      QString::number(s.orderCount()) +
+                                                          QStringLiteral(" órdenes · ticket promedio ") +
+                                                          monto(s.averageTicket()))};
+            if (const TarjetaSinCobro sc = reportes::sinCobro(s.cortesias(), s.noPagado()); !sc.vacia())
+                filas << espacio(8) << filaSinCobro(sc);
             filas << espacio(8) << titulo(QStringLiteral("payments"), QStringLiteral("Por método de pago"));
             for (const PaymentMethodAmount &p : s.byPaymentMethod())
                 filas << renglon(nombreDeFormaDePago(p.method()), {}, monto(p.amount()));
@@ -556,12 +559,10 @@ void ReportsScreenState::rehacer() {
             const ExpensesSummary &s = *r->expensesSummary();
             QString detalle = QStringLiteral("Total de gastos en el período");
             if (s.porPagar() > 0) detalle += QStringLiteral(" · de estos se deben ") + monto(s.porPagar());
-            QVariantList filas{
+            QList<RenglonDeReporte> filas{
                 filaDeExportar(QStringLiteral("gastos")), espacio(8),
-                fila(QStringLiteral("total"), {{QStringLiteral("tono"), QStringLiteral("alerta")},
-                                               {QStringLiteral("monto"), monto(s.total())},
-                                               {QStringLiteral("detalle"), detalle}}),
-                espacio(8), titulo(QStringLiteral("category"), QStringLiteral("Por categoría"))};
+                filaDeTotal(QStringLiteral("alerta"), monto(s.total()), detalle), espacio(8),
+                titulo(QStringLiteral("category"), QStringLiteral("Por categoría"))};
             for (const CategoryAmount &c : s.byCategory())
                 filas << renglon(c.categoryName(), {}, monto(c.amount()));
             if (s.byBranch().size() > 1) {
@@ -571,7 +572,7 @@ void ReportsScreenState::rehacer() {
             }
             filas << espacio(16) << titulo(QStringLiteral("fact_check"), QStringLiteral("Detalle de gastos"));
             filas << (r->expensesLedger().isEmpty() ? vacio(QStringLiteral("Sin gastos en este período"))
-                                                    : fila(QStringLiteral("libro")));
+                                                    : renglonDeTipo(QStringLiteral("libro")));
             tramos << FilasDeReporte::fijas(filas);
         }
         m_gastos.poner(tramos);
@@ -583,21 +584,16 @@ void ReportsScreenState::rehacer() {
         QList<Tramo> tramos;
         if (r && r->profitAndLoss()) {
             const ProfitAndLoss &p = *r->profitAndLoss();
-            QVariantList filas{filaDeExportar(QStringLiteral("balance")), espacio(8),
-                               fila(QStringLiteral("balance"),
-                                    {{QStringLiteral("tono"),
-                                      p.netProfit() >= 0 ? QStringLiteral("ok") : QStringLiteral("alerta")},
-                                     {QStringLiteral("ventas"), monto(p.sales())},
-                                     {QStringLiteral("gastos"), monto(-p.expenses())},
-                                     {QStringLiteral("utilidad"), monto(p.netProfit())}})};
-            if (const QVariantMap sc = reportes::sinCobro(p.cortesias(), p.noPagado()); !sc.isEmpty()) {
-                filas << espacio(8);
-                QVariantMap m = sc;
-                m.insert(QStringLiteral("tipo"), QStringLiteral("sinCobro"));
-                filas << m;
-            }
-            QVariantMap pp = reportes::porPagar(p.porPagar());
-            pp.insert(QStringLiteral("tipo"), QStringLiteral("porPagar"));
+            RenglonDeReporte balance = renglonDeTipo(QStringLiteral("balance"));
+            balance.tono = p.netProfit() >= 0 ? QStringLiteral("ok") : QStringLiteral("alerta");
+            balance.ventas = monto(p.sales());
+            balance.gastos = monto(-p.expenses());
+            balance.utilidad = monto(p.netProfit());
+            QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("balance")), espacio(8), balance};
+            if (const TarjetaSinCobro sc = reportes::sinCobro(p.cortesias(), p.noPagado()); !sc.vacia())
+                filas << espacio(8) << filaSinCobro(sc);
+            RenglonDeReporte pp = renglonDeTipo(QStringLiteral("porPagar"));
+            pp.porPagar = reportes::porPagar(p.porPagar());
             filas << espacio(8) << pp;
             if (p.byBranch().size() > 1) {
                 filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
@@ -615,8 +611,9 @@ void ReportsScreenState::rehacer() {
     // Cash: shown before the first load too, with its empty texts.
     {
         QList<Tramo> tramos;
-        QVariantList filas{filaDeExportar(QStringLiteral("caja")), espacio(8),
-                           titulo(QStringLiteral("point_of_sale"), QStringLiteral("Sesiones de caja"))};
+        QList<RenglonDeReporte> filas{
+            filaDeExportar(QStringLiteral("caja")), espacio(8),
+            titulo(QStringLiteral("point_of_sale"), QStringLiteral("Sesiones de caja"))};
         const QList<CashSessionSummary> sesiones = r ? r->cashSessions() : QList<CashSessionSummary>{};
         if (sesiones.isEmpty())
             filas << vacio(QStringLiteral("Sin sesiones de caja cerradas en este período"));
@@ -625,15 +622,15 @@ void ReportsScreenState::rehacer() {
         if (!sesiones.isEmpty())
             tramos << FilasDeReporte::largo(sesiones.size(), sesiones.constData(), [sesiones](qsizetype i) {
                 const CashSessionSummary &s = sesiones.at(i);
-                return fila(QStringLiteral("sesion"),
-                            {{QStringLiteral("titulo"), s.branchName()},
-                             {QStringLiteral("subtitulo"),
-                              QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
-                                  QStringLiteral(" · Contado ") + monto(s.countedClosingAmount())},
-                             {QStringLiteral("monto"), monto(s.difference())},
-                             {QStringLiteral("tono"), reportes::tonoDeDiferencia(s.difference())}});
+                RenglonDeReporte r = renglonDeTipo(QStringLiteral("sesion"));
+                r.titulo = s.branchName();
+                r.subtitulo = QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
+                              QStringLiteral(" · Contado ") + monto(s.countedClosingAmount());
+                r.monto = monto(s.difference());
+                r.tono = reportes::tonoDeDiferencia(s.difference());
+                return r;
             });
-        filas = QVariantList{};
+        filas.clear();
         filas << espacio(16) << titulo(QStringLiteral("receipt"), QStringLiteral("Libro de caja (pagos)"));
         const QList<CashLedgerEntry> libro = r ? r->cashLedger() : QList<CashLedgerEntry>{};
         if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin pagos registrados en este período"));
@@ -656,15 +653,13 @@ void ReportsScreenState::rehacer() {
         QList<Tramo> movimientos;
         if (r && r->inventoryValuation()) {
             const InventoryValuation &v = *r->inventoryValuation();
-            QVariantList filas{titulo(QStringLiteral("inventory_2"), QStringLiteral("Valor actual, a hoy")),
-                               espacio(4)};
+            QList<RenglonDeReporte> filas{
+                titulo(QStringLiteral("inventory_2"), QStringLiteral("Valor actual, a hoy")), espacio(4)};
             if (v.items().isEmpty()) {
                 filas << vacio(QStringLiteral("Sin insumos con stock"));
             } else {
-                filas << fila(QStringLiteral("total"),
-                              {{QStringLiteral("tono"), QStringLiteral("acento")},
-                               {QStringLiteral("monto"), monto(v.total())},
-                               {QStringLiteral("detalle"), QStringLiteral("Valor total de inventario")}})
+                filas << filaDeTotal(QStringLiteral("acento"), monto(v.total()),
+                                     QStringLiteral("Valor total de inventario"))
                       << espacio(8);
             }
             valuacion << FilasDeReporte::fijas(filas);
@@ -685,7 +680,7 @@ void ReportsScreenState::rehacer() {
                 m_dias = reportes::movimientosPorDia(lista, reloj::ahora());
                 m_diasHechos = true;
             }
-            QVariantList cabeza{
+            QList<RenglonDeReporte> cabeza{
                 titulo(QStringLiteral("swap_vert"), QStringLiteral("Entradas y salidas del período")),
                 espacio(4)};
             if (lista.isEmpty())

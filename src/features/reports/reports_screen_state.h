@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "features/branch/branch_provider.h"
 #include "features/reports/report_models.h"
 #include "features/reports/reports_provider.h"
@@ -12,10 +13,129 @@
 #include <QQuickItem>
 #include <QString>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
+
+// One supplier of the payables card: "vencido" is "" for one with nothing overdue.
+class ProveedorPorPagar {
+    Q_GADGET
+    QML_VALUE_TYPE(proveedorPorPagar)
+    Q_PROPERTY(QString nombre MEMBER nombre)
+    Q_PROPERTY(QString vencido MEMBER vencido)
+    Q_PROPERTY(QString saldo MEMBER saldo)
+
+public:
+    QString nombre;
+    QString vencido;
+    QString saldo;
+    friend bool operator==(const ProveedorPorPagar &, const ProveedorPorPagar &) = default;
+};
+
+// The payables card: "cuentas" is "" when nothing is owed.
+class TarjetaPorPagar {
+    Q_GADGET
+    QML_VALUE_TYPE(tarjetaPorPagar)
+    Q_PROPERTY(QString tono MEMBER tono)
+    Q_PROPERTY(QString total MEMBER total)
+    Q_PROPERTY(QString cuentas MEMBER cuentas)
+    Q_PROPERTY(bool cuentasEnAlerta MEMBER cuentasEnAlerta)
+    // ProveedorPorPagar values, the first six.
+    Q_PROPERTY(QVariantList proveedores READ proveedoresParaQml)
+
+public:
+    QString tono;
+    QString total;
+    QString cuentas;
+    bool cuentasEnAlerta = false;
+    QList<ProveedorPorPagar> proveedores;
+    [[nodiscard]] QVariantList proveedoresParaQml() const;
+    friend bool operator==(const TarjetaPorPagar &, const TarjetaPorPagar &) = default;
+};
+
+// One of the two parts of the orders that left without income; `hay` is false when it is not shown.
+class ParteSinCobro {
+    Q_GADGET
+    QML_VALUE_TYPE(parteSinCobro)
+    Q_PROPERTY(bool hay MEMBER hay)
+    Q_PROPERTY(QString subtitulo MEMBER subtitulo)
+    Q_PROPERTY(QString monto MEMBER monto)
+
+public:
+    bool hay = false;
+    QString subtitulo;
+    QString monto;
+    friend bool operator==(const ParteSinCobro &, const ParteSinCobro &) = default;
+};
+
+// The card of orders that left without income: courtesies and unpaid ones.
+class TarjetaSinCobro {
+    Q_GADGET
+    QML_VALUE_TYPE(tarjetaSinCobro)
+    Q_PROPERTY(ParteSinCobro cortesia MEMBER cortesia)
+    Q_PROPERTY(ParteSinCobro noPagado MEMBER noPagado)
+
+public:
+    ParteSinCobro cortesia;
+    ParteSinCobro noPagado;
+    // Neither part is shown: no card.
+    [[nodiscard]] bool vacia() const { return !cortesia.hay && !noPagado.hay; }
+    friend bool operator==(const TarjetaSinCobro &, const TarjetaSinCobro &) = default;
+};
+
+// One row of a report tab. `tipo` says how it is drawn, and so which of the other fields it uses:
+// "espacio" (alto), "titulo" (icono, texto), "vacio" (texto), "exportar" (cual), "fila" (titulo,
+// subtitulo, monto), "total" (tono, monto, detalle), "balance" (tono, ventas, gastos, utilidad),
+// "sinCobro" (sinCobro), "porPagar" (porPagar), "sesion" (titulo, subtitulo, monto, tono), "dia"
+// (etiqueta, entradas, salidas), "movimiento" (tono, titulo, subtitulo, cantidad, valor) and "libro".
+// Colours are named by their state ("ok", "aviso", "alerta", "acento").
+class RenglonDeReporte {
+    Q_GADGET
+    QML_VALUE_TYPE(renglonDeReporte)
+    Q_PROPERTY(QString tipo MEMBER tipo)
+    Q_PROPERTY(int alto MEMBER alto)
+    Q_PROPERTY(QString icono MEMBER icono)
+    Q_PROPERTY(QString texto MEMBER texto)
+    Q_PROPERTY(QString cual MEMBER cual)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString subtitulo MEMBER subtitulo)
+    Q_PROPERTY(QString monto MEMBER monto)
+    Q_PROPERTY(QString tono MEMBER tono)
+    Q_PROPERTY(QString detalle MEMBER detalle)
+    Q_PROPERTY(QString ventas MEMBER ventas)
+    Q_PROPERTY(QString gastos MEMBER gastos)
+    Q_PROPERTY(QString utilidad MEMBER utilidad)
+    Q_PROPERTY(QString etiqueta MEMBER etiqueta)
+    Q_PROPERTY(QString entradas MEMBER entradas)
+    Q_PROPERTY(QString salidas MEMBER salidas)
+    Q_PROPERTY(QString cantidad MEMBER cantidad)
+    Q_PROPERTY(QString valor MEMBER valor)
+    Q_PROPERTY(TarjetaSinCobro sinCobro MEMBER sinCobro)
+    Q_PROPERTY(TarjetaPorPagar porPagar MEMBER porPagar)
+
+public:
+    QString tipo;
+    int alto = 0;
+    QString icono;
+    QString texto;
+    QString cual;
+    QString titulo;
+    QString subtitulo;
+    QString monto;
+    QString tono;
+    QString detalle;
+    QString ventas;
+    QString gastos;
+    QString utilidad;
+    QString etiqueta;
+    QString entradas;
+    QString salidas;
+    QString cantidad;
+    QString valor;
+    TarjetaSinCobro sinCobro;
+    TarjetaPorPagar porPagar;
+    friend bool operator==(const RenglonDeReporte &, const RenglonDeReporte &) = default;
+};
 
 // What the reports page writes: every text, colour and sum its tabs show, worked out from the
 // holder's results so that the page only lays them out. Colours are named by their state ("ok",
@@ -30,12 +150,10 @@ namespace reportes {
 [[nodiscard]] QString pedidos(int n);
 // A closed drawer's difference: "alerta" from a cent either way, "ok" below it.
 [[nodiscard]] QString tonoDeDiferencia(double diferencia);
-// The card of orders that left without income: {cortesia: {subtitulo, monto}?, noPagado: {...}?};
-// empty when neither amount is above zero, and then no card is shown.
-[[nodiscard]] QVariantMap sinCobro(const SinCobro &cortesias, const SinCobro &noPagado);
-// The payables card: {tono, total, cuentas, cuentasEnAlerta, proveedores: [{nombre, vencido, saldo}]};
-// "cuentas" is "" when nothing is owed, and "vencido" "" for a supplier with nothing overdue.
-[[nodiscard]] QVariantMap porPagar(const ResumenPorPagar &resumen);
+// The card of orders that left without income: a part for each amount above zero; empty when
+// neither is, and then no card is shown.
+[[nodiscard]] TarjetaSinCobro sinCobro(const SinCobro &cortesias, const SinCobro &noPagado);
+[[nodiscard]] TarjetaPorPagar porPagar(const ResumenPorPagar &resumen);
 
 // The expense ledger's fifteen columns.
 inline constexpr int kColumnasDelLibro = 15;
@@ -52,8 +170,8 @@ struct TotalesDelLibro {
 // The bold last row: "Total" first, the four sums (also when zero), every other cell empty.
 [[nodiscard]] QString celdaDeTotales(const TotalesDelLibro &totales, int columna);
 
-// A movement row: {tipo: "movimiento", tono, titulo, subtitulo, cantidad, valor}.
-[[nodiscard]] QVariantMap filaDeMovimiento(const InventoryMovementEntry &movimiento);
+// A movement row.
+[[nodiscard]] RenglonDeReporte filaDeMovimiento(const InventoryMovementEntry &movimiento);
 // The movements of one local day, in the server's order, with the sums of its entries and of the
 // rest in minor units.
 struct DiaDeMovimientos {
@@ -66,12 +184,12 @@ struct DiaDeMovimientos {
 // Latest day first.
 [[nodiscard]] QList<DiaDeMovimientos> movimientosPorDia(const QList<InventoryMovementEntry> &movimientos,
                                                         const QDateTime &ahora);
-// A day heading: {tipo: "dia", etiqueta, entradas: "+$...", salidas: "−$..."}.
-[[nodiscard]] QVariantMap encabezadoDeDia(const DiaDeMovimientos &dia);
+// A day heading: entradas "+$...", salidas "−$...".
+[[nodiscard]] RenglonDeReporte encabezadoDeDia(const DiaDeMovimientos &dia);
 } // namespace reportes
 
-// The rows of one tab, each a map whose "tipo" says how it is drawn. A tab is a few fixed rows and long
-// runs (ledgers, movements) whose rows are made only when the list lays them out, so a year of rows
+// The rows of one tab, each a RenglonDeReporte whose "tipo" says how it is drawn. A tab is a few fixed rows
+// and long runs (ledgers, movements) whose rows are made only when the list lays them out, so a year of rows
 // costs no more to show than a month.
 class FilasDeReporte : public QAbstractListModel {
     Q_OBJECT
@@ -81,15 +199,15 @@ class FilasDeReporte : public QAbstractListModel {
 public:
     struct Tramo {
         qsizetype n = 0;
-        std::function<QVariantMap(qsizetype)> fila;
+        std::function<RenglonDeReporte(qsizetype)> fila;
         // The fixed rows, or for a long run the data it reads: two runs over the same data and of the
         // same length show the same rows, and the list is then left as it is (its scroll too).
-        QVariantList fijas;
+        QList<RenglonDeReporte> fijas;
         const void *datos = nullptr;
     };
-    [[nodiscard]] static Tramo fijas(QVariantList filas);
+    [[nodiscard]] static Tramo fijas(QList<RenglonDeReporte> filas);
     [[nodiscard]] static Tramo largo(qsizetype n, const void *datos,
-                                     std::function<QVariantMap(qsizetype)> fila);
+                                     std::function<RenglonDeReporte(qsizetype)> fila);
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -100,7 +218,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &padre = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &indice, int rol) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    Q_INVOKABLE QVariantMap fila(int i) const;
+    // An empty row (no tipo) outside the list.
+    Q_INVOKABLE RenglonDeReporte fila(int i) const;
 
 signals:
     void countChanged();
@@ -149,9 +268,9 @@ class ReportsScreenState : public QObject {
     Q_PROPERTY(QStringList sucursales READ sucursales NOTIFY changed)
     // The chosen one among them; 0 ("Todas") for all branches.
     Q_PROPERTY(int sucursalElegida READ sucursalElegida NOTIFY changed)
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
-    // The failed load's text, "" when the last load did not fail.
-    Q_PROPERTY(QString error READ error NOTIFY changed)
+    // The holder's load: the page starts it, shows it busy and tells its failure with "Reintentar".
+    Q_PROPERTY(EstadoDeCarga *carga READ carga NOTIFY serviciosCambiaron)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool hayVentas READ hayVentas NOTIFY changed)
     Q_PROPERTY(bool hayGastos READ hayGastos NOTIFY changed)
     Q_PROPERTY(bool hayBalance READ hayBalance NOTIFY changed)
@@ -179,8 +298,8 @@ public:
     [[nodiscard]] bool conSucursales() const;
     [[nodiscard]] QStringList sucursales() const;
     [[nodiscard]] int sucursalElegida() const;
-    [[nodiscard]] bool cargando() const;
-    [[nodiscard]] QString error() const;
+    [[nodiscard]] EstadoDeCarga *carga() const { return m_reports ? m_reports->carga() : nullptr; }
+    [[nodiscard]] bool ocupado() const;
     [[nodiscard]] bool hayVentas() const;
     [[nodiscard]] bool hayGastos() const;
     [[nodiscard]] bool hayBalance() const;
@@ -216,9 +335,12 @@ signals:
 
 private:
     void rehacer();
+    QCoro::Task<void> exportarYAvisar(ReportsProvider::Exportacion cual, QPointer<QQuickItem> pestana);
 
     QPointer<ReportsProvider> m_reports;
     QPointer<BranchProvider> m_branches;
+    // The downloads under way; a press while one runs starts another.
+    Envio m_exportaciones;
     QMetaObject::Connection m_conReportes;
     QMetaObject::Connection m_conSucursales;
     FilasDeReporte m_ventas;

@@ -283,11 +283,11 @@ private slots:
         const QList<tablero::Porcion> p{{"Efectivo", 881, Qt::black}, {"Tarjeta", 119, Qt::black}};
         const QVariantList v = tablero::aVariantes(p);
         QCOMPARE(v.size(), 2);
-        QCOMPARE(v.at(0).toMap().value("porcentaje").toString(), QStringLiteral("88%"));
-        QCOMPARE(v.at(0).toMap().value("conTitulo").toBool(), true);
-        QCOMPARE(v.at(1).toMap().value("porcentaje").toString(), QStringLiteral("12%"));
-        QCOMPARE(v.at(1).toMap().value("conTitulo").toBool(), false);
-        QCOMPARE(v.at(1).toMap().value("valueText").toString(), Money::format(119));
+        QCOMPARE(v.at(0).value<PorcionDelTablero>().porcentaje, QStringLiteral("88%"));
+        QCOMPARE(v.at(0).value<PorcionDelTablero>().conTitulo, true);
+        QCOMPARE(v.at(1).value<PorcionDelTablero>().porcentaje, QStringLiteral("12%"));
+        QCOMPARE(v.at(1).value<PorcionDelTablero>().conTitulo, false);
+        QCOMPARE(v.at(1).value<PorcionDelTablero>().valueText, Money::format(119));
     }
 
     void theLinesVerticalScaleAndItsLabels_data() {
@@ -353,12 +353,12 @@ private slots:
         QFETCH(QList<int>, posiciones);
         QCOMPARE(tablero::pasoInferior(dias), paso);
         const QList<DayAmount> lista = ::dias(QList<double>(dias, 1000.0));
-        const QVariantList marcas = tablero::linea(lista).value("marcasInferiores").toList();
+        const QVariantList marcas = tablero::linea(lista).marcasInferiores;
         QList<int> leidas;
         for (const QVariant &m : marcas) {
-            const int pos = m.toMap().value("posicion").toInt();
+            const int pos = int(m.value<MarcaInferior>().posicion);
             leidas << pos;
-            QCOMPARE(m.toMap().value("texto").toString(), lista.at(pos).day().mid(5));
+            QCOMPARE(m.value<MarcaInferior>().texto, lista.at(pos).day().mid(5));
         }
         QCOMPARE(leidas, posiciones);
     }
@@ -382,16 +382,16 @@ private slots:
     }
 
     void theLinesPointsAndTheirTooltips() {
-        const QVariantMap l = tablero::linea(dias({1000, 0, 2500}));
-        const QVariantList puntos = l.value("puntos").toList();
+        const LineaDeVentas l = tablero::linea(dias({1000, 0, 2500}));
+        const QVariantList puntos = l.puntos;
         QCOMPARE(puntos.size(), 3);
-        QCOMPARE(puntos.at(2).toMap().value("x").toDouble(), 2.0);
-        QCOMPARE(puntos.at(2).toMap().value("y").toDouble(), 2500.0);
-        QCOMPARE(puntos.at(2).toMap().value("dia").toString(), QStringLiteral("2025-03-03"));
-        QCOMPARE(puntos.at(2).toMap().value("etiqueta").toString(), QStringLiteral("03-03"));
-        QCOMPARE(puntos.at(2).toMap().value("monto").toString(), Money::format(2500));
-        QCOMPARE(l.value("ultimo").toInt(), 2);
-        QCOMPARE(l.value("tope").toDouble(), 3000.0);
+        QCOMPARE(puntos.at(2).value<PuntoDeVentas>().x, 2.0);
+        QCOMPARE(puntos.at(2).value<PuntoDeVentas>().y, 2500.0);
+        QCOMPARE(puntos.at(2).value<PuntoDeVentas>().dia, QStringLiteral("2025-03-03"));
+        QCOMPARE(puntos.at(2).value<PuntoDeVentas>().etiqueta, QStringLiteral("03-03"));
+        QCOMPARE(puntos.at(2).value<PuntoDeVentas>().monto, Money::format(2500));
+        QCOMPARE(l.ultimo, 2);
+        QCOMPARE(l.tope, 3000.0);
     }
 
     void aBarsShareOfTheLargest_data() {
@@ -411,9 +411,9 @@ private slots:
         const QVariantList v = tablero::aVariantes(filas);
         QCOMPARE(v.size(), fracciones.size());
         for (qsizetype i = 0; i < v.size(); ++i) {
-            QCOMPARE(v.at(i).toMap().value("fraccion").toDouble(), fracciones.at(i));
+            QCOMPARE(v.at(i).value<BarraDelTablero>().fraccion, fracciones.at(i));
             // A negative value still shows its amount.
-            QCOMPARE(v.at(i).toMap().value("valueText").toString(), Money::format(valores.at(i)));
+            QCOMPARE(v.at(i).value<BarraDelTablero>().valueText, Money::format(valores.at(i)));
         }
         QCOMPARE(tablero::fraccionDeBarra(150, 100), 1.0);
         QCOMPARE(tablero::fraccionDeBarra(std::nan(""), 100), 0.0);

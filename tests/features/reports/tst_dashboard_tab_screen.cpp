@@ -255,7 +255,7 @@ private slots:
         QVERIFY(estado.cargado());
         QCOMPARE(estado.tiles().size(), 8);
         QCOMPARE(estado.paneles().size(), 8);
-        QCOMPARE(estado.linea().value("puntos").toList().size(), 14);
+        QCOMPARE(estado.linea().puntos.size(), 14);
         estado.setAncho(1180);
         QCOMPARE(anchos.size(), 1);
         QCOMPARE(estado.columnasDeTiles(), 4);
@@ -277,18 +277,18 @@ private slots:
         ServerAddress::set(QStringLiteral("http://127.0.0.1:%1/api").arg(mudo.serverPort()));
         root->api().setTimeLimits(1500ms, 1500ms);
         abrir();
-        QVERIFY(v->buscar(QStringLiteral("panelNoCargado"))->isVisible());
+        QVERIFY(v->buscar(QStringLiteral("textoVacio"))->isVisible());
         reportes->cargarTodo();
         QTRY_VERIFY(reportes->loading());
-        QTRY_VERIFY(v->buscar(QStringLiteral("cargandoPanel"))->isVisible());
-        QVERIFY(!v->buscar(QStringLiteral("panelNoCargado"))->isVisible());
+        QTRY_VERIFY(v->buscar(QStringLiteral("progresoDeCarga"))->isVisible());
+        QVERIFY(!v->buscar(QStringLiteral("textoVacio"))->isVisible());
         QVERIFY(visibles(QStringLiteral("tile:")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!reportes->loading(), 10000);
         QVERIFY(reportes->error());
-        QTRY_VERIFY(v->buscar(QStringLiteral("panelNoCargado"))->isVisible());
-        QCOMPARE(v->buscar(QStringLiteral("panelNoCargado"))->property("text").toString(),
+        QTRY_VERIFY(v->buscar(QStringLiteral("textoVacio"))->isVisible());
+        QCOMPARE(v->buscar(QStringLiteral("textoVacio"))->property("text").toString(),
                  QStringLiteral("No se pudo cargar el panel"));
-        QVERIFY(!v->buscar(QStringLiteral("cargandoPanel"))->isVisible());
+        QVERIFY(!v->buscar(QStringLiteral("progresoDeCarga"))->isVisible());
         QVERIFY(visibles(QStringLiteral("tile:")).isEmpty());
     }
 
@@ -322,7 +322,7 @@ private slots:
         abrir();
         aplicar(p);
         QTRY_VERIFY(v->buscar(QStringLiteral("listaDelPanel"))->isVisible());
-        QVERIFY(!v->buscar(QStringLiteral("panelNoCargado"))->isVisible());
+        QVERIFY(!v->buscar(QStringLiteral("textoVacio"))->isVisible());
         QCOMPARE(textos(QStringLiteral("tile:"), "etiqueta"), tiles);
         QCOMPARE(textos(QStringLiteral("panel:"), "titulo"), paneles);
 

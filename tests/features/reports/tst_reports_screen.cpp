@@ -363,8 +363,8 @@ private slots:
               "/reports/cash-ledger", "/reports/sales-ledger", "/reports/expenses-ledger",
               "/reports/inventory-movements"})
             QCOMPARE(pedidos(ruta).size(), 1);
-        QVERIFY(!v->visible("franjaDeError"));
-        QVERIFY(!v->visible("progresoDeReportes"));
+        QVERIFY(!v->visible("falloDeCarga"));
+        QVERIFY(!v->visible("progreso"));
     }
 
     void ventas() {
@@ -572,13 +572,13 @@ private slots:
         pestana("Caja");
         b.clearRequests();
         QMetaObject::invokeMethod(estado(), "cargar");
-        QTRY_VERIFY(v->visible("franjaDeError"));
+        QTRY_VERIFY(v->visible("falloDeCarga"));
         QTRY_VERIFY(!reportes().loading());
-        QCOMPARE(v->texto("textoDeError"),
+        QCOMPARE(v->texto("errorDeCarga"),
                  QStringLiteral("No se pudieron cargar los reportes: El servidor no responde"));
         QCOMPARE(pagina()->property("pestanaElegida").toInt(), 4);
         v->pulsar("botonReintentar");
-        QTRY_VERIFY(!v->visible("franjaDeError"));
+        QTRY_VERIFY(!v->visible("falloDeCarga"));
         QTRY_VERIFY(!reportes().loading());
         QCOMPARE(pedidos("/reports/expenses-summary").size(), 2);
         QCOMPARE(reportes().expensesSummary()->total(), 380000.0);
@@ -593,7 +593,7 @@ private slots:
                   {"status", 500},
                   {"body", QJsonObject{{"message", "Falla"}}}});
         abrir();
-        QTRY_VERIFY(v->visible("franjaDeError"));
+        QTRY_VERIFY(v->visible("falloDeCarga"));
         QTRY_VERIFY(!reportes().loading());
         pestana("Ventas");
         QTRY_VERIFY(buscarVisible(item("salesTab"), "esperando"));
@@ -703,7 +703,7 @@ private slots:
         QTRY_COMPARE(pedidos("/reports/sales-summary").size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!reportes().loading(), 15000);
         QCOMPARE(reportes().error().value_or(QString()), QString());
-        QVERIFY(!v->visible("franjaDeError"));
+        QVERIFY(!v->visible("falloDeCarga"));
         QVERIFY(reportes().salesSummary() && reportes().salesSummary()->orderCount() > 0);
         pestana("Ventas");
         QTRY_VERIFY(textos(item("listaDeVentas"), "textoDeSeccion").contains("Por sucursal"));

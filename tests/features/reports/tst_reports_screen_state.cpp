@@ -119,17 +119,16 @@ private slots:
         QFETCH(int, pedidosNoPagado);
         QFETCH(QString, cortesia);
         QFETCH(QString, noPagado);
-        const QVariantMap m = reportes::sinCobro(SinCobro(montoCortesia, pedidosCortesia),
-                                                 SinCobro(montoNoPagado, pedidosNoPagado));
-        const auto fila = [&](const char *clave) {
-            if (!m.contains(QLatin1String(clave))) return QString();
-            const QVariantMap f = m.value(QLatin1String(clave)).toMap();
-            return f.value("subtitulo").toString() + " | " + f.value("monto").toString();
+        const TarjetaSinCobro m = reportes::sinCobro(SinCobro(montoCortesia, pedidosCortesia),
+                                                     SinCobro(montoNoPagado, pedidosNoPagado));
+        const auto fila = [](const ParteSinCobro &f) {
+            if (!f.hay) return QString();
+            return f.subtitulo + " | " + f.monto;
         };
-        QCOMPARE(fila("cortesia"), cortesia);
-        QCOMPARE(fila("noPagado"), noPagado);
+        QCOMPARE(fila(m.cortesia), cortesia);
+        QCOMPARE(fila(m.noPagado), noPagado);
         // No row means no card at all.
-        QCOMPARE(m.isEmpty(), cortesia.isEmpty() && noPagado.isEmpty());
+        QCOMPARE(m.vacia(), cortesia.isEmpty() && noPagado.isEmpty());
     }
 
     void porPagar_data() {
@@ -168,20 +167,20 @@ private slots:
         for (int i = 0; i < proveedores; ++i)
             c.porProveedor << DeudaConProveedor(QStringLiteral("Proveedor %1").arg(i), 1000.0 * (i + 1),
                                                 i == 0 ? 500.0 : 0.0);
-        const QVariantMap m = reportes::porPagar(ResumenPorPagar(c));
-        QCOMPARE(m.value("tono").toString(), tono);
-        QCOMPARE(m.value("total").toString(), textoTotal);
-        QCOMPARE(m.value("cuentas").toString(), textoCuentas);
-        QCOMPARE(m.value("cuentasEnAlerta").toBool(), enAlerta);
-        const QVariantList filas = m.value("proveedores").toList();
+        const TarjetaPorPagar m = reportes::porPagar(ResumenPorPagar(c));
+        QCOMPARE(m.tono, tono);
+        QCOMPARE(m.total, textoTotal);
+        QCOMPARE(m.cuentas, textoCuentas);
+        QCOMPARE(m.cuentasEnAlerta, enAlerta);
+        const QList<ProveedorPorPagar> &filas = m.proveedores;
         QCOMPARE(filas.size(), std::min(proveedores, 6));
         if (!filas.isEmpty()) {
-            const QVariantMap primero = filas.first().toMap();
-            QCOMPARE(primero.value("nombre").toString(), QStringLiteral("Proveedor 0"));
-            QCOMPARE(primero.value("vencido").toString(), QStringLiteral("vencido $500"));
-            QCOMPARE(primero.value("saldo").toString(), QStringLiteral("$1.000"));
+            const ProveedorPorPagar &primero = filas.first();
+            QCOMPARE(primero.nombre, QStringLiteral("Proveedor 0"));
+            QCOMPARE(primero.vencido, QStringLiteral("vencido $500"));
+            QCOMPARE(primero.saldo, QStringLiteral("$1.000"));
         }
-        if (filas.size() > 1) QCOMPARE(filas.at(1).toMap().value("vencido").toString(), QString());
+        if (filas.size() > 1) QCOMPARE(filas.at(1).vencido, QString());
     }
 
     void existencias_data() {
@@ -353,25 +352,22 @@ private slots:
         QFETCH(QString, tono);
         QFETCH(QString, textoCantidad);
         QFETCH(QString, etiqueta);
-        const QVariantMap f =
+        const RenglonDeReporte f =
             reportes::filaDeMovimiento(movimiento(local(2025, 3, 7, 9, 5), tipo, cantidad, 4500,
                                                   QStringLiteral("Lácteos"), QStringLiteral("Conteo")));
-        QCOMPARE(f.value("tono").toString(), tono);
-        QCOMPARE(f.value("cantidad").toString(), textoCantidad);
-        QCOMPARE(f.value("titulo").toString(), QStringLiteral("Queso"));
-        QCOMPARE(f.value("subtitulo").toString(), "09:05 · " + etiqueta + " · Lácteos · Conteo");
-        QCOMPARE(f.value("valor").toString(), QStringLiteral("$4.500"));
+        QCOMPARE(f.tono, tono);
+        QCOMPARE(f.cantidad, textoCantidad);
+        QCOMPARE(f.titulo, QStringLiteral("Queso"));
+        QCOMPARE(f.subtitulo, "09:05 · " + etiqueta + " · Lácteos · Conteo");
+        QCOMPARE(f.valor, QStringLiteral("$4.500"));
     }
 
     void subtituloSinCategoriaNiMotivo() {
-        QCOMPARE(reportes::filaDeMovimiento(movimiento(local(2025, 3, 7, 23, 59), "ENTRADA", 1, 1))
-                     .value("subtitulo")
-                     .toString(),
+        QCOMPARE(reportes::filaDeMovimiento(movimiento(local(2025, 3, 7, 23, 59), "ENTRADA", 1, 1)).subtitulo,
                  QStringLiteral("23:59 · Entrada"));
         QCOMPARE(
             reportes::filaDeMovimiento(movimiento(local(2025, 3, 7, 0, 1), "ENTRADA", 1, 1, {}, QString()))
-                .value("subtitulo")
-                .toString(),
+                .subtitulo,
             QStringLiteral("00:01 · Entrada"));
     }
 
@@ -402,13 +398,11 @@ private slots:
         QCOMPARE(dias.at(2).salidas, 10000);
         QCOMPARE(dias.at(2).entradas, 0);
 
-        const QVariantMap hoy = reportes::encabezadoDeDia(dias.at(0));
-        QCOMPARE(hoy.value("entradas").toString(), QStringLiteral("+$1.200,00"));
-        QCOMPARE(hoy.value("salidas").toString(), kMenos + QStringLiteral("$3.500,00"));
-        QCOMPARE(reportes::encabezadoDeDia(dias.at(2)).value("salidas").toString(),
-                 kMenos + QStringLiteral("$100,00"));
-        QCOMPARE(reportes::encabezadoDeDia(dias.at(2)).value("entradas").toString(),
-                 QStringLiteral("+$0,00"));
+        const RenglonDeReporte hoy = reportes::encabezadoDeDia(dias.at(0));
+        QCOMPARE(hoy.entradas, QStringLiteral("+$1.200,00"));
+        QCOMPARE(hoy.salidas, kMenos + QStringLiteral("$3.500,00"));
+        QCOMPARE(reportes::encabezadoDeDia(dias.at(2)).salidas, kMenos + QStringLiteral("$100,00"));
+        QCOMPARE(reportes::encabezadoDeDia(dias.at(2)).entradas, QStringLiteral("+$0,00"));
     }
 
     // The rows of a long run are made when asked for, and a second list over the same data leaves the
@@ -419,24 +413,29 @@ private slots:
         int hechas = 0;
         const QList<int> datos(20000, 7);
         const auto poner = [&] {
-            filas.poner({FilasDeReporte::fijas({QVariantMap{{"tipo", "titulo"}}}),
+            RenglonDeReporte cabeza;
+            cabeza.tipo = QStringLiteral("titulo");
+            filas.poner({FilasDeReporte::fijas({cabeza}),
                          FilasDeReporte::largo(datos.size(), datos.constData(), [&hechas](qsizetype i) {
                              ++hechas;
-                             return QVariantMap{{"tipo", "fila"}, {"titulo", QString::number(i)}};
+                             RenglonDeReporte r;
+                             r.tipo = QStringLiteral("fila");
+                             r.titulo = QString::number(i);
+                             return r;
                          })});
         };
         poner();
         QCOMPARE(filas.rowCount(), 20001);
         QCOMPARE(hechas, 0);
-        QCOMPARE(filas.fila(0).value("tipo").toString(), QStringLiteral("titulo"));
-        QCOMPARE(filas.fila(20000).value("titulo").toString(), QStringLiteral("19999"));
+        QCOMPARE(filas.fila(0).tipo, QStringLiteral("titulo"));
+        QCOMPARE(filas.fila(20000).titulo, QStringLiteral("19999"));
         QCOMPARE(hechas, 1);
-        QCOMPARE(filas.fila(20001), QVariantMap());
+        QCOMPARE(filas.fila(20001), RenglonDeReporte());
         poner();
         QCOMPARE(reinicios.count(), 1);
         const QList<int> otros(20000, 7);
         filas.poner({FilasDeReporte::largo(otros.size(), otros.constData(),
-                                           [](qsizetype) { return QVariantMap{}; })});
+                                           [](qsizetype) { return RenglonDeReporte{}; })});
         QCOMPARE(reinicios.count(), 2);
         QCOMPARE(filas.rowCount(), 20000);
     }
