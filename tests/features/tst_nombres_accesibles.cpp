@@ -1,9 +1,9 @@
 // What a screen reader meets on the sign-in, sign-up, password-reset, branch and sync pages, the home
-// panel, a dish's option sheet, the charge sheet, the expense, report, reservation and promotion forms
-// and the public menu's appearance page: the application's own shell is opened offscreen, each page is
-// reached the way a person reaches it, and its accessibility tree, walked with accessibility switched on,
-// must give every control on show a non-empty name, every choice row the role and state of a choice, and
-// report nothing undrawn as shown.
+// panel, a dish's option sheet, the charge sheet, the expense, report, reservation and promotion forms,
+// the public menu's appearance page and the currency settings: the application's own shell is opened
+// offscreen, each page is reached the way a person reaches it, and its accessibility tree, walked with
+// accessibility switched on, must give every control on show a non-empty name, every choice row the role
+// and state of a choice, and report nothing undrawn as shown.
 #include "app/fogonaro_app.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
@@ -183,6 +183,7 @@ private slots:
                                                                      "Mostrar las fotos de los platos"};
         QTest::newRow("promotion form, a day and a dish chosen")
             << "promocion" << QStringList{"Ej. 20% en bebidas los martes", "Lun", "Vie", "Crear promoción"};
+        QTest::newRow("currency settings") << "moneda" << QStringList{"COP  $", "USD  US$"};
     }
     void everyControlOnShowHasAName() {
         QFETCH(QString, pagina);
@@ -198,7 +199,8 @@ private slots:
                                                      {"sincronizacion", "panelScreen"}};
         // The pages reached through the home panel of an administrator.
         const QStringList delPanel{
-            "panel", "opciones", "cobro", "gasto", "reportes", "reserva", "apariencia-del-menu", "promocion"};
+            "panel",     "opciones", "cobro", "gasto", "reportes", "reserva", "apariencia-del-menu",
+            "promocion", "moneda"};
         if (pagina == QLatin1String("sin-sucursales"))
             b.script({{"method", "GET"}, {"path", "/branches"}, {"body", QJsonArray{}}});
         if (pagina == QLatin1String("fallo-de-carga"))
@@ -296,6 +298,15 @@ private slots:
             QTRY_VERIFY(v.enLaPagina(QStringLiteral("dia:5"))->property("checked").toBool());
             QTRY_VERIFY(v.enLaPagina(QStringLiteral("plato:prod-ajiaco"))->property("checked").toBool());
         }
+        if (pagina == QLatin1String("moneda")) {
+            abrirSeccion(v, QStringLiteral("entrada:ADMINISTRACIÓN/configuracion"),
+                         QStringLiteral("configuracionScreen"));
+            QQuickItem *ajuste = nullptr;
+            QTRY_VERIFY((ajuste = buscarVisible(v.window->contentItem(), QStringLiteral("ajuste:Moneda"))));
+            v.pulsar(ajuste);
+            QTRY_VERIFY(buscarVisible(v.window->contentItem(), QStringLiteral("monedaUSD")));
+            QTRY_VERIFY(v.quieto());
+        }
         if (pagina == QLatin1String("sin-sucursales"))
             QTRY_VERIFY(v.visible(QStringLiteral("avisoSinSucursales")));
         if (pagina == QLatin1String("sucursales")) QTRY_VERIFY(v.visible(QStringLiteral("sucursal1")));
@@ -322,6 +333,19 @@ private slots:
         if (pagina == QLatin1String("cobro")) {
             QMetaObject::invokeMethod(v.raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro")), "close");
             QTRY_VERIFY(!v.raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro")));
+        }
+        // The currency in use is heard as the one chosen, and a press that only asks moves nothing.
+        if (pagina == QLatin1String("moneda")) {
+            QVERIFY(oidaElegida(v, QStringLiteral("monedaCOP")));
+            QVERIFY(!oidaElegida(v, QStringLiteral("monedaUSD")));
+            v.pulsar(VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("monedaUSD")));
+            QObject *dialogo = v.raiz->findChild<QObject *>(QStringLiteral("dialogoDeMoneda"));
+            QVERIFY(dialogo);
+            QTRY_VERIFY(dialogo->property("opened").toBool());
+            QVERIFY(!oidaElegida(v, QStringLiteral("monedaUSD")));
+            QVERIFY(oidaElegida(v, QStringLiteral("monedaCOP")));
+            QVERIFY(QMetaObject::invokeMethod(dialogo, "reject"));
+            QTRY_VERIFY(!dialogo->property("visible").toBool());
         }
         // On the option sheet what is heard as chosen follows the presses: "Término" takes one option,
         // so the second press moves the choice.

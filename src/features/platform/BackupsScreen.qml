@@ -10,6 +10,10 @@ PaginaBase {
     id: pantalla
     objectName: "backupsScreen"
     title: "Copias de seguridad"
+    carga: estado.carga
+    avisosDe: estado
+    // The failure takes the body's place below; a load shows as the small ring beside the button.
+    conVistaDeCarga: false
 
     // The tests hand the state's saving to a folder of their own.
     readonly property alias estadoDeLaPagina: estado
@@ -20,7 +24,7 @@ PaginaBase {
             icono: "refresh"
             ayuda: "Actualizar"
             color: AppTheme.appBarForeground
-            enabled: !estado.cargando
+            enabled: !estado.ocupado
             onClicked: estado.cargar()
         }
     ]
@@ -29,7 +33,6 @@ PaginaBase {
         id: estado
         objectName: "estado"
         api: ApiClient
-        onAviso: (mensaje, segundos) => SnackBar.mostrar(mensaje, segundos > 0 ? segundos : undefined)
     }
     // Opened over the console: when the session ends (signed out elsewhere, or expired) the page goes
     // with it instead of staying over the sign-in.
@@ -39,27 +42,18 @@ PaginaBase {
             pantalla.cerrar()
         }
     }
-    // The first load starts after the first frame, which already shows progress.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
-    }
-
-    FalloDeLaConsola {
-        objectName: "falloDeLasCopias"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: estado.hayError
-        texto: estado.error
-        onReintentar: estado.cargar()
+    VistaDeCarga {
+        id: vistaDeCarga
+        anchors.fill: parent
+        carga: estado.carga
+        conIndicador: false
     }
 
     Flickable {
         id: desplazable
         objectName: "cuerpo"
         anchors.fill: parent
-        visible: !estado.hayError
+        visible: vistaDeCarga.contenido
         contentHeight: columna.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -208,7 +202,7 @@ PaginaBase {
                     objectName: "progresoDeLaCarga"
                     implicitWidth: 28
                     implicitHeight: 28
-                    visible: estado.cargando
+                    visible: estado.ocupado
                     running: visible
                     Material.accent: AppTheme.accent
                 }
@@ -236,7 +230,7 @@ PaginaBase {
                 delegate: RowLayout {
                     id: copia
                     signal descargar(string nombre)
-                    required property var modelData
+                    required property copiaDeSeguridad modelData
                     required property int index
                     objectName: "filaDeCopia" + index
                     Layout.fillWidth: true

@@ -11,6 +11,9 @@ PaginaBase {
     objectName: "platformScreen"
     conVolver: false
     title: "Restaurantes"
+    carga: estado.carga
+    // The failure takes the body's place below; a load shows as the line above the list.
+    conVistaDeCarga: false
 
     property bool saliendo: false
 
@@ -20,7 +23,7 @@ PaginaBase {
             icono: "refresh"
             ayuda: "Actualizar"
             color: AppTheme.appBarForeground
-            enabled: !estado.cargando
+            enabled: !estado.ocupado
             onClicked: estado.cargar()
         },
         BotonDeIcono {
@@ -43,7 +46,7 @@ PaginaBase {
                     if (resultado.ok)
                         return
                     pantalla.saliendo = false
-                    SnackBar.mostrar(resultado.error, 4)
+                    SnackBar.mostrar(resultado.error)
                 })
             }
         }
@@ -54,27 +57,18 @@ PaginaBase {
         objectName: "estado"
         api: ApiClient
     }
-    // The first load starts after the first frame, which already shows progress.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: estado.cargar()
-    }
-
-    FalloDeLaConsola {
-        objectName: "falloDeLaConsola"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        visible: estado.hayError
-        texto: estado.error
-        onReintentar: estado.cargar()
+    VistaDeCarga {
+        id: vistaDeCarga
+        anchors.fill: parent
+        carga: estado.carga
+        conIndicador: false
     }
 
     ColumnLayout {
         objectName: "cuerpo"
         anchors.fill: parent
         anchors.topMargin: 16
-        visible: !estado.hayError
+        visible: vistaDeCarga.contenido
         spacing: 8
 
         CampoDeTexto {
@@ -92,7 +86,7 @@ PaginaBase {
         ProgressBar {
             objectName: "progresoDeLaCarga"
             Layout.fillWidth: true
-            visible: estado.cargando
+            visible: estado.ocupado
             indeterminate: true
             Material.accent: AppTheme.accent
         }
@@ -122,7 +116,7 @@ PaginaBase {
                 ScrollBar.vertical: ScrollBar {}
                 delegate: FilaDeRestaurante {
                     id: fila
-                    required property var modelData
+                    required property restauranteDeLaConsola modelData
                     required property int index
                     objectName: "restaurante" + index
                     readonly property real anchoDeLaLista: ListView.view ? ListView.view.width : 0

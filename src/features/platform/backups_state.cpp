@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QVariantMap>
 #include <cmath>
 #include <exception>
 
@@ -21,16 +20,6 @@ const QString kRegistro = QStringLiteral("copias de seguridad");
 
 // Notices that say the server was out of reach stay this long, like the one that says a download began.
 constexpr int kSegundosDelAviso = 4;
-
-// A task started from QML that nobody awaits: its failures are logged, never thrown further.
-QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        qCWarning(lcConsola).noquote()
-            << "Falló una tarea de la consola:" << mensajeDeError(std::current_exception());
-    }
-}
 
 QCoro::Task<QString> guardarEnDescargas(QByteArray bytes, QString nombre) {
     co_return co_await saveAndOpenFile(std::move(bytes), std::move(nombre));
@@ -43,7 +32,14 @@ bool presente(const QJsonValue &v) {
 
 } // namespace
 
-BackupsState::BackupsState(QObject *parent) : QObject(parent), m_guardar(guardarEnDescargas) {}
+BackupsState::BackupsState(QObject *parent)
+    : QObject(parent), m_guardar(guardarEnDescargas), m_carga(QStringLiteral("las copias de seguridad")) {
+    // The page loads as soon as it is shown: the first frame already shows progress.
+    m_carga.esperarLaPrimera();
+    m_carga.alCargar([this] { cargar(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &BackupsState::changed);
+    connect(&m_creacion, &Envio::changed, this, &BackupsState::changed);
+}
 
 BackupsState::~BackupsState() = default;
 
@@ -101,146 +97,139 @@ QString BackupsState::rutaDeDescarga(const QString &nombre) {
     return QStringLiteral("/platform/backups/") + componenteDeUri(nombre);
 }
 
-void BackupsState::aplicar(const QJsonValue &respuesta) {
-    // Read whole before anything is replaced, so a bad reply leaves the page as it was.
+namespace {
+
+struct LecturaDeCopias {
+    QJsonObject estado;
+    QList<CopiaDeSeguridad> copias;
+};
+
+// Read whole before anything is replaced, so a bad reply leaves the page as it was.
+LecturaDeCopias leerLasCopias(const QJsonValue &respuesta) {
     const LectorJson r(respuesta, kRegistro);
     const QJsonValue estado = r.valor("estado");
     if (!estado.isObject()) r.fallar(QStringLiteral("\"estado\" no es un objeto"));
     const QJsonValue copias = r.valor("copias");
     if (!copias.isArray()) r.fallar(QStringLiteral("\"copias\" no es una lista"));
-    QVariantList filas;
+    LecturaDeCopias lectura{estado.toObject(), {}};
     for (const QJsonValue &c : copias.toArray()) {
         const LectorJson copia(c, QStringLiteral("copia de seguridad"));
         const QString nombre = copia.texto("nombre");
-        const QString detalle = fechaHora(textoDeJson(copia.valor("creadaEn"))) + QStringLiteral(" · ") +
-                                tamano(leerNumero(copia.valor("bytes")).value_or(0));
-        filas << QVariantMap{{QStringLiteral("nombre"), nombre}, {QStringLiteral("detalle"), detalle}};
+        const QString detalle = BackupsState::fechaHora(textoDeJson(copia.valor("creadaEn"))) +
+                                QStringLiteral(" · ") +
+                                BackupsState::tamano(leerNumero(copia.valor("bytes")).value_or(0));
+        lectura.copias << CopiaDeSeguridad(nombre, detalle);
     }
-    m_estado = estado.toObject();
-    m_copias = std::move(filas);
+    return lectura;
 }
 
-QCoro::Task<void> BackupsState::cargarTarea() {
-    const QPointer<BackupsState> vivo(this);
-    const QPointer<ApiClient> api = m_api;
-    const quint64 carga = ++m_carga;
-    m_cargando = true;
-    m_error.reset();
-    emit changed();
+QCoro::Task<LecturaDeCopias> pedirLasCopias(QPointer<ApiClient> api) {
+    auto pedido = consola::leer(std::move(api), QStringLiteral("/platform/backups"));
+    const QJsonValue respuesta = co_await std::move(pedido);
+    co_return leerLasCopias(respuesta);
+}
 
-    std::optional<QJsonValue> respuesta;
-    std::optional<QString> error;
-    try {
-        if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
-        respuesta = co_await api->get(QStringLiteral("/platform/backups"));
-    } catch (const NetworkException &) {
-        error = consola::kSinConexion;
-    } catch (...) {
-        error = mensajeDeError(std::current_exception());
-    }
-    // The page may have closed while the server answered; a newer load answers for itself.
-    if (!vivo || carga != m_carga) co_return;
-    if (respuesta) {
-        try {
-            aplicar(*respuesta);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-        }
-    }
-    if (error) qCInfo(lcConsola).noquote() << "No se pudieron leer las copias:" << *error;
-    m_error = error;
-    m_cargando = false;
-    emit changed();
+// The new copy's name; "" when the server made it and said so (2xx) but its reply did not read.
+QCoro::Task<QString> hacerUnaCopia(QPointer<ApiClient> api) {
+    if (!api) throw AppException(consola::kSinServidor);
+    auto pedido = llamarPara<QJsonValue>(
+        api.data(),
+        consola::pedir<QJsonValue>(api, api->post(QStringLiteral("/platform/backups"), QJsonObject{})));
+    const Respuesta<QJsonValue> r = co_await std::move(pedido);
+    if (esFalloDe<DecodingException>(r.fallo)) co_return QString();
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.valor) throw AppException(consola::kSinServidor);
+    co_return textoDeJson(r.valor->toObject().value(QLatin1String("nombre")));
+}
+
+// The copy's bytes.
+QCoro::Task<QByteArray> bajarUnaCopia(QPointer<ApiClient> api, QString nombre) {
+    if (!api) throw AppException(consola::kSinServidor);
+    // A name no file can take fails here, before anything is asked of the server.
+    (void)descargas::nombreSeguro(nombre);
+    auto pedido = consola::pedir<QByteArray>(api, api->getBytes(BackupsState::rutaDeDescarga(nombre)));
+    co_return co_await std::move(pedido);
+}
+
+int segundosDelAvisoDe(const std::exception_ptr &fallo) {
+    return esFalloDe<NetworkException>(fallo) ? kSegundosDelAviso : 0;
+}
+
+} // namespace
+
+QCoro::Task<void> BackupsState::cargarTarea() {
+    auto lectura = m_carga.correr<LecturaDeCopias>(pedirLasCopias(m_api), [this](const LecturaDeCopias &l) {
+        m_estado = l.estado;
+        m_copias.reemplazar(l.copias);
+    });
+    (void)co_await std::move(lectura);
+}
+
+QCoro::Task<QString> BackupsState::copiarYRecargar() {
+    auto copia = llamarPara<QString>(this, hacerUnaCopia(m_api));
+    Respuesta<QString> r = co_await std::move(copia);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return QString();
+    // The copy is made: the list shows it before the notice names it. A failed reload shows on the
+    // page by itself and takes nothing from the copy.
+    auto recarga = cargarTarea();
+    co_await std::move(recarga);
+    co_return std::move(*r.valor);
 }
 
 QCoro::Task<void> BackupsState::crearTarea() {
-    if (m_creando) co_return;
-    const QPointer<BackupsState> vivo(this);
-    const QPointer<ApiClient> api = m_api;
-    m_creando = true;
-    emit changed();
-
-    std::optional<QString> nombre;
-    QString fallo;
-    int segundos = 0;
-    try {
-        if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
-        const QJsonValue hecha = co_await api->post(QStringLiteral("/platform/backups"), QJsonObject{});
-        nombre = textoDeJson(hecha.toObject().value(QLatin1String("nombre")));
-    } catch (const DecodingException &) {
-        // The server made the copy and said so (2xx); only its name did not read.
-        nombre = QString();
-    } catch (const NetworkException &) {
-        fallo = consola::kSinConexion;
-        segundos = kSegundosDelAviso;
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+    if (creando()) co_return;
+    auto envio = m_creacion.correr(copiarYRecargar());
+    const Respuesta<QString> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        qCInfo(lcConsola).noquote() << "No se pudo hacer la copia:" << r.error();
+        emit aviso(r.error(), segundosDelAvisoDe(r.fallo));
+        co_return;
     }
-    if (!vivo) co_return;
-    if (nombre) {
-        // The copy is made: the list shows it before the notice names it. A failed reload shows on
-        // the page by itself and takes nothing from the copy.
-        co_await cargarTarea();
-        if (!vivo) co_return;
-        emit aviso(nombre->isEmpty() ? QStringLiteral("Copia creada y verificada.")
-                                     : QStringLiteral("Copia creada y verificada: ") + *nombre,
-                   0);
-    } else {
-        qCInfo(lcConsola).noquote() << "No se pudo hacer la copia:" << fallo;
-        emit aviso(fallo, segundos);
-    }
-    m_creando = false;
-    emit changed();
+    emit aviso(r.valor->isEmpty() ? QStringLiteral("Copia creada y verificada.")
+                                  : QStringLiteral("Copia creada y verificada: ") + *r.valor,
+               0);
 }
 
 QCoro::Task<void> BackupsState::descargarTarea(QString nombre) {
-    const QPointer<BackupsState> vivo(this);
-    const QPointer<ApiClient> api = m_api;
-    const Guardar guardar = m_guardar;
     emit aviso(QStringLiteral("Descargando…"), kSegundosDelAviso);
-
-    std::optional<QByteArray> bytes;
-    QString fallo;
-    int segundos = 0;
-    try {
-        if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
-        // A name no file can take fails here, before anything is asked of the server.
-        (void)descargas::nombreSeguro(nombre);
-        bytes = co_await api->getBytes(rutaDeDescarga(nombre));
-    } catch (const NetworkException &) {
-        fallo = consola::kSinConexion;
-        segundos = kSegundosDelAviso;
-    } catch (...) {
-        fallo = mensajeDeError(std::current_exception());
+    auto descarga = llamarPara<QByteArray>(this, bajarUnaCopia(m_api, nombre));
+    Respuesta<QByteArray> bytes = co_await std::move(descarga);
+    // A page closed meanwhile takes nothing more: no notice, no file.
+    if (!bytes.vigente) co_return;
+    std::exception_ptr fallo = bytes.fallo;
+    std::optional<QString> ruta;
+    if (!fallo) {
+        auto guardado = llamarPara<QString>(this, m_guardar(std::move(*bytes.valor), nombre));
+        const Respuesta<QString> r = co_await std::move(guardado);
+        if (!r.vigente) co_return;
+        fallo = r.fallo;
+        ruta = r.valor;
     }
-    if (!vivo) co_return;
-    if (!bytes) {
-        qCInfo(lcConsola).noquote() << "No se pudo descargar" << nombre << fallo;
-        emit aviso(fallo, segundos);
+    if (fallo) {
+        // A copy that cannot be fetched, written or opened says so instead of leaving "Descargando…"
+        // unanswered.
+        qCInfo(lcConsola).noquote() << "No se pudo descargar" << nombre << mensajeDeError(fallo);
+        emit aviso(mensajeDeError(fallo), segundosDelAvisoDe(fallo));
         co_return;
     }
-
-    std::optional<QString> ruta;
-    try {
-        ruta = co_await guardar(std::move(*bytes), nombre);
-    } catch (...) {
-        // A copy that cannot be written or opened says so instead of leaving "Descargando…" unanswered.
-        fallo = mensajeDeError(std::current_exception());
-        qCWarning(lcConsola).noquote() << "No se pudo guardar" << nombre << fallo;
-    }
-    if (!vivo) co_return;
-    emit aviso(ruta ? QStringLiteral("Guardada en ") + *ruta : fallo, 0);
+    emit aviso(QStringLiteral("Guardada en ") + *ruta, 0);
 }
 
+// The three never throw: nothing is lost by not awaiting them.
 void BackupsState::cargar() {
-    sinEsperar(cargarTarea());
+    auto enCurso = cargarTarea();
+    Q_UNUSED(enCurso);
 }
 
 void BackupsState::crear() {
-    if (m_creando) return;
-    sinEsperar(crearTarea());
+    if (creando()) return;
+    auto enCurso = crearTarea();
+    Q_UNUSED(enCurso);
 }
 
 void BackupsState::descargar(const QString &nombre) {
-    sinEsperar(descargarTarea(nombre));
+    auto enCurso = descargarTarea(nombre);
+    Q_UNUSED(enCurso);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "core/net/api_client.h"
 
 #include <QByteArray>
@@ -7,11 +9,34 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
+
+// One stored copy as its row shows it.
+class CopiaDeSeguridad {
+    Q_GADGET
+    QML_VALUE_TYPE(copiaDeSeguridad)
+    // The file's name on the server, also its id in the download path.
+    Q_PROPERTY(QString nombre READ nombre CONSTANT)
+    // Its date and time, " · " and its size.
+    Q_PROPERTY(QString detalle READ detalle CONSTANT)
+
+public:
+    CopiaDeSeguridad() = default;
+    CopiaDeSeguridad(QString nombre, QString detalle)
+        : m_nombre(std::move(nombre)), m_detalle(std::move(detalle)) {}
+
+    [[nodiscard]] const QString &nombre() const { return m_nombre; }
+    [[nodiscard]] const QString &detalle() const { return m_detalle; }
+
+    friend bool operator==(const CopiaDeSeguridad &, const CopiaDeSeguridad &) = default;
+
+private:
+    QString m_nombre;
+    QString m_detalle;
+};
 
 // "Copias de seguridad": the server's backup status with its alert, a copy made on demand, the stored
 // copies and their download to this computer. Restoring is done on the server, never from here.
@@ -24,11 +49,12 @@ class BackupsState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(ApiClient *api READ api WRITE setApi NOTIFY changed REQUIRED)
 
-    Q_PROPERTY(bool cargando READ cargando NOTIFY changed)
+    // The status and copies' load: busy from the first frame, failed with the reason shown instead
+    // of the body ("No hay conexión con el servidor." when nobody answered).
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
+    // A copy is being made (and the page read again after it).
     Q_PROPERTY(bool creando READ creando NOTIFY changed)
-    // The last load's failure; "" while there is none (see hayError).
-    Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
-    Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
 
     // The status of the last good load; the texts are "" until one arrived.
     Q_PROPERTY(bool hayEstado READ hayEstado NOTIFY changed)
@@ -37,14 +63,16 @@ class BackupsState : public QObject {
     Q_PROPERTY(QString ultimaCopia READ ultimaCopia NOTIFY changed)
     Q_PROPERTY(QString copiasGuardadas READ copiasGuardadas NOTIFY changed)
     Q_PROPERTY(QString carpeta READ carpeta NOTIFY changed)
-    // Maps with "nombre" and "detalle" (date and time · size), in the server's order.
-    Q_PROPERTY(QVariantList copias READ copias NOTIFY changed)
+    // CopiaDeSeguridad values, in the server's order.
+    Q_PROPERTY(ModeloDeListaBase *copias READ modeloDeCopias CONSTANT)
     // No copy to list and nothing loading: "Todavía no hay ninguna copia.".
     Q_PROPERTY(bool sinCopias READ sinCopias NOTIFY changed)
 
 public:
     // Writes a downloaded copy and hands it to the desktop; returns the saved file's full path.
     using Guardar = std::function<QCoro::Task<QString>(QByteArray bytes, QString nombre)>;
+
+    using Copias = ModeloDeLista<CopiaDeSeguridad, &CopiaDeSeguridad::nombre>;
 
     explicit BackupsState(QObject *parent = nullptr);
     ~BackupsState() override;
@@ -54,10 +82,9 @@ public:
     // Tests save into a folder of their own with a fake opener; the product uses saveAndOpenFile.
     void setGuardar(Guardar guardar) { m_guardar = std::move(guardar); }
 
-    [[nodiscard]] bool cargando() const { return m_cargando; }
-    [[nodiscard]] bool creando() const { return m_creando; }
-    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
+    [[nodiscard]] bool ocupado() const { return m_carga.ocupado(); }
+    [[nodiscard]] bool creando() const { return m_creacion.ocupado(); }
     [[nodiscard]] bool hayEstado() const { return m_estado.has_value(); }
     [[nodiscard]] const std::optional<QJsonObject> &estado() const { return m_estado; }
     [[nodiscard]] bool alerta() const;
@@ -65,8 +92,8 @@ public:
     [[nodiscard]] QString ultimaCopia() const;
     [[nodiscard]] QString copiasGuardadas() const;
     [[nodiscard]] QString carpeta() const;
-    [[nodiscard]] const QVariantList &copias() const { return m_copias; }
-    [[nodiscard]] bool sinCopias() const { return m_copias.isEmpty() && !m_cargando; }
+    [[nodiscard]] const Copias &copias() const { return m_copias; }
+    [[nodiscard]] bool sinCopias() const { return m_copias.isEmpty() && !ocupado(); }
 
     // The age of the latest copy from its hours: "hace menos de una hora", "hace 6 hora(s)",
     // "hace 2 día(s)".
@@ -86,7 +113,7 @@ public:
     // "Descargar" on a copy; several may run at once, each with its own notices.
     Q_INVOKABLE void descargar(const QString &nombre);
 
-    // Awaitable forms of the three, for tests and for each other.
+    // Awaitable forms of the three, for tests and for each other; none throws.
     QCoro::Task<void> cargarTarea();
     QCoro::Task<void> crearTarea();
     QCoro::Task<void> descargarTarea(QString nombre);
@@ -97,17 +124,15 @@ signals:
     void aviso(const QString &mensaje, int segundos);
 
 private:
-    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
-    void aplicar(const QJsonValue &respuesta);
+    // The copy, then (once it is made and the page lives) the reload; the copy's name comes back,
+    // "" when the server's reply did not say it.
+    QCoro::Task<QString> copiarYRecargar();
+    [[nodiscard]] ModeloDeListaBase *modeloDeCopias() { return &m_copias; }
 
     QPointer<ApiClient> m_api;
     Guardar m_guardar;
-    // The page loads as soon as it is shown: the first frame already shows progress.
-    bool m_cargando = true;
-    bool m_creando = false;
-    // Bumped by every load; only the latest one applies its reply and ends the loading.
-    quint64 m_carga = 0;
-    std::optional<QString> m_error;
+    EstadoDeCarga m_carga;
+    Envio m_creacion;
     std::optional<QJsonObject> m_estado;
-    QVariantList m_copias;
+    Copias m_copias{this};
 };

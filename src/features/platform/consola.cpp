@@ -8,4 +8,10 @@ QDateTime leerInstante(const QString &texto) {
     return QDateTime::fromString(texto.trimmed(), Qt::ISODateWithMs);
 }
 
+QCoro::Task<QJsonValue> leer(QPointer<ApiClient> api, QString ruta) {
+    if (!api) throw AppException(kSinServidor);
+    auto pedido = pedir<QJsonValue>(api, api->get(std::move(ruta)));
+    co_return co_await std::move(pedido);
+}
+
 } // namespace consola

@@ -9,20 +9,10 @@
 
 #include <QJsonArray>
 #include <QStringList>
-#include <QVariantMap>
 #include <cmath>
 #include <exception>
 
 namespace {
-
-QCoro::Task<void> sinEsperar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (...) {
-        qCWarning(lcConsola).noquote()
-            << "Falló la carga de la consola:" << mensajeDeError(std::current_exception());
-    }
-}
 
 bool presente(const QJsonValue &v) {
     return !v.isUndefined() && !v.isNull();
@@ -43,7 +33,29 @@ QString nitDe(const QJsonObject &fila) {
 
 } // namespace
 
-PlatformState::PlatformState(QObject *parent) : QObject(parent) {}
+namespace {
+QCoro::Task<QList<QJsonObject>> leerRestaurantes(QPointer<ApiClient> api) {
+    auto pedido = consola::leer(std::move(api), QStringLiteral("/platform/tenants"));
+    const QJsonValue respuesta = co_await std::move(pedido);
+    co_return leerLista<QJsonObject>(respuesta, QStringLiteral("restaurantes"), [](const QJsonValue &v) {
+        const LectorJson fila(v, QStringLiteral("restaurante"));
+        (void)fila.texto("businessName");
+        return fila.objeto();
+    });
+}
+} // namespace
+
+RestauranteDeLaConsola::RestauranteDeLaConsola(const QJsonObject &fila)
+    : m_titulo(fila.value(QLatin1String("businessName")).toString()),
+      m_subtitulo(PlatformState::subtitulo(fila)), m_menuPublicado(PlatformState::menuPublicado(fila)) {}
+
+PlatformState::PlatformState(QObject *parent)
+    : QObject(parent), m_carga(QStringLiteral("los restaurantes de la plataforma")) {
+    // The page loads as soon as it is shown: the first frame already shows progress.
+    m_carga.esperarLaPrimera();
+    m_carga.alCargar([this] { cargar(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &PlatformState::changed);
+}
 
 PlatformState::~PlatformState() = default;
 
@@ -56,6 +68,14 @@ void PlatformState::setApi(ApiClient *api) {
 void PlatformState::setBusqueda(const QString &busqueda) {
     if (m_busqueda == busqueda) return;
     m_busqueda = busqueda;
+    avisar();
+}
+
+void PlatformState::avisar() {
+    QList<RestauranteDeLaConsola> filas;
+    for (const QJsonObject &f : visibles(m_restaurantes, m_busqueda))
+        filas << RestauranteDeLaConsola(f);
+    m_filas.reemplazar(std::move(filas));
     emit changed();
 }
 
@@ -94,51 +114,21 @@ bool PlatformState::menuPublicado(const QJsonObject &fila) {
     return menu.isObject() && menu.toObject().value(QLatin1String("publicado")) == QJsonValue(true);
 }
 
-QVariantList PlatformState::filas() const {
-    QVariantList out;
-    for (const QJsonObject &f : visibles(m_restaurantes, m_busqueda))
-        out << QVariantMap{{QStringLiteral("titulo"), f.value(QLatin1String("businessName")).toString()},
-                           {QStringLiteral("subtitulo"), subtitulo(f)},
-                           {QStringLiteral("menuPublicado"), menuPublicado(f)}};
-    return out;
-}
-
 bool PlatformState::sinCoincidencias() const {
-    return !m_cargando && visibles(m_restaurantes, m_busqueda).isEmpty();
+    return !ocupado() && visibles(m_restaurantes, m_busqueda).isEmpty();
 }
 
 QCoro::Task<void> PlatformState::cargarTarea() {
-    const QPointer<PlatformState> vivo(this);
-    const QPointer<ApiClient> api = m_api;
-    const quint64 carga = ++m_carga;
-    m_cargando = true;
-    m_error.reset();
-    emit changed();
-
-    std::optional<QList<QJsonObject>> filas;
-    std::optional<QString> error;
-    try {
-        if (!api) throw AppException(QStringLiteral("El servidor no está disponible."));
-        const QJsonValue respuesta = co_await api->get(QStringLiteral("/platform/tenants"));
-        filas = leerLista<QJsonObject>(respuesta, QStringLiteral("restaurantes"), [](const QJsonValue &v) {
-            const LectorJson fila(v, QStringLiteral("restaurante"));
-            (void)fila.texto("businessName");
-            return fila.objeto();
+    auto lectura =
+        m_carga.correr<QList<QJsonObject>>(leerRestaurantes(m_api), [this](const QList<QJsonObject> &filas) {
+            m_restaurantes = filas;
+            avisar();
         });
-    } catch (const NetworkException &) {
-        error = consola::kSinConexion;
-    } catch (...) {
-        error = mensajeDeError(std::current_exception());
-    }
-    // The page may have closed while the server answered; a newer load answers for itself.
-    if (!vivo || carga != m_carga) co_return;
-    if (filas) m_restaurantes = std::move(*filas);
-    if (error) qCInfo(lcConsola).noquote() << "No se pudieron leer los restaurantes:" << *error;
-    m_error = error;
-    m_cargando = false;
-    emit changed();
+    (void)co_await std::move(lectura);
 }
 
 void PlatformState::cargar() {
-    sinEsperar(cargarTarea());
+    // It never throws: nothing is lost by not awaiting it.
+    auto enCurso = cargarTarea();
+    Q_UNUSED(enCurso);
 }

@@ -92,23 +92,27 @@ PaginaBase {
             Repeater {
                 objectName: "monedas"
                 model: TenantSettingsProvider.supportedCurrencies
+                // A radio choice, heard as one with the currency in use marked. The mark follows the
+                // settings, not the press: a press only asks, so a "Cancelar" leaves the current
+                // currency marked. The rows are no group of their own for the same reason.
                 delegate: RadioDelegate {
                     id: fila
                     required property var modelData
-                    objectName: "moneda" + modelData.code
+                    readonly property string codigo: fila.modelData.code
+                    objectName: "moneda" + codigo
                     Layout.fillWidth: true
-                    text: modelData.code + "  " + modelData.symbol
+                    text: codigo + "  " + fila.modelData.symbol
                     font: AppTheme.bodyLarge
-                    // A click does not move the selection by itself: it follows the settings, so a
-                    // "Cancelar" leaves the current currency marked.
-                    checkable: false
                     autoExclusive: false
-                    checked: modelData.code === TenantSettingsProvider.currencyCode
+                    checked: codigo === TenantSettingsProvider.currencyCode
                     enabled: !estado.ocupado
                     Accessible.name: text
+                    Accessible.checked: checked
                     onClicked: {
-                        if (estado.pideConfirmacion(modelData.code)) {
-                            confirmacion.codigo = modelData.code
+                        // The press toggled the mark; it goes back to the currency in use.
+                        fila.checked = Qt.binding(() => fila.codigo === TenantSettingsProvider.currencyCode)
+                        if (estado.pideConfirmacion(codigo)) {
+                            confirmacion.codigo = codigo
                             confirmacion.open()
                         }
                     }

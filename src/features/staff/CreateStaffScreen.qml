@@ -133,12 +133,12 @@ PaginaBase {
                 model: estado.roles
                 delegate: RadioDelegate {
                     id: opcion
-                    required property var modelData
+                    required property staffRole modelData
                     objectName: "rol:" + opcion.modelData.value
                     Layout.fillWidth: true
                     ButtonGroup.group: grupoDeRoles
                     checked: estado.role === opcion.modelData.value
-                    enabled: !estado.guardando
+                    enabled: !estado.ocupado
                     text: opcion.modelData.label
                     Accessible.name: opcion.modelData.label
                     onClicked: estado.role = opcion.modelData.value
@@ -187,7 +187,7 @@ PaginaBase {
                         text: caja.modelData.name
                         Accessible.name: text
                         checked: estado.branchIds.indexOf(caja.modelData.id) >= 0
-                        enabled: !estado.guardando
+                        enabled: !estado.ocupado
                         onClicked: estado.marcarSucursal(caja.modelData.id, checked)
                     }
                 }
@@ -216,7 +216,7 @@ PaginaBase {
                 Layout.topMargin: 12
                 texto: estado.textoDelBoton
                 ocupado: estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -19,7 +19,7 @@ PaginaBase {
     readonly property alias estado: estado
 
     title: "Permisos"
-    ocupada: estado.guardando
+    ocupada: estado.ocupado
 
     StaffPermissionsState {
         id: estado
@@ -52,7 +52,7 @@ PaginaBase {
             text: "Dejar como el rol"
             Accessible.name: text
             Material.foreground: AppTheme.appBarForeground
-            enabled: !estado.guardando && !estado.comoElRol && estado.catalogoListo && estado.puedeGestionar
+            enabled: !estado.ocupado && !estado.comoElRol && estado.catalogoListo && estado.puedeGestionar
             onClicked: estado.dejarComoElRol()
         }
     ]
@@ -128,74 +128,82 @@ PaginaBase {
                 }
             }
 
+            // One switch per permission; the first of each group heads it with the group's title.
             Repeater {
-                model: estado.grupos
+                model: estado.filas
                 delegate: ColumnLayout {
-                    id: grupo
-                    required property var modelData
-                    objectName: "grupo:" + grupo.modelData.titulo
+                    id: entrada
+                    required property filaDePermiso modelData
+                    readonly property filaDePermiso datos: modelData
                     Layout.fillWidth: true
-                    Layout.topMargin: 12
                     spacing: 0
-                    Label {
-                        objectName: "tituloDelGrupo"
-                        text: grupo.modelData.titulo
-                        font: AppTheme.titleSmall
-                        color: AppTheme.text
-                        bottomPadding: 4
-                    }
-                    Rectangle {
+                    ColumnLayout {
+                        objectName: "grupo:" + entrada.datos.grupo
                         Layout.fillWidth: true
-                        implicitHeight: AppTheme.grosorDivisor
-                        color: AppTheme.divider
-                    }
-                    Repeater {
-                        model: grupo.modelData.filas
-                        delegate: SwitchDelegate {
-                            id: fila
-                            required property var modelData
-                            objectName: "permiso:" + fila.modelData.key
+                        Layout.topMargin: 12
+                        visible: entrada.datos.primeraDelGrupo
+                        spacing: 0
+                        Label {
+                            objectName: "tituloDelGrupo"
+                            text: entrada.datos.grupo
+                            font: AppTheme.titleSmall
+                            color: AppTheme.text
+                            bottomPadding: 4
+                        }
+                        Rectangle {
                             Layout.fillWidth: true
-                            checked: fila.modelData.activo
-                            enabled: !estado.guardando && estado.puedeGestionar
-                            text: fila.modelData.label
-                            Accessible.name: fila.modelData.label
-                            onToggled: estado.poner(fila.modelData.key, checked)
-                            contentItem: ColumnLayout {
-                                spacing: 2
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    Layout.rightMargin: fila.indicator.width + fila.spacing
-                                    spacing: 6
-                                    Label {
-                                        objectName: "titulo"
-                                        Layout.fillWidth: implicitWidth > width
-                                        Layout.maximumWidth: implicitWidth
-                                        text: fila.modelData.label
-                                        font: AppTheme.bodyLarge
-                                        color: AppTheme.text
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                    }
-                                    Insignia {
-                                        objectName: "insignia"
-                                        visible: fila.modelData.insignia.length > 0
-                                        texto: fila.modelData.insignia
-                                    }
-                                    Item {
-                                        Layout.fillWidth: true
-                                    }
-                                }
+                            implicitHeight: AppTheme.grosorDivisor
+                            color: AppTheme.divider
+                        }
+                    }
+                    SwitchDelegate {
+                        id: fila
+                        objectName: "permiso:" + entrada.datos.key
+                        Layout.fillWidth: true
+                        checked: entrada.datos.activo
+                        enabled: !estado.ocupado && estado.puedeGestionar
+                        text: entrada.datos.label
+                        Accessible.name: entrada.datos.label
+                        onToggled: {
+                            estado.poner(entrada.datos.key, fila.checked)
+                            // The row stays (only its value changes): the switch follows the state
+                            // again, also through "Dejar como el rol".
+                            fila.checked = Qt.binding(() => entrada.datos.activo)
+                        }
+                        contentItem: ColumnLayout {
+                            spacing: 2
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Layout.rightMargin: fila.indicator.width + fila.spacing
+                                spacing: 6
                                 Label {
-                                    objectName: "descripcion"
-                                    Layout.fillWidth: true
-                                    Layout.rightMargin: fila.indicator.width + fila.spacing
-                                    text: fila.modelData.description
-                                    font: AppTheme.bodySmall
+                                    objectName: "titulo"
+                                    Layout.fillWidth: implicitWidth > width
+                                    Layout.maximumWidth: implicitWidth
+                                    text: entrada.datos.label
+                                    font: AppTheme.bodyLarge
                                     color: AppTheme.text
-                                    opacity: 0.7
-                                    wrapMode: Text.Wrap
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                 }
+                                Insignia {
+                                    objectName: "insignia"
+                                    visible: entrada.datos.insignia.length > 0
+                                    texto: entrada.datos.insignia
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                }
+                            }
+                            Label {
+                                objectName: "descripcion"
+                                Layout.fillWidth: true
+                                Layout.rightMargin: fila.indicator.width + fila.spacing
+                                text: entrada.datos.description
+                                font: AppTheme.bodySmall
+                                color: AppTheme.text
+                                opacity: 0.7
+                                wrapMode: Text.Wrap
                             }
                         }
                     }
@@ -217,8 +225,8 @@ PaginaBase {
                 objectName: "botonGuardarPermisos"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                texto: estado.guardando ? "Guardando..." : "Guardar permisos"
-                enabled: !estado.guardando && estado.hayCambios && estado.puedeGestionar
+                texto: estado.ocupado ? "Guardando..." : "Guardar permisos"
+                enabled: !estado.ocupado && estado.hayCambios && estado.puedeGestionar
                 onClicked: estado.guardar()
             }
             Label {

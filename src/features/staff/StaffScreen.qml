@@ -18,21 +18,18 @@ PaginaBase {
     readonly property alias estado: estado
 
     title: "Empleados"
-    ocupada: estado.cambiando
+    ocupada: estado.ocupado
+    carga: estado.carga
+    avisosDe: estado
+    // The list keeps its rows through a reload and under a failure: the load shows as the line under
+    // the search and the failure above the list.
+    conVistaDeCarga: false
 
     StaffScreenState {
         id: estado
         staff: pantalla.staffProvider
         auth: pantalla.auth
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
-
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
 
     function abrirFormulario(usuario) {
         if (Navegacion.ocupado(pantalla) || !estado.puedeGestionar)
@@ -100,31 +97,15 @@ PaginaBase {
         ProgressBar {
             objectName: "progresoDeCarga"
             Layout.fillWidth: true
-            visible: estado.cargando
+            visible: estado.carga !== null && estado.carga.ocupado
             indeterminate: true
         }
 
-        RowLayout {
-            objectName: "lineaDeError"
+        FranjaDeFallo {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 8
-            visible: estado.error.length > 0
-            Label {
-                objectName: "textoDeError"
-                Layout.fillWidth: true
-                text: estado.error
-                color: AppTheme.error
-                font: AppTheme.bodyMedium
-                wrapMode: Text.Wrap
-            }
-            BotonDeTexto {
-                objectName: "botonReintentar"
-                text: "Reintentar"
-                Accessible.name: text
-                enabled: !estado.cargando && estado.puedeGestionar
-                onClicked: estado.cargar()
-            }
+            carga: estado.carga
         }
 
         Item {
@@ -168,157 +149,160 @@ PaginaBase {
                 visible: !estado.vacio
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: estado.grupos
+                model: estado.filas
                 ScrollBar.vertical: ScrollBar {}
 
+                // The first row of each role heads its group with the role.
                 delegate: Column {
-                    id: grupo
-                    required property var modelData
-                    objectName: "grupo:" + grupo.modelData.value
+                    id: entrada
+                    required property filaDeEmpleado modelData
+                    readonly property filaDeEmpleado datos: modelData
                     width: ListView.view ? ListView.view.width : 0
 
                     Column {
+                        objectName: "grupo:" + entrada.datos.rol.value
                         width: parent.width
-                        topPadding: 14
-                        leftPadding: 16
-                        rightPadding: 16
-                        bottomPadding: 6
-                        spacing: 2
-                        Label {
-                            objectName: "tituloDelGrupo"
-                            width: parent.width - 32
-                            text: grupo.modelData.label
-                            font: AppTheme.titleSmall
-                            color: AppTheme.text
+                        visible: entrada.datos.primeraDelRol
+                        Column {
+                            width: parent.width
+                            topPadding: 14
+                            leftPadding: 16
+                            rightPadding: 16
+                            bottomPadding: 6
+                            spacing: 2
+                            Label {
+                                objectName: "tituloDelGrupo"
+                                width: parent.width - 32
+                                text: entrada.datos.rol.label
+                                font: AppTheme.titleSmall
+                                color: AppTheme.text
+                            }
+                            Label {
+                                objectName: "descripcionDelGrupo"
+                                width: parent.width - 32
+                                text: entrada.datos.rol.description
+                                font: AppTheme.bodySmall
+                                color: AppTheme.text
+                                opacity: 0.7
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
                         }
-                        Label {
-                            objectName: "descripcionDelGrupo"
-                            width: parent.width - 32
-                            text: grupo.modelData.description
-                            font: AppTheme.bodySmall
-                            color: AppTheme.text
-                            opacity: 0.7
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                        Rectangle {
+                            width: parent.width
+                            height: AppTheme.grosorDivisor
+                            color: AppTheme.divider
                         }
                     }
-                    Rectangle {
-                        width: parent.width
-                        height: AppTheme.grosorDivisor
-                        color: AppTheme.divider
-                    }
 
-                    Repeater {
-                        model: grupo.modelData.personas
-                        delegate: ItemDelegate {
-                            id: fila
-                            required property var modelData
-                            readonly property var usuario: fila.modelData.usuario
-                            objectName: "empleado:" + fila.usuario.email
-                            width: grupo.width
-                            height: 64
-                            text: fila.usuario.fullName
-                            Accessible.name: fila.usuario.fullName
-                            enabled: estado.puedeGestionar
-                            onClicked: pantalla.abrirFormulario(fila.usuario)
+                    ItemDelegate {
+                        id: fila
+                        readonly property filaDeEmpleado datos: entrada.datos
+                        readonly property staffUser usuario: datos.usuario
+                        objectName: "empleado:" + fila.usuario.email
+                        width: entrada.width
+                        height: 64
+                        text: fila.usuario.fullName
+                        Accessible.name: fila.usuario.fullName
+                        enabled: estado.puedeGestionar
+                        onClicked: pantalla.abrirFormulario(fila.usuario)
 
-                            // Outside the row's content, which is built later than the row.
-                            Menu {
-                                id: menu
-                                objectName: "menuDeEmpleado"
-                                MenuItem {
-                                    objectName: "menuEditar"
-                                    text: "Editar"
-                                    Accessible.name: text
-                                    onTriggered: pantalla.abrirFormulario(fila.usuario)
-                                }
-                                MenuItem {
-                                    objectName: "menuPermisos"
-                                    text: "Permisos"
-                                    Accessible.name: text
-                                    onTriggered: pantalla.abrirPermisos(fila.usuario)
-                                }
-                                MenuItem {
-                                    objectName: "menuVerLoQueVe"
-                                    text: "Ver lo que ve"
-                                    Accessible.name: text
-                                    onTriggered: pantalla.abrirVistaPrevia(fila.usuario)
-                                }
-                                MenuItem {
-                                    objectName: "menuActivo"
-                                    text: fila.usuario.active ? "Desactivar" : "Reactivar"
-                                    Accessible.name: text
-                                    onTriggered: pantalla.alternarActivo(fila.usuario)
+                        // Outside the row's content, which is built later than the row.
+                        Menu {
+                            id: menu
+                            objectName: "menuDeEmpleado"
+                            MenuItem {
+                                objectName: "menuEditar"
+                                text: "Editar"
+                                Accessible.name: text
+                                onTriggered: pantalla.abrirFormulario(fila.usuario)
+                            }
+                            MenuItem {
+                                objectName: "menuPermisos"
+                                text: "Permisos"
+                                Accessible.name: text
+                                onTriggered: pantalla.abrirPermisos(fila.usuario)
+                            }
+                            MenuItem {
+                                objectName: "menuVerLoQueVe"
+                                text: "Ver lo que ve"
+                                Accessible.name: text
+                                onTriggered: pantalla.abrirVistaPrevia(fila.usuario)
+                            }
+                            MenuItem {
+                                objectName: "menuActivo"
+                                text: fila.usuario.active ? "Desactivar" : "Reactivar"
+                                Accessible.name: text
+                                onTriggered: pantalla.alternarActivo(fila.usuario)
+                            }
+                        }
+
+                        contentItem: RowLayout {
+                            spacing: 12
+                            Rectangle {
+                                objectName: "avatar"
+                                Layout.preferredWidth: 40
+                                Layout.preferredHeight: 40
+                                radius: 20
+                                color: fila.usuario.active ? Estados.ok : "#E4E1DA"
+                                Label {
+                                    objectName: "inicial"
+                                    anchors.centerIn: parent
+                                    text: fila.usuario.inicial
+                                    font: AppTheme.titleMedium
+                                    color: fila.usuario.active ? "#FFFFFF" : "#2B2724"
                                 }
                             }
-
-                            contentItem: RowLayout {
-                                spacing: 12
-                                Rectangle {
-                                    objectName: "avatar"
-                                    Layout.preferredWidth: 40
-                                    Layout.preferredHeight: 40
-                                    radius: 20
-                                    color: fila.usuario.active ? Estados.ok : "#E4E1DA"
-                                    Label {
-                                        objectName: "inicial"
-                                        anchors.centerIn: parent
-                                        text: fila.usuario.inicial
-                                        font: AppTheme.titleMedium
-                                        color: fila.usuario.active ? "#FFFFFF" : "#2B2724"
-                                    }
-                                }
-                                ColumnLayout {
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                RowLayout {
                                     Layout.fillWidth: true
-                                    spacing: 2
-                                    RowLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 6
-                                        Label {
-                                            objectName: "nombre"
-                                            Layout.fillWidth: implicitWidth > width
-                                            Layout.maximumWidth: implicitWidth
-                                            text: fila.usuario.fullName
-                                            elide: Text.ElideRight
-                                            font: AppTheme.bodyLarge
-                                            color: AppTheme.text
-                                        }
-                                        Chip {
-                                            objectName: "chipTu"
-                                            visible: fila.modelData.esYo
-                                            texto: "Tú"
-                                            color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.15)
-                                            colorDelTexto: AppTheme.text
-                                        }
-                                        Chip {
-                                            objectName: "chipInactivo"
-                                            visible: !fila.usuario.active
-                                            texto: "Inactivo"
-                                            color: "#E4E1DA"
-                                            colorDelTexto: "#2B2724"
-                                        }
-                                        Item {
-                                            Layout.fillWidth: true
-                                        }
-                                    }
+                                    spacing: 6
                                     Label {
-                                        objectName: "correo"
-                                        Layout.fillWidth: true
-                                        text: fila.usuario.email
+                                        objectName: "nombre"
+                                        Layout.fillWidth: implicitWidth > width
+                                        Layout.maximumWidth: implicitWidth
+                                        text: fila.usuario.fullName
                                         elide: Text.ElideRight
-                                        font: AppTheme.bodySmall
+                                        font: AppTheme.bodyLarge
                                         color: AppTheme.text
-                                        opacity: 0.7
+                                    }
+                                    Chip {
+                                        objectName: "chipTu"
+                                        visible: fila.datos.esYo
+                                        texto: "Tú"
+                                        color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.15)
+                                        colorDelTexto: AppTheme.text
+                                    }
+                                    Chip {
+                                        objectName: "chipInactivo"
+                                        visible: !fila.usuario.active
+                                        texto: "Inactivo"
+                                        color: "#E4E1DA"
+                                        colorDelTexto: "#2B2724"
+                                    }
+                                    Item {
+                                        Layout.fillWidth: true
                                     }
                                 }
-                                BotonDeIcono {
-                                    objectName: "botonMenu"
-                                    icono: "more_vert"
-                                    ayuda: "Más opciones de " + fila.usuario.fullName
-                                    visible: estado.puedeGestionar
-                                    enabled: estado.puedeGestionar
-                                    onClicked: menu.popup()
+                                Label {
+                                    objectName: "correo"
+                                    Layout.fillWidth: true
+                                    text: fila.usuario.email
+                                    elide: Text.ElideRight
+                                    font: AppTheme.bodySmall
+                                    color: AppTheme.text
+                                    opacity: 0.7
                                 }
+                            }
+                            BotonDeIcono {
+                                objectName: "botonMenu"
+                                icono: "more_vert"
+                                ayuda: "Más opciones de " + fila.usuario.fullName
+                                visible: estado.puedeGestionar
+                                enabled: estado.puedeGestionar
+                                onClicked: menu.popup()
                             }
                         }
                     }

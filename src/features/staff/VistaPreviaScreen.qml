@@ -142,7 +142,8 @@ PaginaBase {
                 model: estado.grupos
                 delegate: ColumnLayout {
                     id: grupo
-                    required property var modelData
+                    required property grupoDeSecciones modelData
+                    readonly property var secciones: grupo.modelData.secciones
                     objectName: "grupo:" + grupo.modelData.titulo
                     Layout.fillWidth: true
                     Layout.topMargin: 6
@@ -156,10 +157,10 @@ PaginaBase {
                         Layout.fillWidth: true
                         spacing: 8
                         Repeater {
-                            model: grupo.modelData.secciones
+                            model: grupo.secciones
                             delegate: Rectangle {
                                 id: chip
-                                required property var modelData
+                                required property seccion modelData
                                 objectName: "seccion:" + chip.modelData.clave
                                 radius: AppTheme.radioChip
                                 color: AppTheme.surface

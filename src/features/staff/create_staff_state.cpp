@@ -7,8 +7,6 @@
 #include "features/staff/staff_provider.h"
 
 #include <QSet>
-#include <exception>
-#include <functional>
 
 namespace {
 QString sinPrefijo(QString texto) {
@@ -24,7 +22,10 @@ CreateStaffState::CreateStaffState(QObject *parent)
     : QObject(parent), m_incierto(new ResultadoIncierto(this)) {
     connect(m_incierto, &ResultadoIncierto::changed, this, &CreateStaffState::changed);
     connect(m_incierto, &ResultadoIncierto::hallado, this, &CreateStaffState::cerrar);
+    connect(&m_guardado, &Envio::changed, this, &CreateStaffState::changed);
 }
+
+CreateStaffState::~CreateStaffState() = default;
 
 void CreateStaffState::setStaff(StaffProvider *staff) {
     if (m_staff == staff) return;
@@ -81,7 +82,7 @@ void CreateStaffState::setPassword(const QString &v) {
 }
 
 void CreateStaffState::setRole(const QString &v) {
-    if (v == m_role || m_guardando) return;
+    if (v == m_role || ocupado()) return;
     m_role = v;
     emit changed();
 }
@@ -98,7 +99,7 @@ QVariantList CreateStaffState::roles() {
 }
 
 QString CreateStaffState::textoDelBoton() const {
-    if (m_guardando) return QStringLiteral("Guardando...");
+    if (ocupado()) return QStringLiteral("Guardando...");
     return esEdicion() ? QStringLiteral("Guardar cambios") : QStringLiteral("Crear empleado");
 }
 
@@ -107,7 +108,7 @@ bool CreateStaffState::puedeGestionar() const {
 }
 
 void CreateStaffState::marcarSucursal(const QString &id, bool marcada) {
-    if (m_guardando) return;
+    if (ocupado()) return;
     if (marcada && !m_branchIds.contains(id)) m_branchIds << id;
     if (!marcada) m_branchIds.removeAll(id);
     emit changed();
@@ -130,27 +131,6 @@ bool CreateStaffState::validar() {
 }
 
 namespace {
-QCoro::Task<void> enviar(QPointer<CreateStaffState> estado, QCoro::Task<void> cambio,
-                         std::function<void(std::exception_ptr)> alTerminar) {
-    std::exception_ptr fallo;
-    try {
-        co_await std::move(cambio);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (estado) alTerminar(fallo);
-}
-
-QString textoDeFalloDeCuenta(const std::exception_ptr &fallo) {
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const std::exception &e) {
-        return sinPrefijo(mensajeDeError(e));
-    } catch (...) {
-        return QStringLiteral("Error desconocido");
-    }
-}
-
 // An account with that email that the list did not hold when it was sent, once the list is read again.
 QCoro::Task<bool> cuentaNuevaEnElServidor(QPointer<StaffProvider> staff, QSet<QString> antes, QString email) {
     if (!staff) throw AppException(QStringLiteral("Los empleados ya no están disponibles"));
@@ -163,8 +143,18 @@ QCoro::Task<bool> cuentaNuevaEnElServidor(QPointer<StaffProvider> staff, QSet<QS
 }
 } // namespace
 
+QCoro::Task<void> CreateStaffState::enviar(QCoro::Task<void> cambio,
+                                           ResultadoIncierto::Comprobacion comprobar) {
+    auto envio = m_guardado.correr(std::move(cambio));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo && !m_incierto->trasFallo(r.fallo, comprobar)) m_error = sinPrefijo(r.error());
+    emit changed();
+    if (!r.fallo) emit cerrar();
+}
+
 void CreateStaffState::guardar() {
-    if (m_guardando || !m_staff || m_incierto->bloqueaEnvio()) return;
+    if (ocupado() || !m_staff || m_incierto->bloqueaEnvio()) return;
     const bool valido = validar();
     emit changed();
     if (!valido) return;
@@ -173,37 +163,27 @@ void CreateStaffState::guardar() {
         emit changed();
         return;
     }
-    m_guardando = true;
     m_error.reset();
     m_incierto->olvidar();
-    emit changed();
     QSet<QString> antes;
     for (const StaffUser &u : m_staff->staff())
         antes.insert(u.id());
 
-    QCoro::Task<void> cambio = [&]() -> QCoro::Task<void> {
-        if (!m_existente)
-            return m_staff->createStaff(m_email.trimmed(), m_password, m_fullName.trimmed(), m_role,
-                                        m_branchIds);
+    if (m_existente) {
+        // A change to an existing account is the same when repeated: nothing to look for after a lost
+        // reply.
         StaffProvider::Cambios c;
         c.fullName = m_fullName.trimmed();
         c.role = m_role;
         c.branchIds = m_branchIds;
         if (!m_password.isEmpty()) c.password = m_password;
-        return m_staff->updateStaff(m_existente->id(), c);
-    }();
-    QPointer<CreateStaffState> self(this);
-    // Only a new account can be made twice; a change to an existing one is the same when repeated.
-    ResultadoIncierto::Comprobacion comprobar;
-    if (!m_existente)
-        comprobar = [staff = m_staff, antes, email = m_email.trimmed()]() {
-            return cuentaNuevaEnElServidor(staff, antes, email);
-        };
-    enviar(self, std::move(cambio), [self, comprobar](std::exception_ptr fallo) {
-        self->m_guardando = false;
-        if (fallo && !self->m_incierto->trasFallo(fallo, comprobar))
-            self->m_error = textoDeFalloDeCuenta(fallo);
-        emit self->changed();
-        if (!fallo) emit self->cerrar();
-    });
+        enviar(m_staff->updateStaff(m_existente->id(), std::move(c)), {});
+        return;
+    }
+    // Only a new account can be made twice.
+    ResultadoIncierto::Comprobacion comprobar = [staff = m_staff, antes, email = m_email.trimmed()]() {
+        return cuentaNuevaEnElServidor(staff, antes, email);
+    };
+    enviar(m_staff->createStaff(m_email.trimmed(), m_password, m_fullName.trimmed(), m_role, m_branchIds),
+           std::move(comprobar));
 }

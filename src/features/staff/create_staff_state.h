@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
@@ -30,7 +31,7 @@ class CreateStaffState : public QObject {
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
     Q_PROPERTY(QString role READ role WRITE setRole NOTIFY changed)
     Q_PROPERTY(QStringList branchIds READ branchIds NOTIFY changed)
-    // StaffRole values in the order the form offers them.
+    // StaffRole values in the order the form offers them (a small picker, read once).
     Q_PROPERTY(QVariantList roles READ roles CONSTANT)
     // The branch boxes show only when the restaurant has more than one branch.
     Q_PROPERTY(bool conSucursales READ conSucursales NOTIFY changed)
@@ -39,13 +40,15 @@ class CreateStaffState : public QObject {
     Q_PROPERTY(QString errorCorreo READ errorCorreo NOTIFY changed)
     Q_PROPERTY(QString errorClave READ errorClave NOTIFY changed)
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    // A save runs.
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
     Q_PROPERTY(QString textoDelBoton READ textoDelBoton NOTIFY changed)
     Q_PROPERTY(bool puedeGestionar READ puedeGestionar NOTIFY changed)
 
 public:
     explicit CreateStaffState(QObject *parent = nullptr);
+    ~CreateStaffState() override;
 
     [[nodiscard]] StaffProvider *staff() const { return m_staff; }
     void setStaff(StaffProvider *staff);
@@ -72,7 +75,7 @@ public:
     [[nodiscard]] const QString &errorNombre() const { return m_errorNombre; }
     [[nodiscard]] const QString &errorCorreo() const { return m_errorCorreo; }
     [[nodiscard]] const QString &errorClave() const { return m_errorClave; }
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] QString textoDelBoton() const;
     [[nodiscard]] bool puedeGestionar() const;
@@ -88,6 +91,7 @@ signals:
 private:
     [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool validar();
+    QCoro::Task<void> enviar(QCoro::Task<void> cambio, ResultadoIncierto::Comprobacion comprobar);
 
     QPointer<StaffProvider> m_staff;
     QPointer<AuthProvider> m_auth;
@@ -104,6 +108,6 @@ private:
     QString m_errorCorreo;
     QString m_errorClave;
     std::optional<QString> m_error;
-    bool m_guardando = false;
+    Envio m_guardado;
     ResultadoIncierto *m_incierto;
 };

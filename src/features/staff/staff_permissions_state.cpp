@@ -7,7 +7,6 @@
 #include "features/staff/staff_provider.h"
 
 #include <QSet>
-#include <QVariantMap>
 
 namespace {
 QSet<QString> comoConjunto(const QStringList &l) {
@@ -23,15 +22,42 @@ QString sinPrefijo(QString texto) {
 const QString kSinPermisoParaEmpleados = QStringLiteral("Ya no tienes permiso para manejar empleados.");
 } // namespace
 
-StaffPermissionsState::StaffPermissionsState(QObject *parent) : QObject(parent) {}
+FilaDePermiso::FilaDePermiso(const PermissionDef &permiso, bool primeraDelGrupo, bool activo, bool porDefecto)
+    : m_permiso(permiso), m_primeraDelGrupo(primeraDelGrupo), m_activo(activo) {
+    if (activo != porDefecto) m_insignia = activo ? QStringLiteral("añadido") : QStringLiteral("quitado");
+}
+
+StaffPermissionsState::StaffPermissionsState(QObject *parent) : QObject(parent) {
+    connect(&m_guardado, &Envio::changed, this, &StaffPermissionsState::changed);
+}
+
+StaffPermissionsState::~StaffPermissionsState() = default;
+
+void StaffPermissionsState::avisar() {
+    QList<FilaDePermiso> filas;
+    if (m_staff) {
+        const PermissionCatalog &catalogo = m_staff->catalog();
+        const QSet<QString> porDefecto = comoConjunto(defaults());
+        const QSet<QString> queridos = comoConjunto(m_desired);
+        for (const QString &titulo : catalogo.groups()) {
+            bool primera = true;
+            for (const PermissionDef &p : catalogo.byGroup(titulo)) {
+                filas << FilaDePermiso(p, primera, queridos.contains(p.key()), porDefecto.contains(p.key()));
+                primera = false;
+            }
+        }
+    }
+    m_filas.reemplazar(std::move(filas));
+    emit changed();
+}
 
 void StaffPermissionsState::setStaff(StaffProvider *staff) {
     if (m_staff == staff) return;
     QObject::disconnect(m_conexionStaff);
     m_staff = staff;
     if (m_staff)
-        m_conexionStaff = connect(m_staff, &StaffProvider::changed, this, &StaffPermissionsState::changed);
-    emit changed();
+        m_conexionStaff = connect(m_staff, &StaffProvider::changed, this, &StaffPermissionsState::avisar);
+    avisar();
 }
 
 void StaffPermissionsState::setAuth(AuthProvider *auth) {
@@ -49,7 +75,7 @@ void StaffPermissionsState::setUsuario(const StaffUser &usuario) {
     for (const QString &k : usuario.effectivePermissions())
         if (!m_desired.contains(k)) m_desired << k;
     m_error.reset();
-    emit changed();
+    avisar();
 }
 
 bool StaffPermissionsState::catalogoListo() const {
@@ -63,32 +89,6 @@ QString StaffPermissionsState::lineaDeRol() const {
 
 QStringList StaffPermissionsState::defaults() const {
     return m_staff ? m_staff->catalog().defaultsFor(m_usuario.role()) : QStringList();
-}
-
-QVariantList StaffPermissionsState::grupos() const {
-    QVariantList out;
-    if (!m_staff) return out;
-    const PermissionCatalog &catalogo = m_staff->catalog();
-    const QSet<QString> porDefecto = comoConjunto(defaults());
-    const QSet<QString> queridos = comoConjunto(m_desired);
-    for (const QString &titulo : catalogo.groups()) {
-        const QList<PermissionDef> permisos = catalogo.byGroup(titulo);
-        if (permisos.isEmpty()) continue;
-        QVariantList filas;
-        for (const PermissionDef &p : permisos) {
-            const bool activo = queridos.contains(p.key());
-            const bool difiere = activo != porDefecto.contains(p.key());
-            filas << QVariantMap{{QStringLiteral("key"), p.key()},
-                                 {QStringLiteral("label"), p.label()},
-                                 {QStringLiteral("description"), p.description()},
-                                 {QStringLiteral("activo"), activo},
-                                 {QStringLiteral("insignia"), !difiere ? QString()
-                                                              : activo ? QStringLiteral("añadido")
-                                                                       : QStringLiteral("quitado")}};
-        }
-        out << QVariantMap{{QStringLiteral("titulo"), titulo}, {QStringLiteral("filas"), filas}};
-    }
-    return out;
 }
 
 int StaffPermissionsState::cambiadas() const {
@@ -122,54 +122,51 @@ bool StaffPermissionsState::puedeGestionar() const {
 }
 
 void StaffPermissionsState::poner(const QString &key, bool activo) {
-    if (m_guardando) return;
+    if (ocupado()) return;
     if (activo && !m_desired.contains(key)) m_desired << key;
     if (!activo) m_desired.removeAll(key);
-    emit changed();
+    avisar();
 }
 
 void StaffPermissionsState::dejarComoElRol() {
-    if (m_guardando || comoElRol()) return;
+    if (ocupado() || comoElRol()) return;
     m_desired.clear();
     for (const QString &k : defaults())
         if (!m_desired.contains(k)) m_desired << k;
-    emit changed();
+    avisar();
 }
 
 namespace {
-QCoro::Task<void> guardarPermisos(QPointer<StaffPermissionsState> estado, QPointer<StaffProvider> staff,
-                                  QPointer<AuthProvider> auth, StaffUser usuario, QStringList desired,
-                                  std::function<void(std::optional<QString>)> alTerminar) {
-    std::optional<QString> fallo;
-    try {
-        const bool esYo = auth && auth->userId() == usuario.id();
-        co_await staff->updatePermissions(usuario.id(), desired, usuario.role());
-        // One's own panel and checks change at once; a failed refresh is ignored by refreshProfile.
-        if (esYo && auth) co_await auth->refreshProfile();
-    } catch (const std::exception &e) {
-        fallo = sinPrefijo(mensajeDeError(e));
-    } catch (...) {
-        fallo = QStringLiteral("Error desconocido");
-    }
-    if (estado) alTerminar(fallo);
+QCoro::Task<void> guardarPermisos(QPointer<StaffProvider> staff, QPointer<AuthProvider> auth,
+                                  StaffUser usuario, QStringList desired) {
+    if (!staff) throw AppException(QStringLiteral("Los empleados ya no están disponibles"));
+    const bool esYo = auth && auth->userId() == usuario.id();
+    co_await staff->updatePermissions(usuario.id(), desired, usuario.role());
+    // One's own panel and checks change at once; a failed refresh is ignored by refreshProfile.
+    if (esYo && auth) co_await auth->refreshProfile();
 }
 } // namespace
 
+QCoro::Task<void> StaffPermissionsState::enviar() {
+    auto envio = m_guardado.correr(guardarPermisos(m_staff, m_auth, m_usuario, m_desired));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        m_error = sinPrefijo(r.error());
+        emit changed();
+        co_return;
+    }
+    emit cerrar();
+}
+
 void StaffPermissionsState::guardar() {
-    if (m_guardando || !hayCambios() || !m_staff) return;
+    if (ocupado() || !hayCambios() || !m_staff) return;
     if (!puedeGestionar()) {
         m_error = kSinPermisoParaEmpleados;
         emit changed();
         return;
     }
-    m_guardando = true;
     m_error.reset();
     emit changed();
-    QPointer<StaffPermissionsState> self(this);
-    guardarPermisos(self, m_staff, m_auth, m_usuario, m_desired, [self](std::optional<QString> fallo) {
-        self->m_guardando = false;
-        self->m_error = std::move(fallo);
-        emit self->changed();
-        if (!self->m_error) emit self->cerrar();
-    });
+    enviar();
 }

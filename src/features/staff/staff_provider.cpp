@@ -13,19 +13,6 @@
 #include <utility>
 
 namespace {
-struct Llegada {
-    QJsonValue valor;
-    std::exception_ptr fallo;
-};
-
-QCoro::Task<void> recibir(QCoro::Task<QJsonValue> pedido, Llegada *out) {
-    try {
-        out->valor = co_await std::move(pedido);
-    } catch (...) {
-        out->fallo = std::current_exception();
-    }
-}
-
 QJsonArray comoLista(const QStringList &textos) {
     QJsonArray out;
     for (const QString &t : textos)
@@ -51,79 +38,53 @@ QString sinPrefijo(QString texto) {
     if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
     return texto;
 }
-} // namespace
 
-StaffProvider::StaffProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
-    connect(&auth, &AuthProvider::sesionCerrada, this, &StaffProvider::limpiar);
+// A load whose user list read whole but whose catalogue did not: the users stay, and the load fails
+// with the catalogue's reason.
+class CatalogoSinLeer : public AppException {
+public:
+    CatalogoSinLeer(QList<StaffUser> usuarios, std::exception_ptr causa)
+        : AppException(mensajeDeError(causa)), m_usuarios(std::move(usuarios)), m_causa(std::move(causa)) {}
+    [[nodiscard]] const QList<StaffUser> &usuarios() const { return m_usuarios; }
+    [[nodiscard]] const std::exception_ptr &causa() const { return m_causa; }
+
+private:
+    QList<StaffUser> m_usuarios;
+    std::exception_ptr m_causa;
+};
+
+struct LecturaDelPersonal {
+    QList<StaffUser> staff;
+    std::optional<PermissionCatalog> catalogo;
+};
+
+QCoro::Task<QList<StaffUser>> leerCuentasDelPersonal(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(StaffProvider::kRutaDeUsuarios);
+    co_return leerLista<StaffUser>(reply, QStringLiteral("lista de empleados"), &StaffUser::fromJson);
 }
 
-StaffProvider::~StaffProvider() = default;
-
-std::optional<StaffUser> StaffProvider::porId(const QString &id) const {
-    for (const StaffUser &u : m_staff)
-        if (u.id() == id) return u;
-    return std::nullopt;
+QCoro::Task<PermissionCatalog> leerCatalogoDePermisos(ApiClient &api) {
+    const QJsonValue reply = co_await api.get(StaffProvider::kRutaDelCatalogo);
+    co_return PermissionCatalog::fromJson(reply);
 }
 
-QCoro::Task<void> StaffProvider::loadStaff() {
-    QPointer<StaffProvider> self(this);
-    ApiClient &api = m_api;
-    const quint64 sesion = m_sesion;
-    const bool conCatalogo = m_catalog.permissions().isEmpty();
-    m_loading = true;
-    emit changed();
-
-    // Both requests leave before either reply is awaited.
-    Llegada usuarios, catalogo;
-    QCoro::Task<void> esperaUsuarios = recibir(api.get(kRutaDeUsuarios), &usuarios);
-    std::optional<QCoro::Task<void>> esperaCatalogo;
-    if (conCatalogo) esperaCatalogo.emplace(recibir(api.get(kRutaDelCatalogo), &catalogo));
-    co_await std::move(esperaUsuarios);
-    if (esperaCatalogo) co_await std::move(*esperaCatalogo);
-
-    if (!self || sesion != self->m_sesion) co_return;
-
-    std::exception_ptr fallo = usuarios.fallo;
-    if (!fallo) {
-        try {
-            m_staff = leerLista<StaffUser>(usuarios.valor, QStringLiteral("lista de empleados"),
-                                           &StaffUser::fromJson);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-    }
+// Both requests leave before either reply is awaited, and both are awaited whatever the first gives.
+QCoro::Task<LecturaDelPersonal> leerPersonalYCatalogo(ApiClient &api, bool conCatalogo) {
+    const QPointer<QObject> servidor(&api);
+    auto usuarios = llamarPara<QList<StaffUser>>(servidor, leerCuentasDelPersonal(api));
+    std::optional<QCoro::Task<Respuesta<PermissionCatalog>>> catalogo;
+    if (conCatalogo) catalogo.emplace(llamarPara<PermissionCatalog>(servidor, leerCatalogoDePermisos(api)));
+    Respuesta<QList<StaffUser>> u = co_await std::move(usuarios);
+    std::optional<Respuesta<PermissionCatalog>> c;
+    if (catalogo) c = co_await std::move(*catalogo);
+    if (u.fallo) std::rethrow_exception(u.fallo);
+    LecturaDelPersonal lectura{std::move(*u.valor), std::nullopt};
     // The catalogue follows the users: a failed user list keeps the old catalogue too.
-    if (conCatalogo && !fallo) fallo = catalogo.fallo;
-    if (conCatalogo && !fallo) {
-        try {
-            PermissionCatalog leido = PermissionCatalog::fromJson(catalogo.valor);
-            m_catalog = std::move(leido);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-    }
-    m_loading = false;
-    if (fallo) {
-        m_error = sinPrefijo(mensajeDeError(fallo));
-        qCInfo(lcApi).noquote() << "No se pudieron cargar los empleados:" << *m_error;
-    } else {
-        m_error.reset();
-        m_cargado = true;
-    }
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    if (c && c->fallo) throw CatalogoSinLeer(std::move(lectura.staff), c->fallo);
+    if (c) lectura.catalogo = std::move(*c->valor);
+    co_return lectura;
 }
 
-QCoro::Task<void> StaffProvider::recargarTrasCambio() {
-    try {
-        co_await loadStaff();
-    } catch (...) {
-        // Already in `error`; the change itself was stored.
-    }
-}
-
-namespace {
 ObjetoJsonOrdenado cambiosOrdenados(const StaffProvider::Cambios &c) {
     ObjetoJsonOrdenado body;
     if (c.fullName) body.insert(QStringLiteral("fullName"), *c.fullName);
@@ -135,46 +96,89 @@ ObjetoJsonOrdenado cambiosOrdenados(const StaffProvider::Cambios &c) {
 }
 } // namespace
 
+StaffProvider::StaffProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("los empleados")) {
+    connect(&auth, &AuthProvider::sesionCerrada, this, &StaffProvider::limpiar);
+}
+
+StaffProvider::~StaffProvider() = default;
+
+std::optional<QString> StaffProvider::error() const {
+    if (!m_carga.fallida()) return std::nullopt;
+    return sinPrefijo(m_carga.error());
+}
+
+std::optional<StaffUser> StaffProvider::porId(const QString &id) const {
+    for (const StaffUser &u : m_staff)
+        if (u.id() == id) return u;
+    return std::nullopt;
+}
+
+QCoro::Task<Respuesta<void>> StaffProvider::leer() {
+    const bool conCatalogo = m_catalog.permissions().isEmpty();
+    auto lectura = m_carga.correr<LecturaDelPersonal>(leerPersonalYCatalogo(m_api, conCatalogo),
+                                                      [this](const LecturaDelPersonal &l) {
+                                                          m_staff = l.staff;
+                                                          if (l.catalogo) m_catalog = *l.catalogo;
+                                                      });
+    // changed() once as the load starts and once as it ends, with the lists already replaced.
+    emit changed();
+    Respuesta<LecturaDelPersonal> r = co_await std::move(lectura);
+    if (!r.vigente) co_return Respuesta<void>{r.fallo, false};
+    std::exception_ptr fallo = r.fallo;
+    if (const std::optional<CatalogoSinLeer> parcial = falloComo<CatalogoSinLeer>(fallo)) {
+        m_staff = parcial->usuarios();
+        fallo = parcial->causa();
+    }
+    emit changed();
+    co_return Respuesta<void>{fallo, true};
+}
+
+QCoro::Task<void> StaffProvider::loadStaff() {
+    auto lectura = leer();
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+}
+
+QCoro::Task<void> StaffProvider::cambiarYRecargar(QCoro::Task<QJsonValue> cambio) {
+    auto envio = m_carga.enLaMismaSesion(std::move(cambio));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
+    // Stored is stored: a failed reload stays in `error` only.
+    auto recarga = leer();
+    (void)co_await std::move(recarga);
+}
+
 QCoro::Task<void> StaffProvider::createStaff(QString email, QString password, QString fullName, QString role,
                                              QStringList branchIds) {
-    QPointer<StaffProvider> self(this);
-    const quint64 sesion = m_sesion;
     ObjetoJsonOrdenado body;
     body.insert(QStringLiteral("email"), email);
     body.insert(QStringLiteral("password"), password);
     body.insert(QStringLiteral("fullName"), fullName);
     body.insert(QStringLiteral("role"), role);
     if (!branchIds.isEmpty()) body.insert(QStringLiteral("branchIds"), comoLista(branchIds));
-    co_await m_api.postEnOrden(kRutaDeUsuarios, std::move(body));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargarTrasCambio();
+    auto cambio = cambiarYRecargar(m_api.postEnOrden(kRutaDeUsuarios, std::move(body)));
+    co_await std::move(cambio);
 }
 
 QCoro::Task<void> StaffProvider::updateStaff(QString id, Cambios cambios) {
-    QPointer<StaffProvider> self(this);
-    const quint64 sesion = m_sesion;
-    co_await m_api.patchEnOrden(kRutaDeUsuarios + QLatin1Char('/') + id, cambiosOrdenados(cambios));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargarTrasCambio();
+    auto cambio = cambiarYRecargar(
+        m_api.patchEnOrden(kRutaDeUsuarios + QLatin1Char('/') + id, cambiosOrdenados(cambios)));
+    co_await std::move(cambio);
 }
 
 QCoro::Task<void> StaffProvider::updatePermissions(QString userId, QStringList desired, QString role) {
     if (m_catalog.permissions().isEmpty()) throw AppException(kSinCatalogo);
-    QPointer<StaffProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject cuerpo = cuerpoDePermisos(overridesPara(m_catalog, desired, role));
-    co_await m_api.patch(kRutaDeUsuarios + QLatin1Char('/') + userId + QStringLiteral("/permissions"),
-                         std::move(cuerpo));
-    if (!self || sesion != self->m_sesion) co_return;
-    co_await self->recargarTrasCambio();
+    auto cambio = cambiarYRecargar(m_api.patch(
+        kRutaDeUsuarios + QLatin1Char('/') + userId + QStringLiteral("/permissions"), std::move(cuerpo)));
+    co_await std::move(cambio);
 }
 
 void StaffProvider::limpiar() {
-    ++m_sesion;
+    m_carga.limpiar();
     m_staff.clear();
     m_catalog = PermissionCatalog::vacio();
-    m_loading = false;
-    m_cargado = false;
-    m_error.reset();
     emit changed();
 }

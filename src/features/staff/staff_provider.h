@@ -1,7 +1,9 @@
 #pragma once
+#include "core/carga.h"
 #include "features/staff/staff_models.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -19,12 +21,14 @@ class AuthProvider;
 class StaffProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // The message of the last failed load, "" when the last one went well (see hayError).
+    // The message of the last failed load; "" while a load runs and after a success (see hayError).
     Q_PROPERTY(QString error READ errorParaQml NOTIFY changed)
     Q_PROPERTY(bool hayError READ hayError NOTIFY changed)
     // Whether a load ever succeeded in this session.
     Q_PROPERTY(bool cargado READ cargado NOTIFY changed)
     Q_PROPERTY(bool catalogoListo READ catalogoListo NOTIFY changed)
+    // The same load for the shared face of the screen that shows the list.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     static inline const QString kRutaDeUsuarios = QStringLiteral("/users");
@@ -35,17 +39,19 @@ public:
 
     [[nodiscard]] const QList<StaffUser> &staff() const { return m_staff; }
     [[nodiscard]] const PermissionCatalog &catalog() const { return m_catalog; }
-    [[nodiscard]] bool loading() const { return m_loading; }
-    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
-    [[nodiscard]] bool hayError() const { return m_error.has_value(); }
-    [[nodiscard]] bool cargado() const { return m_cargado; }
+    [[nodiscard]] bool loading() const { return m_carga.ocupado(); }
+    [[nodiscard]] std::optional<QString> error() const;
+    [[nodiscard]] bool hayError() const { return m_carga.fallida(); }
+    [[nodiscard]] bool cargado() const { return m_carga.cargado(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] bool catalogoListo() const { return !m_catalog.permissions().isEmpty(); }
     // The account with that id, as last loaded.
     [[nodiscard]] std::optional<StaffUser> porId(const QString &id) const;
 
     // GET "/users" and, while the catalogue holds no permission, the catalogue, both at once. A reply
     // replaces its list only when it reads whole; a user list that arrived before a broken catalogue
-    // stays. A failure sets `error` and reaches the caller.
+    // stays. A failure sets `error` and reaches the caller. The latest load wins: an older reply is
+    // not applied.
     QCoro::Task<void> loadStaff();
     // POST "/users" {"email", "password", "fullName", "role"[, "branchIds"]}, then a reload whose
     // failure shows as `error` only. A refusal reaches the caller.
@@ -70,16 +76,16 @@ signals:
     void changed();
 
 private:
-    [[nodiscard]] QString errorParaQml() const { return m_error.value_or(QString()); }
-    // The reload after a stored change: its failure is kept in `error`, never thrown.
-    QCoro::Task<void> recargarTrasCambio();
+    [[nodiscard]] QString errorParaQml() const { return error().value_or(QString()); }
+    // The load; its failure is kept in `error` and returned.
+    QCoro::Task<Respuesta<void>> leer();
+    // A change, then (once it is stored and the session lasts) the reload, whose failure stays in
+    // `error` only.
+    QCoro::Task<void> cambiarYRecargar(QCoro::Task<QJsonValue> cambio);
     void limpiar();
 
     ApiClient &m_api;
     QList<StaffUser> m_staff;
     PermissionCatalog m_catalog;
-    bool m_loading = false;
-    bool m_cargado = false;
-    std::optional<QString> m_error;
-    quint64 m_sesion = 0;
+    EstadoDeCarga m_carga;
 };

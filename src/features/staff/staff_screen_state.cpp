@@ -1,22 +1,16 @@
 #include "features/staff/staff_screen_state.h"
 
 #include "core/app_exceptions.h"
-#include "core/logging.h"
+#include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 #include "features/staff/permisos.h"
 #include "features/staff/staff_provider.h"
 
-#include <QVariantMap>
-
 namespace {
-QCoro::Task<void> soltar(QCoro::Task<void> tarea) {
-    try {
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        qCInfo(lcApi) << "los empleados no se cargaron:" << mensajeDeError(e);
-    } catch (...) {
-        qCInfo(lcApi) << "los empleados no se cargaron";
-    }
+// A load nobody awaits: its failure is in the holder's load already, and comoResultado logs it.
+void soltarLaCargaDelPersonal(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
 }
 
 QString sinPrefijo(QString texto) {
@@ -28,27 +22,58 @@ QString sinPrefijo(QString texto) {
 
 StaffScreenState::StaffScreenState(QObject *parent) : QObject(parent) {}
 
+StaffScreenState::~StaffScreenState() = default;
+
+void StaffScreenState::reconectar() {
+    for (const QMetaObject::Connection &c : std::as_const(m_conexiones))
+        disconnect(c);
+    m_conexiones.clear();
+    if (m_staff) {
+        m_conexiones << connect(m_staff, &StaffProvider::changed, this, &StaffScreenState::avisar);
+        // "Reintentar" and the page's opening load this list while the right lasts.
+        m_staff->carga()->alCargar([estado = QPointer<StaffScreenState>(this)] {
+            if (estado) estado->cargar();
+        });
+    }
+    // A role taken away by a refreshed profile changes the buttons at once.
+    if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &StaffScreenState::avisar);
+    emit serviciosCambiaron();
+    avisar();
+}
+
+void StaffScreenState::avisar() {
+    QList<FilaDeEmpleado> filas;
+    if (m_staff) {
+        const std::optional<QString> yo = m_auth ? m_auth->userId() : std::nullopt;
+        for (const StaffRole &r : StaffRole::todos()) {
+            bool primera = true;
+            for (const StaffUser &u : m_staff->staff()) {
+                if (u.role() != r.value() || !coincide(u, m_busqueda)) continue;
+                filas << FilaDeEmpleado(u, r, primera, yo && *yo == u.id());
+                primera = false;
+            }
+        }
+    }
+    m_filas.reemplazar(std::move(filas));
+    emit changed();
+}
+
 void StaffScreenState::setStaff(StaffProvider *staff) {
     if (m_staff == staff) return;
-    QObject::disconnect(m_conexionStaff);
     m_staff = staff;
-    if (m_staff)
-        m_conexionStaff = connect(m_staff, &StaffProvider::changed, this, &StaffScreenState::changed);
-    emit changed();
+    reconectar();
 }
 
 void StaffScreenState::setAuth(AuthProvider *auth) {
     if (m_auth == auth) return;
-    QObject::disconnect(m_conexionAuth);
     m_auth = auth;
-    if (m_auth) m_conexionAuth = connect(m_auth, &AuthProvider::changed, this, &StaffScreenState::changed);
-    emit changed();
+    reconectar();
 }
 
 void StaffScreenState::setBusqueda(const QString &busqueda) {
     if (busqueda == m_busqueda) return;
     m_busqueda = busqueda;
-    emit changed();
+    avisar();
 }
 
 bool StaffScreenState::coincide(const StaffUser &u, const QString &busqueda) {
@@ -57,36 +82,12 @@ bool StaffScreenState::coincide(const StaffUser &u, const QString &busqueda) {
     return u.fullName().toLower().contains(buscado) || u.email().toLower().contains(buscado);
 }
 
-QVariantList StaffScreenState::grupos() const {
-    QVariantList out;
-    if (!m_staff) return out;
-    const std::optional<QString> yo = m_auth ? m_auth->userId() : std::nullopt;
-    for (const StaffRole &r : StaffRole::todos()) {
-        QVariantList personas;
-        for (const StaffUser &u : m_staff->staff()) {
-            if (u.role() != r.value() || !coincide(u, m_busqueda)) continue;
-            personas << QVariantMap{{QStringLiteral("usuario"), QVariant::fromValue(u)},
-                                    {QStringLiteral("esYo"), yo && *yo == u.id()}};
-        }
-        if (personas.isEmpty()) continue;
-        out << QVariantMap{{QStringLiteral("value"), r.value()},
-                           {QStringLiteral("label"), r.label()},
-                           {QStringLiteral("description"), r.description()},
-                           {QStringLiteral("personas"), personas}};
-    }
-    return out;
-}
-
-bool StaffScreenState::cargando() const {
-    return m_staff && m_staff->loading();
+EstadoDeCarga *StaffScreenState::carga() const {
+    return m_staff ? m_staff->carga() : nullptr;
 }
 
 bool StaffScreenState::vacio() const {
     return m_staff && m_staff->staff().isEmpty() && !m_staff->loading() && !m_staff->hayError();
-}
-
-QString StaffScreenState::error() const {
-    return m_staff ? m_staff->error().value_or(QString()) : QString();
 }
 
 bool StaffScreenState::puedeGestionar() const {
@@ -95,25 +96,21 @@ bool StaffScreenState::puedeGestionar() const {
 
 void StaffScreenState::cargar() {
     if (!m_staff || !puedeGestionar()) return;
-    soltar(m_staff->loadStaff());
+    soltarLaCargaDelPersonal(m_staff->loadStaff());
 }
 
-namespace {
-QCoro::Task<void> cambiarActivo(QPointer<StaffScreenState> estado, QPointer<StaffProvider> staff, QString id,
-                                bool activo, std::function<void(std::optional<QString>)> alTerminar) {
-    std::optional<QString> fallo;
-    try {
-        StaffProvider::Cambios c;
-        c.active = activo;
-        co_await staff->updateStaff(id, c);
-    } catch (const std::exception &e) {
-        fallo = sinPrefijo(mensajeDeError(e));
-    } catch (...) {
-        fallo = QStringLiteral("Error desconocido");
-    }
-    if (estado) alTerminar(fallo);
+QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
+    ++m_cambios;
+    emit changed();
+    StaffProvider::Cambios c;
+    c.active = activo;
+    auto cambio = llamarPara<void>(this, m_staff->updateStaff(std::move(id), std::move(c)));
+    const Respuesta<void> r = co_await std::move(cambio);
+    if (!r.vigente) co_return;
+    --m_cambios;
+    emit changed();
+    if (r.fallo) emit aviso(sinPrefijo(r.error()));
 }
-} // namespace
 
 void StaffScreenState::alternarActivo(const StaffUser &usuario) {
     if (!m_staff) return;
@@ -121,12 +118,5 @@ void StaffScreenState::alternarActivo(const StaffUser &usuario) {
         emit aviso(QStringLiteral("Ya no tienes permiso para manejar empleados."));
         return;
     }
-    ++m_cambios;
-    emit changed();
-    QPointer<StaffScreenState> self(this);
-    cambiarActivo(self, m_staff, usuario.id(), !usuario.active(), [self](std::optional<QString> fallo) {
-        --self->m_cambios;
-        emit self->changed();
-        if (fallo) emit self->aviso(*fallo);
-    });
+    cambiarActivo(usuario.id(), !usuario.active());
 }

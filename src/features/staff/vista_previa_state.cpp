@@ -6,28 +6,55 @@
 #include "features/staff/staff_provider.h"
 
 #include <QSet>
-#include <QVariantMap>
 #include <algorithm>
+
+GrupoDeSecciones::GrupoDeSecciones(QString titulo, QList<Seccion> secciones)
+    : m_titulo(std::move(titulo)), m_secciones(std::move(secciones)) {
+    for (const Seccion &s : std::as_const(m_secciones))
+        m_firma << s.clave() + QLatin1Char('\n') + s.titulo() + QLatin1Char('\n') + s.icono();
+}
+
+QVariantList GrupoDeSecciones::secciones() const {
+    QVariantList out;
+    for (const Seccion &s : m_secciones)
+        out << QVariant::fromValue(s);
+    return out;
+}
 
 VistaPreviaState::VistaPreviaState(QObject *parent) : QObject(parent) {}
 
+VistaPreviaState::~VistaPreviaState() = default;
+
+void VistaPreviaState::avisar() {
+    const QList<Seccion> secciones = visibles();
+    QList<GrupoDeSecciones> grupos;
+    for (const QString &grupo : kGruposDeSecciones) {
+        QList<Seccion> delGrupo;
+        for (const Seccion &s : secciones)
+            if (s.grupo() == grupo) delGrupo << s;
+        if (!delGrupo.isEmpty()) grupos << GrupoDeSecciones(grupo, std::move(delGrupo));
+    }
+    m_grupos.reemplazar(std::move(grupos));
+    emit changed();
+}
+
 void VistaPreviaState::setUsuario(const StaffUser &usuario) {
     m_usuario = usuario;
-    emit changed();
+    avisar();
 }
 
 void VistaPreviaState::setOcultas(const QStringList &ocultas) {
     if (ocultas == m_ocultas) return;
     m_ocultas = ocultas;
-    emit changed();
+    avisar();
 }
 
 void VistaPreviaState::setStaff(StaffProvider *staff) {
     if (m_staff == staff) return;
     QObject::disconnect(m_conexion);
     m_staff = staff;
-    if (m_staff) m_conexion = connect(m_staff, &StaffProvider::changed, this, &VistaPreviaState::changed);
-    emit changed();
+    if (m_staff) m_conexion = connect(m_staff, &StaffProvider::changed, this, &VistaPreviaState::avisar);
+    avisar();
 }
 
 QList<Seccion> VistaPreviaState::visibles() const {
@@ -54,19 +81,6 @@ QString VistaPreviaState::alEntrar() const {
 
 QString VistaPreviaState::tituloDeSecciones() const {
     return QStringLiteral("SECCIONES QUE LE APARECEN (") + QString::number(cuantas()) + QLatin1Char(')');
-}
-
-QVariantList VistaPreviaState::grupos() const {
-    const QList<Seccion> secciones = visibles();
-    QVariantList out;
-    for (const QString &grupo : kGruposDeSecciones) {
-        QVariantList delGrupo;
-        for (const Seccion &s : secciones)
-            if (s.grupo() == grupo) delGrupo << QVariant::fromValue(s);
-        if (delGrupo.isEmpty()) continue;
-        out << QVariantMap{{QStringLiteral("titulo"), grupo}, {QStringLiteral("secciones"), delGrupo}};
-    }
-    return out;
 }
 
 QString VistaPreviaState::loQueNoVe() const {

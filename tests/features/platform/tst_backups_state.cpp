@@ -83,8 +83,8 @@ class TestBackupsState : public QObject {
     }
     QStringList nombresDeLasCopias() const {
         QStringList out;
-        for (const QVariant &c : estado->copias())
-            out << c.toMap().value(QStringLiteral("nombre")).toString();
+        for (const CopiaDeSeguridad &c : estado->copias().valores())
+            out << c.nombre();
         return out;
     }
 
@@ -188,11 +188,11 @@ private slots:
     // --- loading ---
 
     void theDemoStatusAndCopiesAreShown() {
-        QVERIFY(estado->cargando());
+        QVERIFY(estado->ocupado());
         QVERIFY(!estado->sinCopias());
         cargar();
-        QVERIFY(!estado->cargando());
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->ocupado());
+        QVERIFY(!estado->carga()->fallida());
         QVERIFY(estado->hayEstado());
         QVERIFY(estado->alerta());
         QVERIFY2(estado->motivoDeAlerta().startsWith(QStringLiteral("La última copia es de hace ")),
@@ -203,13 +203,13 @@ private slots:
         QCOMPARE(estado->copiasGuardadas(), QStringLiteral("3 (se conservan 14)"));
         QCOMPARE(estado->carpeta(), QStringLiteral("/srv/fogonaro/copias"));
         QCOMPARE(estado->copias().size(), 3);
-        const QVariantMap primera = estado->copias().constFirst().toMap();
-        QVERIFY(primera.value("nombre").toString().endsWith(QStringLiteral(".backup")));
+        const CopiaDeSeguridad primera = estado->copias().at(0);
+        QVERIFY(primera.nombre().endsWith(QStringLiteral(".backup")));
         // Written at 03:00 local time, a megabyte and a half or so.
         QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d\d/\d\d/\d{4} 03:00 · 1\.\d MB$)"))
-                     .match(primera.value("detalle").toString())
+                     .match(primera.detalle())
                      .hasMatch(),
-                 qPrintable(primera.value("detalle").toString()));
+                 qPrintable(primera.detalle()));
         QVERIFY(!estado->sinCopias());
     }
 
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(estado->copiasGuardadas(), QStringLiteral("0 (se conservan 14)"));
         QVERIFY(estado->copias().isEmpty());
         QVERIFY(estado->sinCopias());
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->carga()->fallida());
     }
 
     // Only the boolean true raises the alert box, whatever reason comes with the others.
@@ -246,7 +246,7 @@ private slots:
                   {"path", "/platform/backups"},
                   {"body", QJsonObject{{"estado", e}, {"copias", QJsonArray{}}}}});
         cargar();
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->carga()->fallida());
         QCOMPARE(estado->alerta(), seMuestra);
         QCOMPARE(estado->ultimaCopia(), QStringLiteral("hace 6 hora(s)"));
         QCOMPARE(estado->copiasGuardadas(), QStringLiteral("4 (se conservan 14)"));
@@ -298,17 +298,17 @@ private slots:
         guion.insert("times", 1);
         b.script(guion);
         cargar();
-        QVERIFY(estado->hayError());
-        if (!error.isEmpty()) QCOMPARE(estado->error().value_or(QString()), error);
-        QVERIFY(!estado->error().value_or(QString()).isEmpty());
-        QVERIFY(!estado->cargando());
+        QVERIFY(estado->carga()->fallida());
+        if (!error.isEmpty()) QCOMPARE(estado->carga()->error(), error);
+        QVERIFY(!estado->carga()->error().isEmpty());
+        QVERIFY(!estado->ocupado());
         QCOMPARE(nombresDeLasCopias(), antes);
         QCOMPARE(estado->carpeta(), carpetaAntes);
         QVERIFY(estado->alerta());
         QVERIFY(!estado->sinCopias());
         // "Reintentar" clears the reason once the server answers well.
         cargar();
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->carga()->fallida());
     }
 
     void unreachableFromTheStart() {
@@ -317,7 +317,7 @@ private slots:
         nuevoEstado(lejos);
         esperar(estado->cargarTarea());
         ServerAddress::set(b.address());
-        QCOMPARE(estado->error().value_or(QString()), QStringLiteral("No hay conexión con el servidor."));
+        QCOMPARE(estado->carga()->error(), QStringLiteral("No hay conexión con el servidor."));
         QVERIFY(!estado->hayEstado());
         QVERIFY(!estado->alerta());
     }
@@ -364,11 +364,11 @@ private slots:
         QVERIFY(esperar(estado->crearTarea()).ok());
         QCOMPARE(b.requests(QStringLiteral("method=GET&path=/platform/backups")).size(), 2);
         QCOMPARE(estado->copias().size(), 4);
-        QVERIFY(!estado->cargando());
+        QVERIFY(!estado->ocupado());
         // The slow first reply, older than the copy, arrives last and changes nothing.
         QTest::qWait(1000);
         QCOMPARE(estado->copias().size(), 4);
-        QVERIFY(!estado->cargando());
+        QVERIFY(!estado->ocupado());
     }
 
     void aFailedCopySaysWhy_data() {
@@ -565,7 +565,7 @@ private slots:
     void aRestaurantsSessionIsRefused() {
         api.setAccessToken(b.token(kAdmin));
         cargar();
-        QCOMPARE(estado->error().value_or(QString()),
+        QCOMPARE(estado->carga()->error(),
                  QStringLiteral("Solo los operadores de la plataforma pueden hacer esto"));
         QVERIFY(!estado->hayEstado());
         QVERIFY(estado->copias().isEmpty());

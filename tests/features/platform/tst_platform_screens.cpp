@@ -171,14 +171,14 @@ private slots:
         entrar();
         Ventana v;
         QVERIFY(abrir(v));
-        QTRY_VERIFY(v.visible(QStringLiteral("falloDeLaConsola")));
+        QTRY_VERIFY(v.visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v.texto(QStringLiteral("textoDelFallo")),
                  QStringLiteral("No hay conexión con el servidor."));
         QVERIFY(!v.visible(QStringLiteral("campoDeBusqueda")));
         QVERIFY(v.enLaPagina(QStringLiteral("botonActualizar"))->isEnabled());
         v.pulsar(QStringLiteral("botonReintentar"));
         QTRY_COMPARE(v.filas().size(), 2);
-        QVERIFY(!v.visible(QStringLiteral("falloDeLaConsola")));
+        QVERIFY(!v.visible(QStringLiteral("falloDeCarga")));
     }
 
     void noTenantsAtAll() {
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(abrir(v));
         b.script({{"method", "GET"}, {"path", "/platform/backups"}, {"drop", true}, {"times", 1}});
         abrirCopias(v);
-        QTRY_VERIFY(v.visible(QStringLiteral("falloDeLasCopias")));
+        QTRY_VERIFY(v.visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v.texto(QStringLiteral("textoDelFallo")),
                  QStringLiteral("No hay conexión con el servidor."));
         v.pulsar(QStringLiteral("botonReintentar"));

@@ -42,8 +42,8 @@ class TestPlatformState : public QObject {
 
     QStringList titulos() const {
         QStringList out;
-        for (const QVariant &f : estado->filas())
-            out << f.toMap().value(QStringLiteral("titulo")).toString();
+        for (const RestauranteDeLaConsola &f : estado->filas().valores())
+            out << f.titulo();
         return out;
     }
     void cargar() { QVERIFY(esperar(estado->cargarTarea()).ok()); }
@@ -162,22 +162,22 @@ private slots:
     // --- loading ---
 
     void theDemoRestaurantsLoad() {
-        QVERIFY(estado->cargando());
+        QVERIFY(estado->ocupado());
         QVERIFY(!estado->sinCoincidencias());
         cargar();
-        QVERIFY(!estado->cargando());
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->ocupado());
+        QVERIFY(!estado->carga()->fallida());
         QCOMPARE(titulos(), (QStringList{"Fogonaro Demo", "Asadero La Brasa"}));
-        const QVariantMap demo = estado->filas()[0].toMap();
-        QCOMPARE(demo["subtitulo"].toString(),
+        const RestauranteDeLaConsola demo = estado->filas().at(0);
+        QCOMPARE(demo.subtitulo(),
                  QStringLiteral(
                      "NIT 900123456-7 · 6 usuario(s) · 2 sucursal(es) · 0 pedido(s) · sin pedidos todavía"));
-        QCOMPARE(demo["menuPublicado"].toBool(), false);
-        const QVariantMap brasa = estado->filas()[1].toMap();
-        QVERIFY2(brasa["subtitulo"].toString().startsWith(QStringLiteral(
+        QCOMPARE(demo.menuPublicado(), false);
+        const RestauranteDeLaConsola brasa = estado->filas().at(1);
+        QVERIFY2(brasa.subtitulo().startsWith(QStringLiteral(
                      "NIT 901456789-1 · 2 usuario(s) · 1 sucursal(es) · 3 pedido(s) · último ")),
-                 qPrintable(brasa["subtitulo"].toString()));
-        QCOMPARE(brasa["menuPublicado"].toBool(), true);
+                 qPrintable(brasa.subtitulo()));
+        QCOMPARE(brasa.menuPublicado(), true);
 
         estado->setBusqueda(QStringLiteral("900123"));
         QCOMPARE(titulos(), QStringList{"Fogonaro Demo"});
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(esperar(std::move(tarea)).ok());
         QVERIFY(estado->filas().isEmpty());
         QVERIFY(estado->sinCoincidencias());
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->carga()->fallida());
     }
 
     void aFailedLoadKeepsTheRows_data() {
@@ -231,13 +231,13 @@ private slots:
         guion.insert("times", 1);
         b.script(guion);
         cargar();
-        QCOMPARE(estado->error().value_or(QString()), error);
-        QVERIFY(!estado->cargando());
+        QCOMPARE(estado->carga()->error(), error);
+        QVERIFY(!estado->ocupado());
         QCOMPARE(titulos(), (QStringList{"Fogonaro Demo", "Asadero La Brasa"}));
         QVERIFY(!estado->sinCoincidencias());
         // Retried, the reason goes.
         cargar();
-        QVERIFY(!estado->hayError());
+        QVERIFY(!estado->carga()->fallida());
     }
 
     void unreachable() {
@@ -246,7 +246,7 @@ private slots:
         estado->setApi(&lejos);
         esperar(estado->cargarTarea());
         ServerAddress::set(b.address());
-        QCOMPARE(estado->error().value_or(QString()), QStringLiteral("No hay conexión con el servidor."));
+        QCOMPARE(estado->carga()->error(), QStringLiteral("No hay conexión con el servidor."));
         QVERIFY(estado->filas().isEmpty());
     }
 
@@ -254,7 +254,7 @@ private slots:
     void aRestaurantsSessionIsRefused() {
         api.setAccessToken(b.token(kAdmin));
         cargar();
-        QCOMPARE(estado->error().value_or(QString()),
+        QCOMPARE(estado->carga()->error(),
                  QStringLiteral("Solo los operadores de la plataforma pueden hacer esto"));
         QCOMPARE(b.requests(QStringLiteral("method=GET&path=/platform/tenants")).size(), 1);
     }

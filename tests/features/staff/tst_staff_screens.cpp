@@ -176,12 +176,13 @@ private slots:
                  QColor(0xE4, 0xE1, 0xDA));
         capturar(QStringLiteral("empleados.png"));
 
+        // The rows a search leaves out go at the list's next layout.
         v->escribir(QStringLiteral("campoBusqueda"), QStringLiteral("OSPI"));
-        QCOMPARE(lista(), (QStringList{"Mesero", QStringLiteral("Julián Ospina <J>")}));
+        QTRY_COMPARE(lista(), (QStringList{"Mesero", QStringLiteral("Julián Ospina <J>")}));
         v->escribir(QStringLiteral("campoBusqueda"), QStringLiteral("DEMO.FOGONARO.CO"));
-        QCOMPARE(lista().size(), 14);
+        QTRY_COMPARE(lista().size(), 14);
         v->escribir(QStringLiteral("campoBusqueda"), QStringLiteral("nadie así"));
-        QCOMPARE(lista(), QStringList());
+        QTRY_COMPARE(lista(), QStringList());
         QVERIFY(!v->visible(QStringLiteral("estadoVacio")));
     }
 
@@ -210,12 +211,12 @@ private slots:
                   {"status", 500},
                   {"body", QJsonObject{{"message", "No se pudo leer la lista"}}}});
         v->pulsar(QStringLiteral("botonActualizar"));
-        QTRY_VERIFY(v->visible(QStringLiteral("lineaDeError")));
-        QCOMPARE(v->texto(QStringLiteral("textoDeError")), QStringLiteral("No se pudo leer la lista"));
+        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
+        QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("No se pudo leer la lista"));
         QVERIFY(!v->visible(QStringLiteral("estadoVacio")));
         v->pulsar(QStringLiteral("botonReintentar"));
         QTRY_VERIFY(fila(kMesero));
-        QVERIFY(!v->visible(QStringLiteral("lineaDeError")));
+        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
     }
 
     // Deactivating asks first ("Cancelar" sends nothing); reactivating goes at once; each sends

@@ -25,10 +25,15 @@ using namespace std::chrono_literals;
 namespace {
 // The badge of one switch row, or "<no está>".
 QString insigniaDe(const StaffPermissionsState &estado, const QString &key) {
-    for (const QVariant &g : estado.grupos())
-        for (const QVariant &f : g.toMap().value("filas").toList())
-            if (f.toMap().value("key").toString() == key) return f.toMap().value("insignia").toString();
+    if (const std::optional<FilaDePermiso> fila = estado.filas().valor(key)) return fila->insignia();
     return QStringLiteral("<no está>");
+}
+// The titles of the groups shown, in order.
+QStringList titulosDeGrupos(const StaffPermissionsState &estado) {
+    QStringList out;
+    for (const FilaDePermiso &f : estado.filas().valores())
+        if (f.primeraDelGrupo()) out << f.grupo();
+    return out;
 }
 StaffUser persona(const char *texto) {
     return StaffUser::fromJson(json(texto));
@@ -124,10 +129,7 @@ private slots:
         staff = std::make_unique<StaffProvider>(api, *auth);
         QVERIFY(esperar(staff->loadStaff()).ok());
         auto e = pagina(delServidor("user-cajero"));
-        QStringList titulos;
-        for (const QVariant &g : e->grupos())
-            titulos << g.toMap().value("titulo").toString();
-        QCOMPARE(titulos, (QStringList{"Caja", "Menú"}));
+        QCOMPARE(titulosDeGrupos(*e), (QStringList{"Caja", "Menú"}));
         QCOMPARE(insigniaDe(*e, "x.y"), QStringLiteral("<no está>"));
         // The cashier's role has no defaults in this catalogue: its "cash.manage" shows as added.
         QCOMPARE(insigniaDe(*e, "cash.manage"), QStringLiteral("añadido"));
@@ -148,9 +150,9 @@ private slots:
         QCOMPARE(e->desired(), (QStringList{"orders.dine_in", "reservations.manage"}));
         QSignalSpy cierre(e.get(), &StaffPermissionsState::cerrar);
         e->guardar();
-        QVERIFY(e->guardando());
+        QVERIFY(e->ocupado());
         QTRY_COMPARE(cierre.size(), 1);
-        QVERIFY(!e->guardando());
+        QVERIFY(!e->ocupado());
         QCOMPARE(
             pedidos("PATCH", "/users/user-mesero/permissions").last().toObject().value("rawBody").toString(),
             QStringLiteral(R"({"overrides":[]})"));
@@ -194,7 +196,7 @@ private slots:
                   {"body", QJsonObject{{"message", "Permiso desconocido"}}}});
         QSignalSpy cierre(e.get(), &StaffPermissionsState::cerrar);
         e->guardar();
-        QTRY_VERIFY(!e->guardando());
+        QTRY_VERIFY(!e->ocupado());
         QCOMPARE(e->error().value_or(QString()), QStringLiteral("Permiso desconocido"));
         QCOMPARE(cierre.size(), 0);
         QVERIFY(!e->desired().contains("reservations.manage"));
@@ -226,7 +228,7 @@ private slots:
         staff = std::make_unique<StaffProvider>(api, *auth);
         auto e = pagina(persona(R"({"id":"user-mesero","role":"WAITER"})"));
         QVERIFY(!e->catalogoListo());
-        QVERIFY(e->grupos().isEmpty());
+        QVERIFY(e->filas().isEmpty());
         QTest::qWait(100);
         QCOMPARE(b.requests().size(), 0);
     }
@@ -294,8 +296,8 @@ private slots:
         QCOMPARE(vista.loQueNoVe(), QStringLiteral("Nada: ve todo lo que hay."));
         QCOMPARE(vista.cuantas(), 18);
         QStringList grupos;
-        for (const QVariant &g : vista.grupos())
-            grupos << g.toMap().value("titulo").toString();
+        for (const GrupoDeSecciones &g : vista.grupos().valores())
+            grupos << g.titulo();
         QCOMPARE(grupos, (QStringList{"Operación", "Catálogo", "Inventario", "Administración"}));
     }
 };
