@@ -113,7 +113,6 @@ MenuProvider::MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &
                            BranchProvider &branches, QObject *parent)
     : QObject(parent), m_api(api), m_database(database), m_auth(auth), m_branches(branches),
       m_carga(QStringLiteral("el menú")) {
-    m_carga.alCargar([this] { (void)comoResultado(loadAll()); });
     connect(&m_carga, &EstadoDeCarga::changed, this, &MenuProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &MenuProvider::limpiar);
 }

@@ -41,8 +41,6 @@ class MenuProvider : public QObject {
     // Product values keyed by id, in the server's order.
     Q_PROPERTY(ModeloDeListaBase *products READ modeloDeProductos CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // The same load for the shared face of a screen that shows it.
-    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     // The cache keys of one restaurant's copy.
@@ -60,7 +58,6 @@ public:
     [[nodiscard]] const QList<Product> &products() const { return m_products; }
     // While any load runs, also an older one whose answer will not be shown.
     [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
-    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     // Whose copy is read and written: the signed-in person's tenant when the user record names one,
     // else the branches this session loaded (branch ids are one restaurant's); none before that.
     [[nodiscard]] std::optional<QString> restaurante() const;
