@@ -1,25 +1,8 @@
 #include "core/con_aviso_de_version_state.h"
 
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/platform/navegador_web.h"
-
-class ConAvisoDeVersionTareas {
-public:
-    static QCoro::Task<void> buscar(QPointer<ConAvisoDeVersionState> estado,
-                                    QCoro::Task<std::optional<VersionNueva>> busqueda) {
-        std::optional<VersionNueva> nueva;
-        try {
-            nueva = co_await std::move(busqueda);
-        } catch (...) {
-            // The look never throws; a look handed in by a test might.
-            qCDebug(lcActualizaciones) << "La búsqueda de una versión nueva falló";
-        }
-        // The notice may be gone by now (signed out, or the window closed).
-        if (!estado || !nueva) co_return;
-        estado->m_encontrada = std::move(nueva);
-        emit estado->changed();
-    }
-};
 
 ConAvisoDeVersionState::ConAvisoDeVersionState(QObject *parent) : QObject(parent) {}
 
@@ -41,7 +24,18 @@ QString ConAvisoDeVersionState::texto() const {
 void ConAvisoDeVersionState::iniciar() {
     if (m_iniciado) return;
     m_iniciado = true;
-    ConAvisoDeVersionTareas::buscar(this, m_buscar ? m_buscar() : buscarVersionNueva());
+    buscar(m_buscar ? m_buscar() : buscarVersionNueva());
+}
+
+QCoro::Task<void> ConAvisoDeVersionState::buscar(QCoro::Task<std::optional<VersionNueva>> busqueda) {
+    auto espera = llamarPara<std::optional<VersionNueva>>(QPointer<QObject>(this), std::move(busqueda));
+    Respuesta<std::optional<VersionNueva>> r = co_await std::move(espera);
+    // The look never throws; a look handed in by a test might.
+    if (r.fallo) qCDebug(lcActualizaciones) << "La búsqueda de una versión nueva falló";
+    // The notice may be gone by now (signed out, or the window closed).
+    if (!r.vigente || !r.valor || !*r.valor) co_return;
+    m_encontrada = std::move(*r.valor);
+    emit changed();
 }
 
 void ConAvisoDeVersionState::descargar() {

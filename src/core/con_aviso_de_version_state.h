@@ -57,7 +57,8 @@ signals:
     void changed();
 
 private:
-    friend class ConAvisoDeVersionTareas;
+    // Awaits the look started by iniciar(); never throws.
+    QCoro::Task<void> buscar(QCoro::Task<std::optional<VersionNueva>> busqueda);
 
     QPointer<NavegadorWeb> m_navegador;
     Buscador m_buscar;

@@ -1,56 +1,26 @@
 #include "core/resultado_incierto.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 
 #include <QPointer>
 #include <utility>
 
 bool esResultadoIncierto(const std::exception_ptr &fallo) {
-    if (!fallo) return false;
-    try {
-        std::rethrow_exception(fallo);
-    } catch (const NetworkException &) {
-        return true;
-    } catch (const ApiException &e) {
-        return e.status() >= 500;
-    } catch (...) {
-        return false;
-    }
+    if (esFalloDe<NetworkException>(fallo)) return true;
+    const std::optional<ApiException> rechazo = falloComo<ApiException>(fallo);
+    return rechazo && rechazo->status() >= 500;
 }
 
-class ResultadoInciertoTareas {
-public:
-    // The callable travels in this frame: its captures live as long as the check runs.
-    static QCoro::Task<void> correr(QPointer<ResultadoIncierto> yo, ResultadoIncierto::Comprobacion comprobar,
-                                    quint64 vuelta) {
-        bool esta = false;
-        QString fallo;
-        try {
-            QCoro::Task<bool> revision = comprobar();
-            esta = co_await std::move(revision);
-        } catch (...) {
-            fallo = mensajeDeError(std::current_exception());
-            qCInfo(lcApi).noquote() << "No se pudo comprobar si el cambio quedó guardado:" << fallo;
-        }
-        if (!yo || yo->m_vuelta != vuelta) co_return;
-        if (!fallo.isEmpty()) {
-            yo->m_estado = ResultadoIncierto::Estado::desconocido;
-            yo->m_mensaje = ResultadoIncierto::textoDesconocido(yo->m_fallo) +
-                            QStringLiteral(". Tampoco se pudo comprobar: ") + fallo;
-            emit yo->changed();
-            co_return;
-        }
-        yo->m_estado = ResultadoIncierto::Estado::sinDudas;
-        yo->m_comprobar = nullptr;
-        yo->m_mensaje = esta ? QString() : ResultadoIncierto::textoNoQuedo();
-        emit yo->changed();
-        if (esta)
-            emit yo->hallado();
-        else
-            emit yo->noHallado();
-    }
-};
+namespace {
+// The callable travels in this frame: a coroutine lambda's captures live in the callable, not in
+// the task it returns, so they last as long as the check runs.
+QCoro::Task<bool> correrLaComprobacion(ResultadoIncierto::Comprobacion comprobar) {
+    QCoro::Task<bool> revision = comprobar();
+    co_return co_await std::move(revision);
+}
+} // namespace
 
 ResultadoIncierto::ResultadoIncierto(QObject *parent) : QObject(parent) {}
 ResultadoIncierto::~ResultadoIncierto() = default;
@@ -80,9 +50,29 @@ void ResultadoIncierto::comprobar() {
     m_estado = Estado::comprobando;
     m_mensaje = textoDesconocido(m_fallo);
     emit changed();
-    auto enCurso =
-        ResultadoInciertoTareas::correr(QPointer<ResultadoIncierto>(this), m_comprobar, ++m_vuelta);
-    Q_UNUSED(enCurso);
+    esperarLaComprobacion(++m_vuelta);
+}
+
+QCoro::Task<void> ResultadoIncierto::esperarLaComprobacion(quint64 vuelta) {
+    auto revision = llamarPara<bool>(QPointer<QObject>(this), correrLaComprobacion(m_comprobar));
+    const Respuesta<bool> r = co_await std::move(revision);
+    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo comprobar si el cambio quedó guardado:" << r.error();
+    if (!r.vigente || m_vuelta != vuelta) co_return;
+    if (r.fallo) {
+        m_estado = Estado::desconocido;
+        m_mensaje = textoDesconocido(m_fallo) + QStringLiteral(". Tampoco se pudo comprobar: ") + r.error();
+        emit changed();
+        co_return;
+    }
+    const bool esta = *r.valor;
+    m_estado = Estado::sinDudas;
+    m_comprobar = nullptr;
+    m_mensaje = esta ? QString() : textoNoQuedo();
+    emit changed();
+    if (esta)
+        emit hallado();
+    else
+        emit noHallado();
 }
 
 void ResultadoIncierto::olvidar() {

@@ -65,8 +65,9 @@ signals:
     void noHallado();
 
 private:
-    friend class ResultadoInciertoTareas;
     void comprobar();
+    // Awaits the check started for `vuelta`; only the latest attempt's outcome is shown.
+    QCoro::Task<void> esperarLaComprobacion(quint64 vuelta);
 
     Estado m_estado = Estado::sinDudas;
     QString m_mensaje;

@@ -1,5 +1,6 @@
 #include "core/ui/ajustar_imagen.h"
 
+#include "core/carga.h"
 #include "core/logging.h"
 
 #include <QBuffer>
@@ -157,50 +158,35 @@ struct Recorte {
     QString problema;
 };
 
-} // namespace
-
-class AjustarImagenTareas {
-public:
-    static QCoro::Task<void> decodificar(QPointer<AjustarImagenState> estado, QByteArray bytes) {
-        QFuture<Decodificacion> futuro = QtConcurrent::run([bytes]() -> Decodificacion {
-            try {
-                return {imagenes::decodificar(bytes), {}};
-            } catch (const std::exception &e) {
-                return {{}, mensajeDeError(e)};
-            } catch (...) {
-                return {{}, imagenes::kNoSePudoLeer};
-            }
-        });
-        const Decodificacion hecho = co_await futuro;
-        if (!estado) co_return;
-        estado->m_decodificando = false;
-        estado->m_decodificada = hecho.imagen;
-        estado->m_problema = hecho.problema;
-        emit estado->changed();
-    }
-
-    static QCoro::Task<void> recortar(QPointer<AjustarImagenState> estado, ImagenDecodificada imagen,
-                                      QRect rect) {
-        QFuture<Recorte> futuro = QtConcurrent::run([imagen, rect]() -> Recorte {
-            try {
-                return {imagenes::recortar(imagen.imagen, rect, imagen.formato), {}};
-            } catch (const std::exception &e) {
-                return {{}, mensajeDeError(e)};
-            } catch (...) {
-                return {{}, QStringLiteral("No se pudo recortar esta imagen.")};
-            }
-        });
-        const Recorte hecho = co_await futuro;
-        if (!estado) co_return;
-        if (hecho.problema.isEmpty()) {
-            emit estado->listo(hecho.bytes);
-            co_return;
+// The work runs on a worker thread, where no exception may leave it (a future would hand it back
+// wrapped, without its reason): each failure comes back as the reason the crop view shows.
+QCoro::Task<Decodificacion> decodificarAparte(QByteArray bytes) {
+    QFuture<Decodificacion> futuro = QtConcurrent::run([bytes]() -> Decodificacion {
+        try {
+            return {imagenes::decodificar(bytes), {}};
+        } catch (const std::exception &e) {
+            return {{}, mensajeDeError(e)};
+        } catch (...) {
+            return {{}, imagenes::kNoSePudoLeer};
         }
-        estado->m_recortando = false;
-        emit estado->changed();
-        emit estado->fallo(hecho.problema);
-    }
-};
+    });
+    co_return co_await futuro;
+}
+
+QCoro::Task<Recorte> recortarAparte(ImagenDecodificada imagen, QRect rect) {
+    QFuture<Recorte> futuro = QtConcurrent::run([imagen, rect]() -> Recorte {
+        try {
+            return {imagenes::recortar(imagen.imagen, rect, imagen.formato), {}};
+        } catch (const std::exception &e) {
+            return {{}, mensajeDeError(e)};
+        } catch (...) {
+            return {{}, QStringLiteral("No se pudo recortar esta imagen.")};
+        }
+    });
+    co_return co_await futuro;
+}
+
+} // namespace
 
 AjustarImagenState::AjustarImagenState(QObject *parent) : QObject(parent) {}
 AjustarImagenState::~AjustarImagenState() = default;
@@ -216,7 +202,17 @@ void AjustarImagenState::decodificar() {
     m_empezada = true;
     m_decodificando = true;
     emit changed();
-    AjustarImagenTareas::decodificar(this, m_bytes);
+    esperarLaDecodificacion(m_bytes);
+}
+
+QCoro::Task<void> AjustarImagenState::esperarLaDecodificacion(QByteArray bytes) {
+    auto espera = llamarPara<Decodificacion>(QPointer<QObject>(this), decodificarAparte(std::move(bytes)));
+    const Respuesta<Decodificacion> r = co_await std::move(espera);
+    if (!r.vigente) co_return;
+    m_decodificando = false;
+    m_decodificada = r.valor ? r.valor->imagen : ImagenDecodificada{};
+    m_problema = r.valor ? r.valor->problema : mensajeDeError(r.fallo);
+    emit changed();
 }
 
 void AjustarImagenState::recortar(const QRectF &marco, const QPointF &origen, double escala) {
@@ -233,5 +229,19 @@ void AjustarImagenState::recortar(const QRectF &marco, const QPointF &origen, do
         return;
     }
     const QRect rect = imagenes::rectanguloEnPixeles(marco, origen, escala, m_decodificada.imagen.size());
-    AjustarImagenTareas::recortar(this, m_decodificada, rect);
+    esperarElRecorte(m_decodificada, rect);
+}
+
+QCoro::Task<void> AjustarImagenState::esperarElRecorte(ImagenDecodificada imagen, QRect rect) {
+    auto espera = llamarPara<Recorte>(QPointer<QObject>(this), recortarAparte(std::move(imagen), rect));
+    const Respuesta<Recorte> r = co_await std::move(espera);
+    if (!r.vigente) co_return;
+    const QString problema = r.valor ? r.valor->problema : mensajeDeError(r.fallo);
+    if (problema.isEmpty()) {
+        emit listo(r.valor->bytes);
+        co_return;
+    }
+    m_recortando = false;
+    emit changed();
+    emit fallo(problema);
 }

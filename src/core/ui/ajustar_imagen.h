@@ -2,6 +2,7 @@
 #include "core/app_exceptions.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -105,7 +106,10 @@ signals:
     void fallo(const QString &motivo);
 
 private:
-    friend class AjustarImagenTareas;
+    // The worker's answers, applied while this view lives.
+    QCoro::Task<void> esperarLaDecodificacion(QByteArray bytes);
+    QCoro::Task<void> esperarElRecorte(ImagenDecodificada imagen, QRect rect);
+
     QByteArray m_bytes;
     bool m_decodificando = false;
     bool m_empezada = false;

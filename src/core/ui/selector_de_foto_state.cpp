@@ -1,6 +1,7 @@
 #include "core/ui/selector_de_foto_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/net/server_address.h"
 #include "core/ui/ajustar_imagen.h"
@@ -39,109 +40,112 @@ QImage vistaDe(const QByteArray &bytes) {
 
 } // namespace
 
-class SelectorDeFotoTareas {
-public:
-    static QCoro::Task<void> elegir(QPointer<SelectorDeFotoState> estado,
-                                    QPointer<SelectorDeArchivos> selector, QString titulo) {
-        std::optional<ArchivoElegido> archivo;
-        std::optional<QString> aviso;
-        try {
-            if (!selector) throw AppException(QStringLiteral("no hay selector de archivos"));
-            archivo = co_await selector->elegirImagen(titulo);
-        } catch (const ArchivoDemasiadoGrande &e) {
-            aviso = e.message();
-        } catch (...) {
-            aviso = QStringLiteral("No se pudo abrir el selector de archivos: ") +
-                    mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        estado->m_eligiendo = false;
-        if (aviso) {
-            emit estado->aviso(*aviso);
-            co_return;
-        }
-        if (!archivo || archivo->bytes.isEmpty()) co_return;
-        estado->m_paso = SelectorDeFotoState::Paso::eleccion;
-        estado->m_nombreElegido = archivo->nombre;
-        emit estado->pedirAjuste(archivo->bytes, QString());
-    }
+namespace {
 
-    static QCoro::Task<void> subir(QPointer<SelectorDeFotoState> estado,
-                                   QPointer<OperacionesDeFoto> operaciones, QByteArray bytes, QString nombre,
-                                   SelectorDeFotoState::Paso paso) {
-        std::optional<QString> nueva;
-        std::optional<QString> aviso;
-        bool subida = false;
-        try {
-            if (!operaciones) throw AppException(QStringLiteral("la foto ya no tiene dueño"));
-            nueva = co_await operaciones->subir(bytes, nombre);
-            subida = true;
-        } catch (const ApiException &e) {
-            aviso = e.message();
-        } catch (const NetworkException &e) {
-            aviso = e.message();
-        } catch (...) {
-            const QString texto = mensajeDeError(std::current_exception());
-            if (paso == SelectorDeFotoState::Paso::eleccion)
-                aviso = QStringLiteral("No se pudo usar esa imagen: ") + texto;
-            else
-                qCWarning(lcUi).noquote() << "Falla sin atender al subir la foto reencuadrada:" << texto;
-        }
-        if (!estado) co_return;
-        if (subida) estado->m_mostrada = nueva;
-        estado->ponerOcupado(false);
-        if (aviso) emit estado->aviso(*aviso);
-    }
+QCoro::Task<std::optional<ArchivoElegido>> elegirConElSelector(QPointer<SelectorDeArchivos> selector,
+                                                               QString titulo) {
+    if (!selector) throw AppException(QStringLiteral("no hay selector de archivos"));
+    co_return co_await selector->elegirImagen(std::move(titulo));
+}
 
-    static QCoro::Task<void> descargar(QPointer<SelectorDeFotoState> estado,
-                                       QPointer<DescargaSinSesion> descarga, QString direccion) {
-        QByteArray bytes;
-        std::optional<QString> fallo;
-        try {
-            if (!descarga) throw AppException(QStringLiteral("no hay con qué descargar"));
-            bytes = co_await descarga->descargar(direccion);
-        } catch (...) {
-            fallo = mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        estado->ponerOcupado(false);
-        if (fallo) {
-            emit estado->aviso(QStringLiteral("No se pudo abrir la foto guardada: ") + *fallo);
-            co_return;
-        }
-        estado->m_paso = SelectorDeFotoState::Paso::reencuadre;
-        estado->m_nombreElegido.clear();
-        emit estado->pedirAjuste(bytes, SelectorDeFotoState::kAyudaAlReencuadrar);
-    }
+QCoro::Task<std::optional<QString>> subirConLasOperaciones(QPointer<OperacionesDeFoto> operaciones,
+                                                           QByteArray bytes, QString nombre) {
+    if (!operaciones) throw AppException(QStringLiteral("la foto ya no tiene dueño"));
+    co_return co_await operaciones->subir(std::move(bytes), std::move(nombre));
+}
 
-    static QCoro::Task<void> quitar(QPointer<SelectorDeFotoState> estado,
-                                    QPointer<OperacionesDeFoto> operaciones) {
-        std::optional<QString> aviso;
-        bool quitada = false;
-        try {
-            if (!operaciones) throw AppException(QStringLiteral("la foto ya no tiene dueño"));
-            co_await operaciones->quitar();
-            quitada = true;
-        } catch (const ApiException &e) {
-            aviso = e.message();
-        } catch (...) {
-            qCWarning(lcUi).noquote()
-                << "Falla sin atender al quitar la foto:" << mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        if (quitada) estado->m_mostrada.reset();
-        estado->ponerOcupado(false);
-        if (aviso) emit estado->aviso(*aviso);
-    }
+QCoro::Task<QByteArray> descargarLaGuardada(QPointer<DescargaSinSesion> descarga, QString direccion) {
+    if (!descarga) throw AppException(QStringLiteral("no hay con qué descargar"));
+    co_return co_await descarga->descargar(std::move(direccion));
+}
 
-    static QCoro::Task<void> vista(QPointer<SelectorDeFotoState> estado, QByteArray bytes, quint64 numero) {
-        QFuture<QImage> futuro = QtConcurrent::run([bytes] { return vistaDe(bytes); });
-        const QImage imagen = co_await futuro;
-        if (!estado || estado->m_vistasPedidas != numero) co_return;
-        estado->m_vistaPrevia = imagen;
-        emit estado->changed();
+QCoro::Task<void> quitarConLasOperaciones(QPointer<OperacionesDeFoto> operaciones) {
+    if (!operaciones) throw AppException(QStringLiteral("la foto ya no tiene dueño"));
+    co_await operaciones->quitar();
+}
+
+QCoro::Task<QImage> vistaAparte(QByteArray bytes) {
+    QFuture<QImage> futuro = QtConcurrent::run([bytes] { return vistaDe(bytes); });
+    co_return co_await futuro;
+}
+
+} // namespace
+
+QCoro::Task<void> SelectorDeFotoState::esperarLaEleccion(QPointer<SelectorDeArchivos> selector,
+                                                         QString titulo) {
+    auto espera = llamarPara<std::optional<ArchivoElegido>>(QPointer<QObject>(this),
+                                                            elegirConElSelector(selector, std::move(titulo)));
+    const Respuesta<std::optional<ArchivoElegido>> r = co_await std::move(espera);
+    if (!r.vigente) co_return;
+    m_eligiendo = false;
+    if (r.fallo) {
+        const std::optional<ArchivoDemasiadoGrande> grande = falloComo<ArchivoDemasiadoGrande>(r.fallo);
+        emit aviso(grande ? grande->message()
+                          : QStringLiteral("No se pudo abrir el selector de archivos: ") + r.error());
+        co_return;
     }
-};
+    const std::optional<ArchivoElegido> &archivo = *r.valor;
+    if (!archivo || archivo->bytes.isEmpty()) co_return;
+    m_paso = Paso::eleccion;
+    m_nombreElegido = archivo->nombre;
+    emit pedirAjuste(archivo->bytes, QString());
+}
+
+QCoro::Task<void> SelectorDeFotoState::esperarLaSubida(QPointer<OperacionesDeFoto> operaciones,
+                                                       QByteArray bytes, QString nombre, Paso paso) {
+    auto espera = llamarPara<std::optional<QString>>(
+        QPointer<QObject>(this), subirConLasOperaciones(operaciones, std::move(bytes), std::move(nombre)));
+    const Respuesta<std::optional<QString>> r = co_await std::move(espera);
+    std::optional<QString> avisar;
+    if (esFalloDe<ApiException>(r.fallo) || esFalloDe<NetworkException>(r.fallo))
+        avisar = r.error();
+    else if (r.fallo && paso == Paso::eleccion)
+        avisar = QStringLiteral("No se pudo usar esa imagen: ") + r.error();
+    else if (r.fallo)
+        qCWarning(lcUi).noquote() << "Falla sin atender al subir la foto reencuadrada:" << r.error();
+    if (!r.vigente) co_return;
+    if (!r.fallo) m_mostrada = *r.valor;
+    ponerOcupado(false);
+    if (avisar) emit aviso(*avisar);
+}
+
+QCoro::Task<void> SelectorDeFotoState::esperarLaDescarga(QPointer<DescargaSinSesion> descarga,
+                                                         QString direccion) {
+    auto espera =
+        llamarPara<QByteArray>(QPointer<QObject>(this), descargarLaGuardada(descarga, std::move(direccion)));
+    const Respuesta<QByteArray> r = co_await std::move(espera);
+    if (!r.vigente) co_return;
+    ponerOcupado(false);
+    if (r.fallo) {
+        emit aviso(QStringLiteral("No se pudo abrir la foto guardada: ") + r.error());
+        co_return;
+    }
+    m_paso = Paso::reencuadre;
+    m_nombreElegido.clear();
+    emit pedirAjuste(*r.valor, kAyudaAlReencuadrar);
+}
+
+QCoro::Task<void> SelectorDeFotoState::esperarLaQuita(QPointer<OperacionesDeFoto> operaciones) {
+    auto espera = llamarPara<void>(QPointer<QObject>(this), quitarConLasOperaciones(operaciones));
+    const Respuesta<void> r = co_await std::move(espera);
+    std::optional<QString> avisar;
+    if (esFalloDe<ApiException>(r.fallo))
+        avisar = r.error();
+    else if (r.fallo)
+        qCWarning(lcUi).noquote() << "Falla sin atender al quitar la foto:" << r.error();
+    if (!r.vigente) co_return;
+    if (!r.fallo) m_mostrada.reset();
+    ponerOcupado(false);
+    if (avisar) emit aviso(*avisar);
+}
+
+QCoro::Task<void> SelectorDeFotoState::esperarLaVista(QByteArray bytes, quint64 numero) {
+    auto espera = llamarPara<QImage>(QPointer<QObject>(this), vistaAparte(std::move(bytes)));
+    const Respuesta<QImage> r = co_await std::move(espera);
+    if (!r.vigente || m_vistasPedidas != numero) co_return;
+    m_vistaPrevia = r.valor.value_or(QImage());
+    emit changed();
+}
 
 SelectorDeFotoState::SelectorDeFotoState(QObject *parent) : QObject(parent) {}
 SelectorDeFotoState::~SelectorDeFotoState() = default;
@@ -208,26 +212,26 @@ void SelectorDeFotoState::ponerVistaPrevia(const QByteArray &bytes) {
     m_bytesDeLaVistaPrevia = bytes;
     m_vistaPrevia = QImage();
     emit changed();
-    SelectorDeFotoTareas::vista(this, bytes, ++m_vistasPedidas);
+    esperarLaVista(bytes, ++m_vistasPedidas);
 }
 
 void SelectorDeFotoState::elegir() {
     // One dialog and one crop view at a time, as with every other operation of the field.
     if (m_ocupado || m_eligiendo || m_paso != Paso::ninguno) return;
     m_eligiendo = true;
-    SelectorDeFotoTareas::elegir(this, m_selector, m_titulo);
+    esperarLaEleccion(m_selector, m_titulo);
 }
 
 void SelectorDeFotoState::ajustarLaActual() {
     if (m_ocupado || m_eligiendo || m_paso != Paso::ninguno || !conAjustar()) return;
     ponerOcupado(true);
-    SelectorDeFotoTareas::descargar(this, m_descarga, urlDeArchivo(*m_mostrada));
+    esperarLaDescarga(m_descarga, urlDeArchivo(*m_mostrada));
 }
 
 void SelectorDeFotoState::quitar() {
     if (m_ocupado || m_eligiendo || m_paso != Paso::ninguno || !conQuitar()) return;
     ponerOcupado(true);
-    SelectorDeFotoTareas::quitar(this, m_operaciones);
+    esperarLaQuita(m_operaciones);
 }
 
 void SelectorDeFotoState::terminarAjuste(const QVariant &resultado) {
@@ -246,7 +250,7 @@ void SelectorDeFotoState::terminarAjuste(const QVariant &resultado) {
                                ? nombreSegunLosBytes(QStringLiteral("ajustada.jpg"), bytes)
                                : nombreSegunLosBytes(m_nombreElegido, bytes);
     ponerOcupado(true);
-    SelectorDeFotoTareas::subir(this, m_operaciones, bytes, nombre, paso);
+    esperarLaSubida(m_operaciones, bytes, nombre, paso);
 }
 
 QString SelectorDeFotoState::nombreSegunLosBytes(const QString &nombre, const QByteArray &bytes) {

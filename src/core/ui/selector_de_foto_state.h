@@ -4,6 +4,7 @@
 #include "core/ui/operaciones_de_foto.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -93,8 +94,14 @@ signals:
     void pedirAjuste(const QByteArray &bytes, const QString &ayuda);
 
 private:
-    friend class SelectorDeFotoTareas;
     enum class Paso { ninguno, eleccion, reencuadre };
+    // The operations the field starts and nobody awaits: each applies its answer while the field lives.
+    QCoro::Task<void> esperarLaEleccion(QPointer<SelectorDeArchivos> selector, QString titulo);
+    QCoro::Task<void> esperarLaSubida(QPointer<OperacionesDeFoto> operaciones, QByteArray bytes,
+                                      QString nombre, Paso paso);
+    QCoro::Task<void> esperarLaDescarga(QPointer<DescargaSinSesion> descarga, QString direccion);
+    QCoro::Task<void> esperarLaQuita(QPointer<OperacionesDeFoto> operaciones);
+    QCoro::Task<void> esperarLaVista(QByteArray bytes, quint64 numero);
     void ponerOcupado(bool ocupado);
     void ponerVistaPrevia(const QByteArray &bytes);
     [[nodiscard]] QString direccionMostradaParaQml() const { return m_mostrada.value_or(QString()); }

@@ -22,7 +22,7 @@ PaginaBase {
             icono: "add"
             ayuda: "Agregar platos"
             color: AppTheme.appBarForeground
-            enabled: !estado.guardando
+            enabled: !estado.ocupado
             onClicked: {
                 if (estado.puedeAgregar())
                     dialogo.abrirDeNuevo()
@@ -110,7 +110,7 @@ PaginaBase {
                         objectName: "botonMenos"
                         icono: "remove"
                         ayuda: "Menos"
-                        enabled: !estado.guardando
+                        enabled: !estado.ocupado
                         onClicked: estado.cambiarCantidad(componente.index, -1)
                     }
                     Label {
@@ -125,14 +125,14 @@ PaginaBase {
                         objectName: "botonMas"
                         icono: "add"
                         ayuda: "Más"
-                        enabled: !estado.guardando
+                        enabled: !estado.ocupado
                         onClicked: estado.cambiarCantidad(componente.index, 1)
                     }
                     BotonDeIcono {
                         objectName: "botonQuitar"
                         icono: "delete"
                         ayuda: "Quitar"
-                        enabled: !estado.guardando
+                        enabled: !estado.ocupado
                         onClicked: estado.quitar(componente.index)
                     }
                 }
@@ -168,7 +168,7 @@ PaginaBase {
                     Layout.fillWidth: true
                     placeholderText: "Precio del combo"
                     text: estado.precio
-                    enabled: !estado.guardando
+                    enabled: !estado.ocupado
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextEdited: estado.precio = text
                 }
@@ -183,7 +183,7 @@ PaginaBase {
                 BotonDeTexto {
                     objectName: "botonUsarSugerencia"
                     visible: estado.conSugerencia
-                    enabled: !estado.guardando
+                    enabled: !estado.ocupado
                     text: estado.textoDeSugerencia
                     onClicked: estado.usarSugerencia()
                 }
@@ -211,8 +211,8 @@ PaginaBase {
                 objectName: "botonGuardarCombo"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                texto: estado.guardando ? "Guardando..." : "Guardar combo"
-                enabled: !estado.guardando
+                texto: estado.ocupado ? "Guardando..." : "Guardar combo"
+                enabled: !estado.ocupado
                 onClicked: estado.guardar()
             }
         }

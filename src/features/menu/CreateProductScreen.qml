@@ -337,8 +337,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 texto: "Guardar"
-                ocupado: estado.guardando || estado.incierto.comprobando
-                enabled: !estado.guardando && !estado.incierto.bloqueaEnvio
+                ocupado: estado.ocupado || estado.incierto.comprobando
+                enabled: !estado.ocupado && !estado.incierto.bloqueaEnvio
                 onClicked: estado.guardar()
             }
         }

@@ -33,15 +33,18 @@ PaginaBase {
         objectName: "estado"
         menu: pantalla.menuProvider
         promociones: pantalla.promotionsProvider
-        onAviso: mensaje => SnackBar.mostrar(mensaje, 4)
     }
 
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.cargar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    // The load is busy in place of the whole list, whatever the lists hold; a failure shows in the
+    // middle only while there is no section (a list already shown stays and the snack bar says why).
+    carga: estado.carga
+    avisosDe: estado
+    vacia: estado.sinSecciones
+    textoVacio: estado.textoVacio
+    falloSoloVacia: true
+    // The opening loads the promotions too; a retry of the load, the menu alone.
+    cargarAlAbrir: false
+    onAbierta: estado.cargar()
 
     // Opens a page over this one; `alVolver` runs when it closes, if this screen is still there.
     function abrirPagina(pagina, propiedades, alVolver) {
@@ -146,46 +149,12 @@ PaginaBase {
         objectName: "cuerpo"
         anchors.fill: parent
 
-        BusyIndicator {
-            objectName: "progreso"
-            anchors.centerIn: parent
-            visible: estado.vista === MenuScreenState.Cargando
-            running: visible
-            Material.accent: AppTheme.accent
-        }
-
-        Column {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 32, 420)
-            spacing: 12
-            visible: estado.textoCentral.length > 0
-
-            Label {
-                objectName: "textoCentral"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: estado.textoCentral
-                font: AppTheme.bodyLarge
-                color: AppTheme.text
-                opacity: 0.7
-            }
-            BotonContorneado {
-                objectName: "botonReintentar"
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: estado.vista === MenuScreenState.Fallo
-                text: "Reintentar"
-                Accessible.name: text
-                onClicked: estado.recargarMenu()
-            }
-        }
-
         ColumnasOLista {
             id: columnas
             objectName: "secciones"
             anchors.fill: parent
             anchors.margins: columnas.angosta ? 0 : 12
-            visible: estado.vista === MenuScreenState.Secciones
+            visible: pantalla.conContenido && !estado.sinSecciones
             anchoDeColumna: 300
             grupos: pantalla.grupos
             delegado: filaDeProducto

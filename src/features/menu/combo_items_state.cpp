@@ -1,13 +1,13 @@
 #include "features/menu/combo_items_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "features/menu/menu_provider.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
-#include <QVariantMap>
 #include <cmath>
 
 namespace {
@@ -17,34 +17,36 @@ QString sinPrefijo(QString texto) {
 }
 } // namespace
 
-class ComboItemsTareas {
-public:
-    static QCoro::Task<void> guardar(QPointer<ComboItemsState> estado, QPointer<MenuProvider> menu,
-                                     Product combo, QList<ComboItem> items, std::optional<double> precio) {
-        std::optional<QString> error;
-        try {
-            if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
-            (void)co_await menu->setComboItems(combo.id(), items);
-            if (precio) {
-                if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
-                CambiosDeProducto cambios;
-                cambios.categoryId = combo.categoryId();
-                (void)co_await menu->updateProduct(combo.id(), *precio, cambios);
-            }
-        } catch (...) {
-            error = sinPrefijo(mensajeDeError(std::current_exception()));
-            qCInfo(lcUi).noquote() << "No se pudo guardar el combo:" << *error;
-        }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        if (error) estado->m_error = *error;
-        emit estado->changed();
-        if (!error) emit estado->guardado();
-    }
-};
+namespace {
+QCoro::Task<void> guardarElCombo(QPointer<MenuProvider> menu, Product combo, QList<ComboItem> items,
+                                 std::optional<double> precio) {
+    if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
+    (void)co_await menu->setComboItems(combo.id(), items);
+    if (!precio) co_return;
+    if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
+    CambiosDeProducto cambios;
+    cambios.categoryId = combo.categoryId();
+    (void)co_await menu->updateProduct(combo.id(), *precio, cambios);
+}
+} // namespace
 
-ComboItemsState::ComboItemsState(QObject *parent) : QObject(parent) {}
-ComboItemsState::ComboItemsState(MenuProvider &menu, Product product, QObject *parent) : QObject(parent) {
+QCoro::Task<void> ComboItemsState::enviar(Product combo, QList<ComboItem> items,
+                                          std::optional<double> precio) {
+    auto envio = m_guardado.correr(guardarElCombo(m_menu, std::move(combo), std::move(items), precio));
+    const Respuesta<void> r = co_await std::move(envio);
+    const QString error = r.fallo ? sinPrefijo(r.error()) : QString();
+    if (r.fallo) qCInfo(lcUi).noquote() << "No se pudo guardar el combo:" << error;
+    if (!r.vigente) co_return;
+    if (r.fallo) m_error = error;
+    emit changed();
+    if (!r.fallo) emit guardado();
+}
+
+ComboItemsState::ComboItemsState(QObject *parent) : QObject(parent) {
+    connect(&m_guardado, &Envio::changed, this, &ComboItemsState::changed);
+}
+ComboItemsState::ComboItemsState(MenuProvider &menu, Product product, QObject *parent)
+    : ComboItemsState(parent) {
     setMenu(&menu);
     setProduct(product);
 }
@@ -61,7 +63,7 @@ void ComboItemsState::setMenu(MenuProvider *menu) {
 
 void ComboItemsState::setProduct(const Product &product) {
     m_product = product;
-    m_items = product.comboItems();
+    ponerItems(product.comboItems());
     m_precio = precioParaEditar(product.price());
     m_precioInicial = m_precio;
     emit changed();
@@ -79,13 +81,13 @@ QString ComboItemsState::precioParaEditar(double precio) {
     return texto;
 }
 
-QVariantList ComboItemsState::itemsParaQml() const {
-    QVariantList out;
-    for (const ComboItem &i : m_items)
-        out << QVariantMap{{QStringLiteral("id"), i.componentProductId()},
-                           {QStringLiteral("name"), i.name()},
-                           {QStringLiteral("quantity"), i.quantity()}};
-    return out;
+void ComboItemsState::ponerItems(QList<ComboItem> items) {
+    m_items = std::move(items);
+    QList<FilaDelCombo> filas;
+    filas.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        filas << FilaDelCombo(int(i), m_items.at(i));
+    m_filas.reemplazar(std::move(filas));
 }
 
 double ComboItemsState::totalPorSeparado() const {
@@ -156,9 +158,7 @@ QList<Product> ComboItemsState::elegibles() const {
 QVariantList ComboItemsState::porCategoria() const {
     const QList<Product> todos = elegibles();
     auto fila = [](const Product &p) {
-        return QVariantMap{{QStringLiteral("id"), p.id()},
-                           {QStringLiteral("name"), p.name()},
-                           {QStringLiteral("precio"), Money::format(p.price())}};
+        return QVariant::fromValue(PlatoElegible{p.id(), p.name(), Money::format(p.price())});
     };
     QVariantList out;
     QSet<QString> conocidas;
@@ -168,16 +168,14 @@ QVariantList ComboItemsState::porCategoria() const {
             QVariantList platos;
             for (const Product &p : todos)
                 if (p.categoryId() == c.id()) platos << fila(p);
-            if (!platos.isEmpty())
-                out << QVariantMap{{QStringLiteral("nombre"), c.name()}, {QStringLiteral("platos"), platos}};
+            if (!platos.isEmpty()) out << QVariant::fromValue(SeccionDeElegibles{c.name(), platos});
         }
     }
     QVariantList sueltos;
     for (const Product &p : todos)
         if (!p.categoryId() || !conocidas.contains(*p.categoryId())) sueltos << fila(p);
     if (!sueltos.isEmpty())
-        out << QVariantMap{{QStringLiteral("nombre"), QStringLiteral("Sin categoría")},
-                           {QStringLiteral("platos"), sueltos}};
+        out << QVariant::fromValue(SeccionDeElegibles{QStringLiteral("Sin categoría"), sueltos});
     return out;
 }
 
@@ -191,38 +189,40 @@ bool ComboItemsState::puedeAgregar() {
 void ComboItemsState::agregar(const QStringList &ids) {
     if (ids.isEmpty()) return;
     const QSet<QString> elegidos(ids.begin(), ids.end());
+    QList<ComboItem> items = m_items;
     for (const Product &p : elegibles())
-        if (elegidos.contains(p.id())) m_items << ComboItem(p.id(), p.name(), 1);
+        if (elegidos.contains(p.id())) items << ComboItem(p.id(), p.name(), 1);
+    ponerItems(std::move(items));
     m_error.clear();
     emit changed();
 }
 
 void ComboItemsState::cambiarCantidad(int indice, int cambio) {
-    if (m_guardando || indice < 0 || indice >= m_items.size()) return;
+    if (ocupado() || indice < 0 || indice >= m_items.size()) return;
     const ComboItem &i = m_items[indice];
     const int nueva = i.quantity() + cambio;
     if (nueva <= 0) return;
     QList<ComboItem> items = m_items;
     items[indice] = ComboItem(i.componentProductId(), i.name(), nueva);
-    m_items = std::move(items);
+    ponerItems(std::move(items));
     emit changed();
 }
 
 void ComboItemsState::quitar(int indice) {
-    if (m_guardando || indice < 0 || indice >= m_items.size()) return;
+    if (ocupado() || indice < 0 || indice >= m_items.size()) return;
     QList<ComboItem> items = m_items;
     items.removeAt(indice);
-    m_items = std::move(items);
+    ponerItems(std::move(items));
     emit changed();
 }
 
 void ComboItemsState::usarSugerencia() {
-    if (m_guardando) return;
+    if (ocupado()) return;
     setPrecio(QString::number(qint64(sugerido())));
 }
 
 void ComboItemsState::guardar() {
-    if (m_guardando) return;
+    if (ocupado()) return;
     if (m_items.isEmpty()) {
         m_error = QStringLiteral("Un combo tiene que incluir al menos un plato");
         emit changed();
@@ -231,8 +231,7 @@ void ComboItemsState::guardar() {
     std::optional<double> precio;
     const double escrito = precioEscrito();
     if (precioCambiado() && std::abs(escrito - m_product.price()) >= 0.01) precio = escrito;
-    m_guardando = true;
     m_error.clear();
     emit changed();
-    ComboItemsTareas::guardar(this, m_menu, m_product, m_items, precio);
+    enviar(m_product, m_items, precio);
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "features/menu/menu_models.h"
+
+#include <QCoro/QCoroTask>
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +17,57 @@
 class MenuProvider;
 Q_MOC_INCLUDE("features/menu/menu_provider.h")
 
+// One component row as the combo editor lists it; rows are known by their place in the list.
+class FilaDelCombo {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDelCombo)
+    Q_PROPERTY(int posicion READ posicion CONSTANT)
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(int quantity READ quantity CONSTANT)
+
+public:
+    FilaDelCombo() = default;
+    FilaDelCombo(int posicion, ComboItem item) : m_posicion(posicion), m_item(std::move(item)) {}
+
+    [[nodiscard]] int posicion() const { return m_posicion; }
+    [[nodiscard]] const QString &id() const { return m_item.componentProductId(); }
+    [[nodiscard]] const QString &name() const { return m_item.name(); }
+    [[nodiscard]] int quantity() const { return m_item.quantity(); }
+    friend bool operator==(const FilaDelCombo &, const FilaDelCombo &) = default;
+
+private:
+    int m_posicion = 0;
+    ComboItem m_item;
+};
+
+// A product the combo editor's picker offers.
+class PlatoElegible {
+    Q_GADGET
+    QML_VALUE_TYPE(platoElegible)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    // The price as shown.
+    Q_PROPERTY(QString precio MEMBER precio CONSTANT)
+
+public:
+    QString id;
+    QString name;
+    QString precio;
+};
+
+// One section of the picker: a category's name (or "Sin categoría") and its PlatoElegible values.
+class SeccionDeElegibles {
+    Q_GADGET
+    QML_VALUE_TYPE(seccionDeElegibles)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+    Q_PROPERTY(QVariantList platos MEMBER platos CONSTANT)
+
+public:
+    QString nombre;
+    QVariantList platos;
+};
+
 // What a combo holds and what it costs: its components with their quantities, the price bought one by
 // one, a suggestion 10 % below that rounded down to thousands, and the saving. Saving sends the
 // components, and the price only when its text was changed (so a stored 4.50 is never resent as 5).
@@ -21,11 +76,11 @@ class ComboItemsState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(MenuProvider *menu READ menu WRITE setMenu NOTIFY changed REQUIRED)
     Q_PROPERTY(Product product READ product WRITE setProduct NOTIFY changed REQUIRED)
-    // Maps with "id", "name" and "quantity", in order.
-    Q_PROPERTY(QVariantList items READ itemsParaQml NOTIFY changed)
+    // FilaDelCombo rows, in order.
+    Q_PROPERTY(ModeloDeListaBase *items READ itemsParaQml CONSTANT)
     Q_PROPERTY(bool hayItems READ hayItems NOTIFY changed)
     Q_PROPERTY(QString precio READ precio WRITE setPrecio NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString textoPorSeparado READ textoPorSeparado NOTIFY changed)
     Q_PROPERTY(bool conSugerencia READ conSugerencia NOTIFY changed)
@@ -47,7 +102,7 @@ public:
     [[nodiscard]] bool hayItems() const { return !m_items.isEmpty(); }
     [[nodiscard]] const QString &precio() const { return m_precio; }
     void setPrecio(const QString &precio);
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] const QString &error() const { return m_error; }
 
     [[nodiscard]] double totalPorSeparado() const;
@@ -62,8 +117,8 @@ public:
 
     // The catalogue's products that may be added, in its order: not this combo, no combo, not yet in.
     [[nodiscard]] QList<Product> elegibles() const;
-    // The eligible products by category ("nombre", "platos": maps with "id", "name" and "precio"), then
-    // "Sin categoría"; sections without products are left out.
+    // The eligible products by category (SeccionDeElegibles values), then "Sin categoría"; sections
+    // without products are left out.
     Q_INVOKABLE QVariantList porCategoria() const;
     // "Agregar platos": false (with the error text set) when nothing is left to add.
     Q_INVOKABLE bool puedeAgregar();
@@ -84,8 +139,9 @@ signals:
     void guardado();
 
 private:
-    friend class ComboItemsTareas;
-    [[nodiscard]] QVariantList itemsParaQml() const;
+    [[nodiscard]] ModeloDeListaBase *itemsParaQml() { return &m_filas; }
+    void ponerItems(QList<ComboItem> items);
+    QCoro::Task<void> enviar(Product combo, QList<ComboItem> items, std::optional<double> precio);
     [[nodiscard]] bool precioCambiado() const;
 
     QPointer<MenuProvider> m_menu;
@@ -93,6 +149,7 @@ private:
     QList<ComboItem> m_items;
     QString m_precio;
     QString m_precioInicial;
-    bool m_guardando = false;
+    ModeloDeLista<FilaDelCombo, &FilaDelCombo::posicion> m_filas{this};
+    Envio m_guardado;
     QString m_error;
 };

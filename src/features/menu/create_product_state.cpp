@@ -1,6 +1,7 @@
 #include "features/menu/create_product_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/tareas.h"
@@ -10,7 +11,6 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QSet>
-#include <QVariantMap>
 #include <cmath>
 
 namespace {
@@ -20,176 +20,186 @@ AppException sinMenu() {
 std::optional<QString> categoriaDe(const QString &id) {
     return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
+
+// The form's calls, each on the menu while it is there; none touches the form.
+QCoro::Task<Product> crearElPlato(QPointer<MenuProvider> menu, CreateProductState::Datos d) {
+    if (!menu) throw sinMenu();
+    co_return co_await menu->createProduct(d.nombre, d.precio, d.estacion, d.descripcion, d.categoria,
+                                           d.esCombo);
+}
+
+QCoro::Task<void> cambiarElPlato(QPointer<MenuProvider> menu, QString id, double precio,
+                                 CambiosDeProducto cambios) {
+    if (!menu) throw sinMenu();
+    (void)co_await menu->updateProduct(std::move(id), precio, std::move(cambios));
+}
+
+QCoro::Task<void> subirLaFotoDelPlato(QPointer<MenuProvider> menu, QString id, QByteArray bytes,
+                                      QString nombre) {
+    if (!menu) throw sinMenu();
+    (void)co_await menu->subirFotoDePlato(std::move(id), std::move(bytes), std::move(nombre));
+}
+
+QCoro::Task<void> crearElGrupoDelPlato(QPointer<MenuProvider> menu, QString id, GrupoDeModificadores g) {
+    if (!menu) throw sinMenu();
+    co_await menu->createModifierGroupForProduct(
+        std::move(id), g.nombre.trimmed(), CreateProductState::enteroO(g.minimo, 0),
+        CreateProductState::enteroO(g.maximo, 1), CreateProductState::opcionesDe(g));
+}
+
+QCoro::Task<QList<Product>> platosDelServidor(QPointer<MenuProvider> menu) {
+    if (!menu) throw sinMenu();
+    co_return co_await menu->productosDelServidor();
+}
+
+QCoro::Task<MenuCategory> crearLaCategoria(QPointer<MenuProvider> menu, QString nombre) {
+    if (!menu) throw sinMenu();
+    co_return co_await menu->createCategory(std::move(nombre));
+}
 } // namespace
 
-class CreateProductTareas {
-public:
-    static QCoro::Task<void> editar(QPointer<CreateProductState> estado, QPointer<MenuProvider> menu,
-                                    QString id, double precio, CambiosDeProducto cambios) {
-        std::optional<QString> error;
-        try {
-            if (!menu) throw sinMenu();
-            (void)co_await menu->updateProduct(id, precio, cambios);
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-        }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        emit estado->changed();
-        if (error)
-            emit estado->aviso(QStringLiteral("No se pudo guardar: ") + *error);
-        else
-            emit estado->terminado();
-    }
+QCoro::Task<void> CreateProductState::editar(QString id, double precio, CambiosDeProducto cambios) {
+    auto envio = m_guardado.correr(cambiarElPlato(m_menu, std::move(id), precio, std::move(cambios)));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo)
+        emit aviso(QStringLiteral("No se pudo guardar: ") + r.error());
+    else
+        emit terminado();
+}
 
-    struct Datos {
-        QString nombre;
-        double precio = 0;
-        QString estacion;
-        QString descripcion;
-        std::optional<QString> categoria;
-        bool esCombo = false;
-        bool visible = true;
-        QList<GrupoDeModificadores> grupos;
-    };
-
-    // After the product's reply was lost: the server lists a product of that name and price that the
-    // menu did not hold when it was sent. It is kept as the one created.
-    static QCoro::Task<bool> hallar(QPointer<CreateProductState> estado, QPointer<MenuProvider> menu,
-                                    QSet<QString> antes, QString nombre, double precio) {
-        if (!menu) throw sinMenu();
-        QCoro::Task<QList<Product>> lectura = menu->productosDelServidor();
-        const QList<Product> productos = co_await std::move(lectura);
-        for (const Product &p : productos) {
-            if (antes.contains(p.id()) || p.name().trimmed().compare(nombre, Qt::CaseInsensitive) != 0 ||
-                std::abs(p.price() - precio) >= 0.005)
-                continue;
-            if (estado) estado->m_creado = p;
-            co_return true;
-        }
-        co_return false;
+QCoro::Task<bool> CreateProductState::hallar(QSet<QString> antes, QString nombre, double precio) {
+    auto lectura = llamarPara(QPointer<QObject>(this), platosDelServidor(m_menu));
+    const Respuesta<QList<Product>> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    for (const Product &p : *r.valor) {
+        if (antes.contains(p.id()) || p.name().trimmed().compare(nombre, Qt::CaseInsensitive) != 0 ||
+            std::abs(p.price() - precio) >= 0.005)
+            continue;
+        if (r.vigente) m_creado = p;
+        co_return true;
     }
+    co_return false;
+}
 
-    static QCoro::Task<void> crear(QPointer<CreateProductState> estado, QPointer<MenuProvider> menu,
-                                   Datos d) {
-        std::optional<QString> error;
-        try {
-            if (!menu) throw sinMenu();
-            if (!estado->m_creado) {
-                QSet<QString> antes;
-                for (const Product &p : menu->products())
-                    antes.insert(p.id());
-                std::optional<Product> respuesta;
-                std::exception_ptr sinCrear;
-                try {
-                    respuesta = co_await menu->createProduct(d.nombre, d.precio, d.estacion, d.descripcion,
-                                                             d.categoria, d.esCombo);
-                } catch (...) {
-                    sinCrear = std::current_exception();
-                }
-                if (!estado) co_return;
-                if (sinCrear) {
-                    estado->m_guardando = false;
-                    emit estado->changed();
-                    ResultadoIncierto::Comprobacion comprobar = [estado, menu, antes, d]() {
-                        return hallar(estado, menu, antes, d.nombre, d.precio);
-                    };
-                    if (!estado->m_incierto->trasFallo(sinCrear, std::move(comprobar)))
-                        emit estado->aviso(QStringLiteral("No se pudo guardar: ") + mensajeDeError(sinCrear));
-                    co_return;
-                }
-                const Product nuevo = *respuesta;
-                estado->m_creado = nuevo;
-                emit estado->changed();
-                // The new product stays off the public menu when the box says so.
-                if (!d.visible) {
-                    if (!menu) throw sinMenu();
-                    CambiosDeProducto cambios;
-                    cambios.categoryId = d.categoria;
-                    cambios.visibleEnMenuPublico = false;
-                    (void)co_await menu->updateProduct(nuevo.id(), d.precio, cambios);
-                    if (!estado) co_return;
-                }
-            } else {
-                // A second press after a failure: the dish exists; what the form says now is written
-                // to it, and the steps still missing follow.
-                CambiosDeProducto cambios;
-                cambios.name = d.nombre;
-                cambios.station = d.estacion;
-                cambios.description = d.descripcion;
-                cambios.visibleEnMenuPublico = d.visible;
-                cambios.categoryId = d.categoria;
-                (void)co_await menu->updateProduct(estado->m_creado->id(), d.precio, cambios);
-                if (!estado) co_return;
-            }
-            const Product creado = *estado->m_creado;
-            if (!estado->m_fotoBytes.isEmpty() && !estado->m_fotoIntentada) {
-                estado->m_fotoIntentada = true;
-                try {
-                    if (!menu) throw sinMenu();
-                    const QString nombre =
-                        estado->m_fotoNombre.isEmpty() ? QStringLiteral("foto.jpg") : estado->m_fotoNombre;
-                    (void)co_await menu->subirFotoDePlato(creado.id(), estado->m_fotoBytes, nombre);
-                } catch (...) {
-                    const QString texto = mensajeDeError(std::current_exception());
-                    if (estado)
-                        emit estado->aviso(
-                            QStringLiteral("El plato se creó, pero la foto no se pudo subir: ") + texto);
-                }
-                if (!estado) co_return;
-            }
-            if (creado.isCombo() || d.esCombo) {
-                estado->m_guardando = false;
-                emit estado->changed();
-                emit estado->abrirCombo(creado);
-                co_return;
-            }
-            for (int i = estado->m_gruposEnviados; i < d.grupos.size(); ++i) {
-                const GrupoDeModificadores &g = d.grupos[i];
-                const QString nombre = g.nombre.trimmed();
-                if (!nombre.isEmpty()) {
-                    if (!menu) throw sinMenu();
-                    co_await menu->createModifierGroupForProduct(
-                        creado.id(), nombre, CreateProductState::enteroO(g.minimo, 0),
-                        CreateProductState::enteroO(g.maximo, 1), CreateProductState::opcionesDe(g));
-                    if (!estado) co_return;
-                }
-                estado->m_gruposEnviados = i + 1;
-            }
-        } catch (...) {
-            error = mensajeDeError(std::current_exception());
-            qCInfo(lcUi).noquote() << "No se pudo guardar el producto:" << *error;
+QCoro::Task<CreateProductState::FinDeCreacion> CreateProductState::crearPasoAPaso(Datos d) {
+    FinDeCreacion fin;
+    if (!m_creado) {
+        if (!m_menu) throw sinMenu();
+        for (const Product &p : m_menu->products())
+            fin.antes.insert(p.id());
+        auto creacion = llamarPara(QPointer<QObject>(this), crearElPlato(m_menu, d));
+        const Respuesta<Product> r = co_await std::move(creacion);
+        if (!r.vigente) co_return fin;
+        if (r.fallo) {
+            fin.sinCrear = r.fallo;
+            co_return fin;
         }
-        if (!estado) co_return;
-        estado->m_guardando = false;
-        emit estado->changed();
-        if (error)
-            emit estado->aviso(QStringLiteral("No se pudo guardar: ") + *error);
-        else
-            emit estado->terminado();
+        m_creado = *r.valor;
+        emit changed();
+        // The new product stays off the public menu when the box says so.
+        if (!d.visible) {
+            CambiosDeProducto cambios;
+            cambios.categoryId = d.categoria;
+            cambios.visibleEnMenuPublico = false;
+            auto oculto = llamarPara(QPointer<QObject>(this),
+                                     cambiarElPlato(m_menu, m_creado->id(), d.precio, cambios));
+            const Respuesta<void> o = co_await std::move(oculto);
+            if (!o.vigente) co_return fin;
+            if (o.fallo) std::rethrow_exception(o.fallo);
+        }
+    } else {
+        // A second press after a failure: the dish exists; what the form says now is written to it,
+        // and the steps still missing follow.
+        CambiosDeProducto cambios;
+        cambios.name = d.nombre;
+        cambios.station = d.estacion;
+        cambios.description = d.descripcion;
+        cambios.visibleEnMenuPublico = d.visible;
+        cambios.categoryId = d.categoria;
+        auto cambio =
+            llamarPara(QPointer<QObject>(this), cambiarElPlato(m_menu, m_creado->id(), d.precio, cambios));
+        const Respuesta<void> c = co_await std::move(cambio);
+        if (!c.vigente) co_return fin;
+        if (c.fallo) std::rethrow_exception(c.fallo);
     }
+    const Product creado = *m_creado;
+    if (!m_fotoBytes.isEmpty() && !m_fotoIntentada) {
+        m_fotoIntentada = true;
+        const QString nombre = m_fotoNombre.isEmpty() ? QStringLiteral("foto.jpg") : m_fotoNombre;
+        auto subida = llamarPara(QPointer<QObject>(this),
+                                 subirLaFotoDelPlato(m_menu, creado.id(), m_fotoBytes, nombre));
+        const Respuesta<void> f = co_await std::move(subida);
+        if (!f.vigente) co_return fin;
+        if (f.fallo)
+            emit aviso(QStringLiteral("El plato se creó, pero la foto no se pudo subir: ") + f.error());
+    }
+    if (creado.isCombo() || d.esCombo) {
+        fin.combo = creado;
+        fin.listo = true;
+        co_return fin;
+    }
+    for (int i = m_gruposEnviados; i < d.grupos.size(); ++i) {
+        if (!d.grupos[i].nombre.trimmed().isEmpty()) {
+            auto grupo =
+                llamarPara(QPointer<QObject>(this), crearElGrupoDelPlato(m_menu, creado.id(), d.grupos[i]));
+            const Respuesta<void> g = co_await std::move(grupo);
+            if (!g.vigente) co_return fin;
+            if (g.fallo) std::rethrow_exception(g.fallo);
+        }
+        m_gruposEnviados = i + 1;
+    }
+    fin.listo = true;
+    co_return fin;
+}
 
-    static QCoro::Task<void> categoria(QPointer<CreateProductState> estado, QPointer<MenuProvider> menu,
-                                       QString nombre) {
-        try {
-            if (!menu) throw sinMenu();
-            const MenuCategory nueva = co_await menu->createCategory(nombre);
-            if (!estado) co_return;
-            estado->m_categoriaId = nueva.id();
-            emit estado->camposChanged();
-        } catch (...) {
-            const QString texto = mensajeDeError(std::current_exception());
-            if (estado) emit estado->aviso(QStringLiteral("No se pudo crear la categoría: ") + texto);
-        }
+QCoro::Task<void> CreateProductState::crear(Datos d) {
+    auto envio = m_guardado.correr(crearPasoAPaso(d));
+    const Respuesta<FinDeCreacion> r = co_await std::move(envio);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        qCInfo(lcUi).noquote() << "No se pudo guardar el producto:" << r.error();
+        emit aviso(QStringLiteral("No se pudo guardar: ") + r.error());
+        co_return;
     }
-};
+    const FinDeCreacion &fin = *r.valor;
+    if (fin.sinCrear) {
+        // The dish's own reply may have been lost: whether it was stored is read before another send.
+        ResultadoIncierto::Comprobacion comprobar = [this, antes = fin.antes, nombre = d.nombre,
+                                                     precio = d.precio]() {
+            return hallar(antes, nombre, precio);
+        };
+        if (!m_incierto->trasFallo(fin.sinCrear, std::move(comprobar)))
+            emit aviso(QStringLiteral("No se pudo guardar: ") + mensajeDeError(fin.sinCrear));
+        co_return;
+    }
+    if (!fin.listo) co_return;
+    if (fin.combo)
+        emit abrirCombo(*fin.combo);
+    else
+        emit terminado();
+}
+
+QCoro::Task<void> CreateProductState::categoria(QString nombre) {
+    auto creacion = llamarPara(QPointer<QObject>(this), crearLaCategoria(m_menu, std::move(nombre)));
+    const Respuesta<MenuCategory> r = co_await std::move(creacion);
+    if (!r.vigente) co_return;
+    if (r.fallo) {
+        emit aviso(QStringLiteral("No se pudo crear la categoría: ") + r.error());
+        co_return;
+    }
+    m_categoriaId = r.valor->id();
+    emit camposChanged();
+}
 
 CreateProductState::CreateProductState(QObject *parent) : QObject(parent) {
+    connect(&m_guardado, &Envio::changed, this, &CreateProductState::changed);
     conectarIncierto();
     hacerOperaciones();
 }
 CreateProductState::CreateProductState(MenuProvider &menu, std::optional<Product> producto, QObject *parent)
     : QObject(parent), m_menu(&menu) {
+    connect(&m_guardado, &Envio::changed, this, &CreateProductState::changed);
     conectarIncierto();
     setProducto(std::move(producto));
 }
@@ -256,7 +266,6 @@ void CreateProductState::setProducto(std::optional<Product> producto) {
 }
 
 void CreateProductState::hacerOperaciones() {
-    QPointer<CreateProductState> self(this);
     if (m_producto) {
         QPointer<MenuProvider> menu = m_menu;
         const QString id = m_producto->id();
@@ -273,11 +282,11 @@ void CreateProductState::hacerOperaciones() {
     } else {
         m_operaciones = std::make_unique<OperacionesDeFotoConFunciones>(
             nullptr,
-            [self](const QByteArray &bytes, const QString &nombre) {
-                if (!self) return;
-                self->m_fotoBytes = bytes;
-                self->m_fotoNombre = nombre;
-                self->m_fotoIntentada = false;
+            // The operations belong to this form and go with it: they never outlive it.
+            [this](const QByteArray &bytes, const QString &nombre) {
+                m_fotoBytes = bytes;
+                m_fotoNombre = nombre;
+                m_fotoIntentada = false;
             },
             nullptr);
     }
@@ -294,30 +303,30 @@ void CreateProductState::ponerCampos(QString nombre, QString precio, QString des
     emit camposChanged();
 }
 
-QVariantList CreateProductState::gruposParaQml() const {
+QVariantList GrupoDeModificadores::opcionesParaQml() const {
     QVariantList out;
-    for (const GrupoDeModificadores &g : m_grupos) {
-        QVariantList opciones;
-        for (const FilaDeModificador &o : g.opciones)
-            opciones << QVariantMap{{QStringLiteral("nombre"), o.nombre},
-                                    {QStringLiteral("precio"), o.precio}};
-        out << QVariantMap{{QStringLiteral("nombre"), g.nombre},
-                           {QStringLiteral("minimo"), g.minimo},
-                           {QStringLiteral("maximo"), g.maximo},
-                           {QStringLiteral("opciones"), opciones}};
-    }
+    out.reserve(opciones.size());
+    for (const FilaDeModificador &o : opciones)
+        out << QVariant::fromValue(o);
     return out;
 }
 
-void CreateProductState::agregarGrupo() {
-    m_grupos << GrupoDeModificadores{};
+void CreateProductState::mostrarGrupos() {
+    m_filasDeGrupos.reemplazar(m_grupos);
     emit gruposChanged();
+}
+
+void CreateProductState::agregarGrupo() {
+    GrupoDeModificadores nuevo;
+    nuevo.numero = ++m_gruposAgregados;
+    m_grupos << nuevo;
+    mostrarGrupos();
 }
 
 void CreateProductState::quitarGrupo(int grupo) {
     if (grupo < 0 || grupo >= m_grupos.size()) return;
     m_grupos.removeAt(grupo);
-    emit gruposChanged();
+    mostrarGrupos();
 }
 
 void CreateProductState::ponerDelGrupo(int grupo, const QString &campo, const QString &texto) {
@@ -334,7 +343,7 @@ void CreateProductState::ponerDelGrupo(int grupo, const QString &campo, const QS
 void CreateProductState::agregarOpcion(int grupo) {
     if (grupo < 0 || grupo >= m_grupos.size()) return;
     m_grupos[grupo].opciones << FilaDeModificador{};
-    emit gruposChanged();
+    mostrarGrupos();
 }
 
 void CreateProductState::ponerDeOpcion(int grupo, int opcion, const QString &campo, const QString &texto) {
@@ -377,18 +386,16 @@ std::optional<double> CreateProductState::precioLeido() const {
 void CreateProductState::crearCategoria(const QString &nombre) {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty()) return;
-    CreateProductTareas::categoria(this, m_menu, limpio);
+    categoria(limpio);
 }
 
 void CreateProductState::guardar() {
-    if (m_guardando || m_incierto->bloqueaEnvio()) return;
+    if (ocupado() || m_incierto->bloqueaEnvio()) return;
     const QString nombre = m_nombre.trimmed();
     const std::optional<double> precio = precioLeido();
     // An empty name or a price that is not an amount: "Guardar" does nothing.
     if (nombre.isEmpty() || !precio) return;
-    m_guardando = true;
     m_incierto->olvidar();
-    emit changed();
     const QString descripcion = m_descripcion.trimmed();
     if (m_producto) {
         CambiosDeProducto cambios;
@@ -397,10 +404,10 @@ void CreateProductState::guardar() {
         cambios.categoryId = categoriaDe(m_categoriaId);
         cambios.description = descripcion;
         cambios.visibleEnMenuPublico = m_visible;
-        CreateProductTareas::editar(this, m_menu, m_producto->id(), *precio, cambios);
+        editar(m_producto->id(), *precio, cambios);
         return;
     }
-    CreateProductTareas::Datos d;
+    Datos d;
     d.nombre = nombre;
     d.precio = *precio;
     d.estacion = m_estacion;
@@ -409,5 +416,5 @@ void CreateProductState::guardar() {
     d.esCombo = m_esCombo;
     d.visible = m_visible;
     d.grupos = m_grupos;
-    CreateProductTareas::crear(this, m_menu, d);
+    crear(std::move(d));
 }

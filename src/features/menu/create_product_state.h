@@ -1,12 +1,16 @@
 #pragma once
+#include "core/carga.h"
+#include "core/modelo_de_lista.h"
 #include "core/resultado_incierto.h"
 #include "core/ui/operaciones_de_foto.h"
 #include "features/menu/menu_models.h"
+#include "features/menu/menu_provider.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -14,20 +18,40 @@
 #include <memory>
 #include <optional>
 
-class MenuProvider;
-Q_MOC_INCLUDE("features/menu/menu_provider.h")
-
 // One new modifier group as the form holds it, with its option rows (`_ModifierGroupBuilder`,
 // `_ModifierRow`): texts as typed, read only when the product is saved.
 struct FilaDeModificador {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeModificador)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+    Q_PROPERTY(QString precio MEMBER precio CONSTANT)
+
+public:
     QString nombre;
     QString precio = QStringLiteral("0");
+
+    friend bool operator==(const FilaDeModificador &, const FilaDeModificador &) = default;
 };
 struct GrupoDeModificadores {
+    Q_GADGET
+    QML_VALUE_TYPE(grupoDeModificadores)
+    Q_PROPERTY(QString nombre MEMBER nombre CONSTANT)
+    Q_PROPERTY(QString minimo MEMBER minimo CONSTANT)
+    Q_PROPERTY(QString maximo MEMBER maximo CONSTANT)
+    // FilaDeModificador values, in order.
+    Q_PROPERTY(QVariantList opciones READ opcionesParaQml CONSTANT)
+
+public:
     QString nombre;
     QString minimo = QStringLiteral("0");
     QString maximo = QStringLiteral("1");
     QList<FilaDeModificador> opciones{FilaDeModificador{}};
+    // Which card of the form it is: given as the group is added, never reused within the form.
+    int numero = 0;
+
+    [[nodiscard]] int clave() const { return numero; }
+    [[nodiscard]] QVariantList opcionesParaQml() const;
+    friend bool operator==(const GrupoDeModificadores &, const GrupoDeModificadores &) = default;
 };
 
 // The product form, creating ("Nuevo producto") or editing ("Editar producto"). Creating is a
@@ -53,12 +77,12 @@ class CreateProductState : public QObject {
     Q_PROPERTY(QString categoriaId MEMBER m_categoriaId NOTIFY camposChanged)
     Q_PROPERTY(bool visibleEnMenuPublico MEMBER m_visible NOTIFY camposChanged)
 
-    // Maps with "nombre", "minimo", "maximo" and "opciones" (maps with "nombre" and "precio"); changes
-    // only when a group or an option row is added or removed, so typing keeps the focus.
-    Q_PROPERTY(QVariantList grupos READ gruposParaQml NOTIFY gruposChanged)
+    // GrupoDeModificadores rows; they change only when a group or an option row is added or removed,
+    // so typing keeps the focus.
+    Q_PROPERTY(ModeloDeListaBase *grupos READ gruposParaQml CONSTANT)
     Q_PROPERTY(OperacionesDeFoto *operacionesDeFoto READ operacionesDeFoto NOTIFY changed)
     Q_PROPERTY(QString urlDeFoto READ urlDeFoto NOTIFY changed)
-    Q_PROPERTY(bool guardando READ guardando NOTIFY changed)
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
     Q_PROPERTY(bool creado READ creado NOTIFY changed)
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
@@ -77,7 +101,7 @@ public:
     }
     [[nodiscard]] OperacionesDeFoto *operacionesDeFoto() const { return m_operaciones.get(); }
     [[nodiscard]] QString urlDeFoto() const;
-    [[nodiscard]] bool guardando() const { return m_guardando; }
+    [[nodiscard]] bool ocupado() const { return m_guardado.ocupado(); }
     [[nodiscard]] bool creado() const { return m_creado.has_value(); }
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     [[nodiscard]] const std::optional<Product> &productoCreado() const { return m_creado; }
@@ -104,6 +128,18 @@ public:
     // A whole number typed in "Mínimo" / "Máximo", or `siNo`.
     [[nodiscard]] static int enteroO(const QString &texto, int siNo);
 
+    // What a new product's save sends, read from the form as "Guardar" is pressed.
+    struct Datos {
+        QString nombre;
+        double precio = 0;
+        QString estacion;
+        QString descripcion;
+        std::optional<QString> categoria;
+        bool esCombo = false;
+        bool visible = true;
+        QList<GrupoDeModificadores> grupos;
+    };
+
 signals:
     void changed();
     void camposChanged();
@@ -115,9 +151,27 @@ signals:
     void abrirCombo(const Product &combo);
 
 private:
-    friend class CreateProductTareas;
+    // How the create sequence ended when nothing failed on the way: done (`listo`, with the combo to
+    // open next for a combo), or the product's own send failed (`sinCrear`, with the ids the menu held
+    // before it), or the form went meanwhile (neither).
+    struct FinDeCreacion {
+        bool listo = false;
+        std::optional<Product> combo;
+        std::exception_ptr sinCrear;
+        QSet<QString> antes;
+    };
+    QCoro::Task<void> editar(QString id, double precio, CambiosDeProducto cambios);
+    QCoro::Task<void> crear(Datos d);
+    // The steps not yet done, in order; each one's progress stays on the form as it ends, so that a
+    // later press goes on from there. A failure after the product exists is thrown.
+    QCoro::Task<FinDeCreacion> crearPasoAPaso(Datos d);
+    // After the product's reply was lost: the server lists a product of that name and price that the
+    // menu did not hold when it was sent. It is kept as the one created.
+    QCoro::Task<bool> hallar(QSet<QString> antes, QString nombre, double precio);
+    QCoro::Task<void> categoria(QString nombre);
     [[nodiscard]] QVariant productoParaQml() const;
-    [[nodiscard]] QVariantList gruposParaQml() const;
+    [[nodiscard]] ModeloDeListaBase *gruposParaQml() { return &m_filasDeGrupos; }
+    void mostrarGrupos();
     void hacerOperaciones();
     void conectarIncierto();
     // The price to send: the stored one while its text is as prefilled, else the typed amount.
@@ -135,10 +189,12 @@ private:
     QString m_categoriaId;
     bool m_visible = true;
     QList<GrupoDeModificadores> m_grupos;
+    ModeloDeLista<GrupoDeModificadores, &GrupoDeModificadores::clave> m_filasDeGrupos{this};
+    int m_gruposAgregados = 0;
     std::unique_ptr<OperacionesDeFoto> m_operaciones;
     QByteArray m_fotoBytes;
     QString m_fotoNombre;
-    bool m_guardando = false;
+    Envio m_guardado;
 
     // What the create sequence has done so far.
     std::optional<Product> m_creado;

@@ -11,7 +11,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
+#include <QSignalBlocker>
 #include <exception>
 
 namespace {
@@ -79,14 +79,43 @@ QCoro::Task<Copia> leerCopia(AppDatabase &db, QString restaurante) {
     co_return copia;
 }
 
+// What one load read: both lists from the server (with their replies, for the copy), or the
+// restaurant's copy when the server did not answer (none, or no restaurant known: nothing).
+struct CartaLeida {
+    std::optional<QList<MenuCategory>> categorias;
+    std::optional<QList<Product>> productos;
+    std::optional<std::pair<QJsonValue, QJsonValue>> respuestas;
+};
+
+QCoro::Task<CartaLeida> leerLaCarta(ApiClient &api, AppDatabase &db, std::optional<QString> dueno) {
+    bool sinRespuesta = false;
+    try {
+        QCoro::Task<QJsonValue> pedirCategorias = api.get(QStringLiteral("/menu/categories"));
+        QCoro::Task<QJsonValue> pedirProductos = api.get(QStringLiteral("/menu/products"));
+        auto [categorias, productos] = co_await ambas(std::move(pedirCategorias), std::move(pedirProductos));
+        CartaLeida leida;
+        leida.categorias = leerCategorias(categorias);
+        leida.productos = leerProductos(productos);
+        leida.respuestas.emplace(std::move(categorias), std::move(productos));
+        co_return leida;
+    } catch (const NetworkException &) {
+        // No answer: the copy stands in for the server (a copy can only be read outside the handler).
+        sinRespuesta = true;
+    }
+    if (!sinRespuesta || !dueno) co_return CartaLeida{};
+    auto [categorias, productos] = co_await leerCopia(db, *dueno);
+    co_return CartaLeida{std::move(categorias), std::move(productos), std::nullopt};
+}
+
 } // namespace
 
 MenuProvider::MenuProvider(ApiClient &api, AppDatabase &database, AuthProvider &auth,
                            BranchProvider &branches, QObject *parent)
-    : QObject(parent), m_api(api), m_database(database), m_auth(auth), m_branches(branches) {
+    : QObject(parent), m_api(api), m_database(database), m_auth(auth), m_branches(branches),
+      m_carga(QStringLiteral("el menú")) {
+    connect(&m_carga, &EstadoDeCarga::changed, this, &MenuProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &MenuProvider::limpiar);
 }
-
 QString MenuProvider::claveDeCategorias(const QString &restaurante) {
     return QStringLiteral("menu.categories@") + restaurante;
 }
@@ -125,82 +154,36 @@ void MenuProvider::aplicar(const QJsonValue &categorias, const QJsonValue &produ
     QList<Product> p = leerProductos(productos);
     ponerCategorias(std::move(c));
     ponerProductos(std::move(p));
-    // Newer than any load already under way.
-    m_cargaAplicada = m_cargasPedidas;
     emit changed();
 }
 
 QCoro::Task<void> MenuProvider::loadAll() {
-    QPointer<MenuProvider> self(this);
-    // The services outlive every state holder; these stay usable if this one goes meanwhile.
-    ApiClient &api = m_api;
+    // The services outlive every state holder; they stay usable if this one goes meanwhile.
     AppDatabase &db = m_database;
-    const quint64 sesion = m_sesion;
-    const quint64 numero = ++m_cargasPedidas;
     // Whose copy this load writes or reads, fixed when it starts.
     const std::optional<QString> dueno = restaurante();
-    ++m_cargasEnCurso;
-    emit changed();
-    // Whether this load may still change the lists: same session, and no newer answer shown.
-    const auto vigente = [&] { return self && sesion == m_sesion && numero > m_cargaAplicada; };
-
-    std::exception_ptr fallo;
-    bool sinRespuesta = false;
-    try {
-        QCoro::Task<QJsonValue> pedirCategorias = api.get(QStringLiteral("/menu/categories"));
-        QCoro::Task<QJsonValue> pedirProductos = api.get(QStringLiteral("/menu/products"));
-        const auto [categorias, productos] =
-            co_await ambas(std::move(pedirCategorias), std::move(pedirProductos));
-        QList<MenuCategory> c = leerCategorias(categorias);
-        QList<Product> p = leerProductos(productos);
-        // Only the answer shown becomes the copy: a late one of an older load, or of the session
-        // before a sign-out, must not replace it.
-        if (vigente()) {
-            m_cargaAplicada = numero;
-            ponerCategorias(std::move(c));
-            ponerProductos(std::move(p));
-            if (dueno) {
-                co_await db.putCache(claveDeCategorias(*dueno), comoTexto(categorias));
-                co_await db.putCache(claveDeProductos(*dueno), comoTexto(productos));
-            }
-        }
-    } catch (const NetworkException &) {
-        sinRespuesta = true;
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-
-    if (sinRespuesta && dueno) {
-        try {
-            auto [categorias, productos] = co_await leerCopia(db, *dueno);
-            if (vigente() && (categorias || productos)) {
-                m_cargaAplicada = numero;
-                if (categorias) ponerCategorias(std::move(*categorias));
-                if (productos) ponerProductos(std::move(*productos));
-            }
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-    }
-
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_cargasEnCurso;
-    if (fallo) qCInfo(lcApi).noquote() << "No se pudo cargar el menú:" << mensajeDeError(fallo);
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    auto lectura = m_carga.correr<CartaLeida>(leerLaCarta(m_api, db, dueno), [this](const CartaLeida &leida) {
+        if (leida.categorias) ponerCategorias(*leida.categorias);
+        if (leida.productos) ponerProductos(*leida.productos);
+    });
+    const Respuesta<CartaLeida> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    // Only the answer shown becomes the copy: a late one of an older load, or of the session before a
+    // sign-out, must not replace it.
+    if (!r.vigente || !dueno || !r.valor->respuestas) co_return;
+    const auto &[categorias, productos] = *r.valor->respuestas;
+    co_await db.putCache(claveDeCategorias(*dueno), comoTexto(categorias));
+    co_await db.putCache(claveDeProductos(*dueno), comoTexto(productos));
 }
 
 QCoro::Task<MenuCategory> MenuProvider::createCategory(QString name) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("name"), name);
-    const QJsonValue reply = co_await m_api.post(QStringLiteral("/menu/categories"), body);
-    MenuCategory nueva = MenuCategory::fromJson(reply);
-    if (self && sesion == m_sesion) {
+    auto envio = m_carga.enLaMismaSesion(m_api.post(QStringLiteral("/menu/categories"), body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    MenuCategory nueva = MenuCategory::fromJson(*r.valor);
+    if (r.vigente) {
         QList<MenuCategory> lista = m_categories;
         lista << nueva;
         ponerCategorias(std::move(lista));
@@ -210,12 +193,12 @@ QCoro::Task<MenuCategory> MenuProvider::createCategory(QString name) {
 }
 
 QCoro::Task<void> MenuProvider::deleteCategory(QString id) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("active"), false);
-    co_await m_api.patch(QStringLiteral("/menu/categories/") + id, body);
-    if (!self || sesion != m_sesion) co_return;
+    auto envio = m_carga.enLaMismaSesion(m_api.patch(QStringLiteral("/menu/categories/") + id, body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
     QList<MenuCategory> lista;
     for (const MenuCategory &c : std::as_const(m_categories))
         if (c.id() != id) lista << c;
@@ -226,8 +209,6 @@ QCoro::Task<void> MenuProvider::deleteCategory(QString id) {
 QCoro::Task<Product> MenuProvider::createProduct(QString name, double price, QString station,
                                                  QString description, std::optional<QString> categoryId,
                                                  bool isCombo) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("name"), name);
     body.insert(QStringLiteral("price"), price);
@@ -235,9 +216,11 @@ QCoro::Task<Product> MenuProvider::createProduct(QString name, double price, QSt
     body.insert(QStringLiteral("description"), description);
     if (isCombo) body.insert(QStringLiteral("isCombo"), true);
     if (categoryId) body.insert(QStringLiteral("categoryId"), *categoryId);
-    const QJsonValue reply = co_await m_api.post(QStringLiteral("/menu/products"), body);
-    Product nuevo = Product::fromJson(reply);
-    if (self && sesion == m_sesion) {
+    auto envio = m_carga.enLaMismaSesion(m_api.post(QStringLiteral("/menu/products"), body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    Product nuevo = Product::fromJson(*r.valor);
+    if (r.vigente) {
         QList<Product> lista = m_products;
         lista << nuevo;
         ponerProductos(std::move(lista));
@@ -251,20 +234,21 @@ QCoro::Task<QList<Product>> MenuProvider::productosDelServidor() {
     co_return leerProductos(reply);
 }
 
-Product MenuProvider::ponerRespuesta(const QString &id, const QJsonValue &reply, quint64 sesion) {
-    Product nuevo = Product::fromJson(reply);
-    if (sesion != m_sesion) return nuevo;
+QCoro::Task<Product> MenuProvider::reemplazarConLaRespuesta(QString id, QCoro::Task<QJsonValue> pedido) {
+    auto envio = m_carga.enLaMismaSesion(std::move(pedido));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    Product nuevo = Product::fromJson(*r.valor);
+    if (!r.vigente) co_return nuevo;
     QList<Product> lista = m_products;
     for (Product &p : lista)
         if (p.id() == id) p = nuevo;
     ponerProductos(std::move(lista));
     emit changed();
-    return nuevo;
+    co_return nuevo;
 }
 
 QCoro::Task<Product> MenuProvider::updateProduct(QString id, double price, CambiosDeProducto cambios) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     if (cambios.name) body.insert(QStringLiteral("name"), *cambios.name);
     body.insert(QStringLiteral("price"), price);
@@ -274,18 +258,16 @@ QCoro::Task<Product> MenuProvider::updateProduct(QString id, double price, Cambi
         body.insert(QStringLiteral("visibleEnMenuPublico"), *cambios.visibleEnMenuPublico);
     body.insert(QStringLiteral("categoryId"),
                 cambios.categoryId ? QJsonValue(*cambios.categoryId) : QJsonValue(QJsonValue::Null));
-    const QJsonValue reply = co_await m_api.patch(QStringLiteral("/menu/products/") + id, body);
-    if (!self) co_return Product::fromJson(reply);
-    co_return ponerRespuesta(id, reply, sesion);
+    return reemplazarConLaRespuesta(id, m_api.patch(QStringLiteral("/menu/products/") + id, body));
 }
 
 QCoro::Task<void> MenuProvider::deleteProduct(QString id) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("active"), false);
-    co_await m_api.patch(QStringLiteral("/menu/products/") + id, body);
-    if (!self || sesion != m_sesion) co_return;
+    auto envio = m_carga.enLaMismaSesion(m_api.patch(QStringLiteral("/menu/products/") + id, body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
     QList<Product> lista;
     for (const Product &p : std::as_const(m_products))
         if (p.id() != id) lista << p;
@@ -294,59 +276,43 @@ QCoro::Task<void> MenuProvider::deleteProduct(QString id) {
 }
 
 QCoro::Task<Product> MenuProvider::setComboItems(QString comboId, QList<ComboItem> items) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonArray lista;
     for (const ComboItem &item : std::as_const(items))
         lista.append(QJsonObject{{QStringLiteral("componentProductId"), item.componentProductId()},
                                  {QStringLiteral("quantity"), item.quantity()}});
     QJsonObject body;
     body.insert(QStringLiteral("items"), lista);
-    const QJsonValue reply = co_await m_api.put(
-        QStringLiteral("/menu/products/") + comboId + QStringLiteral("/combo-items"), body);
-    if (!self) co_return Product::fromJson(reply);
-    co_return ponerRespuesta(comboId, reply, sesion);
+    return reemplazarConLaRespuesta(
+        comboId,
+        m_api.put(QStringLiteral("/menu/products/") + comboId + QStringLiteral("/combo-items"), body));
 }
 
 QCoro::Task<void> MenuProvider::createModifierGroupForProduct(QString productId, QString name, int minSelect,
                                                               int maxSelect, QJsonArray modifiers) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("name"), name);
     body.insert(QStringLiteral("minSelect"), minSelect);
     body.insert(QStringLiteral("maxSelect"), maxSelect);
     body.insert(QStringLiteral("modifiers"), modifiers);
-    const QJsonValue reply = co_await m_api.post(
-        QStringLiteral("/menu/products/") + productId + QStringLiteral("/modifier-groups"), body);
-    if (!self) {
-        (void)Product::fromJson(reply);
-        co_return;
-    }
-    (void)ponerRespuesta(productId, reply, sesion);
+    auto cambio = reemplazarConLaRespuesta(
+        productId,
+        m_api.post(QStringLiteral("/menu/products/") + productId + QStringLiteral("/modifier-groups"), body));
+    (void)co_await std::move(cambio);
 }
 
 QCoro::Task<std::optional<QString>> MenuProvider::subirFotoDePlato(QString productId, QByteArray bytes,
                                                                    QString fileName) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply =
-        co_await m_api.postArchivo(QStringLiteral("/menu/products/") + productId + QStringLiteral("/foto"),
-                                   bytes, QStringLiteral("foto"), fileName);
-    const Product nuevo = self ? ponerRespuesta(productId, reply, sesion) : Product::fromJson(reply);
+    auto cambio = reemplazarConLaRespuesta(
+        productId, m_api.postArchivo(QStringLiteral("/menu/products/") + productId + QStringLiteral("/foto"),
+                                     bytes, QStringLiteral("foto"), fileName));
+    const Product nuevo = co_await std::move(cambio);
     co_return nuevo.imageUrl();
 }
 
 QCoro::Task<void> MenuProvider::quitarFotoDePlato(QString productId) {
-    QPointer<MenuProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply =
-        co_await m_api.del(QStringLiteral("/menu/products/") + productId + QStringLiteral("/foto"));
-    if (!self) {
-        (void)Product::fromJson(reply);
-        co_return;
-    }
-    (void)ponerRespuesta(productId, reply, sesion);
+    auto cambio = reemplazarConLaRespuesta(
+        productId, m_api.del(QStringLiteral("/menu/products/") + productId + QStringLiteral("/foto")));
+    (void)co_await std::move(cambio);
 }
 
 QCoro::QmlTask MenuProvider::loadAllDesdeQml() {
@@ -363,9 +329,12 @@ QCoro::QmlTask MenuProvider::quitarFotoDePlatoDesdeQml(const QString &productId)
 }
 
 void MenuProvider::limpiar() {
-    ++m_sesion;
+    {
+        // One notification for the whole sign-out.
+        const QSignalBlocker callada(&m_carga);
+        m_carga.limpiar();
+    }
     ponerCategorias({});
     ponerProductos({});
-    m_cargasEnCurso = 0;
     emit changed();
 }

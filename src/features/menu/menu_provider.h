@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/menu/menu_models.h"
 
@@ -55,7 +56,8 @@ public:
 
     [[nodiscard]] const QList<MenuCategory> &categories() const { return m_categories; }
     [[nodiscard]] const QList<Product> &products() const { return m_products; }
-    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
+    // While any load runs, also an older one whose answer will not be shown.
+    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
     // Whose copy is read and written: the signed-in person's tenant when the user record names one,
     // else the branches this session loaded (branch ids are one restaurant's); none before that.
     [[nodiscard]] std::optional<QString> restaurante() const;
@@ -64,7 +66,7 @@ public:
     // that copy is read instead (none yet, or no restaurant known: the lists stay as they are) and the
     // load succeeds. Any other
     // failure reaches the caller. The two replies are taken together or not at all; when loads
-    // overlap, an older answer never replaces a newer one.
+    // overlap, only the latest one's answer is shown.
     QCoro::Task<void> loadAll();
     QCoro::Task<MenuCategory> createCategory(QString name);
     // The category leaves the list; its products keep its id (and so show without a category).
@@ -103,8 +105,9 @@ signals:
 private:
     void ponerCategorias(QList<MenuCategory> categorias);
     void ponerProductos(QList<Product> productos);
-    // The reply read as a product takes the place of every product with `id`; returns it.
-    Product ponerRespuesta(const QString &id, const QJsonValue &reply, quint64 sesion);
+    // The reply read as a product takes the place of every product with `id` (while the session
+    // lasts); returns it.
+    QCoro::Task<Product> reemplazarConLaRespuesta(QString id, QCoro::Task<QJsonValue> pedido);
     void limpiar();
     [[nodiscard]] ModeloDeListaBase *modeloDeCategorias() { return &m_filasDeCategorias; }
     [[nodiscard]] ModeloDeListaBase *modeloDeProductos() { return &m_filasDeProductos; }
@@ -117,10 +120,6 @@ private:
     QList<Product> m_products;
     Categorias m_filasDeCategorias;
     Productos m_filasDeProductos;
-    int m_cargasEnCurso = 0;
-    // Loads are numbered; the lists keep the answer of the newest one that has arrived.
-    quint64 m_cargasPedidas = 0;
-    quint64 m_cargaAplicada = 0;
-    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
-    quint64 m_sesion = 0;
+    // The load, and the session every change belongs to: a reply after a sign-out changes nothing.
+    EstadoDeCarga m_carga;
 };

@@ -88,64 +88,42 @@ QString SeccionDelMenu::textoVacio() const {
                                                     : QStringLiteral("Sin platos");
 }
 
-// The work the state starts and nobody awaits: each touches the state only while it lives, and no
-// failure leaves it.
-class MenuScreenTareas {
-public:
-    static QCoro::Task<void> cargarMenu(QPointer<MenuScreenState> estado, QPointer<MenuProvider> menu,
-                                        quint64 carga) {
-        std::optional<QString> fallo;
-        try {
-            if (!menu) throw sinMenu();
-            co_await menu->loadAll();
-        } catch (...) {
-            fallo = mensajeDeError(std::current_exception());
-        }
-        if (!estado || carga != estado->m_cargasPedidas) co_return;
-        if (!fallo) {
-            estado->ponerErrorDeCarga(QString());
-            co_return;
-        }
-        qCWarning(lcUi) << "el menú no cargó:" << *fallo;
-        // A list already shown stays; the failure is not kept silent.
-        const bool seVeAlgo = !estado->m_secciones.empty();
-        estado->ponerErrorDeCarga(*fallo);
-        if (seVeAlgo) emit estado->aviso(*fallo);
-    }
+namespace {
 
-    static QCoro::Task<void> cargarPromociones(QPointer<PromotionsProvider> promociones) {
-        if (!promociones) co_return;
-        try {
-            co_await promociones->load();
-        } catch (...) {
-            qCInfo(lcUi) << "las promociones no cargaron; el menú va a precio de lista:"
-                         << mensajeDeError(std::current_exception());
-        }
-    }
+QCoro::Task<void> cargarElMenuDeLaPantalla(QPointer<MenuProvider> menu) {
+    if (!menu) throw sinMenu();
+    co_await menu->loadAll();
+}
 
-    static QCoro::Task<void> eliminar(QPointer<MenuScreenState> estado, QPointer<MenuProvider> menu,
-                                      QString id, bool esCategoria) {
-        std::optional<QString> fallo;
-        try {
-            if (!menu) throw sinMenu();
-            if (esCategoria) {
-                auto tarea = menu->deleteCategory(id);
-                co_await std::move(tarea);
-            } else {
-                auto tarea = menu->deleteProduct(id);
-                co_await std::move(tarea);
-            }
-        } catch (...) {
-            fallo = mensajeDeError(std::current_exception());
-        }
-        if (fallo && estado) emit estado->aviso(*fallo);
-    }
-};
+// Nobody waits for it: a failure leaves the list prices and is only logged.
+QCoro::Task<void> cargarLasPromociones(QPointer<PromotionsProvider> promociones) {
+    if (!promociones) co_return;
+    auto lectura = llamarPara<void>(QPointer<QObject>(promociones.data()), promociones->load());
+    const Respuesta<void> r = co_await std::move(lectura);
+    if (r.fallo) qCInfo(lcUi) << "las promociones no cargaron; el menú va a precio de lista:" << r.error();
+}
 
-MenuScreenState::MenuScreenState(QObject *parent) : QObject(parent) {}
+QCoro::Task<void> eliminarDelMenu(QPointer<MenuProvider> menu, QString id, bool esCategoria) {
+    if (!menu) throw sinMenu();
+    if (esCategoria) {
+        auto tarea = menu->deleteCategory(std::move(id));
+        co_await std::move(tarea);
+    } else {
+        auto tarea = menu->deleteProduct(std::move(id));
+        co_await std::move(tarea);
+    }
+}
+
+} // namespace
+
+MenuScreenState::MenuScreenState(QObject *parent) : QObject(parent), m_carga(QStringLiteral("el menú")) {
+    m_carga.alCargar([this] { recargarMenu(); });
+    connect(&m_carga, &EstadoDeCarga::changed, this, &MenuScreenState::changed);
+    connect(&m_carga, &EstadoDeCarga::fallo, this, &MenuScreenState::alFallarLaCarga);
+}
 
 MenuScreenState::MenuScreenState(MenuProvider &menu, PromotionsProvider &promociones, QObject *parent)
-    : QObject(parent) {
+    : MenuScreenState(parent) {
     setMenu(&menu);
     setPromociones(&promociones);
 }
@@ -180,27 +158,9 @@ void MenuScreenState::conectar() {
     reconstruir();
 }
 
-MenuScreenState::Vista MenuScreenState::vista() const {
-    if (m_menu && m_menu->loading()) return Vista::Cargando;
-    if (!m_secciones.empty()) return Vista::Secciones;
-    return m_errorDeCarga.isEmpty() ? Vista::SinNada : Vista::Fallo;
-}
-
-QString MenuScreenState::textoCentral() const {
-    switch (vista()) {
-    case Vista::Fallo:
-        return m_errorDeCarga;
-    case Vista::SinNada:
-        return QStringLiteral("Sin categorías ni productos todavía");
-    default:
-        return {};
-    }
-}
-
-void MenuScreenState::ponerErrorDeCarga(const QString &mensaje) {
-    if (m_errorDeCarga == mensaje) return;
-    m_errorDeCarga = mensaje;
-    emit changed();
+void MenuScreenState::alFallarLaCarga(const QString &mensaje) {
+    // A list already shown stays; the failure is not kept silent.
+    if (!m_secciones.empty()) emit aviso(mensaje);
 }
 
 FilaDelMenu MenuScreenState::filaDe(const Product &p) const {
@@ -253,12 +213,16 @@ void MenuScreenState::reconstruir() {
         if (s) s.release()->deleteLater();
 }
 
-QVariantList MenuScreenState::seccionesParaQml() const {
-    QVariantList out;
-    out.reserve(qsizetype(m_secciones.size()));
-    for (const auto &s : m_secciones)
-        out << QVariant::fromValue(static_cast<QObject *>(s.get()));
-    return out;
+QQmlListProperty<SeccionDelMenu> MenuScreenState::seccionesParaQml() {
+    using Secciones = std::vector<std::unique_ptr<SeccionDelMenu>>;
+    return QQmlListProperty<SeccionDelMenu>(
+        this, &m_secciones,
+        [](QQmlListProperty<SeccionDelMenu> *p) {
+            return qsizetype(static_cast<Secciones *>(p->data)->size());
+        },
+        [](QQmlListProperty<SeccionDelMenu> *p, qsizetype i) {
+            return static_cast<Secciones *>(p->data)->at(size_t(i)).get();
+        });
 }
 
 void MenuScreenState::cargar() {
@@ -267,19 +231,26 @@ void MenuScreenState::cargar() {
 }
 
 void MenuScreenState::recargarMenu() {
-    MenuScreenTareas::cargarMenu(this, m_menu, ++m_cargasPedidas);
+    (void)m_carga.correr(cargarElMenuDeLaPantalla(m_menu));
 }
 
 void MenuScreenState::recargarPromociones() {
-    MenuScreenTareas::cargarPromociones(m_promociones);
+    cargarLasPromociones(m_promociones);
 }
 
 void MenuScreenState::eliminarProducto(const QString &id) {
-    MenuScreenTareas::eliminar(this, m_menu, id, false);
+    eliminar(id, false);
 }
 
 void MenuScreenState::eliminarCategoria(const QString &id) {
-    MenuScreenTareas::eliminar(this, m_menu, id, true);
+    eliminar(id, true);
+}
+
+QCoro::Task<void> MenuScreenState::eliminar(QString id, bool esCategoria) {
+    auto envio =
+        llamarPara<void>(QPointer<QObject>(this), eliminarDelMenu(m_menu, std::move(id), esCategoria));
+    const Respuesta<void> r = co_await std::move(envio);
+    if (r.fallo && r.vigente) emit aviso(r.error());
 }
 
 OperacionesDeFoto *MenuScreenState::operacionesDeFoto(const QString &productId) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "core/ui/operaciones_de_foto.h"
 #include "features/menu/menu_models.h"
@@ -6,10 +7,12 @@
 #include "features/promotions/promotion.h"
 #include "features/promotions/promotions_provider.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -116,23 +119,15 @@ class MenuScreenState : public QObject {
     Q_PROPERTY(MenuProvider *menu READ menu WRITE setMenu NOTIFY fuentesChanged REQUIRED)
     Q_PROPERTY(
         PromotionsProvider *promociones READ promociones WRITE setPromociones NOTIFY fuentesChanged REQUIRED)
-    Q_PROPERTY(Vista vista READ vista NOTIFY changed)
-    // The message of the last failed load of the menu; "" once one succeeds.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
-    // The centred text of the views that have one ("" for the others).
-    Q_PROPERTY(QString textoCentral READ textoCentral NOTIFY changed)
-    // SeccionDelMenu objects, in display order.
-    Q_PROPERTY(QVariantList secciones READ seccionesParaQml NOTIFY seccionesChanged)
+    // The screen's load of the menu ("Actualizar", "Reintentar", a product form closing).
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
+    // No section to show: the page's face says why ("Sin categorías ni productos todavía", the failure).
+    Q_PROPERTY(bool sinSecciones READ sinSecciones NOTIFY changed)
+    Q_PROPERTY(QString textoVacio READ textoVacio CONSTANT)
+    // In display order.
+    Q_PROPERTY(QQmlListProperty<SeccionDelMenu> secciones READ seccionesParaQml NOTIFY seccionesChanged)
 
 public:
-    enum class Vista {
-        Cargando,  // the menu is loading, whatever the lists hold
-        Secciones, // the sections in columns or a list
-        Fallo,     // the load failed and there is no section: errorDeCarga and "Reintentar"
-        SinNada,   // "Sin categorías ni productos todavía"
-    };
-    Q_ENUM(Vista)
-
     explicit MenuScreenState(QObject *parent = nullptr);
     MenuScreenState(MenuProvider &menu, PromotionsProvider &promociones, QObject *parent = nullptr);
     ~MenuScreenState() override;
@@ -142,9 +137,11 @@ public:
     [[nodiscard]] PromotionsProvider *promociones() const { return m_promociones; }
     void setPromociones(PromotionsProvider *promociones);
 
-    [[nodiscard]] Vista vista() const;
-    [[nodiscard]] const QString &errorDeCarga() const { return m_errorDeCarga; }
-    [[nodiscard]] QString textoCentral() const;
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
+    [[nodiscard]] bool sinSecciones() const { return m_secciones.empty(); }
+    [[nodiscard]] static QString textoVacio() {
+        return QStringLiteral("Sin categorías ni productos todavía");
+    }
     [[nodiscard]] const std::vector<std::unique_ptr<SeccionDelMenu>> &secciones() const {
         return m_secciones;
     }
@@ -178,17 +175,15 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
-    friend class MenuScreenTareas;
     void conectar();
-    void ponerErrorDeCarga(const QString &mensaje);
+    void alFallarLaCarga(const QString &mensaje);
+    QCoro::Task<void> eliminar(QString id, bool esCategoria);
     [[nodiscard]] FilaDelMenu filaDe(const Product &p) const;
-    [[nodiscard]] QVariantList seccionesParaQml() const;
+    [[nodiscard]] QQmlListProperty<SeccionDelMenu> seccionesParaQml();
 
     QPointer<MenuProvider> m_menu;
     QPointer<PromotionsProvider> m_promociones;
-    QString m_errorDeCarga;
+    EstadoDeCarga m_carga;
     std::vector<std::unique_ptr<SeccionDelMenu>> m_secciones;
     QHash<QString, OperacionesDeFoto *> m_operaciones;
-    // Loads are numbered; only the newest one's outcome reaches errorDeCarga.
-    quint64 m_cargasPedidas = 0;
 };

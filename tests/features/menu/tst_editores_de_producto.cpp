@@ -158,11 +158,11 @@ private slots:
         // offered under "Sin categoría".
         QStringList nombres;
         for (const QVariant &s : e.porCategoria()) {
-            const QVariantMap m = s.toMap();
+            const SeccionDeElegibles seccion = s.value<SeccionDeElegibles>();
             QStringList platos;
-            for (const QVariant &p : m.value("platos").toList())
-                platos << p.toMap().value("name").toString();
-            nombres << m.value("nombre").toString() + ": " + platos.join(", ");
+            for (const QVariant &p : seccion.platos)
+                platos << p.value<PlatoElegible>().name;
+            nombres << seccion.nombre + ": " + platos.join(", ");
         }
         QCOMPARE(nombres, QStringList{"Sin categoría: Pan, Agua"});
         e.agregar({"p-sin", "p-1"});
@@ -232,7 +232,7 @@ private slots:
                              {"status", 400},
                              {"body", QJsonObject{{"message", "Exception: Componente inválido"}}}});
         e.guardar();
-        QTRY_VERIFY(!e.guardando());
+        QTRY_VERIFY(!e.ocupado());
         QCOMPARE(e.error(), QString("Componente inválido"));
     }
 
@@ -304,7 +304,7 @@ private slots:
         QTRY_COMPARE(avisos.count(), 1);
         QCOMPARE(avisos.at(0).at(0).toString(), QString("No se pudo guardar: Servidor ocupado"));
         QVERIFY(e.creado());
-        QVERIFY(!e.guardando());
+        QVERIFY(!e.ocupado());
         e.guardar();
         QTRY_COMPARE(terminado.count(), 1);
         QCOMPARE(pedidos("POST", "/menu/products").size(), 1);
@@ -481,7 +481,7 @@ private slots:
         e.guardar();
         e.ponerCampos("Algo", "abc", "");
         e.guardar();
-        QVERIFY(!e.guardando());
+        QVERIFY(!e.ocupado());
         QTest::qWait(100);
         QCOMPARE(pedidos("POST", "/menu/products").size(), 0);
     }

@@ -151,12 +151,14 @@ class TestMenuScreen : public QObject {
     // The body as a person reads it: each section as "Title [×]: row; row" or "Title: empty text"
     // (× for its delete button); the centred text instead of the sections, with "[Reintentar]".
     QStringList lee() const {
-        QQuickItem *cuerpo = v->enLaPagina(QStringLiteral("cuerpo"));
-        if (buscarVisible(cuerpo, QStringLiteral("progreso"))) return {QStringLiteral("(cargando)")};
+        // The page's face shows the load: busy, failed with "Reintentar", or the empty text.
+        QQuickItem *pagina = v->paginaActual();
+        if (buscarVisible(pagina, QStringLiteral("progresoDeCarga"))) return {QStringLiteral("(cargando)")};
         QQuickItem *s = seccionesEnPantalla();
         if (!s->isVisible()) {
-            QString texto = "(centro) " + textoEn(cuerpo, "textoCentral");
-            if (buscarVisible(cuerpo, QStringLiteral("botonReintentar"))) texto += " [Reintentar]";
+            const bool fallida = buscarVisible(pagina, QStringLiteral("textoDelFallo"));
+            QString texto = "(centro) " + textoEn(pagina, fallida ? "textoDelFallo" : "textoVacio");
+            if (buscarVisible(pagina, QStringLiteral("botonReintentar"))) texto += " [Reintentar]";
             return {texto};
         }
         QStringList out;
