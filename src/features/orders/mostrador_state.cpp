@@ -29,16 +29,11 @@ QCoro::Task<void> MostradorState::cobrarVenta(QList<CartLineDraft> lineas, doubl
         QList<CartLineDraft> faltan;
         if (!m_venta) {
             // The same order as a "Cobrar" whose reply was lost, if one was: same id, same lines.
-            const PedidoPorCrear::Envio envio = m_porCrear.preparar(lineas);
-            auto creacion = llamarPara<OrderModel>(this, orders->createOrder(m_branchId, envio.alCrear,
-                                                                             canales::kMostrador, {},
-                                                                             envio.clientRequestId));
-            const Respuesta<OrderModel> creado = co_await std::move(creacion);
+            auto creacion = m_porCrear.crear(this, *orders, m_branchId, lineas, canales::kMostrador);
+            const auto [envio, creado] = co_await std::move(creacion);
             if (!creado.vigente) co_return;
-            if (creado.fallo) {
-                fallo = creado.fallo;
-            } else {
-                m_porCrear.resuelto();
+            fallo = creado.fallo;
+            if (!fallo) {
                 m_venta = Venta{*creado.valor, {}};
                 for (const QString &id : envio.delCarrito)
                     m_venta->lineas.insert(id);

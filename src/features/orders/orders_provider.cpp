@@ -138,6 +138,103 @@ QString textoDeEvento(const QJsonObject &evento, QLatin1String clave) {
     return v.toString();
 }
 
+// The open orders as one load found them.
+struct PedidosAbiertos {
+    // The server gave no answer: the list stays and the orders waiting in the outbox join it.
+    bool sinServidor = false;
+    QList<OrderModel> pedidos;
+    QHash<QString, Huella> huellas;
+    // The outbox as read once the reply came, or why it could not be read.
+    Respuesta<QVector<OutboxEntry>> cola;
+};
+
+// GET the open orders, then read the outbox. Without the server the outbox must be read (its orders
+// are what is shown then); after an answer an unreadable outbox only leaves out what it would add.
+QCoro::Task<PedidosAbiertos> leerPedidosAbiertos(ApiClient &api, AppDatabase &db, QString path) {
+    PedidosAbiertos leidos;
+    try {
+        const QJsonValue reply = co_await api.get(path);
+        leidos.pedidos = leerPedidos(reply, &leidos.huellas);
+    } catch (const NetworkException &e) {
+        qCInfo(lcOrders) << "sin servidor al cargar los pedidos:" << e.message();
+        leidos.sinServidor = true;
+    }
+    if (leidos.sinServidor) {
+        QCoro::Task<QVector<OutboxEntry>> lectura = db.pendingEntriesInOrder();
+        leidos.cola.valor = co_await std::move(lectura);
+        leidos.cola.vigente = true;
+        co_return leidos;
+    }
+    auto lectura = llamarPara<QVector<OutboxEntry>>(&db, db.pendingEntriesInOrder());
+    leidos.cola = co_await std::move(lectura);
+    co_return leidos;
+}
+
+QCoro::Task<QList<OrderModel>> leerDomicilios(ApiClient &api, QString branchId) {
+    const QJsonValue reply = co_await api.get(QStringLiteral("/orders?branchId=") + branchId +
+                                              QStringLiteral("&sinTerminar=true"));
+    co_return leerPedidos(reply);
+}
+
+// Whose a queued change is: the person signed in as it is made, and the order's branch.
+SelloDeCola selloDeCola(const AuthProvider &auth, QString branchId) {
+    // The branch tells whose restaurant the change is even when the user record names no tenant.
+    return {auth.tenantId().value_or(QString()), auth.userId().value_or(QString()), std::move(branchId)};
+}
+
+// Queues one entry; CambioNoGuardadoException when it cannot. The database outlives every holder.
+QCoro::Task<void> encolarEn(AppDatabase &db, QString id, QString kind, QJsonObject payload,
+                            std::optional<QString> target, SelloDeCola sello) {
+    try {
+        QCoro::Task<void> tarea = db.enqueue(std::move(id), std::move(kind), textoJson(payload),
+                                             std::move(target), std::move(sello));
+        co_await std::move(tarea);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrders) << "no se pudo poner en cola:" << mensajeDeError(e);
+        throw CambioNoGuardadoException(
+            QStringLiteral("Sin conexión con el servidor. %1 No se hizo el cambio.").arg(mensajeDeError(e)));
+    }
+}
+
+// Whether the outbox still holds a change of this restaurant for the order (its server id).
+QCoro::Task<bool> hayCambiosEnCola(AppDatabase &db, SyncEngine &sync, const AuthProvider &auth,
+                                   QString destino) {
+    QCoro::Task<QVector<OutboxEntry>> leer = db.pendingEntriesInOrder();
+    const QVector<OutboxEntry> entradas = co_await std::move(leer);
+    const std::optional<QString> tenant = auth.tenantId();
+    for (const OutboxEntry &e : entradas) {
+        if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
+        if (e.targetId() && sync.resolveOrderId(*e.targetId()) == destino) co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> colaPorDelante(AppDatabase &db, SyncEngine &sync, const AuthProvider &auth,
+                                 QString destino) {
+    QCoro::Task<bool> antes = hayCambiosEnCola(db, sync, auth, destino);
+    if (!co_await std::move(antes)) co_return false;
+    // They usually go now; what the server still does not take keeps this change behind it.
+    QCoro::Task<void> envio = sync.drain();
+    co_await std::move(envio);
+    QCoro::Task<bool> despues = hayCambiosEnCola(db, sync, auth, destino);
+    co_return co_await std::move(despues);
+}
+
+// A step of a change the person made, awaited in the holder's session while `sesion` is given (the
+// answer is vigente while that session lasts), and for nobody once it ended: the change is still
+// carried to its end (sent or queued, never lost), but nothing of the holder is touched.
+template <class T>
+QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *sesion, QObject *servicio, QCoro::Task<T> paso) {
+    if (sesion) {
+        auto espera = sesion->enLaMismaSesion(std::move(paso));
+        co_return co_await std::move(espera);
+    }
+    auto espera = llamarPara<T>(QPointer<QObject>(servicio), std::move(paso));
+    Respuesta<T> respuesta = co_await std::move(espera);
+    respuesta.vigente = false;
+    co_return respuesta;
+}
+
 const QString kNoEnviadoAun =
     QStringLiteral("Este pedido todavía no llega al servidor. Espera a que se envíe para cambiarlo.");
 const QString kLineaNoEnviadaAun =
@@ -159,9 +256,11 @@ QJsonObject PagoAEnviar::cuerpo() const {
 OrdersProvider::OrdersProvider(ApiClient &api, AppDatabase &database, SyncEngine &sync, AuthProvider &auth,
                                QObject *parent)
     : QObject(parent), m_api(api), m_db(database), m_sync(sync), m_auth(auth),
-      m_orders(new ModeloDePedidos(this)) {
+      m_orders(new ModeloDePedidos(this)), m_carga(QStringLiteral("los pedidos abiertos")),
+      m_cargaDeDomicilios(QStringLiteral("los domicilios sin terminar")) {
     connect(&m_sync, &SyncEngine::result, this, &OrdersProvider::applySyncResult);
     connect(&m_auth, &AuthProvider::sesionCerrada, this, &OrdersProvider::limpiar);
+    connect(&m_carga, &EstadoDeCarga::changed, this, &OrdersProvider::changed);
 }
 
 OrdersProvider::~OrdersProvider() = default;
@@ -282,13 +381,13 @@ void OrdersProvider::marcarCerradoEnDomicilios(const QString &orderId, const QSt
 }
 
 void OrdersProvider::limpiar() {
-    ++m_sesion;
+    m_carga.limpiar();
+    m_cargaDeDomicilios.limpiar();
     m_orders->reemplazar({});
     m_domicilios.clear();
     m_cobradasSinConexion.clear();
     m_pagosSumados.clear();
     m_sucursal.reset();
-    m_cargasEnCurso = 0;
     emit changed();
 }
 
@@ -304,22 +403,6 @@ bool OrdersProvider::pasarASucursal(const QString &branchId) {
     return true;
 }
 
-QCoro::Task<void> OrdersProvider::encolar(QString id, QString kind, QJsonObject payload,
-                                          std::optional<QString> target, QString branchId) {
-    // The branch tells whose restaurant the change is even when the user record names no tenant.
-    SelloDeCola sello{m_auth.tenantId().value_or(QString()), m_auth.userId().value_or(QString()),
-                      std::move(branchId)};
-    try {
-        QCoro::Task<void> tarea = m_db.enqueue(std::move(id), std::move(kind), textoJson(payload),
-                                               std::move(target), std::move(sello));
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        qCWarning(lcOrders) << "no se pudo poner en cola:" << mensajeDeError(e);
-        throw CambioNoGuardadoException(
-            QStringLiteral("Sin conexión con el servidor. %1 No se hizo el cambio.").arg(mensajeDeError(e)));
-    }
-}
-
 // --- loading ---
 
 QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional<QDateTime> desde,
@@ -330,152 +413,93 @@ QCoro::Task<void> OrdersProvider::loadOpenOrders(QString branchId, std::optional
 
 QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional<QDateTime> desde,
                                                  std::optional<QDateTime> hasta) {
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const quint64 numero = ++m_cargasPedidas;
     const bool otraSucursal = pasarASucursal(branchId);
-    ++m_cargasEnCurso;
-    emit changed();
-
     const QString path =
         QStringLiteral("/orders?branchId=") + branchId + QStringLiteral("&status=OPEN") + rango(desde, hasta);
-    QList<OrderModel> nuevas;
-    QHash<QString, Huella> huellas;
-    bool sinServidor = false;
-    bool delServidor = false;
-    std::exception_ptr fallo;
-    try {
-        const QJsonValue reply = co_await m_api.get(path);
-        nuevas = leerPedidos(reply, &huellas);
-    } catch (const NetworkException &e) {
-        qCInfo(lcOrders) << "sin servidor al cargar los pedidos:" << e.message();
-        sinServidor = true;
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return false;
-    }
-    // The server keeps an order open until the payments this computer queued for it arrive: listed
-    // again now, it would be charged a second time.
-    QSet<QString> cobradas;
-    if (!sinServidor && !fallo) {
-        try {
-            QCoro::Task<QSet<QString>> lectura = cobradasEnLaCola();
-            cobradas = co_await std::move(lectura);
-        } catch (...) {
-            qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:"
-                                << mensajeDeError(std::current_exception());
-        }
-        if (!self || sesion != m_sesion) co_return false;
-    }
-    if (sinServidor && m_sucursal == branchId) {
-        try {
-            co_await restorePendingLocalOrders(branchId);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        if (!self || sesion != m_sesion) {
-            if (fallo) std::rethrow_exception(fallo);
-            co_return false;
-        }
-    } else if (!fallo && numero == m_cargasPedidas) {
-        // The provisional orders stay, except one the server already holds under its clientRequestId
-        // (its creation reached the server but the answer did not): shown twice, it could be charged
-        // twice.
-        QList<OrderModel> locales;
-        for (const OrderModel &o : orders()) {
-            if (!o.id().startsWith(kPrefijoLocal)) continue;
-            if (const auto h = huellas.constFind(o.id().mid(kPrefijoLocal.size())); h != huellas.constEnd()) {
-                nuevas[h->fila] = conLasPendientesDe(nuevas.at(h->fila), h->lineas, o);
-            } else
-                locales << o;
-        }
-        if (!cobradas.isEmpty()) {
-            QSet<qsizetype> filasCobradas;
-            for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
-                if (cobradas.contains(kPrefijoLocal + h.key())) filasCobradas.insert(h->fila);
-            QList<OrderModel> abiertas;
-            for (qsizetype i = 0; i < nuevas.size(); ++i)
-                if (!filasCobradas.contains(i) && !cobradas.contains(nuevas.at(i).id()))
-                    abiertas << nuevas.at(i);
-            nuevas = abiertas;
-        }
-        m_orders->reemplazar(nuevas + locales);
-        delServidor = true;
-        if (otraSucursal) {
-            // Back from another branch: this one's provisional orders left the lists then, and wait
-            // in the outbox still (those the server listed are in the reply).
-            QSet<QString> listadas;
-            for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
-                listadas.insert(h.key());
-            try {
-                co_await restorePendingLocalOrders(branchId, std::move(listadas));
-            } catch (...) {
-                qCWarning(lcOrders) << "no se leyó la cola al volver a la sucursal:"
-                                    << mensajeDeError(std::current_exception());
+    // Applied only for the latest load started, before it stops being busy.
+    auto carga = m_carga.correr<PedidosAbiertos>(
+        leerPedidosAbiertos(m_api, m_db, path),
+        [this, branchId, otraSucursal](const PedidosAbiertos &leidos) {
+            if (leidos.sinServidor) {
+                if (m_sucursal == branchId) restorePendingLocalOrders(*leidos.cola.valor, branchId);
+                return;
             }
-            if (!self || sesion != m_sesion) co_return false;
-        }
-    }
-    --m_cargasEnCurso;
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
-    co_return delServidor;
+            QList<OrderModel> nuevas = leidos.pedidos;
+            const QHash<QString, Huella> &huellas = leidos.huellas;
+            // The server keeps an order open until the payments this computer queued for it arrive:
+            // listed again now, it would be charged a second time.
+            QSet<QString> cobradas;
+            if (leidos.cola.fallo)
+                qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:" << leidos.cola.error();
+            else
+                cobradas = cobradasEn(*leidos.cola.valor);
+            // The provisional orders stay, except one the server already holds under its
+            // clientRequestId (its creation reached the server but the answer did not): shown twice, it
+            // could be charged twice.
+            QList<OrderModel> locales;
+            for (const OrderModel &o : orders()) {
+                if (!o.id().startsWith(kPrefijoLocal)) continue;
+                if (const auto h = huellas.constFind(o.id().mid(kPrefijoLocal.size()));
+                    h != huellas.constEnd()) {
+                    nuevas[h->fila] = conLasPendientesDe(nuevas.at(h->fila), h->lineas, o);
+                } else
+                    locales << o;
+            }
+            if (!cobradas.isEmpty()) {
+                QSet<qsizetype> filasCobradas;
+                for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
+                    if (cobradas.contains(kPrefijoLocal + h.key())) filasCobradas.insert(h->fila);
+                QList<OrderModel> abiertas;
+                for (qsizetype i = 0; i < nuevas.size(); ++i)
+                    if (!filasCobradas.contains(i) && !cobradas.contains(nuevas.at(i).id()))
+                        abiertas << nuevas.at(i);
+                nuevas = abiertas;
+            }
+            m_orders->reemplazar(nuevas + locales);
+            if (otraSucursal) {
+                // Back from another branch: this one's provisional orders left the lists then, and
+                // wait in the outbox still (those the server listed are in the reply).
+                QSet<QString> listadas;
+                for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
+                    listadas.insert(h.key());
+                if (leidos.cola.fallo)
+                    qCWarning(lcOrders)
+                        << "no se leyó la cola al volver a la sucursal:" << leidos.cola.error();
+                else
+                    restorePendingLocalOrders(*leidos.cola.valor, branchId, listadas);
+            }
+        });
+    const Respuesta<PedidosAbiertos> r = co_await std::move(carga);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    co_return r.vigente && !r.valor->sinServidor;
 }
 
-QCoro::Task<bool> OrdersProvider::detrasDeLaCola(QString destino) {
-    QPointer<OrdersProvider> self(this);
-    const auto pendientes = [this, destino]() -> QCoro::Task<bool> {
-        QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
-        const QVector<OutboxEntry> entradas = co_await std::move(leer);
-        const std::optional<QString> tenant = m_auth.tenantId();
-        for (const OutboxEntry &e : entradas) {
-            if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
-            if (e.targetId() && m_sync.resolveOrderId(*e.targetId()) == destino) co_return true;
-        }
-        co_return false;
-    };
-    try {
-        QCoro::Task<bool> antes = pendientes();
-        if (!co_await std::move(antes)) co_return false;
-        if (!self) co_return true;
-        // They usually go now; what the server still does not take keeps this change behind it.
-        QCoro::Task<void> envio = m_sync.drain();
-        co_await std::move(envio);
-        if (!self) co_return true;
-        QCoro::Task<bool> despues = pendientes();
-        co_return co_await std::move(despues);
-    } catch (...) {
-        qCWarning(lcOrders) << "no se leyó la cola antes de enviar a" << destino << ":"
-                            << mensajeDeError(std::current_exception());
-        co_return false;
+QCoro::Task<Respuesta<bool>> OrdersProvider::detrasDeLaCola(QString destino) {
+    auto espera = m_carga.enLaMismaSesion(colaPorDelante(m_db, m_sync, m_auth, destino));
+    Respuesta<bool> r = co_await std::move(espera);
+    if (r.fallo) {
+        qCWarning(lcOrders) << "no se leyó la cola antes de enviar a" << destino << ":" << r.error();
+        r.fallo = nullptr;
+        r.valor = false;
     }
+    co_return r;
 }
 
-QCoro::Task<QSet<QString>> OrdersProvider::cobradasEnLaCola() {
-    QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
-    const QVector<OutboxEntry> entradas = co_await std::move(leer);
+QSet<QString> OrdersProvider::cobradasEn(const QVector<OutboxEntry> &cola) const {
     const std::optional<QString> tenant = m_auth.tenantId();
     const QString kPago = mutationKindName(MutationKind::addPayment);
     QSet<QString> out;
-    for (const OutboxEntry &e : entradas) {
+    for (const OutboxEntry &e : cola) {
         if (e.kind() != kPago || !e.targetId()) continue;
         if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
         out.insert(*e.targetId());
         out.insert(m_sync.resolveOrderId(*e.targetId()));
     }
-    co_return out;
+    return out;
 }
 
-QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId, QSet<QString> enElServidor) {
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
-    QCoro::Task<QVector<OutboxEntry>> leer = m_db.pendingEntriesInOrder();
-    const QVector<OutboxEntry> entradas = co_await std::move(leer);
-    if (!self || sesion != m_sesion) co_return;
-
+void OrdersProvider::restorePendingLocalOrders(const QVector<OutboxEntry> &cola, const QString &branchId,
+                                               const QSet<QString> &enElServidor) {
     const std::optional<QString> tenant = m_auth.tenantId();
     const QString kCrear = mutationKindName(MutationKind::createOrder);
     const QString kLineas = mutationKindName(MutationKind::addLines);
@@ -487,7 +511,7 @@ QCoro::Task<void> OrdersProvider::restorePendingLocalOrders(QString branchId, QS
     };
     QList<Payload> propias;
     QSet<QString> cobradas; // provisional orders charged offline
-    for (const OutboxEntry &e : entradas) {
+    for (const OutboxEntry &e : cola) {
         // Another restaurant's or another branch's changes that share this computer are not shown
         // here; a change whose branch is not known is the tenant's when the user record names one.
         if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
@@ -582,20 +606,16 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::pedidosDelDia(QString branchId, Q
 }
 
 QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) {
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
     if (pasarASucursal(branchId)) emit changed();
-    QList<OrderModel> nuevos;
-    try {
-        const QJsonValue reply = co_await m_api.get(QStringLiteral("/orders?branchId=") + branchId +
-                                                    QStringLiteral("&sinTerminar=true"));
-        nuevos = leerPedidos(reply);
-    } catch (const NetworkException &e) {
-        qCInfo(lcOrders) << "sin servidor al cargar los domicilios:" << e.message();
+    auto carga = m_cargaDeDomicilios.correr(leerDomicilios(m_api, branchId));
+    Respuesta<QList<OrderModel>> r = co_await std::move(carga);
+    if (r.fallo) {
+        if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+        qCInfo(lcOrders) << "sin servidor al cargar los domicilios:" << r.error();
         co_return;
     }
-    if (!self || sesion != m_sesion || m_sucursal != branchId) co_return;
-    m_domicilios = std::move(nuevos);
+    if (!r.vigente || m_sucursal != branchId) co_return;
+    m_domicilios = std::move(*r.valor);
     emit changed();
 }
 
@@ -621,37 +641,39 @@ QCoro::Task<void> OrdersProvider::linkCustomer(QString orderId, QString customer
 QCoro::Task<void> OrdersProvider::updateLineStatus(QString orderId, QString lineId, QString status) {
     const QString id = idEnElServidor(orderId);
     if (lineId.startsWith(kPrefijoPendiente)) throw SinSincronizarException(kLineaNoEnviadaAun);
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
     QJsonObject body;
     body.insert(QStringLiteral("status"), status);
-    co_await m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/lines/") +
-                             componenteDeUri(lineId) + QStringLiteral("/status"),
-                         body);
-    if (!self || sesion != m_sesion) co_return;
+    auto envio = m_carga.enLaMismaSesion(m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) +
+                                                         QStringLiteral("/lines/") + componenteDeUri(lineId) +
+                                                         QStringLiteral("/status"),
+                                                     body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
     actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, status);
 }
 
 QCoro::Task<void> OrdersProvider::cancelLine(QString orderId, QString lineId) {
     const QString id = idEnElServidor(orderId);
     if (lineId.startsWith(kPrefijoPendiente)) throw SinSincronizarException(kLineaNoEnviadaAun);
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
-    co_await m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/lines/") +
-                             componenteDeUri(lineId) + QStringLiteral("/cancel"),
-                         QJsonObject{});
-    if (!self || sesion != m_sesion) co_return;
+    auto envio = m_carga.enLaMismaSesion(m_api.patch(QStringLiteral("/orders/") + componenteDeUri(id) +
+                                                         QStringLiteral("/lines/") + componenteDeUri(lineId) +
+                                                         QStringLiteral("/cancel"),
+                                                     QJsonObject{}));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    if (!r.vigente) co_return;
     actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, estados::kCancelado);
 }
 
 QCoro::Task<void> OrdersProvider::markDelivered(QString orderId) {
     const QString id = idEnElServidor(orderId);
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const QJsonValue reply = co_await m_api.patch(
-        QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/delivered"), QJsonObject{});
-    const OrderModel entregado = leerPedido(reply);
-    if (!self || sesion != m_sesion) co_return;
+    auto envio = m_carga.enLaMismaSesion(m_api.patch(
+        QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/delivered"), QJsonObject{}));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (r.fallo) std::rethrow_exception(r.fallo);
+    const OrderModel entregado = leerPedido(*r.valor);
+    if (!r.vigente) co_return;
     const bool abierto = entregado.status() == estados::kAbierto;
     // An order that is no longer open is neither open nor unfinished: left in the open list it would
     // still show among the unfinished deliveries.
@@ -676,8 +698,8 @@ QCoro::Task<void> OrdersProvider::markDelivered(QString orderId) {
 QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<CartLineDraft> lines,
                                                     QString channel, DatosDelPedido datos,
                                                     std::optional<QString> clientRequestId) {
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
+    AppDatabase &db = m_db;
+    const SelloDeCola sello = selloDeCola(m_auth, branchId);
     const QString crid =
         clientRequestId && !clientRequestId->isEmpty() ? *std::move(clientRequestId) : nuevoUuid();
     QJsonObject body;
@@ -694,17 +716,11 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
         requestLines << l.toRequestLine();
     body.insert(QStringLiteral("lines"), requestLines);
 
-    bool sinServidor = false;
-    QJsonValue reply;
-    try {
-        reply = co_await m_api.post(QStringLiteral("/orders"), body);
-    } catch (const NetworkException &e) {
-        qCInfo(lcOrders) << "sin servidor al crear el pedido" << crid << ":" << e.message();
-        sinServidor = true;
-    }
-    if (!sinServidor) {
-        const OrderModel creado = leerPedido(reply);
-        if (self && sesion == m_sesion) {
+    auto envio = m_carga.enLaMismaSesion(m_api.post(QStringLiteral("/orders"), body));
+    const Respuesta<QJsonValue> r = co_await std::move(envio);
+    if (!r.fallo) {
+        const OrderModel creado = leerPedido(*r.valor);
+        if (r.vigente) {
             pasarASucursal(branchId);
             // A realtime event may have brought it first; it joins once, at the end.
             m_orders->quitar(creado.id());
@@ -713,6 +729,8 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
         }
         co_return creado;
     }
+    if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+    qCInfo(lcOrders) << "sin servidor al crear el pedido" << crid << ":" << r.error();
 
     OrderModel::Campos c;
     c.id = kPrefijoLocal + crid;
@@ -730,8 +748,12 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
     OrderModel local(std::move(c));
 
     // On disk before it is shown: an order the outbox does not hold would never reach the kitchen.
-    co_await encolar(crid, mutationKindName(MutationKind::createOrder), body, std::nullopt, branchId);
-    if (self && sesion == m_sesion) {
+    auto cola = hastaElFinal(
+        r.vigente ? &m_carga : nullptr, &db,
+        encolarEn(db, crid, mutationKindName(MutationKind::createOrder), body, std::nullopt, sello));
+    const Respuesta<void> encolada = co_await std::move(cola);
+    if (encolada.fallo) std::rethrow_exception(encolada.fallo);
+    if (encolada.vigente) {
         pasarASucursal(branchId);
         m_orders->poner(local);
         emit changed();
@@ -740,8 +762,8 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
 }
 
 QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft> lines) {
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
+    AppDatabase &db = m_db;
+    const SelloDeCola sello = selloDeCola(m_auth, m_sucursal.value_or(QString()));
     QJsonArray requestLines;
     for (const CartLineDraft &l : lines)
         requestLines << l.toRequestLine();
@@ -751,32 +773,35 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
     // An order still provisional has no route on the server yet: its lines wait behind its creation.
     const QString destino = m_sync.resolveOrderId(orderId);
     bool aLaCola = destino.startsWith(kPrefijoLocal);
+    bool vigente = true;
     if (!aLaCola) {
-        QCoro::Task<bool> detras = detrasDeLaCola(destino);
-        aLaCola = co_await std::move(detras);
-        if (!self || sesion != m_sesion) co_return;
+        auto espera = detrasDeLaCola(destino);
+        const Respuesta<bool> detras = co_await std::move(espera);
+        if (!detras.vigente) co_return;
+        aLaCola = *detras.valor;
     }
     if (!aLaCola) {
-        QJsonValue reply;
-        try {
-            reply = co_await m_api.post(
-                QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/lines"), body);
-        } catch (const NetworkException &e) {
-            qCInfo(lcOrders) << "sin servidor al agregar líneas a" << destino << ":" << e.message();
-            aLaCola = true;
-        }
-        if (!aLaCola) {
-            const QList<OrderLineModel> delServidor = leerLineas(reply);
-            if (!self || sesion != m_sesion) co_return;
+        auto envio = m_carga.enLaMismaSesion(m_api.post(
+            QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/lines"), body));
+        const Respuesta<QJsonValue> r = co_await std::move(envio);
+        if (!r.fallo) {
+            const QList<OrderLineModel> delServidor = leerLineas(*r.valor);
+            if (!r.vigente) co_return;
             actualizar(idEnLasListas(orderId),
                        [&](const OrderModel &o) { return o.withLines(unirLineas(o.lines(), delServidor)); });
             co_return;
         }
+        if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+        qCInfo(lcOrders) << "sin servidor al agregar líneas a" << destino << ":" << r.error();
+        vigente = r.vigente;
     }
 
-    co_await encolar(nuevoUuid(), mutationKindName(MutationKind::addLines), body, destino,
-                     m_sucursal.value_or(QString()));
-    if (!self || sesion != m_sesion) co_return;
+    auto cola = hastaElFinal(
+        vigente ? &m_carga : nullptr, &db,
+        encolarEn(db, nuevoUuid(), mutationKindName(MutationKind::addLines), body, destino, sello));
+    const Respuesta<void> encolada = co_await std::move(cola);
+    if (encolada.fallo) std::rethrow_exception(encolada.fallo);
+    if (!encolada.vigente) co_return;
     QList<OrderLineModel> optimistas;
     for (const CartLineDraft &l : lines)
         optimistas << l.toOptimisticLineModel();
@@ -785,8 +810,9 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
 }
 
 QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, QList<PagoAEnviar> pagos) {
-    QPointer<OrdersProvider> self(this);
-    const quint64 sesion = m_sesion;
+    ApiClient &api = m_api;
+    AppDatabase &db = m_db;
+    const SelloDeCola sello = selloDeCola(m_auth, m_sucursal.value_or(QString()));
     QList<PagoAEnviar> enOrden;
     for (const PagoAEnviar &p : pagos)
         if (p.method == kSaldo) enOrden << p;
@@ -799,8 +825,11 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     qint64 encolado = 0;
     // The ids behind `aceptado` and `encolado` that are not yet in the paid total.
     QList<QString> porSumar;
+    // The session the payments were made in lasts: only then are the lists touched. Once it ended
+    // the remaining payments still go (or are queued), and nothing of this holder is read.
+    bool vigente = true;
     const auto contar = [&](const PagoAEnviar &p, qint64 &suma) {
-        if (m_pagosSumados.contains(p.clientRequestId)) return;
+        if (vigente && m_pagosSumados.contains(p.clientRequestId)) return;
         suma = Money::sumaDeUnidades(suma, Money::aUnidadesDeCobro(p.amount));
         porSumar << p.clientRequestId;
     };
@@ -812,70 +841,63 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     const QString destino = m_sync.resolveOrderId(orderId);
     // Payments of an order still provisional wait behind its creation, whatever the connection.
     bool aLaCola = destino.startsWith(kPrefijoLocal);
-    const auto vivo = [&] { return self && sesion == m_sesion; };
     if (!aLaCola) {
         // Sent ahead of lines still queued for the order, a payment would close a bill the server
         // totals without them, and the lines would then be refused.
-        QCoro::Task<bool> detras = detrasDeLaCola(destino);
-        aLaCola = co_await std::move(detras);
-        if (!vivo()) co_return r;
+        auto espera = detrasDeLaCola(destino);
+        const Respuesta<bool> detras = co_await std::move(espera);
+        if (!detras.vigente) co_return r;
+        aLaCola = *detras.valor;
     }
 
     for (const PagoAEnviar &p : std::as_const(enOrden)) {
         const QJsonObject cuerpo = p.cuerpo();
         if (!aLaCola) {
-            QJsonValue reply;
-            bool sinServidor = false;
-            std::exception_ptr otro;
-            try {
-                reply = co_await m_api.post(QStringLiteral("/orders/") + componenteDeUri(destino) +
-                                                QStringLiteral("/payments"),
-                                            cuerpo);
-                if (!reply.isObject())
-                    throw DecodingException(
-                        QStringLiteral("La respuesta del servidor al pago no es un objeto."));
-            } catch (const NetworkException &e) {
-                qCInfo(lcOrders) << "sin servidor al registrar el pago" << p.clientRequestId << ":"
-                                 << e.message();
-                sinServidor = true;
-            } catch (const ApiException &e) {
-                // What was accepted before stays booked: a closed order stays closed.
-                if (vivo()) {
-                    if (r.cerrada)
-                        quitarDeAbiertas(idEnLasListas(orderId));
-                    else
-                        sumar(idEnLasListas(orderId), aceptado);
-                }
-                r.error = e.message();
-                co_return r;
-            } catch (...) {
-                otro = std::current_exception();
-            }
-            if (otro) {
-                if (vivo()) {
-                    if (r.cerrada)
-                        quitarDeAbiertas(idEnLasListas(orderId));
-                    else
-                        sumar(idEnLasListas(orderId), aceptado);
-                }
-                std::rethrow_exception(otro);
-            }
-            if (!sinServidor) {
+            QCoro::Task<QJsonValue> peticion = api.post(
+                QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/payments"), cuerpo);
+            auto envio = hastaElFinal(vigente ? &m_carga : nullptr, &api, std::move(peticion));
+            const Respuesta<QJsonValue> enviado = co_await std::move(envio);
+            vigente = enviado.vigente;
+            std::exception_ptr fallo = enviado.fallo;
+            if (!fallo && !enviado.valor->isObject())
+                fallo = std::make_exception_ptr(
+                    DecodingException(QStringLiteral("La respuesta del servidor al pago no es un objeto.")));
+            if (!fallo) {
                 r.enviados.insert(p.clientRequestId);
                 contar(p, aceptado);
-                if (reply.toObject().value(QLatin1String("orderClosed")) == QJsonValue(true))
+                if (enviado.valor->toObject().value(QLatin1String("orderClosed")) == QJsonValue(true))
                     r.cerrada = true;
                 continue;
             }
+            if (!esFalloDe<NetworkException>(fallo)) {
+                // What was accepted before stays booked: a closed order stays closed.
+                if (vigente) {
+                    if (r.cerrada)
+                        quitarDeAbiertas(idEnLasListas(orderId));
+                    else
+                        sumar(idEnLasListas(orderId), aceptado);
+                }
+                const std::optional<ApiException> negativa = falloComo<ApiException>(fallo);
+                if (!negativa) std::rethrow_exception(fallo);
+                r.error = negativa->message();
+                co_return r;
+            }
+            qCInfo(lcOrders) << "sin servidor al registrar el pago" << p.clientRequestId << ":"
+                             << mensajeDeError(fallo);
             aLaCola = true;
         }
-        try {
-            co_await encolar(p.clientRequestId, mutationKindName(MutationKind::addPayment), cuerpo, destino,
-                             m_sucursal.value_or(QString()));
-        } catch (const CambioNoGuardadoException &e) {
+        auto cola = hastaElFinal(vigente ? &m_carga : nullptr, &db,
+                                 encolarEn(db, p.clientRequestId, mutationKindName(MutationKind::addPayment),
+                                           cuerpo, destino, sello));
+        const Respuesta<void> encolada = co_await std::move(cola);
+        vigente = encolada.vigente;
+        if (encolada.fallo) {
+            const std::optional<CambioNoGuardadoException> noGuardado =
+                falloComo<CambioNoGuardadoException>(encolada.fallo);
+            if (!noGuardado) std::rethrow_exception(encolada.fallo);
             // This payment and the ones after it were not made; what was accepted or queued stands and
             // the order stays open with it.
-            if (vivo()) {
+            if (vigente) {
                 if (r.cerrada) {
                     quitarDeAbiertas(idEnLasListas(orderId));
                 } else {
@@ -885,7 +907,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                                    [](const OrderModel &o) { return o.withPendingSync(true); });
                 }
             }
-            r.error = e.message();
+            r.error = noGuardado->message();
             co_return r;
         }
         r.enviados.insert(p.clientRequestId);
@@ -893,7 +915,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
         contar(p, encolado);
     }
 
-    if (!vivo()) co_return r;
+    if (!vigente) co_return r;
     const QString id = idEnLasListas(orderId);
     if (r.enCola) {
         actualizar(id, [](const OrderModel &o) { return o.withPendingSync(true); });

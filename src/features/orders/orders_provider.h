@@ -1,5 +1,6 @@
 #pragma once
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
 
@@ -16,6 +17,7 @@
 class ApiClient;
 class AppDatabase;
 class AuthProvider;
+class OutboxEntry;
 class SyncEngine;
 class SyncResult;
 
@@ -98,7 +100,8 @@ public:
 
     [[nodiscard]] const QList<OrderModel> &orders() const { return m_orders->valores(); }
     [[nodiscard]] const ModeloDePedidos &modelo() const { return *m_orders; }
-    [[nodiscard]] bool loading() const { return m_cargasEnCurso > 0; }
+    // Any load of the open orders started in this session still runs, not only the latest.
+    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
     // The unfinished takeout and delivery orders as last fetched (and changed since).
     [[nodiscard]] const QList<OrderModel> &domicilios() const { return m_domicilios; }
 
@@ -108,7 +111,8 @@ public:
     QCoro::Task<void> loadOpenOrders(QString branchId, std::optional<QDateTime> desde = std::nullopt,
                                      std::optional<QDateTime> hasta = std::nullopt);
     // The same load; true when the server's answer to this very load is what `orders` now holds
-    // (false on the offline path, or when a later load replaced it first).
+    // (false on the offline path, or when a later load started first: only the latest one started
+    // changes the list).
     QCoro::Task<bool> cargarAbiertas(QString branchId, std::optional<QDateTime> desde = std::nullopt,
                                      std::optional<QDateTime> hasta = std::nullopt);
     // Open orders created before `inicio`; no state change.
@@ -116,6 +120,7 @@ public:
     // Every order of the range, whatever its status; no state change.
     QCoro::Task<QList<OrderModel>> pedidosDelDia(QString branchId, QDateTime desde, QDateTime hasta);
     // Replaces the unfinished takeout and delivery orders; without the server the list stays, silently.
+    // When loads overlap only the latest one started replaces it.
     QCoro::Task<void> cargarDomiciliosSinTerminar(QString branchId);
     QCoro::Task<QJsonObject> getReceipt(QString orderId);
     QCoro::Task<void> linkCustomer(QString orderId, QString customerId);
@@ -159,19 +164,18 @@ private:
     void applySyncResult(const SyncResult &result);
     void aplicarEvento(const QJsonObject &event);
     void aplicarResultado(const SyncResult &result);
+    // The branch's orders still waiting in `cola` (the outbox as read) join the open list.
     // `enElServidor`: clientRequestIds of orders the server listed; their queued copies are not added.
-    QCoro::Task<void> restorePendingLocalOrders(QString branchId, QSet<QString> enElServidor = {});
+    void restorePendingLocalOrders(const QVector<OutboxEntry> &cola, const QString &branchId,
+                                   const QSet<QString> &enElServidor = {});
     // The lists are about to hold `branchId`'s orders: another branch's go first. True when they did.
     bool pasarASucursal(const QString &branchId);
     // Whether a change for the order (its server id) must wait in the outbox behind earlier changes of
-    // it that are still there after one drain: sent now, it would overtake them.
-    QCoro::Task<bool> detrasDeLaCola(QString destino);
-    // The orders (server or provisional ids) with payments still waiting in the outbox: charged here.
-    QCoro::Task<QSet<QString>> cobradasEnLaCola();
-    // Queues one entry stamped with the signed-in person and the order's branch;
-    // CambioNoGuardadoException when it cannot.
-    QCoro::Task<void> encolar(QString id, QString kind, QJsonObject payload, std::optional<QString> target,
-                              QString branchId);
+    // it that are still there after one drain: sent now, it would overtake them. Not vigente when the
+    // session ended meanwhile.
+    QCoro::Task<Respuesta<bool>> detrasDeLaCola(QString destino);
+    // The orders (server or provisional ids) with payments still waiting in `cola`: charged here.
+    [[nodiscard]] QSet<QString> cobradasEn(const QVector<OutboxEntry> &cola) const;
 
     // `cambio` applied to the order in both lists; true (and notified) when either held it.
     template <class Cambio> bool actualizar(const QString &orderId, Cambio &&cambio);
@@ -201,9 +205,8 @@ private:
     QSet<QString> m_pagosSumados;
     // The branch whose orders the lists hold (none before the first load or order of the session).
     std::optional<QString> m_sucursal;
-    int m_cargasEnCurso = 0;
-    // Loads are numbered so that only the last one started replaces the list.
-    quint64 m_cargasPedidas = 0;
-    // Bumped at every sign-out: an operation of an earlier session changes nothing when it ends.
-    quint64 m_sesion = 0;
+    // The open orders' loads; cleared at every sign-out, so an operation of an earlier session
+    // changes nothing when it ends.
+    EstadoDeCarga m_carga;
+    EstadoDeCarga m_cargaDeDomicilios;
 };

@@ -301,15 +301,11 @@ QCoro::Task<void> WaiterOrderState::enviar() {
     };
     if (!mostrado) {
         // The same order as the send that failed before, if one did: same id, same first lines.
-        const PedidoPorCrear::Envio envio = m_porCrear.preparar(enviadas);
-        auto creacion = llamarPara<OrderModel>(
-            this, orders->createOrder(m_branchId, envio.alCrear, m_channel, m_datos, envio.clientRequestId));
-        const Respuesta<OrderModel> creado = co_await std::move(creacion);
+        auto creacion = m_porCrear.crear(this, *orders, m_branchId, enviadas, m_channel, m_datos);
+        const auto [envio, creado] = co_await std::move(creacion);
         if (!creado.vigente) co_return;
-        if (creado.fallo) {
-            fallo = creado.fallo;
-        } else {
-            m_porCrear.resuelto();
+        fallo = creado.fallo;
+        if (!fallo) {
             m_creada = *creado.valor;
             for (const QString &id : envio.delCarrito)
                 ids.insert(id);

@@ -382,6 +382,28 @@ private slots:
         QCOMPARE(ids(orders->orders()), (QStringList{viejo, nuevo}));
     }
 
+    // An older load that meets no server after a newer one brought the server's list adds nothing:
+    // the outbox still holds an order the newer reply lists under its server id, and restored beside
+    // it the order would show (and could be charged) twice.
+    void anOlderLoadWithoutTheServerDoesNotUndoTheNewerOne() {
+        b.script(
+            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"drop", true}, {"times", 1}});
+        const OrderModel local = crearEnLinea({ajiaco()});
+        QVERIFY(local.id().startsWith(kPrefijoLocal));
+        const QString idDelServidor = b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString();
+        b.clearRequests();
+        b.script({{"method", "GET"}, {"path", "/orders"}, {"delay", 700}, {"drop", true}, {"times", 1}});
+        auto primera = orders->loadOpenOrders(kCentro);
+        QTRY_COMPARE(pedidos("GET", "/orders").size(), 1);
+        QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+        QCOMPARE(ids(orders->orders()), QStringList{idDelServidor});
+        QVERIFY(esperar(std::move(primera)).ok());
+        // The first one met no server: no second try of it reached the real list.
+        QCOMPARE(pedidos("GET", "/orders").size(), 2);
+        QVERIFY(!orders->loading());
+        QCOMPARE(ids(orders->orders()), QStringList{idDelServidor});
+    }
+
     // The creation reached the server but its answer did not: the queue holds it, and so does the
     // server. Listed once, as the server's, with the line still on its way.
     void aProvisionalOrderTheServerAlreadyHoldsIsListedOnce() {
@@ -1417,6 +1439,28 @@ private slots:
     }
 
     // --- the session ---
+
+    // The person signs out while the creation waits for an answer that never comes: the order is
+    // still queued, as theirs (their restaurant, their branch), so it is sent for no other restaurant;
+    // the lists of the next session do not show it.
+    void aChangeUnansweredAcrossASignOutIsQueuedAsItsAuthors() {
+        const QString tenant = *auth->tenantId();
+        const QString usuario = *auth->userId();
+        b.script({{"method", "POST"}, {"path", "/orders"}, {"delay", 800}, {"drop", true}, {"times", 1}});
+        auto creacion = orders->createOrder(kCentro, {gaseosa()}, QStringLiteral("TAKEOUT"));
+        QTRY_COMPARE(pedidos("POST", "/orders").size(), 1);
+        QVERIFY(esperar(auth->logout()).ok());
+        auto r = esperar(std::move(creacion));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QVERIFY(r.valor->id().startsWith(kPrefijoLocal));
+        QVERIFY(orders->orders().isEmpty());
+        const QVector<OutboxEntry> entradas = cola();
+        QCOMPARE(entradas.size(), 1);
+        QCOMPARE(entradas[0].id(), r.valor->id().mid(kPrefijoLocal.size()));
+        QCOMPARE(entradas[0].tenantId(), std::optional<QString>(tenant));
+        QCOMPARE(entradas[0].userId(), std::optional<QString>(usuario));
+        QCOMPARE(entradas[0].branchId(), std::optional<QString>(kCentro));
+    }
 
     void theSignOutTakesTheRestaurantsOrdersAway() {
         crearEnLinea({gaseosa()}, QStringLiteral("TAKEOUT"));
