@@ -22,16 +22,29 @@ AbstractButton {
         border.width: AppTheme.grosorDivisor
     }
 
-    // Drawn before the label when set: a colour dot, an icon.
-    property Component delante: null
+    // Drawn before the label when set: a colour dot, or an icon by name. Plain values rather than a
+    // Component: a screen under `pragma ComponentBehavior: Bound` cannot hand its components to a Loader.
+    property color colorDelante: "transparent"
+    property string iconoDelante: ""
 
     contentItem: Row {
         spacing: 6
-        Loader {
+        Rectangle {
+            objectName: "puntoDelante"
             anchors.verticalCenter: parent.verticalCenter
-            active: chip.delante !== null
-            visible: active
-            sourceComponent: chip.delante
+            visible: chip.colorDelante.a > 0
+            width: 16
+            height: 16
+            radius: 8
+            color: chip.colorDelante
+        }
+        Icono {
+            objectName: "iconoDelante"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.iconoDelante.length > 0
+            nombre: chip.iconoDelante
+            tamano: 16
+            color: AppTheme.icon
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter

@@ -186,14 +186,7 @@ PaginaBase {
                 objectName: "chipDeCategoria"
                 visible: estado.chipDeCategoria.length > 0
                 text: estado.chipDeCategoria
-                delante: Component {
-                    Rectangle {
-                        width: 16
-                        height: 16
-                        radius: 8
-                        color: estado.colorDelChip
-                    }
-                }
+                colorDelante: estado.colorDelChip
                 onQuitado: estado.filtrarCategoria("")
             }
             BotonContorneado {
@@ -207,13 +200,7 @@ PaginaBase {
                 objectName: "chipDeFechas"
                 visible: estado.chipDeFechas.length > 0
                 text: estado.chipDeFechas
-                delante: Component {
-                    Icono {
-                        nombre: "date_range"
-                        tamano: 16
-                        color: AppTheme.icon
-                    }
-                }
+                iconoDelante: "date_range"
                 onQuitado: estado.quitarFechas()
             }
             BotonContorneado {

@@ -10,6 +10,7 @@
 #include "core/net/api_client.h"
 #include "core/reloj.h"
 #include "core/ui/apariencia.h"
+#include "core/ui/app_colors.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
 #include "features/cash_session/cash_session_provider.h"
@@ -668,6 +669,12 @@ private slots:
         QTRY_VERIFY(!dialogo->property("visible").toBool());
         QTRY_COMPARE(v->texto("chipDeCategoria"), QStringLiteral("Servicios públicos"));
         QVERIFY(!v->visible("botonCategoria"));
+        // The chip's dot is drawn in the category's colour (it once failed to be created at all).
+        QQuickItem *punto =
+            VentanaQml::buscarItem(v->enLaPagina("chipDeCategoria"), QStringLiteral("puntoDelante"));
+        QVERIFY(punto && punto->isVisible() && punto->width() > 0);
+        QCOMPARE(punto->property("color").value<QColor>(),
+                 AppColors::colorDeCategoria(QStringLiteral("expcat-servicios")));
         QTRY_COMPARE(diasEnPantalla(), QStringList{dia(3) + " | 1 gasto · $185.000 | exp-demo-gas"});
         QVERIFY(envios("GET", "/expenses")
                     .last()
@@ -679,6 +686,9 @@ private slots:
         // "Hoy" combines with it: nothing of that category today.
         v->pulsar("botonHoy");
         QTRY_COMPARE(v->texto("chipDeFechas"), dia(0));
+        QQuickItem *icono =
+            VentanaQml::buscarItem(v->enLaPagina("chipDeFechas"), QStringLiteral("iconoDelante"));
+        QVERIFY(icono && icono->isVisible());
         QTRY_VERIFY(v->visible("textoVacio"));
         QCOMPARE(v->texto("textoVacio"), QStringLiteral("Ningún gasto coincide con el filtro"));
         QVERIFY(!v->visible("conteo"));
