@@ -69,8 +69,9 @@ Item {
         }
     }
 
+    // Named only with a text of its own: a screen that draws its own empty face keeps the name.
     Label {
-        objectName: vista.nombrada ? "textoVacio" : ""
+        objectName: vista.nombrada && vista.textoVacio.length > 0 ? "textoVacio" : ""
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         visible: vista.vacia && vista.textoVacio.length > 0 && vista.contenido

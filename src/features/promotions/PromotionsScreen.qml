@@ -77,174 +77,155 @@ PaginaBase {
         }
     ]
 
-    ColumnLayout {
+    ListaConCarga {
+        id: marco
         anchors.fill: parent
-        spacing: 0
+        carga: estado.carga
 
-        // A failed load says why, with "Reintentar", above whatever list it kept.
-        FranjaDeFallo {
-            Layout.fillWidth: true
-            Layout.margins: 12
-            carga: estado.carga
+        // The empty list's own face: the offer icon above who may do what about it.
+        ColumnLayout {
+            objectName: "vacia"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            visible: marco.contenido && lista.count === 0 && !estado.carga.fallida
+            spacing: 12
+            Icono {
+                Layout.alignment: Qt.AlignHCenter
+                nombre: "local_offer"
+                tamano: 64
+                color: AppTheme.icon
+                opacity: 0.5
+            }
+            Label {
+                objectName: "textoVacio"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: estado.textoVacio
+                wrapMode: Text.Wrap
+                font: AppTheme.bodyLarge
+                color: AppTheme.text
+                opacity: 0.7
+            }
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+        ListView {
+            id: lista
+            objectName: "listaDePromociones"
+            anchors.fill: parent
+            visible: marco.contenido
+            clip: true
+            model: estado.filas
+            topMargin: 12
+            bottomMargin: 24
+            spacing: 8
+            ScrollBar.vertical: ScrollBar {}
 
-            // The empty list's own face, the offer icon above who may do what about it (first, so a
-            // lookup by name meets its text before the load face's unused one).
-            ColumnLayout {
-                objectName: "vacia"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 420)
-                visible: vistaDeCarga.contenido && lista.count === 0 && !estado.carga.fallida
-                spacing: 12
-                Icono {
-                    Layout.alignment: Qt.AlignHCenter
-                    nombre: "local_offer"
-                    tamano: 64
-                    color: AppTheme.icon
-                    opacity: 0.5
+            delegate: Pane {
+                id: tarjeta
+                required property filaDePromocion modelData
+                readonly property filaDePromocion datos: modelData
+                readonly property promotion promocion: datos.promocion
+                readonly property color tono: AppTheme.actual.colorDeTono(pantalla.tonoDeEstado[datos.clave] ?? "ok")
+                // A narrow card keeps its room for the texts: the status word goes under them.
+                readonly property bool angosta: width < 560
+
+                objectName: "promocion:" + promocion.id
+                x: 16
+                width: ListView.view ? ListView.view.width - 32 : 0
+                padding: 12
+                background: Rectangle {
+                    radius: 12
+                    color: AppTheme.surface
+                    border.color: AppTheme.outline
+                    border.width: AppTheme.grosorDivisor
                 }
-                Label {
-                    objectName: "textoVacio"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: estado.textoVacio
-                    wrapMode: Text.Wrap
-                    font: AppTheme.bodyLarge
-                    color: AppTheme.text
-                    opacity: 0.7
-                }
-            }
 
-            VistaDeCarga {
-                id: vistaDeCarga
-                anchors.fill: parent
-                carga: estado.carga
-                conFallo: false
-            }
-
-            ListView {
-                id: lista
-                objectName: "listaDePromociones"
-                anchors.fill: parent
-                visible: vistaDeCarga.contenido
-                clip: true
-                model: estado.filas
-                topMargin: 12
-                bottomMargin: 24
-                spacing: 8
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: Pane {
-                    id: tarjeta
-                    required property filaDePromocion modelData
-                    readonly property filaDePromocion datos: modelData
-                    readonly property promotion promocion: datos.promocion
-                    readonly property color tono: AppTheme.actual.colorDeTono(pantalla.tonoDeEstado[datos.clave] ?? "ok")
-                    // A narrow card keeps its room for the texts: the status word goes under them.
-                    readonly property bool angosta: width < 560
-
-                    objectName: "promocion:" + promocion.id
-                    x: 16
-                    width: ListView.view ? ListView.view.width - 32 : 0
-                    padding: 12
-                    background: Rectangle {
+                contentItem: RowLayout {
+                    spacing: 12
+                    Rectangle {
+                        objectName: "insignia"
+                        Layout.preferredWidth: 64
+                        Layout.preferredHeight: 64
+                        Layout.alignment: Qt.AlignTop
                         radius: 12
-                        color: AppTheme.surface
-                        border.color: AppTheme.outline
-                        border.width: AppTheme.grosorDivisor
-                    }
-
-                    contentItem: RowLayout {
-                        spacing: 12
-                        Rectangle {
-                            objectName: "insignia"
-                            Layout.preferredWidth: 64
-                            Layout.preferredHeight: 64
-                            Layout.alignment: Qt.AlignTop
-                            radius: 12
-                            color: Qt.rgba(tarjeta.tono.r, tarjeta.tono.g, tarjeta.tono.b, 0.12)
-                            Label {
-                                objectName: "textoDeInsignia"
-                                anchors.fill: parent
-                                anchors.margins: 2
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                text: tarjeta.datos.insignia
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPixelSize: 9
-                                font: AppTheme.titleMedium
-                                color: tarjeta.tono
-                            }
+                        color: Qt.rgba(tarjeta.tono.r, tarjeta.tono.g, tarjeta.tono.b, 0.12)
+                        Label {
+                            objectName: "textoDeInsignia"
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: tarjeta.datos.insignia
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 9
+                            font: AppTheme.titleMedium
+                            color: tarjeta.tono
                         }
-                        ColumnLayout {
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "nombre"
                             Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "nombre"
+                            text: tarjeta.datos.nombre
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font: AppTheme.titleMedium
+                            color: AppTheme.text
+                        }
+                        Repeater {
+                            model: [tarjeta.datos.objetivo, tarjeta.datos.dias, tarjeta.datos.vigencia]
+                            delegate: Label {
+                                required property int index
+                                required property string modelData
+                                objectName: ["objetivo", "dias", "vigencia"][index]
                                 Layout.fillWidth: true
-                                text: tarjeta.datos.nombre
+                                text: modelData
                                 wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font: AppTheme.titleMedium
+                                font: AppTheme.bodySmall
                                 color: AppTheme.text
-                            }
-                            Repeater {
-                                model: [tarjeta.datos.objetivo, tarjeta.datos.dias, tarjeta.datos.vigencia]
-                                delegate: Label {
-                                    required property int index
-                                    required property string modelData
-                                    objectName: ["objetivo", "dias", "vigencia"][index]
-                                    Layout.fillWidth: true
-                                    text: modelData
-                                    wrapMode: Text.Wrap
-                                    font: AppTheme.bodySmall
-                                    color: AppTheme.text
-                                    opacity: 0.8
-                                }
-                            }
-                            Label {
-                                objectName: "estadoAngosto"
-                                visible: tarjeta.angosta
-                                text: tarjeta.datos.estado
-                                font: AppTheme.labelLarge
-                                color: tarjeta.tono
+                                opacity: 0.8
                             }
                         }
                         Label {
-                            objectName: "estado"
-                            visible: !tarjeta.angosta
-                            Layout.alignment: Qt.AlignVCenter
+                            objectName: "estadoAngosto"
+                            visible: tarjeta.angosta
                             text: tarjeta.datos.estado
                             font: AppTheme.labelLarge
                             color: tarjeta.tono
                         }
-                        Switch {
-                            objectName: "interruptor"
-                            visible: estado.puedeGestionar
-                            Layout.alignment: Qt.AlignVCenter
-                            checked: tarjeta.promocion.active
-                            Accessible.name: "Activa: " + tarjeta.promocion.name
-                            Material.accent: AppTheme.accent
-                            onToggled: {
-                                const quiere = checked
-                                // The switch shows the server's value: a reply moves it.
-                                checked = Qt.binding(() => tarjeta.promocion.active)
-                                estado.cambiarActivo(tarjeta.promocion.id, quiere)
-                            }
+                    }
+                    Label {
+                        objectName: "estado"
+                        visible: !tarjeta.angosta
+                        Layout.alignment: Qt.AlignVCenter
+                        text: tarjeta.datos.estado
+                        font: AppTheme.labelLarge
+                        color: tarjeta.tono
+                    }
+                    Switch {
+                        objectName: "interruptor"
+                        visible: estado.puedeGestionar
+                        Layout.alignment: Qt.AlignVCenter
+                        checked: tarjeta.promocion.active
+                        Accessible.name: "Activa: " + tarjeta.promocion.name
+                        Material.accent: AppTheme.accent
+                        onToggled: {
+                            const quiere = checked
+                            // The switch shows the server's value: a reply moves it.
+                            checked = Qt.binding(() => tarjeta.promocion.active)
+                            estado.cambiarActivo(tarjeta.promocion.id, quiere)
                         }
-                        BotonDeIcono {
-                            objectName: "botonMas"
-                            visible: estado.puedeGestionar
-                            Layout.alignment: Qt.AlignVCenter
-                            icono: "more_vert"
-                            ayuda: "Más"
-                            onClicked: pantalla.menuPara(tarjeta.promocion, this)
-                        }
+                    }
+                    BotonDeIcono {
+                        objectName: "botonMas"
+                        visible: estado.puedeGestionar
+                        Layout.alignment: Qt.AlignVCenter
+                        icono: "more_vert"
+                        ayuda: "Más"
+                        onClicked: pantalla.menuPara(tarjeta.promocion, this)
                     }
                 }
             }

@@ -81,153 +81,135 @@ PaginaBase {
         }
     ]
 
-    ColumnLayout {
+    ListaConCarga {
+        id: marco
         anchors.fill: parent
-        spacing: 0
+        carga: estado.carga
+        vacia: lista.count === 0
+        textoVacio: estado.textoVacio
 
-        // A failed load says why, with "Reintentar", above whatever list it kept.
-        FranjaDeFallo {
-            Layout.fillWidth: true
-            Layout.margins: 12
-            carga: estado.carga
-        }
+        ListView {
+            id: lista
+            objectName: "listaDeReservas"
+            anchors.fill: parent
+            visible: marco.contenido
+            clip: true
+            model: estado.filas
+            bottomMargin: 88
+            ScrollBar.vertical: ScrollBar {}
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            delegate: Column {
+                id: celda
+                required property filaDeReserva modelData
+                readonly property filaDeReserva datos: modelData
+                width: ListView.view ? ListView.view.width : 0
 
-            VistaDeCarga {
-                id: vistaDeCarga
-                anchors.fill: parent
-                carga: estado.carga
-                conFallo: false
-                vacia: lista.count === 0 && !estado.carga.fallida
-                textoVacio: estado.textoVacio
-            }
+                // The first row of a day carries its band: the label in capitals and how many
+                // reservations the day holds.
+                Rectangle {
+                    objectName: "dia:" + celda.datos.rotuloDelDia
+                    visible: celda.datos.primeraDelDia
+                    width: parent.width
+                    height: 40
+                    // Today's band in the brand accent at 12 %; the others neutral.
+                    color: celda.datos.esHoy ? Qt.rgba(0.984, 0.298, 0.075, 0.12) : AppTheme.chipBackground
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        Label {
+                            objectName: "rotuloDelDia"
+                            Layout.fillWidth: true
+                            text: celda.datos.rotuloDelDia
+                            font: AppTheme.titleSmall
+                            color: celda.datos.esHoy ? AppTheme.accent : AppTheme.text
+                        }
+                        Label {
+                            objectName: "conteo"
+                            text: celda.datos.conteoDelDia
+                            font: AppTheme.bodySmall
+                            color: AppTheme.text
+                            opacity: 0.8
+                        }
+                    }
+                }
 
-            ListView {
-                id: lista
-                objectName: "listaDeReservas"
-                anchors.fill: parent
-                visible: vistaDeCarga.contenido
-                clip: true
-                model: estado.filas
-                bottomMargin: 88
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: Column {
-                    id: celda
-                    required property filaDeReserva modelData
-                    readonly property filaDeReserva datos: modelData
-                    width: ListView.view ? ListView.view.width : 0
-
-                    // The first row of a day carries its band: the label in capitals and how many
-                    // reservations the day holds.
-                    Rectangle {
-                        objectName: "dia:" + celda.datos.rotuloDelDia
-                        visible: celda.datos.primeraDelDia
-                        width: parent.width
-                        height: 40
-                        // Today's band in the brand accent at 12 %; the others neutral.
-                        color: celda.datos.esHoy ? Qt.rgba(0.984, 0.298, 0.075, 0.12) : AppTheme.chipBackground
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
+                ItemDelegate {
+                    id: renglon
+                    readonly property filaDeReserva datos: celda.datos
+                    readonly property color tono: AppTheme.actual.colorDeTono(
+                        pantalla.tonoDeEstado[datos.status] ?? "texto")
+                    objectName: "reserva:" + datos.id
+                    width: parent.width
+                    Accessible.name: datos.titulo
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Label {
+                            objectName: "hora"
+                            Layout.preferredWidth: 76
+                            Layout.alignment: Qt.AlignTop
+                            text: renglon.datos.hora
+                            font: AppTheme.titleSmall
+                            color: AppTheme.text
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
                             Label {
-                                objectName: "rotuloDelDia"
+                                objectName: "titulo"
                                 Layout.fillWidth: true
-                                text: celda.datos.rotuloDelDia
-                                font: AppTheme.titleSmall
-                                color: celda.datos.esHoy ? AppTheme.accent : AppTheme.text
+                                text: renglon.datos.titulo
+                                elide: Text.ElideRight
+                                font: AppTheme.titleMedium
+                                color: AppTheme.text
                             }
                             Label {
-                                objectName: "conteo"
-                                text: celda.datos.conteoDelDia
-                                font: AppTheme.bodySmall
+                                objectName: "subtitulo"
+                                Layout.fillWidth: true
+                                text: renglon.datos.subtitulo
+                                wrapMode: Text.Wrap
+                                font: AppTheme.bodyMedium
                                 color: AppTheme.text
                                 opacity: 0.8
                             }
                         }
-                    }
-
-                    ItemDelegate {
-                        id: renglon
-                        readonly property filaDeReserva datos: celda.datos
-                        readonly property color tono: AppTheme.actual.colorDeTono(
-                            pantalla.tonoDeEstado[datos.status] ?? "texto")
-                        objectName: "reserva:" + datos.id
-                        width: parent.width
-                        Accessible.name: datos.titulo
-                        contentItem: RowLayout {
-                            spacing: 8
-                            Label {
-                                objectName: "hora"
-                                Layout.preferredWidth: 76
-                                Layout.alignment: Qt.AlignTop
-                                text: renglon.datos.hora
-                                font: AppTheme.titleSmall
-                                color: AppTheme.text
+                        Label {
+                            objectName: "chipDeEstado"
+                            visible: !renglon.datos.confirmada
+                            text: renglon.datos.rotuloEstado
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 5
+                            bottomPadding: 5
+                            font: AppTheme.labelMedium
+                            color: renglon.tono
+                            // The status colour at 15 % behind and at 50 % around.
+                            background: Rectangle {
+                                radius: 14
+                                color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.15)
+                                border.color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.5)
                             }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                Label {
-                                    objectName: "titulo"
-                                    Layout.fillWidth: true
-                                    text: renglon.datos.titulo
-                                    elide: Text.ElideRight
-                                    font: AppTheme.titleMedium
-                                    color: AppTheme.text
-                                }
-                                Label {
-                                    objectName: "subtitulo"
-                                    Layout.fillWidth: true
-                                    text: renglon.datos.subtitulo
-                                    wrapMode: Text.Wrap
-                                    font: AppTheme.bodyMedium
-                                    color: AppTheme.text
-                                    opacity: 0.8
-                                }
-                            }
-                            Label {
-                                objectName: "chipDeEstado"
-                                visible: !renglon.datos.confirmada
-                                text: renglon.datos.rotuloEstado
-                                leftPadding: 10
-                                rightPadding: 10
-                                topPadding: 5
-                                bottomPadding: 5
-                                font: AppTheme.labelMedium
-                                color: renglon.tono
-                                // The status colour at 15 % behind and at 50 % around.
-                                background: Rectangle {
-                                    radius: 14
-                                    color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.15)
-                                    border.color: Qt.rgba(renglon.tono.r, renglon.tono.g, renglon.tono.b, renglon.tono.a * 0.5)
-                                }
-                            }
-                            BotonDeIcono {
-                                objectName: "botonEditar"
-                                visible: renglon.datos.confirmada
-                                icono: "edit"
-                                ayuda: "Editar"
-                                onClicked: pantalla.editar(renglon.datos.reserva)
-                            }
-                            BotonDeIcono {
-                                objectName: "botonEliminar"
-                                visible: estado.puedeEliminar
-                                icono: "delete_outline"
-                                ayuda: "Eliminar"
-                                onClicked: pantalla.pedirEliminar(renglon.datos)
-                            }
-                            BotonDeIcono {
-                                objectName: "botonCambiarEstado"
-                                visible: renglon.datos.confirmada
-                                icono: "more_vert"
-                                ayuda: "Cambiar estado"
-                                onClicked: pantalla.menuDeEstadoPara(renglon.datos.id, this)
-                            }
+                        }
+                        BotonDeIcono {
+                            objectName: "botonEditar"
+                            visible: renglon.datos.confirmada
+                            icono: "edit"
+                            ayuda: "Editar"
+                            onClicked: pantalla.editar(renglon.datos.reserva)
+                        }
+                        BotonDeIcono {
+                            objectName: "botonEliminar"
+                            visible: estado.puedeEliminar
+                            icono: "delete_outline"
+                            ayuda: "Eliminar"
+                            onClicked: pantalla.pedirEliminar(renglon.datos)
+                        }
+                        BotonDeIcono {
+                            objectName: "botonCambiarEstado"
+                            visible: renglon.datos.confirmada
+                            icono: "more_vert"
+                            ayuda: "Cambiar estado"
+                            onClicked: pantalla.menuDeEstadoPara(renglon.datos.id, this)
                         }
                     }
                 }

@@ -53,102 +53,84 @@ PaginaBase {
         })
     }
 
-    ColumnLayout {
+    ListaConCarga {
+        id: marco
         anchors.fill: parent
-        spacing: 0
+        carga: estado.carga
+        vacia: lista.count === 0
+        textoVacio: "Sin turnos programados"
 
-        // A failed load says why, with "Reintentar", above whatever list it kept.
-        FranjaDeFallo {
-            Layout.fillWidth: true
-            Layout.margins: 12
-            carga: estado.carga
-        }
+        ListView {
+            id: lista
+            objectName: "listaDeTurnos"
+            anchors.fill: parent
+            visible: marco.contenido
+            clip: true
+            model: estado.filas
+            bottomMargin: 88
+            ScrollBar.vertical: ScrollBar {}
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            delegate: ItemDelegate {
+                id: fila
+                required property filaDeTurno modelData
+                readonly property filaDeTurno datos: modelData
+                objectName: "turno:" + datos.id
+                width: ListView.view ? ListView.view.width : 0
+                Accessible.name: datos.titulo
+                onPressAndHold: pantalla.gestionar(fila.datos)
 
-            VistaDeCarga {
-                id: vistaDeCarga
-                anchors.fill: parent
-                carga: estado.carga
-                conFallo: false
-                vacia: lista.count === 0 && !estado.carga.fallida
-                textoVacio: "Sin turnos programados"
-            }
-
-            ListView {
-                id: lista
-                objectName: "listaDeTurnos"
-                anchors.fill: parent
-                visible: vistaDeCarga.contenido
-                clip: true
-                model: estado.filas
-                bottomMargin: 88
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: ItemDelegate {
-                    id: fila
-                    required property filaDeTurno modelData
-                    readonly property filaDeTurno datos: modelData
-                    objectName: "turno:" + datos.id
-                    width: ListView.view ? ListView.view.width : 0
-                    Accessible.name: datos.titulo
-                    onPressAndHold: pantalla.gestionar(fila.datos)
-
-                    contentItem: RowLayout {
-                        spacing: 12
-                        ColumnLayout {
+                contentItem: RowLayout {
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "titulo"
                             Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "titulo"
-                                Layout.fillWidth: true
-                                text: fila.datos.titulo
-                                elide: Text.ElideRight
-                                font: AppTheme.titleMedium
-                                color: AppTheme.text
-                            }
-                            Label {
-                                objectName: "subtitulo"
-                                Layout.fillWidth: true
-                                text: fila.datos.subtitulo
-                                wrapMode: Text.Wrap
-                                font: AppTheme.bodyMedium
-                                color: AppTheme.text
-                                opacity: 0.8
-                            }
+                            text: fila.datos.titulo
+                            elide: Text.ElideRight
+                            font: AppTheme.titleMedium
+                            color: AppTheme.text
                         }
                         Label {
-                            objectName: "chipDeEstado"
-                            visible: fila.datos.chip.length > 0
-                            text: fila.datos.chip
-                            leftPadding: 10
-                            rightPadding: 10
-                            topPadding: 5
-                            bottomPadding: 5
-                            font: AppTheme.labelMedium
+                            objectName: "subtitulo"
+                            Layout.fillWidth: true
+                            text: fila.datos.subtitulo
+                            wrapMode: Text.Wrap
+                            font: AppTheme.bodyMedium
                             color: AppTheme.text
-                            background: Rectangle {
-                                radius: 14
-                                color: AppTheme.chipBackground
-                                border.color: AppTheme.outline
-                            }
+                            opacity: 0.8
                         }
-                        BotonAcento {
-                            objectName: "botonEntrada"
-                            visible: fila.datos.accion === "entrada"
-                            texto: "Marcar entrada"
-                            ocupado: fila.datos.enCurso
-                            onClicked: estado.marcarEntrada(fila.datos.id)
+                    }
+                    Label {
+                        objectName: "chipDeEstado"
+                        visible: fila.datos.chip.length > 0
+                        text: fila.datos.chip
+                        leftPadding: 10
+                        rightPadding: 10
+                        topPadding: 5
+                        bottomPadding: 5
+                        font: AppTheme.labelMedium
+                        color: AppTheme.text
+                        background: Rectangle {
+                            radius: 14
+                            color: AppTheme.chipBackground
+                            border.color: AppTheme.outline
                         }
-                        BotonContorneado {
-                            objectName: "botonSalida"
-                            visible: fila.datos.accion === "salida"
-                            text: "Marcar salida"
-                            enabled: !fila.datos.enCurso
-                            onClicked: estado.marcarSalida(fila.datos.id)
-                        }
+                    }
+                    BotonAcento {
+                        objectName: "botonEntrada"
+                        visible: fila.datos.accion === "entrada"
+                        texto: "Marcar entrada"
+                        ocupado: fila.datos.enCurso
+                        onClicked: estado.marcarEntrada(fila.datos.id)
+                    }
+                    BotonContorneado {
+                        objectName: "botonSalida"
+                        visible: fila.datos.accion === "salida"
+                        text: "Marcar salida"
+                        enabled: !fila.datos.enCurso
+                        onClicked: estado.marcarSalida(fila.datos.id)
                     }
                 }
             }
