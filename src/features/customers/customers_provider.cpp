@@ -8,7 +8,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
-#include <QPointer>
 #include <exception>
 
 namespace {
@@ -23,54 +22,40 @@ CustomerModel cliente(const QJsonValue &reply) {
     return CustomerModel::fromJson(reply);
 }
 
+QCoro::Task<QList<CustomerModel>> leerClientes(ApiClient &api, QString path) {
+    const QJsonValue reply = co_await api.get(path);
+    co_return leerLista<CustomerModel>(reply, QStringLiteral("lista de clientes"), &cliente);
+}
+
 } // namespace
 
 CustomersProvider::CustomersProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api) {
+    : QObject(parent), m_api(api), m_busqueda(QStringLiteral("los clientes")) {
+    connect(&m_busqueda, &EstadoDeCarga::changed, this, &CustomersProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &CustomersProvider::limpiar);
 }
 
 CustomersProvider::~CustomersProvider() = default;
 
 void CustomersProvider::limpiar() {
-    ++m_sesion;
-    m_busquedasEnCurso = 0;
+    m_busqueda.limpiar();
     m_filas.reemplazar({});
     emit changed();
 }
 
 QCoro::Task<void> CustomersProvider::search(QString text) {
-    QPointer<CustomersProvider> self(this);
-    const quint64 sesion = m_sesion;
-    const quint64 numero = ++m_busquedasPedidas;
-    ++m_busquedasEnCurso;
-    emit changed();
-
     const QString path = text.isEmpty() ? QStringLiteral("/customers")
                                         : QStringLiteral("/customers?search=") + componenteDeUri(text);
-    QList<CustomerModel> nuevos;
-    std::exception_ptr fallo;
-    try {
-        const QJsonValue reply = co_await m_api.get(path);
-        nuevos = leerLista<CustomerModel>(reply, QStringLiteral("lista de clientes"), &cliente);
-    } catch (...) {
-        fallo = std::current_exception();
-    }
-    if (!self || sesion != m_sesion) {
-        if (fallo) std::rethrow_exception(fallo);
-        co_return;
-    }
-    --m_busquedasEnCurso;
-    // A reply to an earlier search, typed over by now, must not replace the newer one's list.
-    if (!fallo && numero == m_busquedasPedidas) m_filas.reemplazar(nuevos);
-    emit changed();
-    if (fallo) std::rethrow_exception(fallo);
+    auto lectura = m_busqueda.correr<QList<CustomerModel>>(
+        leerClientes(m_api, path),
+        [this](const QList<CustomerModel> &nuevos) { m_filas.reemplazar(nuevos); });
+    const Respuesta<QList<CustomerModel>> r = co_await std::move(lectura);
+    if (r.fallo) std::rethrow_exception(r.fallo);
 }
 
 QCoro::Task<QList<CustomerModel>> CustomersProvider::encontrar(QString text) {
-    const QString path = QStringLiteral("/customers?search=") + componenteDeUri(text);
-    const QJsonValue reply = co_await m_api.get(path);
-    co_return leerLista<CustomerModel>(reply, QStringLiteral("lista de clientes"), &cliente);
+    auto lectura = leerClientes(m_api, QStringLiteral("/customers?search=") + componenteDeUri(text));
+    co_return co_await std::move(lectura);
 }
 
 QCoro::Task<CustomerModel> CustomersProvider::getOne(QString customerId) {

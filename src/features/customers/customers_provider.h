@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/customers/customer_model.h"
 
@@ -37,7 +38,8 @@ public:
     ~CustomersProvider() override;
 
     [[nodiscard]] const QList<CustomerModel> &customers() const { return m_filas.valores(); }
-    [[nodiscard]] bool loading() const { return m_busquedasEnCurso > 0; }
+    // While any search runs, also one a newer search has made stale.
+    [[nodiscard]] bool loading() const { return m_busqueda.algunaEnCurso(); }
 
     // GET "/customers?search=" + the text as a URI component, or "/customers" for an empty text. The
     // reply replaces the list; a failure keeps it and reaches the caller. When searches overlap, the
@@ -66,9 +68,6 @@ private:
 
     ApiClient &m_api;
     Filas m_filas;
-    int m_busquedasEnCurso = 0;
-    // Searches are numbered; only the last one asked replaces the list.
-    quint64 m_busquedasPedidas = 0;
-    // Bumped at every sign-out: a search of an earlier session changes nothing when it ends.
-    quint64 m_sesion = 0;
+    // Only the last search asked replaces the list; one of an earlier session changes nothing.
+    EstadoDeCarga m_busqueda;
 };
