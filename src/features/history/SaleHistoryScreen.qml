@@ -33,12 +33,7 @@ PaginaBase {
         historial: pantalla.historial
         branches: pantalla.branches
     }
-    Timer {
-        id: primeraCarga
-        interval: 0
-        onTriggered: estado.buscar()
-    }
-    Component.onCompleted: primeraCarga.start()
+    onAbierta: estado.buscar()
 
     // Near the end, or a list shorter than the window: the next page, so no sale is out of reach.
     function quizasMas() {
