@@ -458,6 +458,7 @@ private slots:
                   {"body", QJsonObject{{"message", "La base de datos no responde"}}}});
         abrir();
         QTRY_COMPARE(lee(), QStringList{"(centro) La base de datos no responde [Reintentar]"});
+        capturar(QStringLiteral("fallo-de-carga-carta.png"));
         v->pulsar(QStringLiteral("botonReintentar"));
         QTRY_VERIFY(fila("prod-bandeja"));
         QCOMPARE(pedidos("GET", "/menu/products").size(), 2);

@@ -376,6 +376,7 @@ private slots:
         QTRY_VERIFY(v->visible(QStringLiteral("errorDeCarga")));
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
         QVERIFY(fila("res-centro-5-cena") && fila("res-centro-5-cena")->isVisible());
+        capturar(QStringLiteral("fallo-de-carga-reservas.png"));
         v->pulsar(QStringLiteral("botonReintentar"));
         // Under a loaded sanitizer build the reload can take longer than the default wait.
         QTRY_VERIFY_WITH_TIMEOUT(!v->visible(QStringLiteral("errorDeCarga")), 15000);

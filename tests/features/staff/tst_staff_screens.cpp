@@ -214,6 +214,7 @@ private slots:
         QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("No se pudo leer la lista"));
         QVERIFY(!v->visible(QStringLiteral("estadoVacio")));
+        capturar(QStringLiteral("fallo-de-carga-empleados.png"));
         v->pulsar(QStringLiteral("botonReintentar"));
         QTRY_VERIFY(fila(kMesero));
         QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
