@@ -408,13 +408,12 @@ private:
         t.setOrders(&orders());
         t.setBranchId(kCentro);
         const QString clave = nuevaClave();
-        const QVariantMap r =
+        const NuevoPedido r =
             t.continuar(QStringLiteral("DELIVERY"), {}, {}, QStringLiteral("Cliente ") + clave,
                         QStringLiteral("300 555 0") + QString::number(m_pedidos % 1000),
                         QStringLiteral("Calle ") + QString::number(m_pedidos) + QStringLiteral(" # 4-5"));
-        if (!r.value(QStringLiteral("ok")).toBool())
-            qFatal("el diálogo rechazó el domicilio: %s", qPrintable(r.value("mensaje").toString()));
-        const QVariantMap params = r.value(QStringLiteral("parametros")).toMap();
+        if (!r.ok()) qFatal("el diálogo rechazó el domicilio: %s", qPrintable(r.mensaje));
+        const QVariantMap &params = r.parametros;
         WaiterOrderState w;
         servicios(w);
         for (auto it = params.begin(); it != params.end(); ++it)
