@@ -363,11 +363,10 @@ private:
         for (const FilaDeLinea &f : w.filas())
             if (f.accion() == QLatin1String("entregar")) w.entregar(f.id());
         pausa(100, 500);
-        const QVariantMap d = w.datosDelCobro().toMap();
-        if (d.isEmpty()) return;
-        cobrar(clave, d.value(QStringLiteral("orderId")).toString(),
-               d.value(QStringLiteral("pendiente")).toDouble(),
-               d.value(QStringLiteral("yaPagado")).toDouble(), true);
+        const QVariant d = w.datosDelCobro();
+        if (!d.isValid()) return;
+        const DatosDelCobro datos = d.value<DatosDelCobro>();
+        cobrar(clave, datos.orderId, datos.pendiente, datos.yaPagado, true);
     }
 
     void ventaDeMostrador() {
@@ -408,13 +407,12 @@ private:
         t.setOrders(&orders());
         t.setBranchId(kCentro);
         const QString clave = nuevaClave();
-        const QVariantMap r =
+        const NuevoPedido r =
             t.continuar(QStringLiteral("DELIVERY"), {}, {}, QStringLiteral("Cliente ") + clave,
                         QStringLiteral("300 555 0") + QString::number(m_pedidos % 1000),
                         QStringLiteral("Calle ") + QString::number(m_pedidos) + QStringLiteral(" # 4-5"));
-        if (!r.value(QStringLiteral("ok")).toBool())
-            qFatal("el diálogo rechazó el domicilio: %s", qPrintable(r.value("mensaje").toString()));
-        const QVariantMap params = r.value(QStringLiteral("parametros")).toMap();
+        if (!r.ok()) qFatal("el diálogo rechazó el domicilio: %s", qPrintable(r.mensaje));
+        const QVariantMap &params = r.parametros;
         WaiterOrderState w;
         servicios(w);
         for (auto it = params.begin(); it != params.end(); ++it)
@@ -424,10 +422,10 @@ private:
                          {"canal", "DELIVERY"},
                          {"cliente", params.value(QStringLiteral("customerName")).toString()}});
         if (!pedir(w, clave, 1)) return;
-        const QVariantMap d = w.datosDelCobro().toMap();
-        if (d.isEmpty()) return;
-        const QString orderId = d.value(QStringLiteral("orderId")).toString();
-        cobrar(clave, orderId, d.value(QStringLiteral("pendiente")).toDouble(), 0, m_azar.bounded(2) == 0);
+        const QVariant d = w.datosDelCobro();
+        if (!d.isValid()) return;
+        const QString orderId = d.value<DatosDelCobro>().orderId;
+        cobrar(clave, orderId, d.value<DatosDelCobro>().pendiente, 0, m_azar.bounded(2) == 0);
         // Handed over to the rider: once the order has its server id and the server answers.
         for (int i = 0; i < 60; ++i) {
             const QString id = m_app->sync().resolveOrderId(orderId);

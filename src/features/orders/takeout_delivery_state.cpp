@@ -159,12 +159,8 @@ NuevoPedido TakeoutDeliveryState::validarNuevoPedido(const QString &channel, con
     return {QString(), p};
 }
 
-QVariantMap TakeoutDeliveryState::continuar(const QString &channel, const QString &plataforma,
+NuevoPedido TakeoutDeliveryState::continuar(const QString &channel, const QString &plataforma,
                                             const QString &otraPlataforma, const QString &nombre,
                                             const QString &telefono, const QString &direccion) const {
-    const NuevoPedido r =
-        validarNuevoPedido(channel, plataforma, otraPlataforma, nombre, telefono, direccion);
-    return {{QStringLiteral("ok"), r.ok()},
-            {QStringLiteral("mensaje"), r.mensaje},
-            {QStringLiteral("parametros"), r.parametros}};
+    return validarNuevoPedido(channel, plataforma, otraPlataforma, nombre, telefono, direccion);
 }

@@ -68,7 +68,15 @@ private:
 
 // What "Continuar" of the new-order dialog comes to: either the message that stops it, or the
 // values the order screen opens with (only the keys it should receive).
-struct NuevoPedido {
+class NuevoPedido {
+    Q_GADGET
+    QML_VALUE_TYPE(nuevoPedido)
+    Q_PROPERTY(bool ok READ ok CONSTANT)
+    Q_PROPERTY(QString mensaje MEMBER mensaje CONSTANT)
+    // The order screen's properties, pushed as they are: a key left out is a value it opens without.
+    Q_PROPERTY(QVariantMap parametros MEMBER parametros CONSTANT)
+
+public:
     QString mensaje;
     QVariantMap parametros;
 
@@ -119,8 +127,8 @@ public:
     Q_INVOKABLE void recargar();
     // "Entregado" of a row; a refusal is reported through aviso().
     Q_INVOKABLE void marcarEntregado(const QString &orderId);
-    // "Continuar" of "Nuevo pedido", every text trimmed: {ok, mensaje, parametros}.
-    Q_INVOKABLE QVariantMap continuar(const QString &channel, const QString &plataforma,
+    // "Continuar" of "Nuevo pedido", every text trimmed.
+    Q_INVOKABLE NuevoPedido continuar(const QString &channel, const QString &plataforma,
                                       const QString &otraPlataforma, const QString &nombre,
                                       const QString &telefono, const QString &direccion) const;
 

@@ -393,7 +393,5 @@ QString WaiterOrderState::preguntaDeQuitar(const QString &lineId) const {
 QVariant WaiterOrderState::datosDelCobro() const {
     const std::optional<OrderModel> p = pedido();
     if (!p) return {};
-    return QVariantMap{{QStringLiteral("orderId"), p->id()},
-                       {QStringLiteral("pendiente"), p->pendiente()},
-                       {QStringLiteral("yaPagado"), p->pagado()}};
+    return QVariant::fromValue(DatosDelCobro{p->id(), p->pendiente(), p->pagado()});
 }

@@ -58,6 +58,22 @@ private:
     QString m_status;
 };
 
+// What "Cobrar" hands the charge sheet for the order shown.
+class DatosDelCobro {
+    Q_GADGET
+    QML_VALUE_TYPE(datosDelCobro)
+    Q_PROPERTY(QString orderId MEMBER orderId CONSTANT)
+    // What is still to pay.
+    Q_PROPERTY(double pendiente MEMBER pendiente CONSTANT)
+    // What was already paid.
+    Q_PROPERTY(double yaPagado MEMBER yaPagado CONSTANT)
+
+public:
+    QString orderId;
+    double pendiente = 0;
+    double yaPagado = 0;
+};
+
 // A line status in words: "Pendiente", "En cocina", "Listo", "Entregado", "Quitado"; another code as is.
 [[nodiscard]] QString estadoDeLineaEnPalabras(const QString &status);
 
@@ -183,7 +199,7 @@ public:
     Q_INVOKABLE void quitarDesdeQml(const QString &lineId);
     // "¿Quitar 2x Ajiaco?"
     Q_INVOKABLE QString preguntaDeQuitar(const QString &lineId) const;
-    // What "Cobrar" hands the charge sheet: {orderId, pendiente, yaPagado}, or undefined without order.
+    // A DatosDelCobro value, or undefined without order.
     Q_INVOKABLE QVariant datosDelCobro() const;
 
 signals:

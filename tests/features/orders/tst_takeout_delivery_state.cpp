@@ -401,10 +401,10 @@ private slots:
         QFETCH(QString, direccion);
         QFETCH(QString, mensaje);
         QFETCH(QVariantMap, parametros);
-        const QVariantMap r = estado->continuar(canal, plataforma, otra, nombre, telefono, direccion);
-        QCOMPARE(r.value(QStringLiteral("ok")).toBool(), mensaje.isEmpty());
-        QCOMPARE(r.value(QStringLiteral("mensaje")).toString(), mensaje);
-        QCOMPARE(r.value(QStringLiteral("parametros")).toMap(), parametros);
+        const NuevoPedido r = estado->continuar(canal, plataforma, otra, nombre, telefono, direccion);
+        QCOMPARE(r.ok(), mensaje.isEmpty());
+        QCOMPARE(r.mensaje, mensaje);
+        QCOMPARE(r.parametros, parametros);
     }
 
     void theDialogOffersThePlatformsWithOtraLast() {

@@ -366,8 +366,8 @@ private slots:
         enviar();
         const OrderModel creado = *estado->pedido();
         QVERIFY(estado->datosDelCobro().isValid());
-        QCOMPARE(estado->datosDelCobro().toMap().value("pendiente").toDouble(), 28000.0);
-        QCOMPARE(estado->datosDelCobro().toMap().value("yaPagado").toDouble(), 0.0);
+        QCOMPARE(estado->datosDelCobro().value<DatosDelCobro>().pendiente, 28000.0);
+        QCOMPARE(estado->datosDelCobro().value<DatosDelCobro>().yaPagado, 0.0);
         pedidos->applyRealtimeEvent(
             {{"type", "order.closed"}, {"orderId", creado.id()}, {"tableId", kMesa}, {"status", "CLOSED"}});
         QVERIFY(!estado->hayPedido());
