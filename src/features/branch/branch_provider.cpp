@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/carga.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
 #include "core/tareas.h"
@@ -46,11 +47,7 @@ std::optional<Branch> BranchProvider::selectedBranch() const {
 }
 
 QVariantList BranchProvider::branchesParaQml() const {
-    QVariantList out;
-    out.reserve(m_branches.size());
-    for (const Branch &b : m_branches)
-        out << QVariant::fromValue(b);
-    return out;
+    return listaParaQml(m_branches);
 }
 
 QVariant BranchProvider::selectedBranchParaQml() const {

@@ -1,5 +1,6 @@
 #include "features/home/navegacion_del_panel.h"
 
+#include "core/lista_para_qml.h"
 #include "features/home/catalogo_de_secciones.h"
 
 namespace {
@@ -56,11 +57,7 @@ void NavegacionDelPanel::abrir(const QString &titulo) {
 }
 
 QVariantList NavegacionDelPanel::seccionesParaQml() const {
-    QVariantList lista;
-    lista.reserve(m_secciones.size());
-    for (const Seccion &seccion : m_secciones)
-        lista.push_back(QVariant::fromValue(seccion));
-    return lista;
+    return listaParaQml(m_secciones);
 }
 
 QVariant NavegacionDelPanel::tituloElegidoParaQml() const {

@@ -1,17 +1,8 @@
 #include "features/home/secciones_del_usuario.h"
 
+#include "core/lista_para_qml.h"
 #include "features/auth/auth_provider.h"
 #include "features/home/catalogo_de_secciones.h"
-
-namespace {
-QVariantList comoVariantes(const QList<Seccion> &secciones) {
-    QVariantList lista;
-    lista.reserve(secciones.size());
-    for (const Seccion &seccion : secciones)
-        lista.push_back(QVariant::fromValue(seccion));
-    return lista;
-}
-} // namespace
 
 FilaDeLaBarra::FilaDeLaBarra(QString encabezado, bool fijada, Seccion seccion)
     : m_encabezado(std::move(encabezado)), m_fijada(fijada), m_seccion(std::move(seccion)) {}
@@ -73,9 +64,9 @@ void SeccionesDelUsuario::recalcular(bool avisar) {
 }
 
 QVariantList SeccionesDelUsuario::seccionesParaQml() const {
-    return comoVariantes(m_secciones);
+    return listaParaQml(m_secciones);
 }
 
 QVariantList SeccionesDelUsuario::fijadasParaQml() const {
-    return comoVariantes(m_fijadas);
+    return listaParaQml(m_fijadas);
 }

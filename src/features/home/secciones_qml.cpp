@@ -1,5 +1,6 @@
 #include "features/home/secciones_qml.h"
 
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "features/home/catalogo_de_secciones.h"
 #include "features/home/navegacion_del_panel.h"
@@ -38,10 +39,7 @@ QuienMira Secciones::quienMira(const QString &role, const QStringList &permissio
 }
 
 QVariantList Secciones::seccionesPara(const QuienMira &quien, const QStringList &ocultas) const {
-    QVariantList lista;
-    for (const Seccion &seccion : ::seccionesPara(quien, ocultas))
-        lista.push_back(QVariant::fromValue(seccion));
-    return lista;
+    return listaParaQml(::seccionesPara(quien, ocultas));
 }
 
 QString Secciones::seccionInicialParaRol(const QVariant &role) const {

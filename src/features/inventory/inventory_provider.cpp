@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
 #include "core/lectura_json.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
 #include "core/net/componente_de_uri.h"
@@ -18,14 +19,6 @@ namespace {
 
 QString claveDeLotes(const QString &branchId, const QString &ingredientId) {
     return branchId + QLatin1Char('\n') + ingredientId;
-}
-
-template <class T> QVariantList paraQml(const QList<T> &lista) {
-    QVariantList out;
-    out.reserve(lista.size());
-    for (const T &v : lista)
-        out.push_back(QVariant::fromValue(v));
-    return out;
 }
 
 // GET `ruta` read as a list of T; the server call of every list's load.
@@ -160,7 +153,7 @@ std::optional<QList<LoteDeInsumo>> InventoryProvider::lotesDe(const QString &bra
 
 QVariant InventoryProvider::lotesParaQml(const QString &branchId, const QString &ingredientId) const {
     const std::optional<QList<LoteDeInsumo>> lotes = lotesDe(branchId, ingredientId);
-    return lotes ? QVariant(paraQml(*lotes)) : QVariant::fromValue(nullptr);
+    return lotes ? QVariant(listaParaQml(*lotes)) : QVariant::fromValue(nullptr);
 }
 
 QCoro::Task<QList<RecipeItem>> InventoryProvider::loadRecipe(QString productId) {
@@ -543,5 +536,5 @@ void InventoryProvider::limpiar() {
 }
 
 QVariantList InventoryProvider::categoriesParaQml() const {
-    return paraQml(m_categories);
+    return listaParaQml(m_categories);
 }

@@ -1,6 +1,7 @@
 #include "features/inventory/product_recipe_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/lista_para_qml.h"
 #include "core/money.h"
 #include "core/tareas.h"
 #include "features/inventory/inventory_provider.h"
@@ -189,20 +190,14 @@ ProductRecipeState::categoriasDe(const QList<CandidatoDeReceta> &candidatos) con
 }
 
 QVariantList ProductRecipeState::candidatosParaQml(const QString &existente) const {
-    QVariantList out;
-    for (const CandidatoDeReceta &c : candidatos(existente))
-        out.push_back(QVariant::fromValue(c));
-    return out;
+    return listaParaQml(candidatos(existente));
 }
 
 QVariantList ProductRecipeState::categoriasParaQml(const QVariantList &candidatos) const {
     QList<CandidatoDeReceta> leidos;
     for (const QVariant &c : candidatos)
         if (c.canConvert<CandidatoDeReceta>()) leidos.push_back(c.value<CandidatoDeReceta>());
-    QVariantList out;
-    for (const IngredientCategoryModel &c : categoriasDe(leidos))
-        out.push_back(QVariant::fromValue(c));
-    return out;
+    return listaParaQml(categoriasDe(leidos));
 }
 
 QVariant ProductRecipeState::leerCantidad(const QString &texto) const {

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
@@ -13,14 +14,6 @@
 
 namespace {
 const QString kEntrada = QStringLiteral("ENTRADA");
-
-template <class T> QVariantList opcionesParaQml(const QList<T> &opciones) {
-    QVariantList out;
-    out.reserve(opciones.size());
-    for (const T &o : opciones)
-        out.push_back(QVariant::fromValue(o));
-    return out;
-}
 
 const QString kSinStockDeAntes = QStringLiteral(
     "no se pudo leer el stock de antes para compararlo. Revísalo en Stock antes de registrarlo otra vez");
@@ -219,16 +212,16 @@ QList<TipoDeMovimiento> RecordMovementState::tipos() const {
 }
 
 QVariantList RecordMovementState::categoriasParaQml() const {
-    return opcionesParaQml(categorias());
+    return listaParaQml(categorias());
 }
 QVariantList RecordMovementState::insumosParaQml() const {
-    return opcionesParaQml(insumos());
+    return listaParaQml(insumos());
 }
 QVariantList RecordMovementState::tiposParaQml() const {
-    return opcionesParaQml(tipos());
+    return listaParaQml(tipos());
 }
 QVariantList RecordMovementState::proveedoresParaQml() const {
-    return opcionesParaQml(proveedores());
+    return listaParaQml(proveedores());
 }
 
 void RecordMovementState::setTipo(const QString &valor) {

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/carga.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/tareas.h"
@@ -304,11 +305,7 @@ void CreateProductState::ponerCampos(QString nombre, QString precio, QString des
 }
 
 QVariantList GrupoDeModificadores::opcionesParaQml() const {
-    QVariantList out;
-    out.reserve(opciones.size());
-    for (const FilaDeModificador &o : opciones)
-        out << QVariant::fromValue(o);
-    return out;
+    return listaParaQml(opciones);
 }
 
 void CreateProductState::mostrarGrupos() {

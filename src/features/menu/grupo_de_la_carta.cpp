@@ -1,15 +1,12 @@
 #include "features/menu/grupo_de_la_carta.h"
 
+#include "core/lista_para_qml.h"
 #include "features/promotions/promotions_provider.h"
 
 #include <QHash>
 
 QVariantList GrupoDeLaCarta::productsParaQml() const {
-    QVariantList out;
-    out.reserve(m_products.size());
-    for (const Product &p : m_products)
-        out << QVariant::fromValue(p);
-    return out;
+    return listaParaQml(m_products);
 }
 
 QList<GrupoDeLaCarta> agruparConPromociones(const QList<MenuCategory> &categories,

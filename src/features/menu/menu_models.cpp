@@ -1,18 +1,9 @@
 #include "features/menu/menu_models.h"
 
 #include "core/lectura_json.h"
+#include "core/lista_para_qml.h"
 
 #include <QStringList>
-
-namespace {
-template <class T> QVariantList comoVariantes(const QList<T> &valores) {
-    QVariantList out;
-    out.reserve(valores.size());
-    for (const T &v : valores)
-        out << QVariant::fromValue(v);
-    return out;
-}
-} // namespace
 
 MenuCategory MenuCategory::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("categoría"));
@@ -37,7 +28,7 @@ ProductModifierGroup ProductModifierGroup::fromJson(const QJsonValue &json) {
 }
 
 QVariantList ProductModifierGroup::modifiersParaQml() const {
-    return comoVariantes(m_modifiers);
+    return listaParaQml(m_modifiers);
 }
 
 ComboItem ComboItem::fromJson(const QJsonValue &json) {
@@ -85,9 +76,9 @@ QString Product::comboResumen() const {
 }
 
 QVariantList Product::modifierGroupsParaQml() const {
-    return comoVariantes(m_modifierGroups);
+    return listaParaQml(m_modifierGroups);
 }
 
 QVariantList Product::comboItemsParaQml() const {
-    return comoVariantes(m_comboItems);
+    return listaParaQml(m_comboItems);
 }

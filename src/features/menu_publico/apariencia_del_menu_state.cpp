@@ -1,6 +1,7 @@
 #include "features/menu_publico/apariencia_del_menu_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/lista_para_qml.h"
 #include "features/menu_publico/operacion_del_menu.h"
 
 #include <QFont>
@@ -150,17 +151,11 @@ QList<LetraDelMenu> AparienciaDelMenuState::letras() {
 }
 
 QVariantList AparienciaDelMenuState::muestrasParaQml() {
-    QVariantList out;
-    for (const MuestraDeColor &m : muestras())
-        out << QVariant::fromValue(m);
-    return out;
+    return listaParaQml(muestras());
 }
 
 QVariantList AparienciaDelMenuState::letrasParaQml() {
-    QVariantList out;
-    for (const LetraDelMenu &l : letras())
-        out << QVariant::fromValue(l);
-    return out;
+    return listaParaQml(letras());
 }
 
 void AparienciaDelMenuState::cambiar(CambiosDelMenu cambios, const QString &que) {

@@ -1,6 +1,7 @@
 #include "features/menu_publico/horario_del_menu_state.h"
 
 #include "core/fechas.h"
+#include "core/lista_para_qml.h"
 #include "features/menu_publico/menu_publico_provider.h"
 #include "features/menu_publico/operacion_del_menu.h"
 
@@ -28,10 +29,7 @@ bool DiaDelHorario::puedeAgregar() const {
 }
 
 QVariantList DiaDelHorario::turnosParaQml() const {
-    QVariantList out;
-    for (const TurnoDelHorario &t : m_turnos)
-        out << QVariant::fromValue(t);
-    return out;
+    return listaParaQml(m_turnos);
 }
 
 HorarioDelMenuState::HorarioDelMenuState(QObject *parent) : QObject(parent) {

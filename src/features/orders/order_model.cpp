@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
+#include "core/lista_para_qml.h"
 #include "core/money.h"
 
 #include <QJsonArray>
@@ -165,11 +166,7 @@ double OrderLineModel::originalUnitPriceParaQml() const {
 }
 
 QVariantList OrderLineModel::modifiersParaQml() const {
-    QVariantList out;
-    out.reserve(m.modifiers.size());
-    for (const OrderLineModifierModel &o : m.modifiers)
-        out << QVariant::fromValue(o);
-    return out;
+    return listaParaQml(m.modifiers);
 }
 
 // --- orders ---
@@ -277,11 +274,7 @@ OrderModel OrderModel::withLineStatus(const QString &lineId, const QString &stat
 }
 
 QVariantList OrderModel::linesParaQml() const {
-    QVariantList out;
-    out.reserve(d->lines.size());
-    for (const OrderLineModel &l : d->lines)
-        out << QVariant::fromValue(l);
-    return out;
+    return listaParaQml(d->lines);
 }
 
 // --- labels and merging ---

@@ -2,6 +2,7 @@
 
 #include "core/fechas.h"
 #include "core/json_numeros.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -306,10 +307,7 @@ QList<OrderModel> OrdersProvider::domiciliosSinTerminar() const {
 }
 
 QVariantList OrdersProvider::domiciliosParaQml() const {
-    QVariantList out;
-    for (const OrderModel &o : domiciliosSinTerminar())
-        out << QVariant::fromValue(o);
-    return out;
+    return listaParaQml(domiciliosSinTerminar());
 }
 
 QString OrdersProvider::idEnLasListas(const QString &orderId) const {

@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/carga.h"
 #include "core/formas_de_pago.h"
+#include "core/lista_para_qml.h"
 #include "core/money.h"
 #include "core/tareas.h"
 #include "features/auth/auth_provider.h"
@@ -292,10 +293,7 @@ QList<MetodoDeCobro> PaymentSheetState::metodosOfrecidos() const {
 }
 
 QVariantList PaymentSheetState::metodosParaQml() const {
-    QVariantList out;
-    for (const MetodoDeCobro &m : metodosOfrecidos())
-        out << QVariant::fromValue(m);
-    return out;
+    return listaParaQml(metodosOfrecidos());
 }
 
 QString PaymentSheetState::textoDelBoton() const {

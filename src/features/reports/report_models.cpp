@@ -3,6 +3,7 @@
 #include "core/etiqueta_de_mesa.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
+#include "core/lista_para_qml.h"
 #include "core/tipos_de_movimiento.h"
 
 #include <cmath>
@@ -208,11 +209,7 @@ private:
 };
 
 template <class T> QVariantList paraQml(const QList<T> &valores) {
-    QVariantList out;
-    out.reserve(valores.size());
-    for (const T &v : valores)
-        out.push_back(QVariant::fromValue(v));
-    return out;
+    return listaParaQml(valores);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/settings/configuracion_screen.h"
 
+#include "core/lista_para_qml.h"
 #include "features/auth/auth_provider.h"
 #include "features/home/seccion.h"
 
@@ -33,11 +34,7 @@ bool Ajuste::disponible() const {
 }
 
 QVariantList GrupoDeAjustes::ajustesParaQml() const {
-    QVariantList lista;
-    lista.reserve(m_ajustes.size());
-    for (const Ajuste &a : m_ajustes)
-        lista.push_back(QVariant::fromValue(a));
-    return lista;
+    return listaParaQml(m_ajustes);
 }
 
 QList<GrupoDeAjustes> ajustesVisibles(const QuienMira &quien) {

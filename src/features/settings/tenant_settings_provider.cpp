@@ -4,6 +4,7 @@
 #include "core/carga.h"
 #include "core/json_numeros.h"
 #include "core/json_ordenado.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -137,10 +138,7 @@ TenantSettingsProvider::TenantSettingsProvider(ApiClient &api, AuthProvider &aut
 TenantSettingsProvider::~TenantSettingsProvider() = default;
 
 QVariantList TenantSettingsProvider::supportedCurrenciesParaQml() const {
-    QVariantList out;
-    for (const SupportedCurrency &c : m_ajustes.supportedCurrencies)
-        out << QVariant::fromValue(c);
-    return out;
+    return listaParaQml(m_ajustes.supportedCurrencies);
 }
 
 std::optional<QString> TenantSettingsProvider::loadError() const {

@@ -1,6 +1,7 @@
 #include "features/staff/create_staff_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/lista_para_qml.h"
 #include "features/auth/auth_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/staff/permisos.h"
@@ -92,10 +93,7 @@ bool CreateStaffState::conSucursales() const {
 }
 
 QVariantList CreateStaffState::roles() {
-    QVariantList out;
-    for (const StaffRole &r : StaffRole::todos())
-        out << QVariant::fromValue(r);
-    return out;
+    return listaParaQml(StaffRole::todos());
 }
 
 QString CreateStaffState::textoDelBoton() const {

@@ -1,5 +1,6 @@
 #include "features/staff/vista_previa_state.h"
 
+#include "core/lista_para_qml.h"
 #include "features/home/catalogo_de_secciones.h"
 #include "features/home/quien_mira.h"
 #include "features/staff/permisos.h"
@@ -15,10 +16,7 @@ GrupoDeSecciones::GrupoDeSecciones(QString titulo, QList<Seccion> secciones)
 }
 
 QVariantList GrupoDeSecciones::secciones() const {
-    QVariantList out;
-    for (const Seccion &s : m_secciones)
-        out << QVariant::fromValue(s);
-    return out;
+    return listaParaQml(m_secciones);
 }
 
 VistaPreviaState::VistaPreviaState(QObject *parent) : QObject(parent) {}
