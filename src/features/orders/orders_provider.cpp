@@ -11,6 +11,7 @@
 #include "data/sync/pending_mutation.h"
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
+#include "features/orders/pedidos_sin_conexion.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -29,10 +30,6 @@ QString nuevoUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString textoJson(const QJsonObject &o) {
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
 QString consulta(const QDateTime &instante) {
     return componenteDeUri(instanteParaElServidor(instante));
 }
@@ -43,22 +40,6 @@ QString rango(const std::optional<QDateTime> &desde, const std::optional<QDateTi
     if (hasta) partes << QStringLiteral("hasta=") + consulta(*hasta);
     return partes.isEmpty() ? QString() : QStringLiteral("&") + partes.join(QLatin1Char('&'));
 }
-
-// The clientRequestIds of an order's lines, as the server echoes them.
-QSet<QString> cridsDeLineas(const QJsonObject &pedido) {
-    QSet<QString> out;
-    for (const QJsonValue &l : pedido.value(QLatin1String("lines")).toArray()) {
-        const QJsonValue crid = l.toObject().value(QLatin1String("clientRequestId"));
-        if (crid.isString()) out.insert(crid.toString());
-    }
-    return out;
-}
-
-// An order the server made of a provisional one, found by the provisional one's clientRequestId.
-struct Huella {
-    qsizetype fila;
-    QSet<QString> lineas; // its lines' clientRequestIds
-};
 
 // The reply of GET "/orders": a list of order objects. `huellas` collects each order's
 // "clientRequestId", which tells a provisional order the server already holds.
@@ -82,19 +63,6 @@ QList<OrderModel> leerPedidos(const QJsonValue &reply, QHash<QString, Huella> *h
         }
     }
     return out;
-}
-
-// The server's copy of a provisional order, with the lines queued for the provisional one that the
-// server does not hold yet: they are on their way and must not look lost.
-OrderModel conLasPendientesDe(const OrderModel &delServidor, const QSet<QString> &cridsDelServidor,
-                              const OrderModel &local) {
-    QList<OrderLineModel> enCamino;
-    for (const OrderLineModel &l : local.lines())
-        if (l.id().startsWith(kPrefijoPendiente) &&
-            !cridsDelServidor.contains(l.id().mid(kPrefijoPendiente.size())))
-            enCamino << l;
-    if (enCamino.isEmpty()) return delServidor;
-    return delServidor.withLines(unirLineas(delServidor.lines(), enCamino)).withPendingSync(true);
 }
 
 OrderModel leerPedido(const QJsonValue &reply) {
@@ -171,54 +139,17 @@ QCoro::Task<PedidosAbiertos> leerPedidosAbiertos(ApiClient &api, AppDatabase &db
     co_return leidos;
 }
 
-QCoro::Task<QList<OrderModel>> leerDomicilios(ApiClient &api, QString branchId) {
+struct DomiciliosLeidos {
+    QList<OrderModel> pedidos;
+    QHash<QString, Huella> huellas;
+};
+
+QCoro::Task<DomiciliosLeidos> leerDomicilios(ApiClient &api, QString branchId) {
     const QJsonValue reply = co_await api.get(QStringLiteral("/orders?branchId=") + branchId +
                                               QStringLiteral("&sinTerminar=true"));
-    co_return leerPedidos(reply);
-}
-
-// Whose a queued change is: the person signed in as it is made, and the order's branch.
-SelloDeCola selloDeCola(const AuthProvider &auth, QString branchId) {
-    // The branch tells whose restaurant the change is even when the user record names no tenant.
-    return {auth.tenantId().value_or(QString()), auth.userId().value_or(QString()), std::move(branchId)};
-}
-
-// Queues one entry; CambioNoGuardadoException when it cannot. The database outlives every holder.
-QCoro::Task<void> encolarEn(AppDatabase &db, QString id, QString kind, QJsonObject payload,
-                            std::optional<QString> target, SelloDeCola sello) {
-    try {
-        QCoro::Task<void> tarea = db.enqueue(std::move(id), std::move(kind), textoJson(payload),
-                                             std::move(target), std::move(sello));
-        co_await std::move(tarea);
-    } catch (const std::exception &e) {
-        qCWarning(lcOrders) << "no se pudo poner en cola:" << mensajeDeError(e);
-        throw CambioNoGuardadoException(
-            QStringLiteral("Sin conexión con el servidor. %1 No se hizo el cambio.").arg(mensajeDeError(e)));
-    }
-}
-
-// Whether the outbox still holds a change of this restaurant for the order (its server id).
-QCoro::Task<bool> hayCambiosEnCola(AppDatabase &db, SyncEngine &sync, const AuthProvider &auth,
-                                   QString destino) {
-    QCoro::Task<QVector<OutboxEntry>> leer = db.pendingEntriesInOrder();
-    const QVector<OutboxEntry> entradas = co_await std::move(leer);
-    const std::optional<QString> tenant = auth.tenantId();
-    for (const OutboxEntry &e : entradas) {
-        if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
-        if (e.targetId() && sync.resolveOrderId(*e.targetId()) == destino) co_return true;
-    }
-    co_return false;
-}
-
-QCoro::Task<bool> colaPorDelante(AppDatabase &db, SyncEngine &sync, const AuthProvider &auth,
-                                 QString destino) {
-    QCoro::Task<bool> antes = hayCambiosEnCola(db, sync, auth, destino);
-    if (!co_await std::move(antes)) co_return false;
-    // They usually go now; what the server still does not take keeps this change behind it.
-    QCoro::Task<void> envio = sync.drain();
-    co_await std::move(envio);
-    QCoro::Task<bool> despues = hayCambiosEnCola(db, sync, auth, destino);
-    co_return co_await std::move(despues);
+    DomiciliosLeidos leidos;
+    leidos.pedidos = leerPedidos(reply, &leidos.huellas);
+    co_return leidos;
 }
 
 // A step of a change the person made, awaited in the holder's session while `sesion` is given (the
@@ -257,11 +188,20 @@ QJsonObject PagoAEnviar::cuerpo() const {
 OrdersProvider::OrdersProvider(ApiClient &api, AppDatabase &database, SyncEngine &sync, AuthProvider &auth,
                                QObject *parent)
     : QObject(parent), m_api(api), m_db(database), m_sync(sync), m_auth(auth),
-      m_orders(new ModeloDePedidos(this)), m_carga(QStringLiteral("los pedidos abiertos")),
+      m_orders(new ModeloDePedidos(this)), m_sinConexion(new PedidosSinConexion(database, sync, auth, this)),
+      m_carga(QStringLiteral("los pedidos abiertos")),
       m_cargaDeDomicilios(QStringLiteral("los domicilios sin terminar")) {
     connect(&m_sync, &SyncEngine::result, this, &OrdersProvider::applySyncResult);
     connect(&m_auth, &AuthProvider::sesionCerrada, this, &OrdersProvider::limpiar);
     connect(&m_carga, &EstadoDeCarga::changed, this, &OrdersProvider::changed);
+    connect(m_sinConexion, &PedidosSinConexion::leidaPorPrimeraVez, this, &OrdersProvider::alLeerLaCola);
+}
+
+void OrdersProvider::alLeerLaCola() {
+    const QHash<QString, QString> listadas = std::exchange(m_listadasAntesDeLeerLaCola, {});
+    for (auto it = listadas.cbegin(); it != listadas.cend(); ++it)
+        if (m_orders->contiene(it.key()) && m_sinConexion->cobrada(it.key(), it.value()))
+            quitarDeAbiertas(it.key());
 }
 
 OrdersProvider::~OrdersProvider() = default;
@@ -383,7 +323,7 @@ void OrdersProvider::limpiar() {
     m_cargaDeDomicilios.limpiar();
     m_orders->reemplazar({});
     m_domicilios.clear();
-    m_cobradasSinConexion.clear();
+    m_listadasAntesDeLeerLaCola.clear();
     m_pagosSumados.clear();
     m_sucursal.reset();
     emit changed();
@@ -430,7 +370,7 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
             if (leidos.cola.fallo)
                 qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:" << leidos.cola.error();
             else
-                cobradas = cobradasEn(*leidos.cola.valor);
+                cobradas = m_sinConexion->cobradasEn(*leidos.cola.valor);
             // The provisional orders stay, except one the server already holds under its
             // clientRequestId (its creation reached the server but the answer did not): shown twice, it
             // could be charged twice.
@@ -443,16 +383,21 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
                 } else
                     locales << o;
             }
-            if (!cobradas.isEmpty()) {
-                QSet<qsizetype> filasCobradas;
-                for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
-                    if (cobradas.contains(kPrefijoLocal + h.key())) filasCobradas.insert(h->fila);
-                QList<OrderModel> abiertas;
-                for (qsizetype i = 0; i < nuevas.size(); ++i)
-                    if (!filasCobradas.contains(i) && !cobradas.contains(nuevas.at(i).id()))
-                        abiertas << nuevas.at(i);
-                nuevas = abiertas;
+            // What this load read of the outbox, and what is known of it besides (when the read failed,
+            // or a payment was queued meanwhile).
+            QHash<qsizetype, QString> cridDeFila;
+            for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
+                cridDeFila.insert(h->fila, h.key());
+            QList<OrderModel> abiertas;
+            for (qsizetype i = 0; i < nuevas.size(); ++i) {
+                const QString crid = cridDeFila.value(i);
+                const QString &id = nuevas.at(i).id();
+                const bool cobrada = cobradas.contains(id) ||
+                                     (!crid.isEmpty() && cobradas.contains(kPrefijoLocal + crid)) ||
+                                     m_sinConexion->cobrada(id, crid);
+                if (!cobrada) abiertas << nuevas.at(i);
             }
+            nuevas = abiertas;
             m_orders->reemplazar(nuevas + locales);
             if (otraSucursal) {
                 // Back from another branch: this one's provisional orders left the lists then, and
@@ -473,7 +418,7 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
 }
 
 QCoro::Task<Respuesta<bool>> OrdersProvider::detrasDeLaCola(QString destino) {
-    auto espera = m_carga.enLaMismaSesion(colaPorDelante(m_db, m_sync, m_auth, destino));
+    auto espera = m_carga.enLaMismaSesion(m_sinConexion->hayCambiosPorDelante(destino));
     Respuesta<bool> r = co_await std::move(espera);
     if (r.fallo) {
         qCWarning(lcOrders) << "no se leyó la cola antes de enviar a" << destino << ":" << r.error();
@@ -483,106 +428,12 @@ QCoro::Task<Respuesta<bool>> OrdersProvider::detrasDeLaCola(QString destino) {
     co_return r;
 }
 
-QSet<QString> OrdersProvider::cobradasEn(const QVector<OutboxEntry> &cola) const {
-    const std::optional<QString> tenant = m_auth.tenantId();
-    const QString kPago = mutationKindName(MutationKind::addPayment);
-    QSet<QString> out;
-    for (const OutboxEntry &e : cola) {
-        if (e.kind() != kPago || !e.targetId()) continue;
-        if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
-        out.insert(*e.targetId());
-        out.insert(m_sync.resolveOrderId(*e.targetId()));
-    }
-    return out;
-}
-
 void OrdersProvider::restorePendingLocalOrders(const QVector<OutboxEntry> &cola, const QString &branchId,
                                                const QSet<QString> &enElServidor) {
-    const std::optional<QString> tenant = m_auth.tenantId();
-    const QString kCrear = mutationKindName(MutationKind::createOrder);
-    const QString kLineas = mutationKindName(MutationKind::addLines);
-    const QString kPago = mutationKindName(MutationKind::addPayment);
-
-    struct Payload {
-        const OutboxEntry *entrada;
-        QJsonObject cuerpo;
-    };
-    QList<Payload> propias;
-    QSet<QString> cobradas; // provisional orders charged offline
-    for (const OutboxEntry &e : cola) {
-        // Another restaurant's or another branch's changes that share this computer are not shown
-        // here; a change whose branch is not known is the tenant's when the user record names one.
-        if (e.tenantId() && tenant && e.tenantId() != tenant) continue;
-        if (e.branchId() ? *e.branchId() != branchId : (!tenant || e.tenantId() != tenant)) continue;
-        const std::optional<QJsonValue> cuerpo = leerValorJson(e.payload());
-        if (!cuerpo || !cuerpo->isObject()) {
-            qCWarning(lcOrders) << "entrada ilegible en la cola, no se muestra:" << e.id();
-            continue;
-        }
-        if (e.kind() == kPago && e.targetId()) cobradas.insert(*e.targetId());
-        propias.push_back({&e, cuerpo->toObject()});
-    }
-
-    const auto lineaDe = [](const QJsonValue &v) {
-        const QJsonObject l = v.toObject();
-        OrderLineModel::Campos c;
-        const QJsonValue crid = l.value(QLatin1String("clientRequestId"));
-        c.id = kPrefijoPendiente + (crid.isString() ? crid.toString() : nuevoUuid());
-        c.productId = l.value(QLatin1String("productId")).toString();
-        c.productName = c.productId;
-        c.station = QStringLiteral("KITCHEN");
-        c.quantity = l.value(QLatin1String("quantity")).toInt();
-        const QJsonValue notas = l.value(QLatin1String("notes"));
-        if (notas.isString()) c.notes = notas.toString();
-        c.status = estados::kPendiente;
-        c.isPendingSync = true;
-        return OrderLineModel(std::move(c));
-    };
-
-    QList<OrderModel> restauradas;
-    QHash<QString, qsizetype> porId;
-    for (const Payload &p : std::as_const(propias)) {
-        const OutboxEntry &e = *p.entrada;
-        const QJsonObject &b = p.cuerpo;
-        if (e.kind() == kCrear) {
-            const QString id = kPrefijoLocal + e.id();
-            // Charged offline: it left the open list when its payments were queued.
-            if (m_orders->contiene(id) || porId.contains(id) || cobradas.contains(id) ||
-                enElServidor.contains(e.id()))
-                continue;
-            if (b.value(QLatin1String("branchId")).toString() != branchId) continue;
-            OrderModel::Campos c;
-            c.id = id;
-            const auto texto = [&b](const char *clave) -> std::optional<QString> {
-                const QJsonValue v = b.value(QLatin1String(clave));
-                return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
-            };
-            c.tableId = texto("tableId");
-            c.tableName = QString();
-            c.channel = texto("channel").value_or(canales::kMesa);
-            c.customerName = texto("customerName");
-            c.customerPhone = texto("customerPhone");
-            c.deliveryAddress = texto("deliveryAddress");
-            c.platformName = texto("platformName");
-            c.status = estados::kAbierto;
-            c.isPendingSync = true;
-            for (const QJsonValue &l : b.value(QLatin1String("lines")).toArray())
-                c.lines << lineaDe(l);
-            porId.insert(id, restauradas.size());
-            restauradas << OrderModel(std::move(c));
-        } else if (e.kind() == kLineas && e.targetId()) {
-            // Lines added offline to an order that is itself still queued belong to it on screen too.
-            const auto it = porId.constFind(*e.targetId());
-            if (it == porId.constEnd()) continue;
-            QList<OrderLineModel> lineas;
-            for (const QJsonValue &l : b.value(QLatin1String("lines")).toArray())
-                lineas << lineaDe(l);
-            OrderModel &o = restauradas[*it];
-            o = o.withLines(unirLineas(o.lines(), lineas));
-        }
-    }
-    for (OrderModel &o : restauradas)
-        m_orders->poner(std::move(o));
+    const QList<OrderModel> restauradas = m_sinConexion->porMostrar(
+        cola, branchId, [this](const QString &id) { return m_orders->contiene(id); }, enElServidor);
+    for (const OrderModel &o : restauradas)
+        m_orders->poner(o);
     emit changed();
 }
 
@@ -606,14 +457,25 @@ QCoro::Task<QList<OrderModel>> OrdersProvider::pedidosDelDia(QString branchId, Q
 QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) {
     if (pasarASucursal(branchId)) emit changed();
     auto carga = m_cargaDeDomicilios.correr(leerDomicilios(m_api, branchId));
-    Respuesta<QList<OrderModel>> r = co_await std::move(carga);
+    Respuesta<DomiciliosLeidos> r = co_await std::move(carga);
     if (r.fallo) {
         if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
         qCInfo(lcOrders) << "sin servidor al cargar los domicilios:" << r.error();
         co_return;
     }
     if (!r.vigente || m_sucursal != branchId) co_return;
-    m_domicilios = std::move(*r.valor);
+    // One charged here stays charged while its payments wait in the outbox, as it was left when they
+    // were queued: listed as the server still has it, it would offer "Cobrar" again.
+    QHash<qsizetype, QString> cridDeFila;
+    for (auto h = r.valor->huellas.cbegin(); h != r.valor->huellas.cend(); ++h)
+        cridDeFila.insert(h->fila, h.key());
+    QList<OrderModel> domicilios = std::move(r.valor->pedidos);
+    for (qsizetype i = 0; i < domicilios.size(); ++i) {
+        const OrderModel &o = domicilios.at(i);
+        if (o.status() == estados::kAbierto && m_sinConexion->cobrada(o.id(), cridDeFila.value(i)))
+            domicilios[i] = o.withStatus(estados::kCerrado).withPagado(o.total());
+    }
+    m_domicilios = std::move(domicilios);
     emit changed();
 }
 
@@ -697,7 +559,7 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
                                                     QString channel, DatosDelPedido datos,
                                                     std::optional<QString> clientRequestId) {
     AppDatabase &db = m_db;
-    const SelloDeCola sello = selloDeCola(m_auth, branchId);
+    const SelloDeCola sello = m_sinConexion->sello(branchId);
     const QString crid =
         clientRequestId && !clientRequestId->isEmpty() ? *std::move(clientRequestId) : nuevoUuid();
     QJsonObject body;
@@ -746,9 +608,10 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
     OrderModel local(std::move(c));
 
     // On disk before it is shown: an order the outbox does not hold would never reach the kitchen.
-    auto cola = hastaElFinal(
-        r.vigente ? &m_carga : nullptr, &db,
-        encolarEn(db, crid, mutationKindName(MutationKind::createOrder), body, std::nullopt, sello));
+    auto cola =
+        hastaElFinal(r.vigente ? &m_carga : nullptr, &db,
+                     PedidosSinConexion::encolar(db, crid, mutationKindName(MutationKind::createOrder), body,
+                                                 std::nullopt, sello));
     const Respuesta<void> encolada = co_await std::move(cola);
     if (encolada.fallo) std::rethrow_exception(encolada.fallo);
     if (encolada.vigente) {
@@ -761,7 +624,7 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
 
 QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft> lines) {
     AppDatabase &db = m_db;
-    const SelloDeCola sello = selloDeCola(m_auth, m_sucursal.value_or(QString()));
+    const SelloDeCola sello = m_sinConexion->sello(m_sucursal.value_or(QString()));
     QJsonArray requestLines;
     for (const CartLineDraft &l : lines)
         requestLines << l.toRequestLine();
@@ -794,9 +657,10 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
         vigente = r.vigente;
     }
 
-    auto cola = hastaElFinal(
-        vigente ? &m_carga : nullptr, &db,
-        encolarEn(db, nuevoUuid(), mutationKindName(MutationKind::addLines), body, destino, sello));
+    auto cola =
+        hastaElFinal(vigente ? &m_carga : nullptr, &db,
+                     PedidosSinConexion::encolar(db, nuevoUuid(), mutationKindName(MutationKind::addLines),
+                                                 body, destino, sello));
     const Respuesta<void> encolada = co_await std::move(cola);
     if (encolada.fallo) std::rethrow_exception(encolada.fallo);
     if (!encolada.vigente) co_return;
@@ -810,7 +674,7 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
 QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, QList<PagoAEnviar> pagos) {
     ApiClient &api = m_api;
     AppDatabase &db = m_db;
-    const SelloDeCola sello = selloDeCola(m_auth, m_sucursal.value_or(QString()));
+    const SelloDeCola sello = m_sinConexion->sello(m_sucursal.value_or(QString()));
     QList<PagoAEnviar> enOrden;
     for (const PagoAEnviar &p : pagos)
         if (p.method == kSaldo) enOrden << p;
@@ -837,6 +701,24 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
             m_pagosSumados.insert(pago);
     };
     const QString destino = m_sync.resolveOrderId(orderId);
+    if (!enOrden.isEmpty()) {
+        // A bill whose payments wait in the outbox is charged, whatever the lists show: a second charge
+        // would be confirmed here and then refused by the server, or booked twice. The same charge
+        // again (its payments' ids, after one of them could not be queued) goes on.
+        QSet<QString> estos;
+        for (const PagoAEnviar &p : std::as_const(enOrden))
+            estos.insert(p.clientRequestId);
+        auto espera = m_carga.enLaMismaSesion(m_sinConexion->pagosEnEspera(orderId));
+        const Respuesta<QSet<QString>> enEspera = co_await std::move(espera);
+        if (!enEspera.vigente) co_return r;
+        if (enEspera.fallo) {
+            qCWarning(lcOrders) << "no se leyeron los pagos en cola de" << orderId << ":" << enEspera.error();
+        } else if (!estos.contains(*enEspera.valor)) {
+            qCInfo(lcOrders) << "cobro rechazado: el pedido" << orderId << "ya tiene pagos en cola";
+            r.error = PedidosSinConexion::mensajeYaCobrada();
+            co_return r;
+        }
+    }
     // Payments of an order still provisional wait behind its creation, whatever the connection.
     bool aLaCola = destino.startsWith(kPrefijoLocal);
     if (!aLaCola) {
@@ -885,8 +767,9 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
             aLaCola = true;
         }
         auto cola = hastaElFinal(vigente ? &m_carga : nullptr, &db,
-                                 encolarEn(db, p.clientRequestId, mutationKindName(MutationKind::addPayment),
-                                           cuerpo, destino, sello));
+                                 PedidosSinConexion::encolar(db, p.clientRequestId,
+                                                             mutationKindName(MutationKind::addPayment),
+                                                             cuerpo, destino, sello));
         const Respuesta<void> encolada = co_await std::move(cola);
         vigente = encolada.vigente;
         if (encolada.fallo) {
@@ -908,6 +791,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
             r.error = noGuardado->message();
             co_return r;
         }
+        if (vigente) m_sinConexion->anotarCobro(destino);
         r.enviados.insert(p.clientRequestId);
         r.enCola = true;
         contar(p, encolado);
@@ -918,7 +802,6 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     if (r.enCola) {
         actualizar(id, [](const OrderModel &o) { return o.withPendingSync(true); });
         quitarDeAbiertas(id);
-        m_cobradasSinConexion.insert(id);
         r.cerrada = true;
     } else if (r.cerrada) {
         quitarDeAbiertas(id);
@@ -956,9 +839,11 @@ void OrdersProvider::aplicarResultado(const SyncResult &result) {
             if (delServidor.id() != local) m_orders->quitar(delServidor.id());
             m_orders->insertar(m_orders->filaDe(local), delServidor);
             m_orders->quitar(local);
-        } else if (m_cobradasSinConexion.contains(local)) {
-            // Charged offline: the server has it open only until its queued payments arrive.
-            m_orders->quitar(delServidor.id());
+        } else if (m_sinConexion->cobrada(delServidor.id()) || m_sinConexion->cobrada(local)) {
+            // Charged offline: the server has it open only until its queued payments arrive, and an
+            // event or a load of before this run's charge may have listed it.
+            if (m_orders->quitar(delServidor.id()))
+                marcarCerradoEnDomicilios(delServidor.id(), estados::kCerrado);
         }
         // Otherwise the server's copy is already where it belongs (an event or a load brought it,
         // or this is a resend after a restart) and stays.
@@ -1009,11 +894,14 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
                 emit changed();
                 return;
             }
-            // Charged offline, it is not open any more whatever the server says until its payments
-            // arrive.
-            if (m_cobradasSinConexion.contains(local)) return;
         }
+        // Charged on this computer (in this run or an earlier one), it is not open any more whatever the
+        // server says until its payments arrive.
+        const QString cridDelPedido = crid.isString() ? crid.toString() : QString();
+        if (m_sinConexion->cobrada(pedido.id(), cridDelPedido)) return;
         m_orders->poner(pedido);
+        // The outbox may hold its payments from an earlier run and not have been read yet.
+        if (!m_sinConexion->leida()) m_listadasAntesDeLeerLaCola.insert(pedido.id(), cridDelPedido);
         emit changed();
     } else if (tipo == QLatin1String("order.line.added")) {
         const QString orderId = textoDeEvento(event, QLatin1String("orderId"));

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -18,6 +19,7 @@ class ApiClient;
 class AppDatabase;
 class AuthProvider;
 class OutboxEntry;
+class PedidosSinConexion;
 class SyncEngine;
 class SyncResult;
 
@@ -171,11 +173,10 @@ private:
     // The lists are about to hold `branchId`'s orders: another branch's go first. True when they did.
     bool pasarASucursal(const QString &branchId);
     // Whether a change for the order (its server id) must wait in the outbox behind earlier changes of
-    // it that are still there after one drain: sent now, it would overtake them. Not vigente when the
-    // session ended meanwhile.
+    // it that are still there after one drain. Not vigente when the session ended meanwhile.
     QCoro::Task<Respuesta<bool>> detrasDeLaCola(QString destino);
-    // The orders (server or provisional ids) with payments still waiting in `cola`: charged here.
-    [[nodiscard]] QSet<QString> cobradasEn(const QVector<OutboxEntry> &cola) const;
+    // Orders listed by an event before the outbox was first read: those it says are charged go then.
+    void alLeerLaCola();
 
     // `cambio` applied to the order in both lists; true (and notified) when either held it.
     template <class Cambio> bool actualizar(const QString &orderId, Cambio &&cambio);
@@ -198,8 +199,10 @@ private:
 
     ModeloDePedidos *m_orders; // child
     QList<OrderModel> m_domicilios;
-    // Orders charged here while their payments wait in the outbox: the server still has them open.
-    QSet<QString> m_cobradasSinConexion;
+    // What the outbox says of the orders changed here without the server (child).
+    PedidosSinConexion *m_sinConexion;
+    // Listed by an event before the outbox was first read: id -> the clientRequestId it was made with.
+    QHash<QString, QString> m_listadasAntesDeLeerLaCola;
     // Payments whose amount this run already added to an order's paid total: a retry after a failure
     // sends the same ids again, the server books each once, and so must the local total.
     QSet<QString> m_pagosSumados;

@@ -12,6 +12,7 @@
 #include "data/sync/sync_engine.h"
 #include "features/auth/auth_provider.h"
 #include "features/orders/orders_provider.h"
+#include "features/orders/pedidos_sin_conexion.h"
 #include "support/almacen_en_memoria.h"
 #include "support/await_task.h"
 #include "support/canal_grabador.h"
@@ -1189,6 +1190,102 @@ private slots:
         QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
                  QStringLiteral("CLOSED"));
         QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 1);
+    }
+
+    // The outbox is the record of a charge made here: a till started again on the same file (every
+    // holder built anew) never shows the bill open again, whichever path brings the server's copy
+    // while its payments still wait (the drain's result, its "order.created" with or without its
+    // clientRequestId, one heard before the new holder has read the outbox, a load, the unfinished
+    // deliveries), and refuses a second charge of it with nothing queued.
+    void aBillChargedOfflineStaysChargedAfterARestart_data() {
+        QTest::addColumn<bool>("hechoSinServidor");  // else made online, only its payment queued
+        QTest::addColumn<bool>("conSuCrid");         // the event names the clientRequestId it was made with
+        QTest::addColumn<bool>("antesDeLeerLaCola"); // the event comes before the new holder read the outbox
+        QTest::newRow("made offline, its event after the drain's result") << true << true << false;
+        QTest::newRow("made offline, its event without its clientRequestId") << true << false << false;
+        QTest::newRow("made offline, its event before the outbox is read") << true << true << true;
+        QTest::newRow("made online, its event before the outbox is read") << false << true << true;
+        QTest::newRow("made online, its event later") << false << true << false;
+    }
+    void aBillChargedOfflineStaysChargedAfterARestart() {
+        QFETCH(bool, hechoSinServidor);
+        QFETCH(bool, conSuCrid);
+        QFETCH(bool, antesDeLeerLaCola);
+        const OrderModel o = hechoSinServidor ? crearSinServidor({gaseosa()}, QStringLiteral("TAKEOUT"))
+                                              : crearEnLinea({gaseosa()}, QStringLiteral("TAKEOUT"));
+        sinServidor();
+        const PagoAEnviar primero = pago("CASH", 4500);
+        auto cobro = esperar(orders->registrarPagos(o.id(), {primero}));
+        QVERIFY(cobro.ok() && cobro.valor->enCola && cobro.valor->cerrada);
+        QVERIFY(orders->orders().isEmpty());
+
+        // The till is started again on the same file; the server is back, and the payment waits (the
+        // server fails it for now) while the order itself reaches the server.
+        const QString archivo = db->filePath();
+        orders.reset();
+        auth.reset();
+        sync.reset();
+        db.reset();
+        conServidor();
+        db = std::make_unique<AppDatabase>(archivo);
+        sync = std::make_unique<SyncEngine>(api, *db);
+        auth = std::make_unique<AuthProvider>(api, canal, almacen);
+        QVERIFY(esperar(auth->login(kMesero, QStringLiteral("demo1234"))).valor.value_or(false));
+        sync->setUsuario(SelloDeCola{*auth->tenantId(), *auth->userId()});
+        b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"status", 503}, {"times", 1}});
+        if (antesDeLeerLaCola) {
+            // Its creation went before this run's holder exists: the result reaches nobody.
+            QVERIFY(esperar(sync->drain(), 20s).terminado);
+        } else {
+            orders = otraCorrida();
+            QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+            QVERIFY(esperar(sync->drain(), 20s).terminado);
+        }
+        QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
+        const QString idDelServidor = b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString();
+        QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
+                 QStringLiteral("OPEN"));
+        QCOMPARE(cola().size(), 1);
+
+        QJsonObject vista = esperar(api.get("/orders/" + idDelServidor)).valor->toObject();
+        if (!conSuCrid) vista.remove("clientRequestId");
+        if (antesDeLeerLaCola) orders = otraCorrida();
+        orders->applyRealtimeEvent({{"type", "order.created"}, {"order", vista}});
+        QTRY_VERIFY(orders->orders().isEmpty());
+        QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
+        QVERIFY(orders->orders().isEmpty());
+        QVERIFY(esperar(orders->cargarDomiciliosSinTerminar(kCentro)).ok());
+        QVERIFY(!orders->domiciliosSinTerminar().isEmpty());
+        for (const OrderModel &d : orders->domiciliosSinTerminar()) {
+            QCOMPARE(d.status(), QStringLiteral("CLOSED"));
+            QCOMPARE(d.pendiente(), 0.0);
+        }
+
+        // A second charge of the same bill, as a screen that still held it would send it.
+        b.clearRequests();
+        const QVector<OutboxEntry> antes = cola();
+        for (const QString &id : {o.id(), idDelServidor}) {
+            auto otro = esperar(orders->registrarPagos(id, {pago("CASH", 4500)}));
+            QVERIFY(otro.ok());
+            QCOMPARE(otro.valor->error.value_or(QString()), PedidosSinConexion::mensajeYaCobrada());
+            QVERIFY(otro.valor->enviados.isEmpty());
+            QVERIFY(!otro.valor->cerrada && !otro.valor->enCola);
+        }
+        QCOMPARE(cola(), antes);
+        QCOMPARE(pedidos(QStringLiteral("POST")).size(), 0);
+        // The same charge again (its payment's id, as the charge sheet sends it after a failure) is no
+        // second charge: it goes on, and waits in the same entry.
+        sinServidor();
+        auto igual = esperar(orders->registrarPagos(o.id(), {primero}));
+        QVERIFY(igual.ok() && !igual.valor->error && igual.valor->enCola);
+        QCOMPARE(cola().size(), 1);
+        conServidor();
+
+        drenar();
+        QCOMPARE(pedidoDelServidor(idDelServidor)[QStringLiteral("status")].toString(),
+                 QStringLiteral("CLOSED"));
+        QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 1);
+        QVERIFY(orders->orders().isEmpty());
     }
 
     // The result of an order whose provisional copy is gone for another reason than a charge (its
