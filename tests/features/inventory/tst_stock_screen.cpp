@@ -12,6 +12,7 @@
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/stock_state.h"
 #include "support/await_task.h"
+#include "support/cara_del_fallo.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
@@ -500,6 +501,9 @@ private slots:
         abrir();
         QTRY_VERIFY(visibleEnLaVista("falloDeCarga"));
         QVERIFY(!enLaVista("textoDelFallo")->property("text").toString().isEmpty());
+        // The quiet face: the message in the text colour over an outlined "Reintentar".
+        QCOMPARE(caraDelFallo(enLaVista("textoDelFallo"), enLaVista("botonReintentar"), AppTheme::light()),
+                 QStringLiteral("sereno"));
         QVERIFY(!visibleEnLaVista("textoVacio"));
         QVERIFY(!v->visible(QStringLiteral("grupos")));
         if (QTest::currentDataTag() == QByteArrayLiteral("refused"))
