@@ -488,6 +488,7 @@ private slots:
                  QStringLiteral("Sin insumos para contar"));
         QVERIFY(!enLaVista("progresoDeCarga")->isVisible());
         QVERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/stock")).isEmpty());
+        capturar(QStringLiteral("ajuste-sin-sucursal.png"));
     }
 
     void theQuantityText_data() {

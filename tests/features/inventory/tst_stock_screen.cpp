@@ -576,6 +576,7 @@ private slots:
         QVERIFY(!visibleEnLaVista("falloDeCarga"));
         QVERIFY(pedidosDeStock().isEmpty());
         QVERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/vencimientos")).isEmpty());
+        capturar(QStringLiteral("stock-sin-sucursal.png"));
     }
 
     // Every control on show has a name; the dark view with the expiring lots, for a person to look at.
