@@ -129,13 +129,20 @@ public:
     }
 
     // As correr, and `aplicar` takes the value of a success that is still wanted before the piece
-    // says it is loaded, so nobody listening sees `cargado` beside what was there before.
+    // says it is loaded, so nobody listening sees `cargado` beside what was there before. What
+    // `aplicar` throws is the load's failure; whatever it applied before throwing stays applied.
     template <class T>
     QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada, std::function<void(const T &)> aplicar) {
         const quint64 vuelta = empezar();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.vigente && vuelta == m_vuelta && !respuesta.fallo && aplicar) aplicar(*respuesta.valor);
+        if (respuesta.vigente && vuelta == m_vuelta && !respuesta.fallo && aplicar) {
+            try {
+                aplicar(*respuesta.valor);
+            } catch (...) {
+                respuesta.fallo = std::current_exception();
+            }
+        }
         if (respuesta.vigente) respuesta.vigente = terminar(vuelta, respuesta.fallo);
         co_return respuesta;
     }

@@ -1,5 +1,6 @@
 // The shared load and write pieces: the latest load wins, a sign-out drops what is under way, an owner
-// destroyed meanwhile is never touched, and a failure becomes the person's message once.
+// destroyed meanwhile is never touched, a failure becomes the person's message once, and so does one
+// of the apply step.
 #include "core/app_exceptions.h"
 #include "core/carga.h"
 #include "support/grupo_de_pruebas.h"
@@ -138,6 +139,33 @@ private slots:
         QCOMPARE(cambios.size(), 1);
         QCOMPARE(actual, 2);
         QCOMPARE(vistoAlCargar, QList<int>{2});
+    }
+
+    // An apply step that fails part-way: what it applied stays, its failure is the load's (said once
+    // and handed back to the owner) and nothing stays busy.
+    void aFailingApplyStepFailsTheLoad() {
+        EstadoDeCarga carga(QStringLiteral("la prueba"), QStringLiteral("No se pudo cargar: "));
+        QSignalSpy fallos(&carga, &EstadoDeCarga::fallo);
+        int aplicado = 0;
+        std::optional<Respuesta<int>> respuesta;
+        auto cargar = [](EstadoDeCarga &c, int &destino,
+                         std::optional<Respuesta<int>> &out) -> QCoro::Task<void> {
+            auto espera = c.correr<int>(llamadaFalsa(5, 7), [&destino](const int &v) {
+                destino = v;
+                throw DecodingException(QStringLiteral("La otra mitad no se pudo leer."));
+            });
+            out = co_await std::move(espera);
+        };
+        auto tarea = cargar(carga, aplicado, respuesta);
+        Q_UNUSED(tarea);
+        QTRY_VERIFY(respuesta.has_value());
+        QCOMPARE(aplicado, 7);
+        QVERIFY(respuesta->vigente);
+        QVERIFY(esFalloDe<DecodingException>(respuesta->fallo));
+        QVERIFY(!carga.ocupado());
+        QVERIFY(!carga.cargado());
+        QCOMPARE(carga.error(), QStringLiteral("No se pudo cargar: La otra mitad no se pudo leer."));
+        QCOMPARE(fallos.size(), 1);
     }
 
     // A sign-out during a write: its reply comes back stale, with its failure, and nothing is busy; a

@@ -46,7 +46,7 @@ ColumnLayout {
             id: vista
             anchors.fill: parent
             carga: marco.carga
-            conFallo: false
+            fallo: "ninguno"
             vacia: marco.vacia && !(marco.carga !== null && marco.carga.fallida)
             textoVacio: marco.textoVacio
         }

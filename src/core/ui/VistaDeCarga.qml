@@ -16,8 +16,13 @@ Item {
     property string textoVacio: ""
     // The spinner only until the first load succeeded: reloads keep what is shown and run quietly.
     property bool soloLaPrimeraVez: false
-    // False where a FranjaDeFallo above tells a failed load: what was shown stays under it.
-    property bool conFallo: true
+    // How a failed load shows: "sereno", its message in the text colour with an outlined
+    // "Reintentar"; "enfatico", in the error colour with the filled accent "Reintentar", where the
+    // failure takes the place of the whole body; "ninguno" where a FranjaDeFallo above tells it and
+    // what was shown stays under it.
+    property string fallo: "sereno"
+    readonly property bool conFallo: fallo !== "ninguno"
+    readonly property bool enfatico: fallo === "enfatico"
     // A failed reload keeps what was shown: the failure only until a load succeeded.
     property bool falloSoloLaPrimeraVez: false
     // False where the screen shows a load its own way (a bar above its list): no spinner, and what is
@@ -58,13 +63,22 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font: AppTheme.bodyLarge
-            color: AppTheme.text
+            color: vista.enfatico ? AppTheme.error : AppTheme.text
         }
+        // One of the two, as the face asks; the other is not drawn and answers to no name.
         BotonContorneado {
-            objectName: vista.nombrada && vista.conFallo ? "botonReintentar" : ""
+            objectName: vista.nombrada && vista.conFallo && !vista.enfatico ? "botonReintentar" : ""
             Layout.alignment: Qt.AlignHCenter
+            visible: !vista.enfatico
             text: "Reintentar"
             icono: "refresh"
+            onClicked: vista.carga.cargar()
+        }
+        BotonAcento {
+            objectName: vista.nombrada && vista.conFallo && vista.enfatico ? "botonReintentar" : ""
+            Layout.alignment: Qt.AlignHCenter
+            visible: vista.enfatico
+            texto: "Reintentar"
             onClicked: vista.carga.cargar()
         }
     }

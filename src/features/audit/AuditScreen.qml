@@ -108,7 +108,7 @@ PaginaBase {
                 id: vistaDeCarga
                 anchors.fill: parent
                 carga: pantalla.auditProvider.carga
-                conFallo: false
+                fallo: "ninguno"
             }
             // A failed load says so above; it does not claim the range is empty.
             Label {

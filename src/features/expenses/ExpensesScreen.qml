@@ -277,7 +277,7 @@ PaginaBase {
                 id: vistaDeCarga
                 anchors.fill: parent
                 carga: estado.carga
-                conFallo: false
+                fallo: "ninguno"
                 conIndicador: false
                 vacia: !estado.hayGastos && !(estado.carga && estado.carga.fallida)
                 textoVacio: estado.textoVacio

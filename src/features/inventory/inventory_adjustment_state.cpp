@@ -106,6 +106,9 @@ void InventoryAdjustmentState::iniciar() {
     if (!m_branchId.isEmpty()) {
         auto enCurso = cargarStock();
         Q_UNUSED(enCurso);
+    } else {
+        // No branch, nothing to count: the page waits for no load and shows its empty text.
+        m_carga.limpiar();
     }
     if (m_inventory->categories().isEmpty()) soltar(m_inventory->loadIngredientCategories());
 }

@@ -191,7 +191,12 @@ void StockState::iniciar() {
 }
 
 void StockState::cargar() {
-    if (!m_inventory || m_branchId.isEmpty()) return;
+    if (!m_inventory) return;
+    if (m_branchId.isEmpty()) {
+        // No branch, nothing to ask for: the view waits for no load and shows what it has.
+        m_carga.limpiar();
+        return;
+    }
     soltar(cargarStock(m_branchId, m_lowStockOnly));
     soltar(m_inventory->loadVencimientos(m_branchId));
 }

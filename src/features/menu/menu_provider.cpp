@@ -80,11 +80,13 @@ QCoro::Task<Copia> leerCopia(AppDatabase &db, QString restaurante) {
 }
 
 // What one load read: both lists from the server (with their replies, for the copy), or the
-// restaurant's copy when the server did not answer (none, or no restaurant known: nothing).
+// restaurant's copy when the server did not answer (none, or no restaurant known: nothing). When
+// only the products reply could not be read, the categories come alone with that failure.
 struct CartaLeida {
     std::optional<QList<MenuCategory>> categorias;
     std::optional<QList<Product>> productos;
     std::optional<std::pair<QJsonValue, QJsonValue>> respuestas;
+    std::exception_ptr falloDeProductos;
 };
 
 QCoro::Task<CartaLeida> leerLaCarta(ApiClient &api, AppDatabase &db, std::optional<QString> dueno) {
@@ -94,9 +96,15 @@ QCoro::Task<CartaLeida> leerLaCarta(ApiClient &api, AppDatabase &db, std::option
         QCoro::Task<QJsonValue> pedirProductos = api.get(QStringLiteral("/menu/products"));
         auto [categorias, productos] = co_await ambas(std::move(pedirCategorias), std::move(pedirProductos));
         CartaLeida leida;
+        // Unreadable categories leave both lists as they were; unreadable products still let the
+        // categories just read replace the old ones, and the load fails after that.
         leida.categorias = leerCategorias(categorias);
-        leida.productos = leerProductos(productos);
-        leida.respuestas.emplace(std::move(categorias), std::move(productos));
+        try {
+            leida.productos = leerProductos(productos);
+        } catch (...) {
+            leida.falloDeProductos = std::current_exception();
+        }
+        if (!leida.falloDeProductos) leida.respuestas.emplace(std::move(categorias), std::move(productos));
         co_return leida;
     } catch (const NetworkException &) {
         // No answer: the copy stands in for the server (a copy can only be read outside the handler).
@@ -165,9 +173,13 @@ QCoro::Task<void> MenuProvider::loadAll() {
     auto lectura = m_carga.correr<CartaLeida>(leerLaCarta(m_api, db, dueno), [this](const CartaLeida &leida) {
         if (leida.categorias) ponerCategorias(*leida.categorias);
         if (leida.productos) ponerProductos(*leida.productos);
+        // The categories stay shown; the load is failed, and the copy is not written.
+        if (leida.falloDeProductos) std::rethrow_exception(leida.falloDeProductos);
     });
     const Respuesta<CartaLeida> r = co_await std::move(lectura);
     if (r.fallo) std::rethrow_exception(r.fallo);
+    // A load overtaken by a newer one applies nothing, but its caller still hears the failure.
+    if (r.valor && r.valor->falloDeProductos) std::rethrow_exception(r.valor->falloDeProductos);
     // Only the answer shown becomes the copy: a late one of an older load, or of the session before a
     // sign-out, must not replace it.
     if (!r.vigente || !dueno || !r.valor->respuestas) co_return;

@@ -64,9 +64,9 @@ public:
 
     // Both lists at once, then the restaurant's copy in the cache. Without an answer from the server
     // that copy is read instead (none yet, or no restaurant known: the lists stay as they are) and the
-    // load succeeds. Any other
-    // failure reaches the caller. The two replies are taken together or not at all; when loads
-    // overlap, only the latest one's answer is shown.
+    // load succeeds. Any other failure reaches the caller and writes no copy: an unreadable categories
+    // reply changes neither list, an unreadable products reply leaves the new categories beside the
+    // products shown before. When loads overlap, only the latest one's answer is shown.
     QCoro::Task<void> loadAll();
     QCoro::Task<MenuCategory> createCategory(QString name);
     // The category leaves the list; its products keep its id (and so show without a category).

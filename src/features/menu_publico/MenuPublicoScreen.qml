@@ -109,7 +109,7 @@ PaginaBase {
         carga: estado.carga
         vacia: !estado.haySlug
         ocupadaSoloVacia: true
-        conFallo: false
+        fallo: "ninguno"
     }
 
     Flickable {

@@ -62,6 +62,8 @@ PaginaBase {
         anchors.fill: parent
         carga: estado.carga
         conIndicador: false
+        // The failure takes the body's place: its message in the error colour, a filled "Reintentar".
+        fallo: "enfatico"
     }
 
     ColumnLayout {

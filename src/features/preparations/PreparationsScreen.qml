@@ -97,6 +97,8 @@ PaginaBase {
         anchors.fill: parent
         carga: estado.carga
         conIndicador: false
+        // The failure takes the body's place: its message in the error colour, a filled "Reintentar".
+        fallo: "enfatico"
     }
 
     // The note stays above the list, not in its header: a header Component of a Bound file is

@@ -48,7 +48,7 @@ Item {
         vacia: !estado.cargado
         textoVacio: "No se pudo cargar el panel"
         ocupadaSoloVacia: true
-        conFallo: false
+        fallo: "ninguno"
     }
 
     Flickable {

@@ -6,6 +6,7 @@
 #include "app/fogonaro_app.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "features/inventory/inventory_adjustment_state.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
@@ -460,6 +461,34 @@ private slots:
         QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).lanzo<ApiException>());
         QVERIFY(renglon("ing-leche"));
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
+    }
+
+    // With no branch chosen there is nothing to count: the state does not wait for a load that never
+    // starts, and its page shows the empty text instead of spinning.
+    void withoutABranchNothingIsLoaded() {
+        QVERIFY(esperar(auth().logout()).ok());
+        entrar(kGerente, false);
+        QVERIFY(!root->get<BranchProvider>()->hasSelectedBranch());
+        {
+            InventoryAdjustmentState estado;
+            estado.setInventory(&inventario());
+            // Busy from the start, as a page that loads when it opens is.
+            QVERIFY(estado.carga()->ocupado());
+            estado.carga()->cargar();
+            QVERIFY(!estado.carga()->ocupado());
+            QVERIFY(!estado.carga()->fallida());
+            QTRY_VERIFY(!inventario().loading());
+            QCOMPARE(estado.property("filas").value<ModeloDeListaBase *>()->count(), 0);
+        }
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_inventory_adjustment_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 900}, {QStringLiteral("height"), 1100}}, true));
+        QTRY_VERIFY(enLaVista("textoVacio")->isVisible());
+        QCOMPARE(enLaVista("textoVacio")->property("text").toString(),
+                 QStringLiteral("Sin insumos para contar"));
+        QVERIFY(!enLaVista("progresoDeCarga")->isVisible());
+        QVERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/stock")).isEmpty());
+        capturar(QStringLiteral("ajuste-sin-sucursal.png"));
     }
 
     void theQuantityText_data() {

@@ -8,9 +8,11 @@
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "features/inventory/stock_state.h"
 #include "support/await_task.h"
+#include "support/cara_del_fallo.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
@@ -499,6 +501,9 @@ private slots:
         abrir();
         QTRY_VERIFY(visibleEnLaVista("falloDeCarga"));
         QVERIFY(!enLaVista("textoDelFallo")->property("text").toString().isEmpty());
+        // The quiet face: the message in the text colour over an outlined "Reintentar".
+        QCOMPARE(caraDelFallo(enLaVista("textoDelFallo"), enLaVista("botonReintentar"), AppTheme::light()),
+                 QStringLiteral("sereno"));
         QVERIFY(!visibleEnLaVista("textoVacio"));
         QVERIFY(!v->visible(QStringLiteral("grupos")));
         if (QTest::currentDataTag() == QByteArrayLiteral("refused"))
@@ -537,6 +542,41 @@ private slots:
         QTRY_VERIFY(visibleEnLaVista("textoVacio"));
         QCOMPARE(enLaVista("textoVacio")->property("text").toString(), QStringLiteral("Sin insumos todavía"));
         QVERIFY(!visibleEnLaVista("falloDeCarga"));
+    }
+
+    // With no branch chosen nothing is asked for: the state does not wait for a load that never
+    // starts, and its screen shows the empty text instead of spinning.
+    void withoutABranchNothingIsLoaded() {
+        QVERIFY(esperar(auth().logout()).ok());
+        entrar(kGerente, false);
+        QVERIFY(!root->get<BranchProvider>()->hasSelectedBranch());
+        // No categories either, so not even an empty column is shown.
+        b.script({{"method", "GET"}, {"path", "/inventory/ingredient-categories"}, {"body", QJsonArray()}});
+        {
+            StockState estado;
+            estado.setInventory(&inventario());
+            // Busy from the start, as a page that loads when it opens is.
+            QVERIFY(estado.carga()->ocupado());
+            estado.carga()->cargar();
+            QVERIFY(!estado.carga()->ocupado());
+            QVERIFY(!estado.carga()->fallida());
+            QTRY_VERIFY(
+                !b.requests(QStringLiteral("method=GET&path=/inventory/ingredient-categories")).isEmpty());
+            QTRY_VERIFY(!inventario().loading());
+            QCOMPARE(estado.grupos().count(), 0);
+            estado.fijarSoloStockBajo(true);
+            QVERIFY(!estado.carga()->ocupado());
+        }
+        v = std::make_unique<VentanaQml>();
+        QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_stock_screen/Ventana.qml"),
+                         {{QStringLiteral("width"), 1280}, {QStringLiteral("height"), 800}}, true));
+        QTRY_VERIFY(visibleEnLaVista("textoVacio"));
+        QCOMPARE(enLaVista("textoVacio")->property("text").toString(), QStringLiteral("Sin insumos todavía"));
+        QVERIFY(!visibleEnLaVista("progresoDeCarga"));
+        QVERIFY(!visibleEnLaVista("falloDeCarga"));
+        QVERIFY(pedidosDeStock().isEmpty());
+        QVERIFY(b.requests(QStringLiteral("method=GET&path=/inventory/vencimientos")).isEmpty());
+        capturar(QStringLiteral("stock-sin-sucursal.png"));
     }
 
     // Every control on show has a name; the dark view with the expiring lots, for a person to look at.

@@ -287,17 +287,6 @@ private slots:
             << "/menu/categories" << QJsonObject{{"body", QJsonObject()}} << "lectura";
         QTest::newRow("an unreadable category")
             << "/menu/categories" << QJsonObject{{"body", QJsonArray{QJsonObject{{"id", 1}}}}} << "lectura";
-        // Taken whole or not at all: new categories never sit beside old products.
-        QTest::newRow("a product without a price")
-            << "/menu/products"
-            << QJsonObject{{"body", QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}, {"station", "BAR"}}}}}
-            << "lectura";
-        QTest::newRow("a price grouped with points")
-            << "/menu/products"
-            << QJsonObject{{"body",
-                            QJsonArray{QJsonObject{
-                                {"id", "p"}, {"name", "P"}, {"station", "BAR"}, {"price", "18.000,00"}}}}}
-            << "lectura";
     }
     void aFailedLoadChangesNothing() {
         QFETCH(QString, ruta);
@@ -326,6 +315,39 @@ private slots:
         QCOMPARE(ids(menu->categories()), QStringList{"c-vieja"});
         QVERIFY(menu->products().isEmpty());
         QCOMPARE(enCache(kCategoriasDelDemo), std::optional<QString>(QStringLiteral("[]")));
+    }
+
+    // An unreadable products reply: the categories just read replace the old ones beside the products
+    // shown before, the failure reaches the caller and no copy is written.
+    void anUnreadableProductsReplyKeepsTheNewCategories_data() {
+        QTest::addColumn<QJsonValue>("productos");
+        QTest::newRow("a product without a price")
+            << QJsonValue(QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}, {"station", "BAR"}}});
+        QTest::newRow("a price grouped with points") << QJsonValue(
+            QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}, {"station", "BAR"}, {"price", "18.000,00"}}});
+        QTest::newRow("not a list") << QJsonValue(QJsonObject{{"id", "p"}});
+    }
+    void anUnreadableProductsReplyKeepsTheNewCategories() {
+        QFETCH(QJsonValue, productos);
+        cargar();
+        const std::optional<QString> copiaDeCategorias = enCache(kCategoriasDelDemo);
+        const std::optional<QString> copiaDeProductos = enCache(kProductosDelDemo);
+        QVERIFY(copiaDeCategorias && copiaDeProductos);
+
+        b.script({{"method", "GET"},
+                  {"path", "/menu/categories"},
+                  {"times", 1},
+                  {"body", QJsonArray{QJsonObject{{"id", "c-nueva"}, {"name", "Nueva"}}}}});
+        b.script({{"method", "GET"}, {"path", "/menu/products"}, {"times", 1}, {"body", productos}});
+        const auto r = esperar(menu->loadAll());
+        QVERIFY(!r.ok());
+        QVERIFY(r.lanzo<DecodingException>());
+        QVERIFY(!r.mensaje().isEmpty());
+        QVERIFY(!menu->loading());
+        QCOMPARE(ids(menu->categories()), QStringList{"c-nueva"});
+        QCOMPARE(ids(menu->products()), kProductos);
+        QCOMPARE(enCache(kCategoriasDelDemo), copiaDeCategorias);
+        QCOMPARE(enCache(kProductosDelDemo), copiaDeProductos);
     }
 
     // The wait ends only when both have settled, and reports the failure that came first.

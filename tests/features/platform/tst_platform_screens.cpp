@@ -2,7 +2,8 @@
 // the console's rows, search, failure with "Reintentar" and sign-out back to the sign-in; the backups
 // page's alert, summary, copies, restore steps, a copy made and a copy downloaded from its button.
 // With FOGONARO_CAPTURAS naming a folder it saves the console (light), the backups page with its
-// alert (dark) and the console in a narrow window at text scale 1.3.
+// alert (dark), the console in a narrow window at text scale 1.3 and both pages' failed loads in
+// both themes.
 #include "app/fogonaro_app.h"
 #include "core/file_saver_io.h"
 #include "core/net/server_address.h"
@@ -13,6 +14,7 @@
 #include "features/platform/backups_state.h"
 #include "support/abridor_falso.h"
 #include "support/await_task.h"
+#include "support/cara_del_fallo.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/nombres_accesibles.h"
 #include "support/plataforma_de_prueba.h"
@@ -97,6 +99,19 @@ class TestPlatformScreens : public QObject {
             QVERIFY2(r.nombres.contains(esperado),
                      qPrintable("no control named " + esperado + " among " + r.nombres.join(", ")));
     }
+    static void temas() {
+        QTest::addColumn<QString>("tema");
+        QTest::newRow("light") << "claro";
+        QTest::newRow("dark") << "oscuro";
+    }
+    // The failure takes the body's place as the operator's pages draw it: the message in the error
+    // colour over the filled accent "Reintentar".
+    static void caraEnfatica(Ventana &v, const QString &tema) {
+        QTRY_COMPARE(caraDelFallo(v.enLaPagina(QStringLiteral("textoDelFallo")),
+                                  v.enLaPagina(QStringLiteral("botonReintentar")),
+                                  tema == "oscuro" ? AppTheme::dark() : AppTheme::light()),
+                     QStringLiteral("enfatico"));
+    }
     void abrirCopias(Ventana &v) {
         v.pulsar(QStringLiteral("botonCopias"));
         QTRY_COMPARE(v.paginaActual()->objectName(), QStringLiteral("backupsScreen"));
@@ -165,8 +180,12 @@ private slots:
         QCOMPARE(v.filas().size(), 0);
     }
 
-    // Unreachable: the body is the reason and "Reintentar", which loads again.
+    // Unreachable: the body is the reason in the error colour and a filled "Reintentar", which loads
+    // again; in both themes.
+    void unreachableShowsTheReasonAndRetries_data() { temas(); }
     void unreachableShowsTheReasonAndRetries() {
+        QFETCH(QString, tema);
+        root->get<AparienciaProvider>()->ponerTema(tema);
         b.script({{"method", "GET"}, {"path", "/platform/tenants"}, {"drop", true}, {"times", 1}});
         entrar();
         Ventana v;
@@ -174,6 +193,8 @@ private slots:
         QTRY_VERIFY(v.visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v.texto(QStringLiteral("textoDelFallo")),
                  QStringLiteral("No hay conexión con el servidor."));
+        caraEnfatica(v, tema);
+        capturar(v, QStringLiteral("fallo-de-carga-consola-") + tema + QStringLiteral(".png"));
         QVERIFY(!v.visible(QStringLiteral("campoDeBusqueda")));
         QVERIFY(v.enLaPagina(QStringLiteral("botonActualizar"))->isEnabled());
         v.pulsar(QStringLiteral("botonReintentar"));
@@ -292,7 +313,10 @@ private slots:
         QCOMPARE(v.copias().size(), 0);
     }
 
+    void theBackupsPageUnreachable_data() { temas(); }
     void theBackupsPageUnreachable() {
+        QFETCH(QString, tema);
+        root->get<AparienciaProvider>()->ponerTema(tema);
         entrar();
         Ventana v;
         QVERIFY(abrir(v));
@@ -301,6 +325,8 @@ private slots:
         QTRY_VERIFY(v.visible(QStringLiteral("falloDeCarga")));
         QCOMPARE(v.texto(QStringLiteral("textoDelFallo")),
                  QStringLiteral("No hay conexión con el servidor."));
+        caraEnfatica(v, tema);
+        capturar(v, QStringLiteral("fallo-de-carga-copias-") + tema + QStringLiteral(".png"));
         v.pulsar(QStringLiteral("botonReintentar"));
         QTRY_COMPARE(v.copias().size(), 3);
     }

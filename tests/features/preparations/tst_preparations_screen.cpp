@@ -3,7 +3,7 @@
 // cost per unit, missing yield and costs, stock colours), which buttons each permission gives, the
 // components a recipe may take (never one that leads back to the preparation), and production with
 // what it sends and says, a failed reload after it included. With FOGONARO_CAPTURAS set to a folder
-// it also saves the list in the dark theme there.
+// it also saves the list in the dark theme, and the failed load in both themes, there.
 #include "app/fogonaro_app.h"
 #include "core/carga.h"
 #include "core/ui/apariencia.h"
@@ -11,6 +11,7 @@
 #include "features/auth/auth_provider.h"
 #include "features/inventory/inventory_provider.h"
 #include "support/await_task.h"
+#include "support/cara_del_fallo.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
@@ -371,8 +372,16 @@ private slots:
         }
     }
 
-    // A failed first load says why in place of the list, and "Reintentar" loads again.
+    // A failed first load says why in place of the list, in the error colour over a filled
+    // "Reintentar", which loads again; in both themes.
+    void aFailedLoadSaysWhyAndRetries_data() {
+        QTest::addColumn<QString>("tema");
+        QTest::newRow("light") << "claro";
+        QTest::newRow("dark") << "oscuro";
+    }
     void aFailedLoadSaysWhyAndRetries() {
+        QFETCH(QString, tema);
+        root->get<AparienciaProvider>()->ponerTema(tema);
         entrar(kGerente);
         b.script({{"method", "GET"},
                   {"path", "/inventory/preparations"},
@@ -383,6 +392,12 @@ private slots:
         QTRY_COMPARE(textoEnLaVentana(QStringLiteral("textoDelFallo")),
                      QStringLiteral("Sin permiso para ver preparaciones"));
         QVERIFY(!tarjeta("prep-hogao") || !tarjeta("prep-hogao")->isVisible());
+        QTRY_COMPARE(caraDelFallo(enLaVentana(QStringLiteral("textoDelFallo")),
+                                  enLaVentana(QStringLiteral("botonReintentar")),
+                                  tema == "oscuro" ? AppTheme::dark() : AppTheme::light()),
+                     QStringLiteral("enfatico"));
+        capturar(QStringLiteral("fallo-de-carga-preparaciones-") + tema + QStringLiteral(".png"));
+        root->get<AparienciaProvider>()->ponerTema(QStringLiteral("claro"));
         v->pulsar(enLaVentana(QStringLiteral("botonReintentar")));
         QTRY_VERIFY(tarjeta("prep-hogao") && tarjeta("prep-hogao")->isVisible());
         QVERIFY(!enLaVentana(QStringLiteral("textoDelFallo")));
