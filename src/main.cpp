@@ -11,6 +11,7 @@
 #include "core/ui/dibujo_sin_aceleracion.h"
 #include "core/ui/fuentes_propias.h"
 #include "core/ui/iconos.h"
+#include "core/ui/pilas_de_paginas.h"
 #include "data/local_db/app_database.h"
 
 #include <QApplication>
@@ -192,5 +193,9 @@ int main(int argc, char *argv[]) {
             QCoreApplication::exit(ok ? 0 : 2);
         });
     }
-    return QApplication::exec();
+    const int salida = QApplication::exec();
+    // The engine takes its window down with it: the window's page stacks are emptied first, while
+    // the engine and every page's context still stand.
+    desmontarVentanas(engine.rootObjects());
+    return salida;
 }
