@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/preferencias.h"
+#include "core/traducciones.h"
 #include "core/traza_de_arranque.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/dibujo_sin_aceleracion.h"
@@ -97,6 +98,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Fogonaro"));
     QApplication::setOrganizationName(QStringLiteral("Fogonaro"));
     QApplication::setApplicationVersion(QStringLiteral(FOGONARO_VERSION));
+    // Qt's own words (a refused connection's reason, the dialogs' buttons) in the client's Spanish.
+    cargarTraduccionesDeQt();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Before the first window: the renderer is fixed with it.
     DibujoSinAceleracion::elegir();
