@@ -58,6 +58,7 @@ ColumnLayout {
                     id: prefijo
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: parent.alturaDeEtiqueta / 2
                     text: Money.simbolo
                     font: AppTheme.bodyLarge
                     color: AppTheme.text
