@@ -210,7 +210,8 @@ TestCase {
 
     // Filled, the field still says what it asks for: its placeholder stays on show as a label above the
     // text, in room kept for it from the start (the field does not grow as it fills), and the field
-    // keeps the placeholder as its name. A field that asks for nothing keeps no room.
+    // keeps the placeholder as its name. A field that asks for nothing, or is labelled above
+    // by its screen, keeps no room.
     function test_aFilledFieldKeepsItsLabel() {
         const campo = createTemporaryObject(campoComponent, testCase)
         const etiqueta = findChild(campo, "etiqueta")
@@ -232,6 +233,12 @@ TestCase {
         compare(campo.text, "4")
         verify(etiqueta.visible)
         compare(campo.height, alto)
+        // A screen that labels the field above it asks for no second label, nor its room.
+        campo.conEtiqueta = false
+        verify(!etiqueta.visible)
+        verify(campo.height < alto)
+        compare(campo.Accessible.name, "Correo")
+        campo.conEtiqueta = true
         campo.placeholderText = ""
         verify(!etiqueta.visible)
         verify(campo.height < alto)

@@ -13,10 +13,12 @@ import Fogonaro
 TextField {
     id: campo
     property string icono
-    readonly property bool conEtiqueta: placeholderText.length > 0
+    // A screen that already shows the field's label above it sets this false: no second label.
+    property bool conEtiqueta: true
+    readonly property bool etiquetaPropia: conEtiqueta && placeholderText.length > 0
     // The room above the text kept for the label: what an item set on the text's line (an icon, a unit,
     // a button) moves down by half of, from the field's centre.
-    readonly property real alturaDeEtiqueta: conEtiqueta ? etiqueta.implicitHeight + 2 : 0
+    readonly property real alturaDeEtiqueta: etiquetaPropia ? etiqueta.implicitHeight + 2 : 0
 
     font: AppTheme.bodyLarge
     leftPadding: icono.length > 0 ? 44 : padding
@@ -36,7 +38,7 @@ TextField {
         x: campo.leftPadding
         y: 6
         width: campo.width - campo.leftPadding - campo.rightPadding
-        visible: campo.conEtiqueta && (campo.length > 0 || campo.preeditText.length > 0)
+        visible: campo.etiquetaPropia && (campo.length > 0 || campo.preeditText.length > 0)
         text: campo.placeholderText
         font: AppTheme.bodySmall
         color: campo.activeFocus ? campo.Material.accentColor : campo.placeholderTextColor

@@ -50,6 +50,8 @@ ColumnLayout {
                 objectName: "campoDelTotal"
                 Layout.fillWidth: true
                 placeholderText: "Cuánto dinero hay en la caja"
+                // Labelled above already.
+                conEtiqueta: false
                 leftPadding: prefijo.implicitWidth + 20
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 Component.onCompleted: text = estado.textoDelTotal
