@@ -6,11 +6,13 @@
 #include "core/logging.h"
 #include "core/platform/almacen_seguro.h"
 #include "core/platform/preferencias.h"
+#include "core/traducciones.h"
 #include "core/traza_de_arranque.h"
 #include "core/ui/app_theme.h"
 #include "core/ui/dibujo_sin_aceleracion.h"
 #include "core/ui/fuentes_propias.h"
 #include "core/ui/iconos.h"
+#include "core/ui/pilas_de_paginas.h"
 #include "data/local_db/app_database.h"
 
 #include <QApplication>
@@ -96,6 +98,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("Fogonaro"));
     QApplication::setOrganizationName(QStringLiteral("Fogonaro"));
     QApplication::setApplicationVersion(QStringLiteral(FOGONARO_VERSION));
+    // Qt's own words (a refused connection's reason, the dialogs' buttons) in the client's Spanish.
+    cargarTraduccionesDeQt();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Before the first window: the renderer is fixed with it.
     DibujoSinAceleracion::elegir();
@@ -192,5 +196,9 @@ int main(int argc, char *argv[]) {
             QCoreApplication::exit(ok ? 0 : 2);
         });
     }
-    return QApplication::exec();
+    const int salida = QApplication::exec();
+    // The engine takes its window down with it: the window's page stacks are emptied first, while
+    // the engine and every page's context still stand.
+    desmontarVentanas(engine.rootObjects());
+    return salida;
 }

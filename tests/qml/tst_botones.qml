@@ -208,6 +208,42 @@ TestCase {
         compare(campo.Accessible.name, "Contraseña")
     }
 
+    // Filled, the field still says what it asks for: its placeholder stays on show as a label above the
+    // text, in room kept for it from the start (the field does not grow as it fills), and the field
+    // keeps the placeholder as its name. A field that asks for nothing, or is labelled above
+    // by its screen, keeps no room.
+    function test_aFilledFieldKeepsItsLabel() {
+        const campo = createTemporaryObject(campoComponent, testCase)
+        const etiqueta = findChild(campo, "etiqueta")
+        verify(etiqueta)
+        verify(!etiqueta.visible)
+        const alto = campo.height
+        campo.text = "ana@correo.co"
+        verify(etiqueta.visible)
+        compare(etiqueta.text, "Correo")
+        verify(etiqueta.width > 0 && etiqueta.opacity > 0)
+        verify(etiqueta.y >= 0 && etiqueta.y + etiqueta.height <= campo.topPadding)
+        compare(campo.height, alto)
+        compare(campo.Accessible.name, "Correo")
+        // Typing into it, as a person does.
+        campo.text = ""
+        verify(!etiqueta.visible)
+        campo.forceActiveFocus()
+        keyClick("4")
+        compare(campo.text, "4")
+        verify(etiqueta.visible)
+        compare(campo.height, alto)
+        // A screen that labels the field above it asks for no second label, nor its room.
+        campo.conEtiqueta = false
+        verify(!etiqueta.visible)
+        verify(campo.height < alto)
+        compare(campo.Accessible.name, "Correo")
+        campo.conEtiqueta = true
+        campo.placeholderText = ""
+        verify(!etiqueta.visible)
+        verify(campo.height < alto)
+    }
+
     function test_chipsSegmentsAndTilesAreNamedByTheirText() {
         compare(createTemporaryObject(seleccionableComponent, testCase).Accessible.name, "Sin gluten")
         const entrada = createTemporaryObject(entradaComponent, testCase)

@@ -144,4 +144,29 @@ inline Revision oir(QQuickWindow *ventana) {
     return r;
 }
 
+// What a filled field shows of what it asks for: the shared field keeps its placeholder on show as a
+// label above its text once it holds some, still named by it. Empty when all is well; otherwise what
+// a person would miss.
+inline QString faltaLaEtiqueta(QQuickItem *campo) {
+    if (!campo) return QStringLiteral("no field");
+    const QString pide = campo->property("placeholderText").toString();
+    const QString lleva = campo->property("text").toString();
+    const QString quien = descripcion(campo);
+    if (pide.isEmpty() || lleva.isEmpty())
+        return quien + QStringLiteral(" asks for nothing or holds nothing");
+    if (nombreAccesible(campo) != pide) return quien + QStringLiteral(" is named ") + nombreAccesible(campo);
+    QQuickItem *etiqueta = nullptr;
+    for (QQuickItem *hijo : campo->childItems())
+        if (hijo->objectName() == QLatin1String("etiqueta")) etiqueta = hijo;
+    if (!etiqueta || !etiqueta->isVisible() || etiqueta->opacity() <= 0 || etiqueta->width() <= 0)
+        return quien + QStringLiteral(" shows no label");
+    if (etiqueta->property("text").toString() != pide)
+        return quien + QStringLiteral(" is labelled ") + etiqueta->property("text").toString();
+    // Above the text, inside the field.
+    const qreal arribaDelTexto = campo->property("topPadding").toReal();
+    if (etiqueta->y() < 0 || etiqueta->y() + etiqueta->height() > arribaDelTexto)
+        return quien + QStringLiteral(" has its label over its text");
+    return {};
+}
+
 } // namespace nombres_accesibles

@@ -1,6 +1,8 @@
 #pragma once
 // A window made from inline QML for screen tests, and the ways a person touches it: find an item by
 // its object name, read its text, press it, type into it.
+#include "core/ui/pilas_de_paginas.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -19,20 +21,11 @@ public:
     std::unique_ptr<QObject> raiz;
     QQuickWindow *window = nullptr;
 
-    // The page stacks are emptied while the engine and every page's context are whole: a stack torn
-    // down with its window could still ask a page's context for its properties, and crash there.
+    // The page stacks are emptied while the engine and every page's context are whole, as the
+    // program does before its engine goes.
     ~VentanaQml() {
         if (window) window->hide();
-        if (raiz) {
-            // Clearing a stack destroys its pages and whatever they hold, other stacks too: the stacks
-            // are gathered first and each one cleared only while it still lives.
-            QList<QPointer<QObject>> pilas;
-            for (QObject *o : raiz->findChildren<QObject *>())
-                if (o->inherits("QQuickStackView")) pilas << o;
-            for (const QPointer<QObject> &pila : std::as_const(pilas))
-                if (pila) QMetaObject::invokeMethod(pila, "clear");
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        vaciarPilasDePaginas(raiz.get());
         raiz.reset();
     }
 

@@ -50,6 +50,8 @@ ColumnLayout {
                 objectName: "campoDelTotal"
                 Layout.fillWidth: true
                 placeholderText: "Cuánto dinero hay en la caja"
+                // Labelled above already.
+                conEtiqueta: false
                 leftPadding: prefijo.implicitWidth + 20
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 Component.onCompleted: text = estado.textoDelTotal
@@ -58,6 +60,7 @@ ColumnLayout {
                     id: prefijo
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: parent.alturaDeEtiqueta / 2
                     text: Money.simbolo
                     font: AppTheme.bodyLarge
                     color: AppTheme.text

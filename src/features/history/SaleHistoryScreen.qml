@@ -93,6 +93,7 @@ PaginaBase {
                 objectName: "botonQuitarBusqueda"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: parent.alturaDeEtiqueta / 2
                 visible: estado.buscandoPorNumero
                 icono: "close"
                 ayuda: "Quitar la búsqueda"

@@ -55,15 +55,13 @@ PaginaBase {
             color: AppTheme.text
         }
 
-        TextField {
+        CampoDeTexto {
             id: campoMotivo
             objectName: "campoMotivo"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             placeholderText: "Motivo (opcional)"
-            font: AppTheme.bodyLarge
-            Accessible.name: placeholderText
             Accessible.description: pista.text
             onTextChanged: estado.motivo = text
         }

@@ -467,14 +467,12 @@ PaginaBase {
                 opacity: 0.7
             }
 
-            TextField {
+            CampoDeTexto {
                 id: campoCantidad
                 objectName: "campoCantidad"
                 Layout.fillWidth: true
                 placeholderText: "Cantidad por plato"
-                Accessible.name: placeholderText
                 Accessible.description: nota.text
-                font: AppTheme.bodyLarge
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 rightPadding: unidad.implicitWidth + 16
                 text: hoja.existente ? estado.cantidad(hoja.existente.quantityPerUnit) : ""

@@ -220,6 +220,8 @@ PaginaBase {
                     Layout.fillWidth: true
                     readOnly: true
                     placeholderText: "Categoría del gasto"
+                    // Labelled above already.
+                    conEtiqueta: false
                     text: estado.nombreDeLaCategoriaDeInsumos
                     icono: "lock"
                 }

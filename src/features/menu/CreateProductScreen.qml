@@ -260,6 +260,8 @@ PaginaBase {
                                         objectName: "campoMinimo"
                                         Layout.fillWidth: true
                                         placeholderText: "Mínimo"
+                                        // Labelled above already.
+                                        conEtiqueta: false
                                         text: tarjeta.modelData.minimo
                                         inputMethodHints: Qt.ImhDigitsOnly
                                         onTextEdited: estado.ponerDelGrupo(tarjeta.index, "minimo", text)
@@ -278,6 +280,8 @@ PaginaBase {
                                         objectName: "campoMaximo"
                                         Layout.fillWidth: true
                                         placeholderText: "Máximo"
+                                        // Labelled above already.
+                                        conEtiqueta: false
                                         text: tarjeta.modelData.maximo
                                         inputMethodHints: Qt.ImhDigitsOnly
                                         onTextEdited: estado.ponerDelGrupo(tarjeta.index, "maximo", text)

@@ -57,6 +57,7 @@ PaginaBase {
                 objectName: "ejemplo"
                 x: entrada.leftPadding
                 anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: parent.alturaDeEtiqueta / 2
                 visible: entrada.length === 0 && !entrada.preeditText
                 text: campo.ejemplo
                 font: entrada.font

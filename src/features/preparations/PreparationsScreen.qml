@@ -189,21 +189,19 @@ PaginaBase {
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
-            TextField {
+            CampoDeTexto {
                 id: campoNombre
                 objectName: "campoNombre"
                 Layout.fillWidth: true
                 placeholderText: "Nombre"
-                Accessible.name: placeholderText
                 ToolTip.text: "Salsa criolla"
                 ToolTip.visible: activeFocus && text.length === 0
             }
-            TextField {
+            CampoDeTexto {
                 id: campoUnidad
                 objectName: "campoUnidad"
                 Layout.fillWidth: true
                 placeholderText: "Unidad"
-                Accessible.name: placeholderText
                 ToolTip.text: "l, kg, porción"
                 ToolTip.visible: activeFocus && text.length === 0
             }
@@ -221,12 +219,11 @@ PaginaBase {
                     }
                 }
             }
-            TextField {
+            CampoDeTexto {
                 id: campoRinde
                 objectName: "campoRinde"
                 Layout.fillWidth: true
                 placeholderText: "Cuánto rinde una tanda"
-                Accessible.name: placeholderText
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 ToolTip.text: "3"
                 ToolTip.visible: activeFocus && text.length === 0
@@ -280,12 +277,11 @@ PaginaBase {
                 id: columnaReceta
                 width: parent.width
                 spacing: 4
-                TextField {
+                CampoDeTexto {
                     id: campoRindeReceta
                     objectName: "campoRindeReceta"
                     Layout.fillWidth: true
                     placeholderText: "Rinde por tanda (" + (dialogoReceta.tarjeta.unit ?? "") + ")"
-                    Accessible.name: placeholderText
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                 }
                 Rectangle {
@@ -397,12 +393,11 @@ PaginaBase {
                     }
                 }
             }
-            TextField {
+            CampoDeTexto {
                 id: campoCantidad
                 objectName: "campoCantidad"
                 Layout.fillWidth: true
                 placeholderText: "Cantidad por tanda"
-                Accessible.name: placeholderText
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 rightPadding: sufijo.implicitWidth + 12
                 Label {
@@ -460,12 +455,11 @@ PaginaBase {
                 font: AppTheme.bodyMedium
                 color: AppTheme.text
             }
-            TextField {
+            CampoDeTexto {
                 id: campoTandas
                 objectName: "campoTandas"
                 Layout.fillWidth: true
                 placeholderText: "Cuántas tandas"
-                Accessible.name: placeholderText
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
         }

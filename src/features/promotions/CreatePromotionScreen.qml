@@ -93,6 +93,7 @@ PaginaBase {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: parent.alturaDeEtiqueta / 2
                 text: caja.sufijo
                 font: AppTheme.bodyLarge
                 color: AppTheme.text

@@ -99,6 +99,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 visible: estado.transporte === 0
                 placeholderText: "IP de la impresora"
+                // Labelled above already.
+                conEtiqueta: false
                 text: estado.host
                 onTextEdited: estado.host = text
             }
@@ -115,6 +117,8 @@ PaginaBase {
                 Layout.fillWidth: true
                 visible: estado.transporte === 0
                 placeholderText: "Puerto (9100 por defecto)"
+                // Labelled above already.
+                conEtiqueta: false
                 inputMethodHints: Qt.ImhDigitsOnly
                 text: estado.puerto
                 onTextEdited: estado.puerto = text

@@ -21,6 +21,7 @@
 #include "features/expenses/suppliers_provider.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -599,6 +600,12 @@ private slots:
         v->escribir("campoSubtotal", QStringLiteral("70.000"));
         v->escribir("campoImpuestos", QStringLiteral("13.300"));
         QCOMPARE(v->texto("campoTotal"), QStringLiteral("83.300"));
+        // Filled, the form still says what each value is.
+        for (const char *campo : {"campoDescripcion", "campoSubtotal", "campoImpuestos", "campoTotal"}) {
+            const QString falta =
+                nombres_accesibles::faltaLaEtiqueta(v->enLaPagina(QString::fromLatin1(campo)));
+            QVERIFY2(falta.isEmpty(), qPrintable(falta));
+        }
         v->pulsar(VentanaQml::buscarItem(v->enLaPagina("eleccionDePago"), "segmento1"));
         QTRY_VERIFY(v->visible("filaVence"));
         QCOMPARE(v->texto("textoVence"), QStringLiteral("Sin fecha"));
@@ -613,6 +620,12 @@ private slots:
         QCOMPARE(v->texto("textoVence"), vence.toString("yyyy-MM-dd"));
         QVERIFY(v->visible("botonQuitarFecha"));
         capturar(QStringLiteral("nuevo-gasto-a-credito.png"));
+        if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
+            AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
+            apariencia.ponerTema(QStringLiteral("oscuro"));
+            capturar(QStringLiteral("nuevo-gasto-a-credito-oscuro.png"));
+            apariencia.ponerTema(QStringLiteral("claro"));
+        }
         v->pulsar("botonGuardar");
         QTRY_COMPARE(v->profundidad(), 1);
         QTRY_VERIFY(v->quieto());

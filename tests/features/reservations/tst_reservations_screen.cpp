@@ -12,6 +12,7 @@
 #include "features/reservations/reservations_state.h"
 #include "support/await_task.h"
 #include "support/grupo_de_pruebas.h"
+#include "support/nombres_accesibles.h"
 #include "support/pantalla_sobre_la_app.h"
 #include "support/test_backend.h"
 #include "support/usuarios_demo.h"
@@ -473,12 +474,23 @@ private slots:
         QCOMPARE(v->texto(QStringLiteral("campoNotas")), QStringLiteral("Cumpleaños"));
         QTRY_COMPARE(v->enLaPagina(QStringLiteral("selectorDeMesa"))->property("currentText").toString(),
                      QStringLiteral("3"));
+        // Opened on a saved reservation, the form still says what each value is.
+        for (const char *campo : {"campoNombre", "campoTelefono", "campoPersonas", "campoNotas"}) {
+            const QString falta =
+                nombres_accesibles::faltaLaEtiqueta(v->enLaPagina(QString::fromLatin1(campo)));
+            QVERIFY2(falta.isEmpty(), qPrintable(falta));
+        }
         const QString antes = v->texto(QStringLiteral("botonFechaHora"));
         if (!qEnvironmentVariable("FOGONARO_CAPTURAS").isEmpty()) {
+            capturar(QStringLiteral("formulario-de-reserva-claro.png"));
             AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
             apariencia.ponerTema(QStringLiteral("oscuro"));
             capturar(QStringLiteral("formulario-de-reserva-oscuro.png"));
             apariencia.ponerTema(QStringLiteral("claro"));
+            const int ancho = v->window->width();
+            v->window->setWidth(360);
+            capturar(QStringLiteral("formulario-de-reserva-angosto.png"));
+            v->window->setWidth(ancho);
         }
         // A day chosen, then the hour cancelled: nothing moves.
         v->pulsar(QStringLiteral("botonFechaHora"));

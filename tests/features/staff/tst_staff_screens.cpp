@@ -58,7 +58,8 @@ class TestStaffScreens : public PantallaSobreLaApp {
     StaffProvider &staff() { return *root->get<StaffProvider>(); }
     // Signs in and loads the branches, choosing none.
     void entrar(const QString &email) { PantallaSobreLaApp::entrar(email, false); }
-    void abrir(bool esperarLista = true, int alto = 900) {
+    // Tall enough for the whole account form, its save button included, without scrolling.
+    void abrir(bool esperarLista = true, int alto = 1000) {
         v = std::make_unique<VentanaQml>();
         QVERIFY(v->abrir(kVentana, QStringLiteral("qrc:/tst_staff_screens/Ventana.qml"),
                          {{QStringLiteral("width"), 1000}, {QStringLiteral("height"), alto}}, true));
