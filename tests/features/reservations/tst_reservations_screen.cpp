@@ -475,7 +475,12 @@ private slots:
         QFETCH(QString, tema);
         AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
         apariencia.ponerTema(tema);
-        const auto restaurar = qScopeGuard([&apariencia] { apariencia.ponerTema(QStringLiteral("claro")); });
+        // Controls take hover as on a desktop, where a person's pointer rests on what it pressed.
+        qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
+        const auto restaurar = qScopeGuard([&apariencia] {
+            qunsetenv("QT_QUICK_CONTROLS_HOVER_ENABLED");
+            apariencia.ponerTema(QStringLiteral("claro"));
+        });
         entrar(kMesero);
         abrir();
         v->pulsar(QStringLiteral("botonNuevaReserva"));
