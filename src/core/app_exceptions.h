@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 
 // Every failure the user may see carries one Spanish message; what() gives the same text so that
@@ -20,6 +22,22 @@ private:
 class NetworkException : public AppException {
 public:
     using AppException::AppException;
+
+    // The client gave up at its own limit: the request may have reached the server, which may still
+    // be storing it for about as long again.
+    [[nodiscard]] static NetworkException tiempoAgotado(QString message, std::chrono::milliseconds limite) {
+        NetworkException e(std::move(message));
+        e.m_limite = limite;
+        return e;
+    }
+    [[nodiscard]] bool esTiempoAgotado() const noexcept { return m_limite.has_value(); }
+    // The limit that passed; zero for any other failure.
+    [[nodiscard]] std::chrono::milliseconds limite() const noexcept {
+        return m_limite.value_or(std::chrono::milliseconds::zero());
+    }
+
+private:
+    std::optional<std::chrono::milliseconds> m_limite;
 };
 
 // The server answered with a status outside 200-299.

@@ -20,9 +20,22 @@ QCoro::Task<bool> correrLaComprobacion(ResultadoIncierto::Comprobacion comprobar
     QCoro::Task<bool> revision = comprobar();
     co_return co_await std::move(revision);
 }
+
+// How long the server may still be storing a change whose reply did not come: after a time-out,
+// as long again as the client waited; after any other failure it is not working on it any more (a
+// refused connection reached nothing, a server failure is its answer).
+std::chrono::milliseconds esperaAntesDeComprobar(const std::exception_ptr &fallo) {
+    const std::optional<NetworkException> red = falloComo<NetworkException>(fallo);
+    return red ? red->limite() : std::chrono::milliseconds::zero();
+}
 } // namespace
 
-ResultadoIncierto::ResultadoIncierto(QObject *parent) : QObject(parent) {}
+ResultadoIncierto::ResultadoIncierto(QObject *parent) : QObject(parent) {
+    m_espera.setSingleShot(true);
+    // A coarse timer may fire a little early; this one must not.
+    m_espera.setTimerType(Qt::PreciseTimer);
+    connect(&m_espera, &QTimer::timeout, this, &ResultadoIncierto::comprobar);
+}
 ResultadoIncierto::~ResultadoIncierto() = default;
 
 QString ResultadoIncierto::textoDesconocido(const QString &fallo) {
@@ -33,11 +46,24 @@ QString ResultadoIncierto::textoNoQuedo() {
     return QStringLiteral("No quedó guardado. Puede intentarlo de nuevo.");
 }
 
+QString ResultadoIncierto::textoComprobando() {
+    return QStringLiteral("Comprobando si quedó guardado…");
+}
+
 bool ResultadoIncierto::trasFallo(const std::exception_ptr &fallo, Comprobacion comprobar) {
     if (!esResultadoIncierto(fallo) || !comprobar) return false;
     m_fallo = mensajeDeError(fallo);
     m_comprobar = std::move(comprobar);
-    this->comprobar();
+    ++m_vuelta;
+    const std::chrono::milliseconds espera = esperaAntesDeComprobar(fallo);
+    if (espera <= std::chrono::milliseconds::zero()) {
+        this->comprobar();
+        return true;
+    }
+    m_estado = Estado::comprobando;
+    m_mensaje = textoDesconocido(m_fallo);
+    emit changed();
+    m_espera.start(espera);
     return true;
 }
 
@@ -76,7 +102,8 @@ QCoro::Task<void> ResultadoIncierto::esperarLaComprobacion(quint64 vuelta) {
 }
 
 void ResultadoIncierto::olvidar() {
-    // A check still running belongs to the attempt being forgotten.
+    // A wait or a check still running belongs to the attempt being forgotten.
+    m_espera.stop();
     ++m_vuelta;
     m_comprobar = nullptr;
     if (m_estado == Estado::sinDudas && m_mensaje.isEmpty()) return;

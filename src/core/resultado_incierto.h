@@ -2,6 +2,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
 #include <functional>
@@ -15,7 +16,10 @@
 // send again blindly: this piece says so, runs the form's check (reload what the write goes into and
 // look for the change), and only then lets the form go on: as saved when the change is there, ready
 // to send again when it is not. While the check cannot run the outcome stays unknown and only
-// "Comprobar de nuevo" is offered. Each form owns one and shows it through AvisoDeResultadoIncierto.
+// "Comprobar de nuevo" is offered. After a time-out the server may still be storing the change, so the
+// check that could conclude "not saved" waits one request limit first (the limit the exception
+// carries); the form says meanwhile that it is checking. Each form owns one and shows it through
+// AvisoDeResultadoIncierto.
 class ResultadoIncierto : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +30,8 @@ class ResultadoIncierto : public QObject {
     // The same press may not send while this holds.
     Q_PROPERTY(bool bloqueaEnvio READ bloqueaEnvio NOTIFY changed)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY changed)
+    // "Comprobando si quedó guardado…" while it waits or checks, empty otherwise.
+    Q_PROPERTY(QString progreso READ progreso NOTIFY changed)
 
 public:
     enum class Estado { sinDudas, desconocido, comprobando };
@@ -44,8 +50,10 @@ public:
     [[nodiscard]] bool comprobando() const { return m_estado == Estado::comprobando; }
     [[nodiscard]] bool bloqueaEnvio() const { return m_estado != Estado::sinDudas; }
     [[nodiscard]] const QString &mensaje() const { return m_mensaje; }
+    [[nodiscard]] QString progreso() const { return comprobando() ? textoComprobando() : QString(); }
 
-    // After a failed write. When its outcome is unknown the check starts and this returns true: the
+    // After a failed write. When its outcome is unknown the check starts (after a time-out, once the
+    // wait above has passed) and this returns true: the
     // form shows no error of its own and waits for hallado() or noHallado(). Otherwise it returns
     // false and nothing changes: the form reports the failure as it always did.
     [[nodiscard]] bool trasFallo(const std::exception_ptr &fallo, Comprobacion comprobar);
@@ -56,6 +64,7 @@ public:
 
     [[nodiscard]] static QString textoDesconocido(const QString &fallo);
     [[nodiscard]] static QString textoNoQuedo();
+    [[nodiscard]] static QString textoComprobando();
 
 signals:
     void changed();
@@ -74,4 +83,6 @@ private:
     QString m_fallo;
     Comprobacion m_comprobar;
     quint64 m_vuelta = 0;
+    // The wait after a time-out; stopped when the form forgets, gone with the form.
+    QTimer m_espera;
 };

@@ -166,11 +166,20 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
     log.recordHttp(req, relative);
     req.logged = true;
     const script = scripts.take(req.method, relative + search);
-    if (script && script.passthrough === true) holdReply(script, req, res, timers);
-    else if (script) return replyWithScript(script, req, res, timers);
-    saveBeforeReply(req, res, save);
-    if (req.jsonError) return jsonError(res, 400, 'JSON inválido');
-    return next();
+    const proceed = () => {
+      saveBeforeReply(req, res, save);
+      if (req.jsonError) return jsonError(res, 400, 'JSON inválido');
+      return next();
+    };
+    if (script && script.passthrough === true) {
+      holdReply(script, req, res, timers);
+      // The route runs only when the test releases it: a server that stores late, maybe after the
+      // client gave up.
+      if (script.hold === true) return scripts.hold(script, proceed);
+    } else if (script) {
+      return replyWithScript(script, req, res, timers);
+    }
+    return proceed();
   });
 
   const api = express.Router();

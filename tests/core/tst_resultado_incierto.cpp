@@ -1,11 +1,13 @@
 // The unknown outcome of a write: which failures leave it unknown, and what the check over a reload
 // turns it into (found, not there, or still unknown while the reload fails), with a reload that is
-// a timer standing in for the server.
+// a timer standing in for the server; and the wait after a time-out, while the server may still be
+// storing the change, before the check that could say "not saved".
 #include "core/app_exceptions.h"
 #include "core/resultado_incierto.h"
 #include "support/grupo_de_pruebas.h"
 
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,9 +19,15 @@ namespace {
 struct RecargaFalsa {
     QList<int> respuestas;
     int llamadas = 0;
+    // Checks started, and when the first one started on `reloj`.
+    int inicios = 0;
+    QElapsedTimer reloj;
+    qint64 primerInicioMs = -1;
 };
 
 QCoro::Task<bool> recargarFalso(std::shared_ptr<RecargaFalsa> recarga) {
+    if (recarga->inicios++ == 0 && recarga->reloj.isValid())
+        recarga->primerInicioMs = recarga->reloj.elapsed();
     QTimer espera;
     espera.setSingleShot(true);
     espera.start(std::chrono::milliseconds(20));
@@ -36,6 +44,10 @@ ResultadoIncierto::Comprobacion comprobacionFalsa(const std::shared_ptr<RecargaF
 std::exception_ptr falloDe(const QString &tipo) {
     try {
         if (tipo == QLatin1String("red")) throw NetworkException(QStringLiteral("Connection closed"));
+        if (tipo == QLatin1String("rechazada")) throw NetworkException(QStringLiteral("Connection refused"));
+        if (tipo == QLatin1String("tiempo"))
+            throw NetworkException::tiempoAgotado(QStringLiteral("Tiempo de espera agotado"),
+                                                  std::chrono::milliseconds(300));
         if (tipo == QLatin1String("500")) throw ApiException(500, QStringLiteral("Error de red (500)"));
         if (tipo == QLatin1String("503")) throw ApiException(503, QStringLiteral("Se cayó"));
         if (tipo == QLatin1String("409")) throw ApiException(409, QStringLiteral("Ya existe"));
@@ -136,6 +148,96 @@ private slots:
         QCOMPARE(recarga->llamadas, respuestas.size());
         r.olvidar();
         QCOMPARE(r.mensaje(), QString());
+    }
+
+    // After a time-out the server may still be storing the change for as long as the client waited:
+    // the check starts no sooner than that limit after the failure, and the form says meanwhile that
+    // it is checking. A refused connection reached nothing and a server failure is an answer: those
+    // are checked at once.
+    void aTimeOutWaitsOneLimitBeforeChecking_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("esperaMs");
+        QTest::newRow("time-out") << "tiempo" << 300;
+        QTest::newRow("connection refused") << "rechazada" << 0;
+        QTest::newRow("server failure") << "503" << 0;
+    }
+    void aTimeOutWaitsOneLimitBeforeChecking() {
+        QFETCH(QString, tipo);
+        QFETCH(int, esperaMs);
+        auto recarga = std::make_shared<RecargaFalsa>();
+        recarga->respuestas = {1};
+        ResultadoIncierto r;
+        QSignalSpy hallado(&r, &ResultadoIncierto::hallado);
+        recarga->reloj.start();
+        QVERIFY(r.trasFallo(falloDe(tipo), comprobacionFalsa(recarga)));
+        QVERIFY(r.comprobando());
+        QVERIFY(r.bloqueaEnvio());
+        QCOMPARE(r.progreso(), QStringLiteral("Comprobando si quedó guardado…"));
+        QVERIFY(r.mensaje().startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
+        if (esperaMs == 0) {
+            QCOMPARE(recarga->inicios, 1);
+        } else {
+            QCOMPARE(recarga->inicios, 0);
+            // Nothing may cut the wait short.
+            r.comprobarDeNuevo();
+            QCOMPARE(recarga->inicios, 0);
+            QTRY_COMPARE_WITH_TIMEOUT(recarga->inicios, 1, 5000);
+            QVERIFY2(recarga->primerInicioMs >= esperaMs,
+                     qPrintable(QString::number(recarga->primerInicioMs)));
+        }
+        QTRY_COMPARE(hallado.count(), 1);
+        QCOMPARE(recarga->inicios, 1);
+        QCOMPARE(r.progreso(), QString());
+        QVERIFY(!r.bloqueaEnvio());
+    }
+
+    // A form that forgets the attempt (a new send, a cleared form) or goes away ends the wait: no
+    // check runs for it. A second wait of a longer limit, whose check does run, shows the first
+    // one's moment has passed.
+    void forgettingOrClosingEndsTheWait_data() {
+        QTest::addColumn<bool>("cerrado");
+        QTest::newRow("forgotten") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void forgettingOrClosingEndsTheWait() {
+        QFETCH(bool, cerrado);
+        auto olvidada = std::make_shared<RecargaFalsa>();
+        olvidada->respuestas = {0};
+        auto r = std::make_unique<ResultadoIncierto>();
+        QSignalSpy cambios(r.get(), &ResultadoIncierto::changed);
+        QVERIFY(r->trasFallo(
+            [] {
+                try {
+                    throw NetworkException::tiempoAgotado(QStringLiteral("Tiempo de espera agotado"),
+                                                          std::chrono::milliseconds(150));
+                } catch (...) {
+                    return std::current_exception();
+                }
+            }(),
+            comprobacionFalsa(olvidada)));
+        int vistos = 0;
+        if (cerrado) {
+            r.reset();
+        } else {
+            r->olvidar();
+            QVERIFY(!r->bloqueaEnvio());
+            QCOMPARE(r->mensaje(), QString());
+            QCOMPARE(r->progreso(), QString());
+            vistos = cambios.count();
+        }
+        auto testigo = std::make_shared<RecargaFalsa>();
+        testigo->respuestas = {1};
+        ResultadoIncierto otro;
+        QVERIFY(otro.trasFallo(falloDe("tiempo"), comprobacionFalsa(testigo)));
+        QTRY_COMPARE_WITH_TIMEOUT(testigo->inicios, 1, 5000);
+        QTRY_VERIFY(!otro.comprobando());
+        QCOMPARE(olvidada->inicios, 0);
+        if (!cerrado) {
+            // Nothing woke up for the forgotten attempt: no note, no state, no signal.
+            QCOMPARE(cambios.count(), vistos);
+            QVERIFY(!r->bloqueaEnvio());
+            QCOMPARE(r->mensaje(), QString());
+        }
     }
 
     // A check whose form went away changes nothing and crashes nothing.

@@ -129,24 +129,38 @@ TestCase {
         compare(aceptar.count, 1)
     }
 
-    function test_busyButtonSwapsItsLabelForASpinner() {
+    // Busy, the button is disabled but stays readable: its label beside a spinner, on its own
+    // colour dimmed rather than the grey of a disabled button.
+    function test_busyButtonKeepsItsLabelBesideASpinner() {
         const b = createTemporaryObject(acentoComponent, testCase)
         const clics = createTemporaryObject(spyComponent, testCase, {target: b, signalName: "clicked"})
         const progreso = findChild(b, "progresoGuardar")
+        const rotulo = findChild(b, "rotuloGuardar")
         verify(progreso)
+        verify(rotulo)
         compare(b.text, "Guardar")
+        compare(rotulo.text, "Guardar")
         verify(b.enabled)
         verify(!progreso.visible)
         compare(b.font.capitalization, Font.MixedCase)
         compare(b.font.family, AppTheme.labelLarge.family)
+        compare(rotulo.font.family, AppTheme.labelLarge.family)
+        const libre = b.background.color
         mouseClick(b)
         compare(clics.count, 1)
 
         b.ocupado = true
-        compare(b.text, "")
         verify(!b.enabled)
         verify(progreso.visible)
         verify(progreso.running)
+        verify(rotulo.visible)
+        compare(rotulo.text, "Guardar")
+        compare(rotulo.color, AppTheme.onPrimary)
+        // Its own hue, a little dimmed.
+        fuzzyCompare(b.background.color.r, libre.r, 0.01)
+        fuzzyCompare(b.background.color.g, libre.g, 0.01)
+        fuzzyCompare(b.background.color.b, libre.b, 0.01)
+        verify(b.background.color.a < 1)
         // A screen reader still says what the button does.
         compare(b.Accessible.name, "Guardar")
         mouseClick(b)
@@ -155,6 +169,7 @@ TestCase {
         b.ocupado = false
         compare(b.text, "Guardar")
         verify(!progreso.running)
+        compare(b.background.color, libre)
     }
 
     function test_iconButtonIsNamedByItsHelpText() {

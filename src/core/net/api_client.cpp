@@ -149,7 +149,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(QNetworkRequest request, QB
     if (!raw->isFinished()) co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
     timer.stop();
 
-    if (timedOut) throw NetworkException(timeoutMessage);
+    if (timedOut) throw NetworkException::tiempoAgotado(timeoutMessage, limit);
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool transportFailure =

@@ -4,15 +4,16 @@ import QtQuick.Controls.Material
 import Fogonaro
 
 // A page's main action: filled in the accent colour, its label as written. While `ocupado` it is
-// disabled and shows a small spinner instead of the label; a screen reader keeps saying the label.
-// The spinner is named after the button: "progresoEntrar" for "botonEntrar".
+// disabled but stays readable: a spinner beside the label on a dimmed accent, so the person sees
+// what is running rather than a blank bar. The spinner is named after the button: "progresoEntrar"
+// for "botonEntrar".
 Button {
     id: boton
     property string texto
     property bool ocupado: false
 
     enabled: !ocupado
-    text: ocupado ? "" : texto
+    text: texto
     font: AppTheme.labelLarge
     Material.background: AppTheme.accent
     Material.foreground: AppTheme.onPrimary
@@ -21,13 +22,40 @@ Button {
     // layer costs an offscreen pass and a shader of its own the first time each screen is drawn.
     background.layer.enabled: false
 
-    BusyIndicator {
-        objectName: "progreso" + boton.objectName.replace(/^boton/, "")
-        anchors.centerIn: parent
-        width: 24
-        height: 24
-        visible: boton.ocupado
-        running: visible
-        Material.accent: AppTheme.accent
+    contentItem: Item {
+        implicitWidth: fila.implicitWidth
+        implicitHeight: fila.implicitHeight
+        Row {
+            id: fila
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator {
+                objectName: "progreso" + boton.objectName.replace(/^boton/, "")
+                anchors.verticalCenter: parent.verticalCenter
+                width: 22
+                height: 22
+                visible: boton.ocupado
+                running: visible
+                Material.accent: AppTheme.onPrimary
+            }
+            Label {
+                objectName: "rotulo" + boton.objectName.replace(/^boton/, "")
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, boton.availableWidth - (boton.ocupado ? 30 : 0))
+                text: boton.texto
+                font: boton.font
+                elide: Text.ElideRight
+                color: boton.enabled || boton.ocupado ? AppTheme.onPrimary : boton.Material.hintTextColor
+            }
+        }
+    }
+
+    // Busy, it keeps its colour, a little dimmed, instead of the grey of a disabled button.
+    Binding {
+        target: boton.background
+        property: "color"
+        value: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, 0.72)
+        when: boton.ocupado
+        restoreMode: Binding.RestoreBindingOrValue
     }
 }

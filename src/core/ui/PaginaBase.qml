@@ -47,6 +47,12 @@ Page {
     }
     property QtObject avisosDe: null
 
+    // A page leaving the stack takes no more presses and shows no press or hover effect: the button
+    // that closed it stays "hovered" (the pointer never left it) and its Material ripple would stay lit
+    // as the page slides away over the one coming back. Turning hover off does not clear that state;
+    // disabling does, for every control of the page.
+    enabled: StackView.status !== StackView.Deactivating
+
     // Built only for a page with a load: a page without one holds no hidden spinner, failure or
     // "Reintentar" that a lookup of its own items would find first (and a face kept out of sight
     // answers to no name).

@@ -81,6 +81,8 @@ class Scripts {
   constructor() {
     this.items = [];
     this.nextId = 1;
+    // Requests that scripts with `hold: true` keep from their route, by script id, until released.
+    this.held = new Map();
   }
 
   add(wanted) {
@@ -94,6 +96,8 @@ class Scripts {
     if (wanted.status !== undefined && !(Number.isInteger(wanted.status) && wanted.status >= 100 && wanted.status <= 999)) {
       throw new TypeError('"status" debe ser un código HTTP');
     }
+    if (wanted.hold !== undefined && typeof wanted.hold !== 'boolean') throw new TypeError('"hold" debe ser booleano');
+    if (wanted.hold === true && wanted.passthrough !== true) throw new TypeError('"hold" va con "passthrough"');
     if (wanted.answer !== undefined && (wanted.answer === null || typeof wanted.answer !== 'object' || Array.isArray(wanted.answer))) {
       throw new TypeError('"answer" debe ser un objeto');
     }
@@ -124,8 +128,24 @@ class Scripts {
     return script;
   }
 
+  // Keeps a request from its route until the script is released.
+  hold(script, proceed) {
+    const waiting = this.held.get(script.id) || [];
+    waiting.push(proceed);
+    this.held.set(script.id, waiting);
+  }
+
+  // Lets the requests held by one script reach their route now, in the order they came; answers how many.
+  release(id) {
+    const waiting = this.held.get(String(id)) || [];
+    this.held.delete(String(id));
+    for (const proceed of waiting) proceed();
+    return waiting.length;
+  }
+
   clear() {
     this.items = [];
+    this.held.clear();
   }
 }
 

@@ -89,6 +89,26 @@ test('delay postpones the reply and hang never sends one, while both are logged'
   assert.deepEqual(logged, ['/lento', '/colgado']);
 });
 
+test('hold keeps a passthrough request from its route until released: the change is made late, after the client left', async () => {
+  const token = await t.tokenFor('cajero@demo.fogonaro.co');
+  const { id } = (await t.control('POST', '/script', { method: 'POST', path: '/customers', passthrough: true, hold: true, times: 1 })).json;
+  const rosas = async () => (await t.control('GET', '/state')).json.customers.filter((c) => c.name === 'Rosa').length;
+
+  await assert.rejects(
+    t.api('POST', '/customers', { token, body: { name: 'Rosa', phone: '300' }, signal: AbortSignal.timeout(300) }),
+    { name: 'TimeoutError' },
+  );
+  assert.equal(await rosas(), 0, 'stored before the release');
+  assert.deepEqual((await t.control('POST', `/scripts/${id}/release`)).json, { released: 1 });
+  assert.equal(await rosas(), 1);
+  assert.deepEqual((await t.control('POST', `/scripts/${id}/release`)).json, { released: 0 });
+
+  // Once used up, the next request reaches the route at once.
+  assert.equal((await t.api('POST', '/customers', { token, body: { name: 'Rosa', phone: '301' } })).status, 201);
+  const refused = await t.control('POST', '/script', { method: 'POST', path: '/customers', hold: true });
+  assert.equal(refused.status, 400);
+});
+
 test('the request log records what was sent and filters by path and method', async () => {
   const token = await t.tokenFor('cajero@demo.fogonaro.co');
   await t.api('GET', '/tables?branchId=branch-norte', { token });

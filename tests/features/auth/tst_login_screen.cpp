@@ -120,7 +120,9 @@ private slots:
         QTRY_VERIFY(auth->isLoading());
         QQuickItem *entrar = v.enLaPagina(QStringLiteral("botonEntrar"));
         QVERIFY(!entrar->isEnabled());
-        QCOMPARE(entrar->property("text").toString(), QString());
+        // Busy, it keeps its label readable beside the spinner.
+        QCOMPARE(v.texto(QStringLiteral("rotuloEntrar")), QStringLiteral("Entrar"));
+        QVERIFY(v.visible(QStringLiteral("rotuloEntrar")));
         QVERIFY(v.visible(QStringLiteral("progresoEntrar")));
         v.enLaPagina(QStringLiteral("campoContrasena"))->forceActiveFocus();
         v.enter();

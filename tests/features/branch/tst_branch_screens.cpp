@@ -287,7 +287,8 @@ private slots:
         QQuickItem *boton = v.enLaPagina(QStringLiteral("botonCrearSucursal"));
         QVERIFY(!boton->isEnabled());
         QVERIFY(v.visible(QStringLiteral("progresoCrearSucursal")));
-        QCOMPARE(boton->property("text").toString(), QString());
+        // Busy, it keeps its label readable beside the spinner.
+        QCOMPARE(v.texto(QStringLiteral("rotuloCrearSucursal")), QStringLiteral("Crear sucursal"));
         QVERIFY(!v.enLaPagina(QStringLiteral("campoNombre"))->isEnabled());
 
         QTRY_VERIFY(branches().hasSelectedBranch());

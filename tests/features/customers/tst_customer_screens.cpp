@@ -24,6 +24,7 @@
 #include <QQuickStyle>
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -426,6 +427,55 @@ private slots:
         }
         QCOMPARE(avisos.count(), 0);
         QCOMPARE(rosas(), 1);
+    }
+
+    // The server stores the customer only after the client gave up at its limit. The form does not
+    // look before one more limit has passed, says meanwhile that it is checking, then finds the
+    // customer and hands it back: one customer on the server, no second press sent.
+    void nuevoClienteGuardadoTarde() {
+        root->api().setTimeLimits(1000ms, 60s);
+        const auto restaurar = qScopeGuard([this] { root->api().setTimeLimits(8s, 60s); });
+        const QString guion = b.control("POST", "/__test/script",
+                                        QJsonObject{{"method", "POST"},
+                                                    {"path", "/customers"},
+                                                    {"passthrough", true},
+                                                    {"hold", true},
+                                                    {"times", 1}})
+                                  .toObject()
+                                  .value("id")
+                                  .toString();
+        QVERIFY(!guion.isEmpty());
+        const auto rosas = [this] {
+            int n = 0;
+            for (const QJsonValue &c :
+                 b.control("GET", "/__test/state").toObject().value("customers").toArray())
+                if (c.toObject().value("name").toString() == "Rosa Pérez") ++n;
+            return n;
+        };
+        CreateCustomerState e(customers());
+        QSignalSpy avisos(&e, &CreateCustomerState::aviso);
+        QSignalSpy creados(&e, &CreateCustomerState::creado);
+        e.guardar("Rosa Pérez", "300 555 1212", "", "");
+        // The client gives up at its limit; the server has stored nothing yet.
+        QTRY_VERIFY_WITH_TIMEOUT(e.incierto()->bloqueaEnvio(), 5000);
+        QCOMPARE(e.incierto()->mensaje(),
+                 QStringLiteral("No se sabe si quedó guardado: Tiempo de espera agotado"));
+        QCOMPARE(e.incierto()->progreso(), QStringLiteral("Comprobando si quedó guardado…"));
+        QCOMPARE(b.requests("method=GET&path=/customers").size(), 0);
+        // Now the slow server stores it.
+        QCOMPARE(
+            b.control("POST", "/__test/scripts/" + guion + "/release").toObject().value("released").toInt(),
+            1);
+        QCOMPARE(rosas(), 1);
+        e.guardar("Rosa Pérez", "300 555 1212", "", "");
+        QTRY_COMPARE_WITH_TIMEOUT(creados.count(), 1, 5000);
+        QCOMPARE(creados.at(0).at(0).value<CustomerModel>().name(), QString("Rosa Pérez"));
+        QCOMPARE(b.requests("method=GET&path=/customers").size(), 1);
+        QCOMPARE(posts("/customers").size(), 1);
+        QCOMPARE(rosas(), 1);
+        QCOMPARE(avisos.count(), 0);
+        QVERIFY(!e.incierto()->bloqueaEnvio());
+        QCOMPARE(e.incierto()->mensaje(), QString());
     }
 
     // The screens themselves, as a cashier uses them: the list, a debtor's page, a debt noted on it.

@@ -626,6 +626,13 @@ private slots:
                         .startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
         QVERIFY(abierta());
         QCOMPARE(error(), QString());
+        // The page says it is checking, with a spinner, while the slowed check runs.
+        if (!comprobacionFalla) {
+            QVERIFY(v->visible(QStringLiteral("indicadorDeResultadoIncierto")));
+            QCOMPARE(v->texto(QStringLiteral("textoDeProgresoIncierto")),
+                     QStringLiteral("Comprobando si quedó guardado…"));
+            if (!guardadoEnElServidor) capturar(QStringLiteral("movimiento-comprobando.png"));
+        }
         // Neither the button nor a call sends it again while the outcome is unknown.
         QVERIFY(!v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
         estado()->guardar();

@@ -20,8 +20,11 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -458,6 +461,80 @@ private slots:
                  fijo.addSecs(3600));
         QTRY_VERIFY(std::any_of(reservas().reservations().cbegin(), reservas().reservations().cend(),
                                 [](const ReservationModel &r) { return r.customerName() == "Sara Ruiz"; }));
+    }
+
+    // After "Guardar reserva" nothing of the press stays drawn: while the form slides away its
+    // button's hover and press effect (the Material ripple) is off, nothing is left pressed, and the
+    // only effect on the agenda is the clipped hover of the row under the pointer. The agenda just
+    // after a save is captured in both themes.
+    void nothingStaysLitAfterASave_data() {
+        QTest::addColumn<QString>("tema");
+        QTest::newRow("light") << "claro";
+        QTest::newRow("dark") << "oscuro";
+    }
+    void nothingStaysLitAfterASave() {
+        QFETCH(QString, tema);
+        AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
+        apariencia.ponerTema(tema);
+        // Controls take hover as on a desktop, where a person's pointer rests on what it pressed.
+        qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
+        const auto restaurar = qScopeGuard([&apariencia] {
+            qunsetenv("QT_QUICK_CONTROLS_HOVER_ENABLED");
+            apariencia.ponerTema(QStringLiteral("claro"));
+        });
+        entrar(kMesero);
+        abrir();
+        v->pulsar(QStringLiteral("botonNuevaReserva"));
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        v->escribir(QStringLiteral("campoNombre"), QStringLiteral("Sara Ruiz"));
+        v->escribir(QStringLiteral("campoTelefono"), QStringLiteral("3001112233"));
+        const QPointer<QQuickItem> formulario(v->paginaActual());
+        QQuickItem *boton = v->enLaPagina(QStringLiteral("botonGuardar"));
+        QVERIFY(boton);
+        const QPoint centro = boton->mapToScene(QPointF(boton->width() / 2, boton->height() / 2)).toPoint();
+        // A person's press: the pointer rests on the button, holds it a moment and lets go.
+        QTest::mouseMove(v->window, centro);
+        QTest::mousePress(v->window, Qt::LeftButton, {}, centro);
+        QTRY_VERIFY(boton->property("down").toBool());
+        QTest::mouseRelease(v->window, Qt::LeftButton, {}, centro);
+        QTRY_COMPARE(v->profundidad(), 1);
+        // Every press and hover effect drawn in the window: its control, and whether it is lit.
+        const auto ondas = [this] {
+            QList<QQuickItem *> out;
+            std::function<void(QQuickItem *)> recorrer = [&](QQuickItem *item) {
+                for (QQuickItem *hijo : item->childItems()) {
+                    if (QByteArray(hijo->metaObject()->className()).contains("Ripple")) out << hijo;
+                    recorrer(hijo);
+                }
+            };
+            recorrer(v->window->contentItem());
+            return out;
+        };
+        QStringList encendidas;
+        const auto revisar = [&] {
+            if (!formulario || !formulario->isVisible()) return;
+            for (QQuickItem *onda : ondas()) {
+                if (!formulario->isAncestorOf(onda) || !onda->isVisible()) continue;
+                if (onda->property("active").toBool() || onda->property("pressed").toBool()) {
+                    QQuickItem *control = onda->parentItem() ? onda->parentItem()->parentItem() : nullptr;
+                    encendidas << (control ? control->objectName() : QStringLiteral("?"));
+                }
+            }
+        };
+        // The form slides away and goes; at every look until then nothing on it is lit.
+        QTRY_VERIFY((revisar(), !formulario || !formulario->isVisible()));
+        QVERIFY2(encendidas.isEmpty(), qPrintable(encendidas.join(", ")));
+        QTRY_VERIFY(v->quieto());
+        for (QQuickItem *onda : ondas()) {
+            if (!onda->isVisible()) continue;
+            QVERIFY2(!onda->property("pressed").toBool(), qPrintable(onda->parentItem()->objectName()));
+            if (onda->property("active").toBool()) QVERIFY(onda->clip());
+        }
+        QTRY_VERIFY(std::any_of(reservas().reservations().cbegin(), reservas().reservations().cend(),
+                                [](const ReservationModel &r) { return r.customerName() == "Sara Ruiz"; }));
+        QTRY_VERIFY(!reservas().isLoading());
+        capturar(QStringLiteral("reservas-tras-guardar-%1.png").arg(tema));
     }
 
     // Editing: "Sin asignar" takes the table away and the emptied notes go as ""; the form's pickers
