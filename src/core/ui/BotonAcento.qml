@@ -22,11 +22,11 @@ Button {
     // layer costs an offscreen pass and a shader of its own the first time each screen is drawn.
     background.layer.enabled: false
 
+    // No ids under the deferred contentItem: the row is reached as the item's only child.
     contentItem: Item {
-        implicitWidth: fila.implicitWidth
-        implicitHeight: fila.implicitHeight
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
         Row {
-            id: fila
             anchors.centerIn: parent
             spacing: 8
             BusyIndicator {
