@@ -300,6 +300,7 @@ void OrdersProvider::sumarPagado(const QString &orderId, double monto) {
 
 void OrdersProvider::quitarDeAbiertas(const QString &orderId) {
     m_orders->quitar(orderId);
+    m_lineasDelServidor.remove(orderId);
     marcarCerradoEnDomicilios(orderId, estados::kCerrado);
     emit changed();
 }
@@ -324,6 +325,7 @@ void OrdersProvider::limpiar() {
     m_orders->reemplazar({});
     m_domicilios.clear();
     m_listadasAntesDeLeerLaCola.clear();
+    m_lineasDelServidor.clear();
     m_pagosSumados.clear();
     m_sucursal.reset();
     emit changed();
@@ -664,11 +666,14 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
     const Respuesta<void> encolada = co_await std::move(cola);
     if (encolada.fallo) std::rethrow_exception(encolada.fallo);
     if (!encolada.vigente) co_return;
+    const QString enLasListas = idEnLasListas(orderId);
+    // The server may have stored them and said so (its event) before its reply was lost: shown again
+    // beside its own copies, the lines would be charged twice.
+    const QSet<QString> yaEnElServidor = m_lineasDelServidor.value(enLasListas);
     QList<OrderLineModel> optimistas;
     for (const CartLineDraft &l : lines)
-        optimistas << l.toOptimisticLineModel();
-    actualizar(idEnLasListas(orderId),
-               [&](const OrderModel &o) { return o.withLines(o.lines() + optimistas); });
+        if (!yaEnElServidor.contains(l.clientRequestId())) optimistas << l.toOptimisticLineModel();
+    actualizar(enLasListas, [&](const OrderModel &o) { return o.withLines(o.lines() + optimistas); });
 }
 
 QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, QList<PagoAEnviar> pagos) {
@@ -888,9 +893,10 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
             const QString local = kPrefijoLocal + crid.toString();
             if (const qsizetype fila = m_orders->filaDe(local); fila >= 0) {
                 const OrderModel provisional = m_orders->at(fila);
-                m_orders->insertar(fila,
-                                   conLasPendientesDe(pedido, cridsDeLineas(valor.toObject()), provisional));
+                const QSet<QString> lineas = cridsDeLineas(valor.toObject());
+                m_orders->insertar(fila, conLasPendientesDe(pedido, lineas, provisional));
                 m_orders->quitar(local);
+                m_lineasDelServidor.insert(pedido.id(), lineas);
                 emit changed();
                 return;
             }
@@ -900,6 +906,8 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
         const QString cridDelPedido = crid.isString() ? crid.toString() : QString();
         if (m_sinConexion->cobrada(pedido.id(), cridDelPedido)) return;
         m_orders->poner(pedido);
+        if (const QSet<QString> lineas = cridsDeLineas(valor.toObject()); !lineas.isEmpty())
+            m_lineasDelServidor.insert(pedido.id(), lineas);
         // The outbox may hold its payments from an earlier run and not have been read yet.
         if (!m_sinConexion->leida()) m_listadasAntesDeLeerLaCola.insert(pedido.id(), cridDelPedido);
         emit changed();
@@ -909,9 +917,10 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
         const QList<OrderLineModel> lineas = leerLineas(event.value(QLatin1String("lines")), &crids);
         // A line seen here stands for its optimistic copy, whether the reply or the sync result of its
         // request comes before or after.
-        actualizar(orderId, [&](const OrderModel &o) {
-            return o.withLines(unirLineas(sinLasConfirmadas(o.lines(), crids), lineas));
-        });
+        if (actualizar(orderId, [&](const OrderModel &o) {
+                return o.withLines(unirLineas(sinLasConfirmadas(o.lines(), crids), lineas));
+            }))
+            m_lineasDelServidor[orderId].unite(crids);
     } else if (tipo == QLatin1String("order.line.status_changed")) {
         const QString orderId = textoDeEvento(event, QLatin1String("orderId"));
         const QString lineId = textoDeEvento(event, QLatin1String("orderLineId"));
@@ -923,6 +932,7 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
         QString status = estados::kCerrado;
         if (!s.isUndefined() && !s.isNull()) status = textoDeEvento(event, QLatin1String("status"));
         const bool abierto = m_orders->quitar(orderId);
+        m_lineasDelServidor.remove(orderId);
         const bool enDomicilios = std::any_of(m_domicilios.cbegin(), m_domicilios.cend(),
                                               [&](const OrderModel &o) { return o.id() == orderId; });
         marcarCerradoEnDomicilios(orderId, status);

@@ -201,6 +201,8 @@ private:
     QList<OrderModel> m_domicilios;
     // What the outbox says of the orders changed here without the server (child).
     PedidosSinConexion *m_sinConexion;
+    // Per open order, the clientRequestIds of the lines the server's events have shown it holds.
+    QHash<QString, QSet<QString>> m_lineasDelServidor;
     // Listed by an event before the outbox was first read: id -> the clientRequestId it was made with.
     QHash<QString, QString> m_listadasAntesDeLeerLaCola;
     // Payments whose amount this run already added to an order's paid total: a retry after a failure

@@ -677,6 +677,40 @@ private slots:
 
     // A provisional order has no route on the server: even online its lines and payments queue behind
     // its creation, and the drain sends them to the order the server made.
+    // The server stores the lines and says so on the realtime channel, then its reply is lost: the
+    // lines are queued, but the order must not show them twice (it would be charged for them twice).
+    void linesTheServerAnnouncedBeforeItsReplyWasLostShowOnce() {
+        const OrderModel o = crearEnLinea({gaseosa()});
+        api.setTimeLimits(1500ms, 60s);
+        // The route stores the lines at once; the reply would come only after the client gave up.
+        b.script({{"method", "POST"},
+                  {"path", "/orders/:id/lines"},
+                  {"passthrough", true},
+                  {"drop", true},
+                  {"delay", 60000},
+                  {"times", 1}});
+        const CartLineDraft a = ajiaco();
+        auto tarea = orders->addLines(o.id(), {a});
+        QJsonArray delServidor;
+        QTRY_VERIFY([&] {
+            delServidor = {};
+            for (const QJsonValue &l : b.state()[QStringLiteral("lines")].toArray())
+                if (l[QStringLiteral("clientRequestId")] == a.clientRequestId()) delServidor << l;
+            return !delServidor.isEmpty();
+        }());
+        orders->applyRealtimeEvent(
+            {{"type", "order.line.added"}, {"orderId", o.id()}, {"lines", delServidor}});
+        QCOMPARE(orders->buscar(o.id())->lines().size(), 2);
+        QVERIFY(esperar(std::move(tarea), 20s).ok());
+        api.setTimeLimits(8s, 60s);
+        QCOMPARE(cola().size(), 1);
+        const OrderModel visto = *orders->buscar(o.id());
+        QCOMPARE(visto.lines().size(), 2);
+        QCOMPARE(visto.total(), 4500.0 + 28000.0);
+        drenar();
+        QCOMPARE(orders->buscar(o.id())->lines().size(), 2);
+    }
+
     void aProvisionalOrdersChangesNeverUseItsProvisionalId() {
         const OrderModel local = crearSinServidor({gaseosa()}, QStringLiteral("COUNTER"));
         b.clearRequests();
