@@ -172,12 +172,12 @@ function buildApp({ base, store, log, scripts, realtime, timers, save = null }) 
       return next();
     };
     if (script && script.passthrough === true) {
-      holdReply(script, req, res, timers);
+      holdReply(script, req, res, timers, scripts);
       // The route runs only when the test releases it: a server that stores late, maybe after the
       // client gave up.
       if (script.hold === true) return scripts.hold(script, proceed);
     } else if (script) {
-      return replyWithScript(script, req, res, timers);
+      return replyWithScript(script, req, res, timers, scripts);
     }
     return proceed();
   });

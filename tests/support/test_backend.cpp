@@ -90,7 +90,9 @@ QJsonValue TestBackend::control(const QByteArray &method, const QString &path, c
     QNetworkReply *reply = nam.sendCustomRequest(request, method, bytes);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    // A loaded sanitizer build can take seconds to answer; an empty answer would fail the test
+    // somewhere far from here.
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
     const QByteArray answer = reply->readAll();
     if (reply->error() != QNetworkReply::NoError)

@@ -30,7 +30,26 @@ public:
 
     // Test-control API (blocking, with its own event loop).
     QJsonValue control(const QByteArray &method, const QString &path, const QJsonValue &body = {});
-    void script(const QJsonObject &reply) { control("POST", QStringLiteral("/__test/script"), reply); }
+    // Scripts a reply and answers its id. A script with `hold: true` (or, passing through, `holdReply:
+    // true`) keeps what it caught until release(id): where the order of two replies matters the test
+    // releases them in that order instead of giving one a longer delay.
+    QString script(const QJsonObject &reply) {
+        return control("POST", QStringLiteral("/__test/script"), reply).toObject().value("id").toString();
+    }
+    // Lets what a holding script keeps go on now; answers how many requests it let go.
+    int release(const QString &scriptId) {
+        return control("POST", QStringLiteral("/__test/scripts/%1/release").arg(scriptId))
+            .toObject()
+            .value("released")
+            .toInt();
+    }
+    // How many requests a holding script keeps now: QTRY_COMPARE(b.held(id), 1) waits for one to arrive.
+    [[nodiscard]] int held(const QString &scriptId) {
+        return control("GET", QStringLiteral("/__test/scripts/%1/held").arg(scriptId))
+            .toObject()
+            .value("held")
+            .toInt();
+    }
     [[nodiscard]] QJsonArray requests(const QString &query = {});
     void clearRequests() { control("DELETE", QStringLiteral("/__test/requests")); }
     void reset() { control("POST", QStringLiteral("/__test/reset"), QJsonObject{}); }

@@ -21,6 +21,7 @@ function controlRouter({ store, log, scripts, realtime }) {
 
   router.get('/scripts', (req, res) => res.json(scripts.items));
   router.post('/scripts/:id/release', (req, res) => res.json({ released: scripts.release(req.params.id) }));
+  router.get('/scripts/:id/held', (req, res) => res.json({ held: scripts.heldBy(req.params.id) }));
   router.delete('/scripts', (req, res) => {
     scripts.clear();
     res.status(204).end();

@@ -13,7 +13,7 @@ function sitioRouter({ store, log, scripts, timers }) {
     if (!/^\/(descargas|uploads)(\/|$)/.test(req.path)) return next('router');
     log.recordHttp(req, req.originalUrl.split('?')[0], { sitio: true });
     const script = scripts.take(req.method, req.originalUrl, { sitio: true });
-    if (script) return replyWithScript(script, req, res, timers);
+    if (script) return replyWithScript(script, req, res, timers, scripts);
     return next();
   });
 

@@ -97,7 +97,14 @@ class Scripts {
       throw new TypeError('"status" debe ser un código HTTP');
     }
     if (wanted.hold !== undefined && typeof wanted.hold !== 'boolean') throw new TypeError('"hold" debe ser booleano');
-    if (wanted.hold === true && wanted.passthrough !== true) throw new TypeError('"hold" va con "passthrough"');
+    if (wanted.holdReply !== undefined && typeof wanted.holdReply !== 'boolean') {
+      throw new TypeError('"holdReply" debe ser booleano');
+    }
+    if (wanted.holdReply === true && wanted.passthrough !== true) throw new TypeError('"holdReply" va con "passthrough"');
+    if (wanted.holdReply === true && wanted.hold === true) throw new TypeError('"hold" y "holdReply" se excluyen');
+    if ((wanted.hold === true || wanted.holdReply === true) && Number(wanted.delay) > 0) {
+      throw new TypeError('"hold" y "holdReply" no llevan "delay": la prueba suelta la respuesta');
+    }
     if (wanted.answer !== undefined && (wanted.answer === null || typeof wanted.answer !== 'object' || Array.isArray(wanted.answer))) {
       throw new TypeError('"answer" debe ser un objeto');
     }
@@ -128,7 +135,7 @@ class Scripts {
     return script;
   }
 
-  // Keeps a request from its route until the script is released.
+  // Keeps a request (or, with `holdReply`, its reply) until the script is released.
   hold(script, proceed) {
     const waiting = this.held.get(script.id) || [];
     waiting.push(proceed);
@@ -141,6 +148,11 @@ class Scripts {
     this.held.delete(String(id));
     for (const proceed of waiting) proceed();
     return waiting.length;
+  }
+
+  // How many requests one script keeps now.
+  heldBy(id) {
+    return (this.held.get(String(id)) || []).length;
   }
 
   clear() {
@@ -180,9 +192,17 @@ function scriptedReply(script) {
 }
 
 
-// Sends a scripted reply; `timers` lets the server cancel pending delays on shutdown.
-function replyWithScript(script, req, res, timers) {
+// Sends a scripted reply; `timers` lets the server cancel pending delays on shutdown. A script with
+// `hold: true` keeps its reply until the test releases it, so a test decides which of two replies
+// comes first instead of hoping a delay is long enough.
+function replyWithScript(script, req, res, timers, scripts) {
   if (script.hang === true) return; // the socket stays open until the client gives up
+  if (script.hold === true) {
+    scripts.hold(script, () => {
+      if (!req.socket.destroyed) replyWithScript({ ...script, hold: false }, req, res, timers, scripts);
+    });
+    return;
+  }
 
   const send = () => {
     if (script.drop === true) {
@@ -213,11 +233,12 @@ function replyWithScript(script, req, res, timers) {
 // With `answer` (a reply as a script gives it: `status`, `body`, `rawBody`, ...), that reply goes out
 // instead of the route's, after the change was made: a gateway's 502, or a reply cut into something
 // unreadable.
-function holdReply(script, req, res, timers) {
+function holdReply(script, req, res, timers, scripts) {
   const delay = Number(script.delay) || 0;
   const drop = script.drop === true;
   const replace = !drop && script.answer !== undefined;
-  if (delay <= 0 && !drop && !replace) return;
+  const untilReleased = script.holdReply === true;
+  if (delay <= 0 && !drop && !replace && !untilReleased) return;
   const end = res.end;
   const finish = (args) => {
     if (req.socket.destroyed) return;
@@ -234,6 +255,10 @@ function holdReply(script, req, res, timers) {
     }
   };
   res.end = function heldEnd(...args) {
+    if (untilReleased) {
+      scripts.hold(script, () => finish(args));
+      return res;
+    }
     if (delay <= 0) {
       finish(args);
       return res;

@@ -105,8 +105,40 @@ test('hold keeps a passthrough request from its route until released: the change
 
   // Once used up, the next request reaches the route at once.
   assert.equal((await t.api('POST', '/customers', { token, body: { name: 'Rosa', phone: '301' } })).status, 201);
-  const refused = await t.control('POST', '/script', { method: 'POST', path: '/customers', hold: true });
+  const refused = await t.control('POST', '/script', { method: 'POST', path: '/customers', passthrough: true, hold: true, delay: 50 });
   assert.equal(refused.status, 400);
+});
+
+test('hold keeps a scripted reply, and holdReply a passthrough reply, until released: the test orders two replies', async () => {
+  const token = await t.tokenFor('cajero@demo.fogonaro.co');
+  const { id: primera } = (await t.control('POST', '/script', { method: 'GET', path: '/uno', hold: true, body: { n: 1 }, times: 1 })).json;
+  const { id: tarde } = (
+    await t.control('POST', '/script', { method: 'POST', path: '/customers', passthrough: true, holdReply: true, times: 1 })
+  ).json;
+  const held = async (id) => (await t.control('GET', `/scripts/${id}/held`)).json.held;
+
+  const order = [];
+  const uno = t.api('GET', '/uno', { token }).then((r) => order.push(['uno', r.json]));
+  const rosa = t.api('POST', '/customers', { token, body: { name: 'Rosa', phone: '300' } }).then((r) => order.push(['rosa', r.status]));
+  while ((await held(primera)) + (await held(tarde)) < 2) await new Promise((r) => setImmediate(r));
+  // The passthrough change is made at once; only its reply waits.
+  assert.equal((await t.control('GET', '/state')).json.customers.filter((c) => c.name === 'Rosa').length, 1);
+  assert.deepEqual(order, []);
+
+  assert.deepEqual((await t.control('POST', `/scripts/${tarde}/release`)).json, { released: 1 });
+  await rosa;
+  assert.deepEqual((await t.control('POST', `/scripts/${primera}/release`)).json, { released: 1 });
+  await uno;
+  assert.deepEqual(order, [['rosa', 201], ['uno', { n: 1 }]]);
+  assert.equal(await held(primera), 0);
+
+  for (const bad of [
+    { method: 'GET', path: '/x', holdReply: true },
+    { method: 'GET', path: '/x', passthrough: true, hold: true, holdReply: true },
+    { method: 'GET', path: '/x', hold: true, delay: 100 },
+  ]) {
+    assert.equal((await t.control('POST', '/script', bad)).status, 400, JSON.stringify(bad));
+  }
 });
 
 test('the request log records what was sent and filters by path and method', async () => {
