@@ -10,6 +10,7 @@ inline constexpr int kEsperaDePruebaMs = 20000;
 #undef QTRY_VERIFY
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, kEsperaDePruebaMs)
 #undef QTRY_VERIFY2
-#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, kEsperaDePruebaMs)
+#define QTRY_VERIFY2(expr, messageExpression)                                                                \
+    QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, kEsperaDePruebaMs)
 #undef QTRY_COMPARE
 #define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, kEsperaDePruebaMs)
