@@ -4,6 +4,7 @@
 // against QJsonDocument::fromJson of the same bytes in the same run. Each iteration runs the two sides
 // in turn, the order alternating, so machine noise hits them alike. Laying the page out, against the
 // same parse, is in maquetar_reportes.h.
+#include "banco.h"
 #include "core/net/api_client.h"
 #include "datos_de_reportes.h"
 #include "features/auth/auth_provider.h"
@@ -105,6 +106,7 @@ void leer(benchmark::State &state, int dias) {
 } // namespace
 
 int main(int argc, char **argv) {
+    banco::preparar(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // A window to lay out the page in (and the dashboard's charts need widgets).
@@ -112,24 +114,25 @@ int main(int argc, char **argv) {
     maquetar_reportes::preparar();
     Entorno entorno;
     g_entorno = &entorno;
+    // The short run reads and lays out a quarter for the year: making a year's bodies takes long here.
+    const int anio = banco::breve() ? 90 : datos_de_reportes::kDiasDelAnio;
     benchmark::RegisterBenchmark("Read/month", leer, datos_de_reportes::kDiasDelMes)
         ->UseManualTime()
-        ->Iterations(60)
+        ->Iterations(banco::vueltas(60))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Read/year", leer, datos_de_reportes::kDiasDelAnio)
+    benchmark::RegisterBenchmark("Read/year", leer, anio)
         ->UseManualTime()
-        ->Iterations(12)
+        ->Iterations(banco::vueltas(12))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Layout/month", maquetar_reportes::maquetar, datos_de_reportes::kDiasDelMes)
         ->UseManualTime()
-        ->Iterations(10)
+        ->Iterations(banco::vueltas(10))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Layout/year", maquetar_reportes::maquetar, datos_de_reportes::kDiasDelAnio)
+    benchmark::RegisterBenchmark("Layout/year", maquetar_reportes::maquetar, anio)
         ->UseManualTime()
-        ->Iterations(10)
+        ->Iterations(banco::vueltas(10))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int codigo = banco::correr();
     g_entorno = nullptr;
-    return 0;
+    return codigo;
 }

@@ -3,9 +3,11 @@
 // views follow) and one search keystroke (a letter added to "plato 1", then taken away again), each
 // against a plain loop that reads every dish's name and price, in the same run. Each iteration runs
 // the sides in turn, the order alternating, so machine noise hits them alike.
+#include "banco.h"
 #include "core/net/api_client.h"
 #include "data/local_db/app_database.h"
 #include "features/auth/auth_provider.h"
+#include "features/branch/branch_provider.h"
 #include "features/menu/menu_provider.h"
 #include "features/orders/carta_para_pedir_state.h"
 #include "features/promotions/promotions_provider.h"
@@ -31,7 +33,8 @@ struct Entorno {
     AlmacenEnMemoria almacen;
     AuthProvider auth{api, canal, almacen};
     AppDatabase db{carpeta.filePath(QStringLiteral("fogonaro_db.sqlite"))};
-    MenuProvider menu{api, db, auth};
+    BranchProvider sedes{api, auth};
+    MenuProvider menu{api, db, auth, sedes};
     PromotionsProvider promos{api, auth};
     std::unique_ptr<CartaParaPedirState> estado;
 
@@ -140,20 +143,29 @@ void BM_OneSearchKeystroke(benchmark::State &state) {
     env.estado->setBusqueda(QString());
 }
 
-BENCHMARK(BM_RebuildingTheCatalogue)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildingTheCatalogueAnew)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneSearchKeystroke)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildingTheCatalogue)
+    ->UseManualTime()
+    ->Iterations(banco::vueltas(40))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildingTheCatalogueAnew)
+    ->UseManualTime()
+    ->Iterations(banco::vueltas(40))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSearchKeystroke)
+    ->UseManualTime()
+    ->Iterations(banco::vueltas(40))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    banco::preparar(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     QCoreApplication app(argc, argv);
     Entorno entorno;
     g_entorno = &entorno;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int codigo = banco::correr();
     g_entorno = nullptr;
-    return 0;
+    return codigo;
 }

@@ -4,6 +4,7 @@
 // price. Also measured, for the record, the same lines through the engine's walk over the whole list
 // (what resolverLinea does), which the provider's index replaces. Each iteration runs the sides in turn, the
 // order alternating, so machine noise hits them alike.
+#include "banco.h"
 #include "core/net/api_client.h"
 #include "features/auth/auth_provider.h"
 #include "features/menu/menu_models.h"
@@ -125,18 +126,21 @@ void BM_RepricingTheCatalogue(benchmark::State &state) {
     state.counters["ratio_index_vs_list_walk"] = proveedor / lineal;
 }
 
-BENCHMARK(BM_RepricingTheCatalogue)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepricingTheCatalogue)
+    ->UseManualTime()
+    ->Iterations(banco::vueltas(50))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    banco::preparar(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     QCoreApplication app(argc, argv);
     Entorno entorno;
     g_entorno = &entorno;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int codigo = banco::correr();
     g_entorno = nullptr;
-    return 0;
+    return codigo;
 }

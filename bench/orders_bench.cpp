@@ -3,6 +3,7 @@
 // sends them) applied to 500 open orders of four lines each, one at a time, through the same entry the
 // root uses. A change touches one row of the list model; copying the list is what a holder that
 // replaced its whole list on every event would pay at least, once per event.
+#include "banco.h"
 #include "core/net/api_client.h"
 #include "data/local_db/app_database.h"
 #include "data/sync/sync_engine.h"
@@ -25,7 +26,8 @@
 namespace {
 
 constexpr int kAbiertas = 500;
-constexpr int kEventos = 10000;
+// A tenth of the events in the short run.
+const int kEventos = banco::breve() ? 1000 : 10000;
 constexpr int kLineas = 4;
 const char *const kEstados[] = {"PENDING", "PREPARING", "READY", "DELIVERED"};
 
@@ -182,19 +184,19 @@ void BM_EventosEnVivo(benchmark::State &state) {
     state.counters["ratio_vs_list_copy"] = eventos / copias;
 }
 
-BENCHMARK(BM_EventosEnVivo)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EventosEnVivo)->UseManualTime()->Iterations(banco::vueltas(5))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    banco::preparar(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("fogonaro.*.info=false"));
     Entorno entorno;
     g_entorno = &entorno;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int codigo = banco::correr();
     g_entorno = nullptr;
-    return 0;
+    return codigo;
 }

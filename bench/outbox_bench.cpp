@@ -6,6 +6,7 @@
 //    row, the same journal and syncing (write-ahead log, every insert synced), on a file in the same
 //    folder.
 // Each iteration runs both sides, the order alternating, so machine noise hits both alike.
+#include "banco.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "data/local_db/app_database.h"
@@ -40,7 +41,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kEntries = 1000;
+// A tenth of the queue in the short run.
+const int kEntries = banco::breve() ? 100 : 1000;
 const QString kEmail = QStringLiteral("cajero@demo.fogonaro.co");
 
 // One fake back end and one temporary folder for the whole run: starting node costs more than a
@@ -369,12 +371,13 @@ void BM_EnqueueLatency(benchmark::State &state) {
     state.counters["ratio_vs_raw_sqlite"] = app / crudo;
 }
 
-BENCHMARK(BM_DrainOutbox)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EnqueueLatency)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrainOutbox)->UseManualTime()->Iterations(banco::vueltas(4))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnqueueLatency)->UseManualTime()->Iterations(banco::vueltas(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    banco::preparar(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The database resumes its callers and the network replies arrive through this thread's event loop.
@@ -383,8 +386,7 @@ int main(int argc, char **argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("fogonaro.*.info=false"));
     Entorno entorno;
     g_entorno = &entorno;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int codigo = banco::correr();
     g_entorno = nullptr;
-    return 0;
+    return codigo;
 }

@@ -13,6 +13,7 @@
 // The programs run in a temporary profile (home, settings, Documents) of their own. The saved session
 // lives in the real protected store: the benchmark runs itself inside a private D-Bus session with a
 // throw-away keyring (tests/support/con_llavero.sh) when the tools for one are installed.
+#include "banco.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/platform/almacen_seguro.h"
@@ -48,7 +49,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kLimitePorPrograma = 30s;
-constexpr int kIteraciones = 10;
+const int kIteraciones = banco::vueltas(10);
 
 struct Medida {
     double segundos = 0;
@@ -316,6 +317,7 @@ void entrarEnUnLlavero(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     entrarEnUnLlavero(argc, argv);
+    banco::preparar(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The store's and the network's replies arrive through this thread's event loop.
@@ -324,8 +326,7 @@ int main(int argc, char **argv) {
     Entorno entorno;
     g_entorno = &entorno;
     if (entorno.listo()) entorno.ponerEntorno();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int codigo = banco::correr();
     g_entorno = nullptr;
-    return 0;
+    return codigo;
 }

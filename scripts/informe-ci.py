@@ -27,6 +27,8 @@ def grupo(salida):
         return "the program"
     if salida.startswith(("src/", "qml/")):
         return "core (library, plugin, moc, QML cache)"
+    if salida.startswith("bench/"):
+        return "benchmarks"
     if "fogonaro_test_support" in salida:
         return "test support library"
     if salida.startswith("tests/"):
@@ -74,11 +76,14 @@ print(f"| configure | {mmss(fases['configurar'])} | |")
 print(f"| build, in all | {mmss(fases['compilar'])} | {mmss(sum(g[0] for g in grupos.values()) / 1000)} |")
 for nombre in ["core (library, plugin, moc, QML cache)", "test support library", "tests: moc",
                "tests: QML import scan", "tests: compile", "tests: link", "tests: other steps", "the program",
-               "other"]:
+               "benchmarks", "other"]:
     if nombre in grupos:
         cpu, ini, fin, n = grupos[nombre]
         print(f"| &nbsp;&nbsp;{nombre} ({n} steps) | {mmss((fin - ini) / 1000)} span | {mmss(cpu / 1000)} |")
 print(f"| test suite ({len(pruebas)} CTest entries) | {mmss(fases['pruebas'])} | {mmss(sum(pruebas.values()))} summed |")
+cortas = [v for k, v in pruebas.items() if k.startswith("bench_") and k.endswith("_breve")]
+if cortas:
+    print(f"| &nbsp;&nbsp;of it the benchmarks' short runs ({len(cortas)}) | | {mmss(sum(cortas))} summed |")
 if "qmllint" in pruebas:
     print(f"| &nbsp;&nbsp;of it qmllint | {mmss(pruebas['qmllint'])} | |")
 print(f"| fuzz build | {mmss(fases['fuzz_compilar'])} | {mmss(fz_cpu)} |")
