@@ -357,12 +357,13 @@ private:
         // A seeded point inside the send: any point is as good, so no order is waited for.
         QTest::qWait(int(m_azar.bounded(500)));
         ::kill(pid_t(p.proceso->processId()), SIGKILL);
-        p.proceso->waitForFinished(5000);
+        p.proceso->waitForFinished(30000);
         ++p.muertes;
         if (aMitad) ++m_muertesAMitad;
         decir(QStringLiteral("%1 muerto %2")
                   .arg(p.nombre, aMitad ? QStringLiteral("a mitad de un envío")
                                         : QStringLiteral("(sin envío en curso)")));
+        // The till stays off a moment, as one started again by hand: the fault's length, not an order.
         QTest::qWait(500 + int(m_azar.bounded(1000)));
         arrancar(p);
     }
