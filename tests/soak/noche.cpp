@@ -395,11 +395,15 @@ private:
                 marcar(reloj, marcado);
             }
             provocar(m.falla);
+            // On a loaded machine a fault can hold this loop past the next moments of the plan (a
+            // restart, a till that takes long to drain), so the clock's marks are looked at after each.
+            marcar(reloj, marcado);
         }
         while (reloj.elapsed() < qint64(m_segundos) * 1000) {
             QTest::qWait(100); // as above, until the service's length
             marcar(reloj, marcado);
         }
+        marcar(reloj, marcado);
     }
 
     void marcar(const QElapsedTimer &reloj, bool &marcado) {
