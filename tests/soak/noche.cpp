@@ -8,6 +8,7 @@
 //   soak_noche [--semilla N] [--minutos M] [--carpeta DIR]
 // Without --minutos it is the short run (about a minute) that CTest runs. The seed is printed first;
 // giving it back replays the same decisions.
+#include "soak/comandas.h"
 #include "soak/diario.h"
 #include "soak/sin_pantalla.h"
 #include "support/test_backend.h"
@@ -15,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,6 +44,13 @@ namespace {
 constexpr int kHoraDeCocina = 5;
 // About how long the server and the kitchen take to start before the service does.
 constexpr int kArranqueSeg = 2;
+// Limits of the waits for a condition, sized for a sanitizer build on a machine busy with other builds:
+// there a start of the fake back end has taken over 15 s.
+constexpr int kArranqueDelServidorMs = 90000;
+constexpr int kLlamadaDeControlMs = 60000;
+constexpr int kPuestoListoMs = 180000;
+// From the end of the service until every line on the server came out on paper or was reported.
+constexpr int kComandasAlCierreMs = 120000;
 
 QTextStream &out() {
     static QTextStream s(stdout);
@@ -59,17 +68,21 @@ public:
     QTcpServer servidor;
     QList<QByteArray> tickets;
     QList<QDateTime> llegadas;
+    // Connections not closed yet: tickets still on their way.
+    int abiertas = 0;
     quint16 puerto = 0;
 
     bool escuchar() {
         connect(&servidor, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = servidor.nextPendingConnection()) {
+                ++abiertas;
                 auto *bytes = new QByteArray;
                 connect(s, &QTcpSocket::readyRead, s, [s, bytes] { bytes->append(s->readAll()); });
                 connect(s, &QTcpSocket::disconnected, this, [this, s, bytes] {
                     bytes->append(s->readAll());
                     tickets << *bytes;
                     llegadas << QDateTime::currentDateTimeUtc();
+                    --abiertas;
                     delete bytes;
                     s->deleteLater();
                 });
@@ -82,6 +95,12 @@ public:
     void rechazar() { servidor.close(); }
     bool aceptar() { return servidor.isListening() || servidor.listen(QHostAddress::LocalHost, puerto); }
 
+    // The note tag of one line ("sin sal [mes1-3.0.2]" → "mes1-3.0.2").
+    static QString etiqueta(const QString &notas) {
+        const qsizetype abre = notas.lastIndexOf(QLatin1Char('['));
+        const qsizetype cierra = notas.lastIndexOf(QLatin1Char(']'));
+        return abre < 0 || cierra < abre ? QString() : notas.mid(abre + 1, cierra - abre - 1);
+    }
     // The note tags ("[mes1-3.0.2]") of every line of a ticket.
     static QStringList etiquetas(const QByteArray &ticket) {
         QStringList out;
@@ -130,7 +149,9 @@ public:
         qputenv("FOGONARO_BACKEND_STATE_FILE",
                 QDir(m_carpeta).filePath(QStringLiteral("servidor.json")).toUtf8());
         qputenv("FOGONARO_BACKEND_CLOCK_OFFSET_MS", QByteArray::number(m_desfaseMs));
-        if (!m_backend.start()) return fallar(QStringLiteral("el servidor no arrancó: ") + m_backend.error());
+        m_backend.setControlTimeout(kLlamadaDeControlMs);
+        if (!m_backend.start(0, kArranqueDelServidorMs))
+            return fallar(QStringLiteral("el servidor no arrancó: ") + m_backend.error());
         m_puerto = m_backend.port();
         m_backend.reset();
         {
@@ -195,7 +216,7 @@ private:
         p.proceso = std::make_unique<QProcess>();
         p.proceso->setProcessChannelMode(QProcess::ForwardedChannels);
         p.proceso->start(QStringLiteral(SOAK_PUESTO), p.argumentos);
-        p.proceso->waitForStarted(10000);
+        p.proceso->waitForStarted(30000);
         ++p.arranques;
     }
 
@@ -206,7 +227,7 @@ private:
         return int(std::count_if(d.begin(), d.end(),
                                  [&](const QJsonObject &r) { return r[QStringLiteral("k")] == k; }));
     }
-    bool esperarListo(const Puesto &p, int ms = 90000) {
+    bool esperarListo(const Puesto &p, int ms = kPuestoListoMs) {
         const int antes = p.arranques;
         return QTest::qWaitFor([&] { return cuenta(diario(p), QStringLiteral("listo")) >= antes; }, ms);
     }
@@ -281,6 +302,7 @@ private:
             const int ms = 1000 + int(m_azar.bounded(2500));
             decir(nombre(f) + QStringLiteral(" (%1 ms fuera)").arg(ms));
             m_backend.kill();
+            // The outage's length is the fault itself: the tills queue meanwhile, nothing waits on it.
             QTest::qWait(ms);
             volverAArrancarElServidor();
             break;
@@ -291,10 +313,9 @@ private:
         case Falla::ImpresoraRechaza: {
             const int ms = 1500 + int(m_azar.bounded(2500));
             decir(nombre(f) + QStringLiteral(" (%1 ms)").arg(ms));
-            const QDateTime desde = QDateTime::currentDateTimeUtc();
             m_impresora.rechazar();
+            // How long the printer stays away: the fault itself, not an order.
             QTest::qWait(ms);
-            m_rechazos << qMakePair(desde, QDateTime::currentDateTimeUtc());
             if (!m_impresora.aceptar()) decir(QStringLiteral("la impresora no volvió a escuchar"));
             break;
         }
@@ -302,9 +323,12 @@ private:
     }
 
     void volverAArrancarElServidor() {
-        for (int i = 0; i < 20; ++i) {
-            if (m_backend.start(m_puerto)) return;
-            QTest::qWait(250);
+        // Each start waits for the server to say it listens. One that stops at once (its port not free
+        // yet after the kill) is tried again a moment later, until the deadline.
+        const QDeadlineTimer plazo(2 * kArranqueDelServidorMs);
+        while (!plazo.hasExpired()) {
+            if (m_backend.start(m_puerto, int(std::max<qint64>(1000, plazo.remainingTime())))) return;
+            QTest::qWait(250); // the kernel's moment to let the port go, not an order
         }
         decir(QStringLiteral("el servidor no volvió a arrancar en su puerto: ") + m_backend.error());
     }
@@ -318,22 +342,28 @@ private:
         Puesto &p = m_puestos[candidatos.at(int(m_azar.bounded(candidatos.size())))];
         decir(nombre(Falla::PuestoMuerto) + QStringLiteral(": ") + p.nombre);
         m_backend.kill();
+        // The outage, long enough for the tills to queue: the fault itself.
         QTest::qWait(2500 + int(m_azar.bounded(1500)));
         const int enviosAntes = cuenta(diario(p), QStringLiteral("drenando"));
         volverAArrancarElServidor();
+        // Slow answers make it likelier that the kill lands with a reply still owed. Nothing relies on
+        // it: whether the request was stored or not, answered or not, the journal (written before the
+        // send, confirmed after the screen said so) and the outbox that survives the kill settle it.
         for (const char *ruta : {"/orders", "/orders/*/lines", "/orders/*/payments"})
             m_backend.script(
                 {{"method", "POST"}, {"path", ruta}, {"passthrough", true}, {"delay", 600}, {"times", 4}});
         const bool aMitad = QTest::qWaitFor(
-            [&] { return cuenta(diario(p), QStringLiteral("drenando")) > enviosAntes; }, 8000);
+            [&] { return cuenta(diario(p), QStringLiteral("drenando")) > enviosAntes; }, 30000);
+        // A seeded point inside the send: any point is as good, so no order is waited for.
         QTest::qWait(int(m_azar.bounded(500)));
         ::kill(pid_t(p.proceso->processId()), SIGKILL);
-        p.proceso->waitForFinished(5000);
+        p.proceso->waitForFinished(30000);
         ++p.muertes;
         if (aMitad) ++m_muertesAMitad;
         decir(QStringLiteral("%1 muerto %2")
                   .arg(p.nombre, aMitad ? QStringLiteral("a mitad de un envío")
                                         : QStringLiteral("(sin envío en curso)")));
+        // The till stays off a moment, as one started again by hand: the fault's length, not an order.
         QTest::qWait(500 + int(m_azar.bounded(1000)));
         arrancar(p);
     }
@@ -360,15 +390,20 @@ private:
         bool marcado = false;
         for (const Momento &m : std::as_const(plan)) {
             while (reloj.elapsed() < m.ms) {
+                // The plan is by the clock: this waits for time itself.
                 QTest::qWait(100);
                 marcar(reloj, marcado);
             }
             provocar(m.falla);
-        }
-        while (reloj.elapsed() < qint64(m_segundos) * 1000) {
-            QTest::qWait(100);
+            // On a loaded machine a fault can hold this loop past the next moments of the plan (a
+            // restart, a till that takes long to drain), so the clock's marks are looked at after each.
             marcar(reloj, marcado);
         }
+        while (reloj.elapsed() < qint64(m_segundos) * 1000) {
+            QTest::qWait(100); // as above, until the service's length
+            marcar(reloj, marcado);
+        }
+        marcar(reloj, marcado);
     }
 
     void marcar(const QElapsedTimer &reloj, bool &marcado) {
@@ -407,17 +442,44 @@ private:
                 bien = false;
             }
         }
-        // The last orders' tickets come out before the kitchen closes.
-        QTest::qWait(2000);
+        // The last orders' tickets come out, or are reported, before the kitchen closes.
         Puesto &cocina = m_puestos[0];
+        QString faltan;
+        if (!QTest::qWaitFor([&] { return todoEnPapelOAvisado(faltan); }, kComandasAlCierreMs))
+            decir(QStringLiteral("al cierre siguen sin comanda ni aviso: ") + faltan);
         QFile(QDir(cocina.perfil).filePath(QStringLiteral("fin"))).open(QIODevice::WriteOnly);
         if (!cocina.proceso->waitForFinished(60000) || cocina.proceso->exitCode() != 0) {
             decir(QStringLiteral("la cocina no terminó bien"));
             bien = false;
         }
-        QTest::qWait(300); // the last ticket's connection closes
+        // Whatever ticket the kitchen had on its way is read to its end.
+        if (!QTest::qWaitFor([&] { return m_impresora.abiertas == 0; }, 10000))
+            decir(QStringLiteral("%1 comandas quedaron a medio llegar").arg(m_impresora.abiertas));
         if (!bien) fallar(QStringLiteral("algún puesto no cerró bien"));
         return bien;
+    }
+
+    // Every line on the server is on a ticket, or in a failed one the kitchen reported. Looked at once
+    // a second, as each look reads the server's whole state; `faltan` says what is still missing.
+    bool todoEnPapelOAvisado(QString &faltan) {
+        if (m_ultimaMirada.isValid() && m_ultimaMirada.elapsed() < 1000) return false;
+        m_ultimaMirada.start();
+        QSet<QString> enPapel;
+        for (const QByteArray &t : std::as_const(m_impresora.tickets))
+            for (const QString &e : Impresora::etiquetas(t))
+                enPapel.insert(e);
+        const QSet<QString> avisadas = comandas::lineasAvisadas(diario(m_puestos[0]));
+        // A look the server did not answer shows nothing missing, and proves nothing.
+        const QJsonObject estado = m_backend.state();
+        if (!estado[QStringLiteral("lines")].isArray()) return false;
+        QStringList sinNada;
+        for (const QJsonValue &v : estado[QStringLiteral("lines")].toArray())
+            if (!enPapel.contains(Impresora::etiqueta(v[QStringLiteral("notes")].toString())) &&
+                !avisadas.contains(v[QStringLiteral("id")].toString()))
+                sinNada << v[QStringLiteral("notes")].toString();
+        faltan =
+            QStringLiteral("%1 (%2)").arg(sinNada.size()).arg(sinNada.mid(0, 6).join(QStringLiteral(", ")));
+        return sinNada.isEmpty();
     }
 
     // --- the comparison ---
@@ -434,8 +496,7 @@ private:
     Impresora m_impresora;
     std::vector<Puesto> m_puestos;
     QMap<QString, int> m_fallas;
-    // When the printer refused, in UTC.
-    QList<QPair<QDateTime, QDateTime>> m_rechazos;
+    QElapsedTimer m_ultimaMirada;
     int m_muertesAMitad = 0;
     // What every clock of the run is moved by, and the moment (on the moved clocks) the kitchen's
     // working day turns.
@@ -489,6 +550,7 @@ int Noche::comparar() {
     };
     QHash<QString, Memoria> memoria;
     int fallosDeImpresion = 0;
+    int fallosAvisados = 0;
     for (const Puesto &p : m_puestos) {
         const QList<QJsonObject> d = diario(p);
         QSet<QString> loteConfirmado;
@@ -531,6 +593,8 @@ int Noche::comparar() {
                                                     : m.fin) = r[QStringLiteral("kib")].toInteger();
             } else if (k == QLatin1String("comanda") && !r[QStringLiteral("impresa")].toBool()) {
                 ++fallosDeImpresion;
+            } else if (k == QLatin1String("sin_imprimir")) {
+                ++fallosAvisados;
             } else if (k == QLatin1String("fin")) {
                 if (r[QStringLiteral("filas")].toInt() != 0)
                     error(QStringLiteral("%1 cerró con %2 cambios en su outbox (%3 pendientes)")
@@ -702,37 +766,14 @@ int Noche::comparar() {
                          QLatin1Char('\n'))
                             .toUtf8());
     }
-    QSet<QString> ordenesSinComanda;
-    QStringList sinComanda;
-    int lineasSinComanda = 0;
-    for (const QJsonValue &v : lineasDelServidor)
-        if (!impresas.contains(v[QStringLiteral("clientRequestId")].toString())) {
-            // Its ticket was tried while the printer refused: during the refusal, or, when the kitchen's
-            // channel was down too, at the reload after it (a server restart, a cut channel and a
-            // reconnection's wait come to well under 15 s).
-            // The server stamps on its moved clock; the refusals were timed on this one.
-            const QDateTime creada =
-                QDateTime::fromString(v[QStringLiteral("createdAt")].toString(), Qt::ISODateWithMs)
-                    .addMSecs(-m_desfaseMs);
-            const bool enUnRechazo = std::any_of(m_rechazos.cbegin(), m_rechazos.cend(), [&](const auto &r) {
-                return creada >= r.first.addSecs(-15) && creada <= r.second.addSecs(2);
-            });
-            if (!enUnRechazo)
-                error(QStringLiteral("línea sin comanda lejos de todo rechazo de la impresora: ") +
-                      v[QStringLiteral("notes")].toString() + QLatin1Char(' ') +
-                      v[QStringLiteral("createdAt")].toString());
-            ++lineasSinComanda;
-            ordenesSinComanda.insert(v[QStringLiteral("orderId")].toString());
-            sinComanda << v[QStringLiteral("createdAt")].toString() + QLatin1Char(' ') +
-                              v[QStringLiteral("notes")].toString();
-        }
-    std::sort(sinComanda.begin(), sinComanda.end());
-    if (lineasSinComanda > 0 && fallosDeImpresion < int(ordenesSinComanda.size()))
-        error(QStringLiteral("%1 líneas de %2 pedidos no se imprimieron y la cocina avisó %3 fallos")
-                  .arg(lineasSinComanda)
-                  .arg(ordenesSinComanda.size())
-                  .arg(fallosDeImpresion) +
-              QStringLiteral(": ") + sinComanda.mid(0, 12).join(QStringLiteral(", ")));
+    // A line without paper is no silent loss when the kitchen display told the staff its ticket failed
+    // ("No se pudo imprimir: ..."), whatever the printer's fault; one nobody was told about fails.
+    const comandas::Cuenta papel =
+        comandas::contar(lineasDelServidor, QSet<QString>(impresas.keyBegin(), impresas.keyEnd()),
+                         comandas::lineasAvisadas(diario(m_puestos[0])));
+    if (!papel.sinAviso.isEmpty())
+        error(QStringLiteral("%1 líneas sin comanda y sin aviso a la cocina: ").arg(papel.sinAviso.size()) +
+              papel.sinAviso.mid(0, 12).join(QStringLiteral(", ")));
 
     // --- the report ---
     decir(QStringLiteral("fallas provocadas:"));
@@ -750,10 +791,15 @@ int Noche::comparar() {
             .arg(pedidosDelServidor.size())
             .arg(lineasDelServidor.size())
             .arg(pagosDelServidor.size()));
-    decir(QStringLiteral("comandas: %1 impresas, %2 fallos avisados, %3 líneas sin comanda")
+    decir(QStringLiteral("comandas: %1 impresas, %2 sin imprimir, %3 que fallaron y se avisaron")
               .arg(m_impresora.tickets.size())
               .arg(fallosDeImpresion)
-              .arg(lineasSinComanda));
+              .arg(fallosAvisados));
+    decir(QStringLiteral("líneas de cocina: %1 en comanda, %2 de tickets que fallaron y se avisaron, %3 sin "
+                         "comanda ni aviso")
+              .arg(papel.impresas)
+              .arg(papel.avisadas)
+              .arg(papel.sinAviso.size()));
     const double lat = mediana(latencias), ida = mediana(idas);
     decir(QStringLiteral("evento → otro puesto: mediana %1 ms; ida y vuelta: mediana %2 ms; razón %3")
               .arg(lat, 0, 'f', 1)

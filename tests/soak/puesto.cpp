@@ -35,6 +35,7 @@
 #include "features/payments/payment_sheet_state.h"
 #include "features/promotions/promotions_provider.h"
 #include "features/settings/tenant_settings_provider.h"
+#include "soak/comandas.h"
 #include "soak/diario.h"
 #include "soak/sin_pantalla.h"
 #include "support/await_task.h"
@@ -57,6 +58,10 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kCentro = QStringLiteral("branch-centro");
+// How long a till waits for one of its tasks (a request, a drain, a charge) before it looks again: each
+// ends by itself within the request limits, and a sanitizer build on a loaded machine may take several
+// times an idle one's time to get there.
+constexpr auto kLimiteDeUnaTarea = 60s;
 
 // The peak resident size of this process so far, in KiB (VmHWM).
 qint64 picoDeMemoria() {
@@ -112,11 +117,12 @@ public:
         else
             atender();
         m_diario.anotar({{"k", "memoria"}, {"momento", "fin"}, {"kib", picoDeMemoria()}});
-        const int pendientes = int(
-            esperar(m_app->database().pendingEntriesInOrder()).valor.value_or(QVector<OutboxEntry>()).size());
+        const int pendientes = int(esperar(m_app->database().pendingEntriesInOrder(), kLimiteDeUnaTarea)
+                                       .valor.value_or(QVector<OutboxEntry>())
+                                       .size());
         QJsonArray entradas;
-        for (const OutboxEntry &e :
-             esperar(m_app->database().allEntries()).valor.value_or(QVector<OutboxEntry>()))
+        for (const OutboxEntry &e : esperar(m_app->database().allEntries(), kLimiteDeUnaTarea)
+                                        .valor.value_or(QVector<OutboxEntry>()))
             entradas << QJsonObject{{"kind", e.kind()},
                                     {"status", e.status()},
                                     {"target", e.targetId().value_or(QString())},
@@ -135,18 +141,20 @@ private:
                                                                  : kCajero;
         // The server may be down when a till starts again: a person tries until it answers.
         for (int intento = 0; intento < 120; ++intento) {
-            auto r = esperar(m_app->get<AuthProvider>()->login(email, kClaveDemo), 15s);
+            auto r = esperar(m_app->get<AuthProvider>()->login(email, kClaveDemo), kLimiteDeUnaTarea);
             if (r.valor.value_or(false)) break;
             if (intento == 119) return false;
+            // A person's pause before trying again, not an order: each attempt was awaited.
             QTest::qWait(500);
         }
         for (int intento = 0; intento < 120; ++intento) {
-            const bool ok = esperar(m_app->get<TenantSettingsProvider>()->load(), 15s).ok() &&
-                            esperar(m_app->get<BranchProvider>()->loadBranches(), 15s).ok() &&
-                            esperar(m_app->get<MenuProvider>()->loadAll(), 15s).ok() &&
-                            esperar(m_app->get<PromotionsProvider>()->load(), 15s).ok();
+            const bool ok = esperar(m_app->get<TenantSettingsProvider>()->load(), kLimiteDeUnaTarea).ok() &&
+                            esperar(m_app->get<BranchProvider>()->loadBranches(), kLimiteDeUnaTarea).ok() &&
+                            esperar(m_app->get<MenuProvider>()->loadAll(), kLimiteDeUnaTarea).ok() &&
+                            esperar(m_app->get<PromotionsProvider>()->load(), kLimiteDeUnaTarea).ok();
             if (ok) break;
             if (intento == 119) return false;
+            // As above: a pause between attempts, not an order.
             QTest::qWait(500);
         }
         m_app->get<BranchProvider>()->selectBranch(kCentro);
@@ -180,6 +188,7 @@ private:
         m_marcada = true;
         m_diario.anotar({{"k", "memoria"}, {"momento", "quinto"}, {"kib", picoDeMemoria()}});
     }
+    // The staff's think time between two actions: pacing, nothing waits on it.
     void pausa(int desde, int hasta) {
         QTest::qWait(int(m_azar.bounded(desde, hasta)));
         vigilarMarca();
@@ -234,11 +243,12 @@ private:
     // presses again a moment later.
     bool enviar(WaiterOrderState &w, const QString &clave, int lote) {
         for (int i = 0; i < 40; ++i) {
-            esperar(w.enviar(), 30s);
+            esperar(w.enviar(), kLimiteDeUnaTarea);
             if (w.lineasEnCarrito() == 0) {
                 m_diario.anotar({{"k", "enviado"}, {"pedido", clave}, {"lote", lote}});
                 return true;
             }
+            // The waiter's moment before pressing again; the press's outcome was awaited above.
             QTest::qWait(700);
         }
         m_diario.anotar({{"k", "no_enviado"}, {"pedido", clave}, {"lote", lote}});
@@ -272,14 +282,14 @@ private:
                                  {"crid", p.clientRequestId},
                                  {"metodo", p.method},
                                  {"monto", p.amount}});
-            esperar(h.pagar(), 60s);
+            esperar(h.pagar(), kLimiteDeUnaTarea);
             QSet<QString> quedan;
             for (const FilaDePago *f : h.filas())
                 quedan.insert(f->id());
             for (const PagoAEnviar &p : pagos)
                 if (h.hecho() || !quedan.contains(p.clientRequestId))
                     m_diario.anotar({{"k", "pagado"}, {"pedido", clave}, {"crid", p.clientRequestId}});
-            if (!h.hecho()) QTest::qWait(700);
+            if (!h.hecho()) QTest::qWait(700); // before confirming again, as the cashier would
         }
         if (h.hecho()) m_diario.anotar({{"k", "cobrado"}, {"pedido", clave}});
         return h.hecho();
@@ -304,11 +314,12 @@ private:
         }
         // Whatever is still queued goes before the till closes: "Reintentar ahora" until it is empty.
         for (int i = 0; i < 120; ++i) {
-            esperar(m_app->sync().drain(), 30s);
-            if (esperar(m_app->database().pendingEntriesInOrder())
+            esperar(m_app->sync().drain(), kLimiteDeUnaTarea);
+            if (esperar(m_app->database().pendingEntriesInOrder(), kLimiteDeUnaTarea)
                     .valor.value_or(QVector<OutboxEntry>())
                     .isEmpty())
                 break;
+            // The pause between two presses of "Reintentar ahora"; each drain was awaited.
             QTest::qWait(500);
         }
     }
@@ -343,7 +354,7 @@ private:
 
     void mesaCompleta(const QString &tableId, const QString &nombre) {
         // Opening the floor plan loads the open orders; without the server the list stays.
-        esperar(orders().loadOpenOrders(kCentro), 30s);
+        esperar(orders().loadOpenOrders(kCentro), kLimiteDeUnaTarea);
         WaiterOrderState w;
         servicios(w);
         w.setTableId(tableId);
@@ -390,7 +401,8 @@ private:
                 monto = total;
             });
             m.cobrar();
-            QTest::qWaitFor([&] { return !orderId.isEmpty() || !m.ocupado(); }, 60000);
+            QTest::qWaitFor([&] { return !orderId.isEmpty() || !m.ocupado(); },
+                            int(std::chrono::milliseconds(kLimiteDeUnaTarea).count()));
             QObject::disconnect(&m, &MostradorState::abrirCobro, &m, nullptr);
             if (!orderId.isEmpty()) {
                 m_diario.anotar({{"k", "enviado"}, {"pedido", clave}, {"lote", 0}});
@@ -398,6 +410,7 @@ private:
                 m.cobroCerrado();
                 return;
             }
+            // The cashier's moment before pressing "Cobrar" again.
             QTest::qWait(700);
         }
     }
@@ -431,13 +444,14 @@ private:
             const QString id = m_app->sync().resolveOrderId(orderId);
             if (!id.startsWith(QLatin1String("local-"))) {
                 m_diario.anotar({{"k", "entrega"}, {"pedido", clave}});
-                if (esperar(orders().markDelivered(id), 30s).ok()) {
+                if (esperar(orders().markDelivered(id), kLimiteDeUnaTarea).ok()) {
                     m_diario.anotar({{"k", "entregado"}, {"pedido", clave}});
                     return;
                 }
             }
+            // The rider's wait at the counter; every fifth look the cashier presses "Reintentar ahora".
             QTest::qWait(700);
-            if (i % 5 == 4) esperar(m_app->sync().drain(), 30s);
+            if (i % 5 == 4) esperar(m_app->sync().drain(), kLimiteDeUnaTarea);
         }
     }
 
@@ -454,9 +468,12 @@ private:
         QObject::connect(&k, &KitchenDisplayState::aviso, &k, [&](const QString &texto) {
             m_diario.anotar({{"k", "aviso"}, {"texto", texto}});
         });
-        QObject::connect(&k, &KitchenDisplayState::comandaSinImprimir, &k, [&](const QString &texto, int) {
-            m_diario.anotar({{"k", "aviso"}, {"texto", texto}});
-        });
+        // The staff's notice of a ticket that did not print, with the lines it names: those are reported,
+        // not lost, whatever the printer's fault.
+        QObject::connect(&k, &KitchenDisplayState::comandaSinImprimir, &k,
+                         [&](const QString &texto, int clave) {
+                             m_diario.anotar(comandas::registroDeFallo(texto, k.lineasSinImprimir(clave)));
+                         });
         // From the server's stamp to this till's holders having the order: the event's latency.
         QObject::connect(&m_app->rootState(), &RootState::eventoReenviado, &k, [&](const QJsonObject &e) {
             if (e.value(QLatin1String("type")).toString() != QLatin1String("order.created")) return;
@@ -473,6 +490,7 @@ private:
         QElapsedTimer ultimaIda;
         ultimaIda.start();
         while (!terminar()) {
+            // The cooks' pace: one look at the board every moment.
             QTest::qWait(200);
             vigilarMarca();
             // The cooks move one dish on the board a step: to the stove, then ready for the waiter.
@@ -492,12 +510,11 @@ private:
                 // One loopback round trip, measured the same way the requests of the tills go.
                 QElapsedTimer ida;
                 ida.start();
-                if (esperar(m_app->api().get(QStringLiteral("/users/me")), 15s).ok())
+                if (esperar(m_app->api().get(QStringLiteral("/users/me")), kLimiteDeUnaTarea).ok())
                     m_diario.anotar({{"k", "ida"}, {"ms", ida.nsecsElapsed() / 1e6}});
             }
         }
-        // What arrived last is printed before the display closes.
-        QTest::qWait(1500);
+        // The driver leaves "fin" only once every line on the server came out or was reported.
         m_diario.anotar({{"k", "cocina"}, {"fallos", fallos}});
     }
 

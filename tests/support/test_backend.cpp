@@ -16,7 +16,7 @@ TestBackend::~TestBackend() {
     stop();
 }
 
-bool TestBackend::start(int port) {
+bool TestBackend::start(int port, int limiteMs) {
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setWorkingDirectory(QStringLiteral(FOGONARO_BACKEND_DIR));
@@ -29,7 +29,7 @@ bool TestBackend::start(int port) {
         return false;
     }
     QByteArray out;
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(limiteMs);
     while (!deadline.hasExpired()) {
         if (!m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             if (m_process->state() != QProcess::Running) break;
@@ -90,9 +90,7 @@ QJsonValue TestBackend::control(const QByteArray &method, const QString &path, c
     QNetworkReply *reply = nam.sendCustomRequest(request, method, bytes);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // A loaded sanitizer build can take seconds to answer; an empty answer would fail the test
-    // somewhere far from here.
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(m_limiteDeControlMs, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
     const QByteArray answer = reply->readAll();
     if (reply->error() != QNetworkReply::NoError)

@@ -16,8 +16,9 @@ public:
     TestBackend(const TestBackend &) = delete;
     TestBackend &operator=(const TestBackend &) = delete;
 
-    // Starts the server; port 0 picks a free one. Returns false (with a reason in error()) on failure.
-    bool start(int port = 0);
+    // Starts the server; port 0 picks a free one. Returns false (with a reason in error()) on failure,
+    // or when it has not said where it listens within `limiteMs`.
+    bool start(int port = 0, int limiteMs = 15000);
     void stop();
     // SIGKILL: a server that dies without closing its connections.
     void kill();
@@ -28,7 +29,9 @@ public:
     [[nodiscard]] QString address() const;
     [[nodiscard]] QString root() const;
 
-    // Test-control API (blocking, with its own event loop).
+    // Test-control API (blocking, with its own event loop); a call unanswered within the limit (10 s
+    // unless set) is given up with a warning.
+    void setControlTimeout(int ms) { m_limiteDeControlMs = ms; }
     QJsonValue control(const QByteArray &method, const QString &path, const QJsonValue &body = {});
     // Scripts a reply and answers its id. A script with `hold: true` (or, passing through, `holdReply:
     // true`) keeps what it caught until release(id): where the order of two replies matters the test
@@ -67,5 +70,8 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    // A loaded sanitizer build can take seconds to answer; an empty answer would fail the test
+    // somewhere far from here.
+    int m_limiteDeControlMs = 30000;
     QString m_error;
 };

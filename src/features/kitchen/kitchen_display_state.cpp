@@ -584,6 +584,15 @@ void KitchenDisplayState::reimprimir(int clave) {
     soltar(imprimirComanda(m_impresora, this, std::move(comanda), true));
 }
 
+QStringList KitchenDisplayState::lineasSinImprimir(int clave) const {
+    QStringList ids;
+    const auto guardada = m_sinImprimir.constFind(clave);
+    if (guardada == m_sinImprimir.cend()) return ids;
+    for (const OrderLineModel &l : guardada->lineas)
+        ids << l.id();
+    return ids;
+}
+
 // --- a past day ---
 
 void KitchenDisplayState::verDia(const QDate &fecha) {

@@ -13,6 +13,7 @@
 #include <QQmlParserStatus>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -210,6 +211,9 @@ public:
     void alRecibirEvento(const QJsonObject &evento);
     // "Reimprimir" on the notice of a ticket that did not print (comandaSinImprimir's `clave`).
     Q_INVOKABLE void reimprimir(int clave);
+    // The line ids of the ticket a comandaSinImprimir notice names, while "Reimprimir" can still send
+    // it; empty once it was sent again or let go.
+    [[nodiscard]] QStringList lineasSinImprimir(int clave) const;
 
     // The line ids this display and the shared printed-lines registry remember.
     [[nodiscard]] qsizetype lineasRecordadas() const;

@@ -10,6 +10,7 @@
 
 #include "cocina_de_prueba.h"
 #include "core/printing/network_printer_transport.h"
+#include "soak/comandas.h"
 #include "support/grupo_de_pruebas.h"
 #include "support/impresoras_de_red.h"
 
@@ -491,7 +492,9 @@ private slots:
         cocina->ponerImpresora(ImpresoraDePrueba::ajuste(puerto));
         abrir();
         QSignalSpy avisos(estado.get(), &KitchenDisplayState::comandaSinImprimir);
-        cocina->pedir({{"channel", "TAKEOUT"}}, {CocinaDePrueba::linea("prod-bandeja", 1)});
+        const QJsonObject perdido =
+            cocina->pedir({{"channel", "TAKEOUT"}}, {CocinaDePrueba::linea("prod-bandeja", 1)});
+        const QString lineaPerdida = perdido["lines"][0]["id"].toString();
         QTRY_COMPARE(avisos.size(), 1);
         const QString aviso = avisos[0][0].toString();
         QVERIFY2(
@@ -499,12 +502,59 @@ private slots:
                                             "127.0.0.1:%1 — ")
                                  .arg(puerto)),
             qPrintable(aviso));
+        // The notice names the lines that missed their paper.
+        QVERIFY(!lineaPerdida.isEmpty());
+        QCOMPARE(estado->lineasSinImprimir(avisos[0][1].toInt()), QStringList{lineaPerdida});
+        QCOMPARE(estado->lineasSinImprimir(avisos[0][1].toInt() + 1), QStringList{});
 
         cocina->ponerImpresora(ImpresoraDePrueba::ajuste(impresora.puerto()));
         cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-ajiaco", 2)});
         QTRY_COMPARE(impresora.tickets.size(), 1);
         QCOMPARE(platos(impresora.tickets[0]), QStringList{QStringLiteral("2x Ajiaco santafereño")});
         QCOMPARE(avisos.size(), 1);
+    }
+
+    // The busy night's count of paper over a real display and a printer that refuses: the lines of a
+    // ticket whose failure the display reported count as reported, not lost; a line that reached the
+    // server while no display was open (no ticket, no notice) still counts as lost.
+    void laNocheCuentaLoAvisadoYNoLoCallado() {
+        QTcpServer apagada;
+        QVERIFY(apagada.listen(QHostAddress::LocalHost));
+        const quint16 puerto = apagada.serverPort();
+        apagada.close();
+        cocina->ponerImpresora(ImpresoraDePrueba::ajuste(puerto));
+        abrir();
+        QList<QJsonObject> diario;
+        connect(estado.get(), &KitchenDisplayState::comandaSinImprimir, this,
+                [&](const QString &texto, int clave) {
+                    diario << comandas::registroDeFallo(texto, estado->lineasSinImprimir(clave));
+                });
+        const QString avisado =
+            cocina
+                ->pedir({{"channel", "TAKEOUT"}},
+                        {CocinaDePrueba::linea("prod-bandeja", 1, "sin sal [avisada-1]"),
+                         CocinaDePrueba::linea("prod-ajiaco", 1, "sin sal [avisada-2]")})["id"]
+                .toString();
+        QTRY_COMPARE(diario.size(), 1);
+        estado.reset();
+        const QString callado =
+            cocina
+                ->pedir({{"channel", "COUNTER"}},
+                        {CocinaDePrueba::linea("prod-obleas", 1, "sin sal [callada]")})["id"]
+                .toString();
+        QVERIFY(!avisado.isEmpty() && !callado.isEmpty());
+        QJsonArray lineas;
+        for (const QJsonValue &l : b.state()["lines"].toArray())
+            if (l["orderId"] == avisado || l["orderId"] == callado) lineas << l;
+        QCOMPARE(lineas.size(), 3);
+
+        const comandas::Cuenta cuenta = comandas::contar(lineas, {}, comandas::lineasAvisadas(diario));
+        QCOMPARE(cuenta.impresas, 0);
+        QCOMPARE(cuenta.avisadas, 2);
+        QCOMPARE(cuenta.sinAviso.size(), 1);
+        QVERIFY2(cuenta.sinAviso[0].endsWith(QLatin1String("[callada]")), qPrintable(cuenta.sinAviso[0]));
+        // Without the display's notice the reported two would be lost as well.
+        QCOMPARE(comandas::contar(lineas, {}, {}).sinAviso.size(), 3);
     }
 
     // A printer that is off never holds the kitchen: its ticket fails within the printer's limit and
@@ -541,9 +591,12 @@ private slots:
                 .arg(apagada.puerto()));
         QCOMPARE(atendidas.size(), 2);
 
+        QCOMPARE(estado->lineasSinImprimir(sinImprimir[0][1].toInt()).size(), 1);
         estado->reimprimir(sinImprimir[0][1].toInt());
         QTRY_COMPARE(impresora.tickets.size(), 2);
         QCOMPARE(platos(impresora.tickets[1]), QStringList{QStringLiteral("1x Bandeja paisa")});
+        // Sent again: no longer a ticket without paper.
+        QCOMPARE(estado->lineasSinImprimir(sinImprimir[0][1].toInt()), QStringList{});
         QCOMPARE(cabecera(impresora.tickets[1]).at(0), QStringLiteral("COMANDA DE COCINA"));
         // Printed once: a second press has nothing left to send.
         estado->reimprimir(sinImprimir[0][1].toInt());
