@@ -24,7 +24,7 @@ bool TestBackend::start(int port, int limiteMs) {
     m_process->start(QStringLiteral("node"),
                      {QStringLiteral("server.js"), QStringLiteral("--port"), QString::number(port),
                       QStringLiteral("--host"), QStringLiteral("127.0.0.1")});
-    if (!m_process->waitForStarted(10000)) {
+    if (!m_process->waitForStarted(30000)) {
         m_error = QStringLiteral("node did not start: ") + m_process->errorString();
         return false;
     }

@@ -17,8 +17,9 @@ public:
     TestBackend &operator=(const TestBackend &) = delete;
 
     // Starts the server; port 0 picks a free one. Returns false (with a reason in error()) on failure,
-    // or when it has not said where it listens within `limiteMs`.
-    bool start(int port = 0, int limiteMs = 15000);
+    // or when it has not said where it listens within `limiteMs` (a loaded machine can take long to
+    // load node and the fixture; a server that dies ends the wait at once).
+    bool start(int port = 0, int limiteMs = 60000);
     void stop();
     // SIGKILL: a server that dies without closing its connections.
     void kill();
