@@ -54,14 +54,16 @@ const int kIteraciones = banco::vueltas(10);
 struct Medida {
     double segundos = 0;
     double picoMb = 0;
+    // The renderer it drew with, as it printed it ("dibujo <name>").
+    std::string dibujo;
     std::string error;
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
 using Reloj = std::chrono::steady_clock;
 
-// Starts `programa`, reads its "cuadro <ns>" line and waits for it to end. A program that does not
-// report a frame within the limit is killed.
+// Starts `programa`, reads its "cuadro <ns>" and "dibujo <renderer>" lines and waits for it to end. A program
+// that does not report a frame within the limit is killed.
 Medida correr(const char *programa, std::vector<const char *> args) {
     args.insert(args.begin(), programa);
     args.push_back(nullptr);
@@ -128,6 +130,12 @@ Medida correr(const char *programa, std::vector<const char *> args) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(inicio.time_since_epoch()).count();
     m.segundos = double(cuadro - desde) / 1e9;
     if (m.segundos <= 0) m.error = std::string(programa) + " reported a frame before it started";
+    const std::string marcaDibujo = "dibujo ";
+    const size_t dondeDibujo = salida.find(marcaDibujo);
+    if (dondeDibujo != std::string::npos) {
+        const size_t desdeNombre = dondeDibujo + marcaDibujo.size();
+        m.dibujo = salida.substr(desdeNombre, salida.find('\n', desdeNombre) - desdeNombre);
+    }
     return m;
 }
 
@@ -217,6 +225,20 @@ void compararConLaVentana(benchmark::State &state, const char *opcion) {
             return;
         }
     }
+    // A ratio between two renderers measures the renderers: both must draw the same way (the bare
+    // window chooses by the program's rule, and both follow QSG_RHI_BACKEND / QT_QUICK_BACKEND). A
+    // build before this check names none and is taken as it draws.
+    for (size_t i = 1; i < primeras.size(); ++i) {
+        const std::string &suyo = primeras[i].dibujo;
+        if (suyo != primeras.front().dibujo && !(i == 2 && suyo.empty())) {
+            const std::string por = "the bare window drew with " + primeras.front().dibujo + " and " +
+                                    (i == 1 ? "the program" : "the build before") + " with " +
+                                    (suyo.empty() ? std::string("an unnamed renderer") : suyo);
+            state.SkipWithError(por.c_str());
+            return;
+        }
+    }
+    state.SetLabel("renderer " + primeras.front().dibujo);
     int vuelta = 0;
     for (auto _ : state) {
         // 0 the bare window, 1 the program, 2 the build before.

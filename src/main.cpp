@@ -78,9 +78,11 @@ void prepararElDibujo() {
 }
 
 // For the start-up benchmark: the moment of the frame on the steady clock, which the benchmark
-// shares, then the end of the run.
-void informarYSalir(qint64 instante) {
-    std::printf("cuadro %lld\n", static_cast<long long>(instante));
+// shares, and the renderer that drew it (the baseline must have drawn with the same), then the end of
+// the run.
+void informarYSalir(qint64 instante, const QQuickWindow &ventana) {
+    std::printf("cuadro %lld\ndibujo %s\n", static_cast<long long>(instante),
+                DibujoSinAceleracion::nombreDelDibujo(ventana));
     std::fflush(stdout);
     QCoreApplication::exit(0);
 }
@@ -178,16 +180,18 @@ int main(int argc, char *argv[]) {
             return salirConElIngreso ? ingresoALaVista(*window) : panelALaVista(root, *window);
         };
         auto *cuadros = new PrimerosCuadros(*window, std::move(aLaVista), &app);
-        QObject::connect(cuadros, &PrimerosCuadros::primerCuadro, &app, [salirConElPrimero](qint64 instante) {
-            TrazaDeArranque::marcar(QStringLiteral("primer cuadro"), instante);
-            if (salirConElPrimero) informarYSalir(instante);
-        });
+        QObject::connect(cuadros, &PrimerosCuadros::primerCuadro, &app,
+                         [salirConElPrimero, window](qint64 instante) {
+                             TrazaDeArranque::marcar(QStringLiteral("primer cuadro"), instante);
+                             if (salirConElPrimero) informarYSalir(instante, *window);
+                         });
         const bool salir = salirConElIngreso || salirConElPanel;
-        QObject::connect(
-            cuadros, &PrimerosCuadros::primerCuadroConContenido, &app, [pantalla, salir](qint64 instante) {
-                TrazaDeArranque::marcar(QStringLiteral("primer cuadro del ") + pantalla, instante);
-                if (salir) informarYSalir(instante);
-            });
+        QObject::connect(cuadros, &PrimerosCuadros::primerCuadroConContenido, &app,
+                         [pantalla, salir, window](qint64 instante) {
+                             TrazaDeArranque::marcar(QStringLiteral("primer cuadro del ") + pantalla,
+                                                     instante);
+                             if (salir) informarYSalir(instante, *window);
+                         });
     }
     if (window && cli.isSet(QStringLiteral("captura"))) {
         const QString out = cli.value(QStringLiteral("captura"));

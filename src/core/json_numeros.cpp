@@ -64,6 +64,12 @@ double leerNumeroEstricto(const QJsonValue &valor, const QString &campo) {
 
 std::optional<qint64> leerEnteroJson(const QJsonValue &valor) {
     if (!valor.isDouble()) return std::nullopt;
+    // Below 2^53 a double holds every integer exactly, whichever way the parser kept the number: read
+    // it as it is (a ledger has tens of thousands of these).
+    if (const double d = valor.toDouble(); std::fabs(d) < 9007199254740992.0) {
+        if (std::trunc(d) != d) return std::nullopt;
+        return qint64(d);
+    }
     // Read through CBOR so that an integer beyond 2^53 keeps its digits instead of passing through a
     // double.
     const QCborValue cbor = QCborValue::fromJsonValue(valor);

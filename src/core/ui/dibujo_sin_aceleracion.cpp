@@ -67,6 +67,27 @@ void elegir() {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+const char *nombreDelDibujo(const QQuickWindow &ventana) {
+    const QSGRendererInterface *dibujo = ventana.rendererInterface();
+    if (!dibujo) return "otro";
+    switch (dibujo->graphicsApi()) {
+    case QSGRendererInterface::Software:
+        return "software";
+    case QSGRendererInterface::OpenGL:
+        return "opengl";
+    case QSGRendererInterface::Vulkan:
+        return "vulkan";
+    case QSGRendererInterface::Metal:
+        return "metal";
+    case QSGRendererInterface::Direct3D11:
+        return "direct3d11";
+    case QSGRendererInterface::Null:
+        return "null";
+    default:
+        return "otro";
+    }
+}
+
 QUrl sombraSinShaders() {
     return QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/core/ui/SombraDeElevacion.qml"));
 }

@@ -3,6 +3,7 @@
 #include <QQmlAbstractUrlInterceptor>
 
 class QQmlEngine;
+class QQuickWindow;
 
 // Where the display offers no direct rendering (a virtual X server, a remote session, a machine with
 // no graphics device), OpenGL is Mesa's software rasterizer, which generates machine code for every
@@ -22,6 +23,11 @@ bool pantallaSinDibujoDirecto();
 
 // Call after the application object and before the first window: makes the choice above.
 void elegir();
+
+// The renderer a window draws with, once it has drawn: "software", "opengl", "vulkan", "metal",
+// "direct3d11", "null" or "otro". The start-up benchmark compares the program with its baseline
+// only when both name the same one.
+[[nodiscard]] const char *nombreDelDibujo(const QQuickWindow &ventana);
 
 // The style's raised surfaces (menus, dialogs, pop-ups, raised buttons, switch handles, tool bars)
 // are drawn through a shader effect that the software renderer cannot run: the surface itself would

@@ -6,6 +6,7 @@
 #include "core/lista_para_qml.h"
 #include "core/tipos_de_movimiento.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -140,9 +141,15 @@ private:
                 return std::nullopt;
             }
         }
-        bool ok = false;
-        const double d = QStringView(t).toDouble(&ok);
-        if (!ok || !std::isfinite(d)) return std::nullopt;
+        // Read from the bytes themselves (the form above is ASCII): a year of ledgers has tens of
+        // thousands of these, and going through QStringView::toDouble makes a Latin-1 copy of each.
+        // from_chars rounds correctly, as Qt's reading does, so the value is the same.
+        char bytes[40];
+        for (qsizetype k = 0; k < n; ++k)
+            bytes[k] = char(t.at(k).unicode());
+        double d = 0;
+        const auto [fin, fallo] = std::from_chars(bytes, bytes + n, d);
+        if (fallo != std::errc() || fin != bytes + n || !std::isfinite(d)) return std::nullopt;
         return d;
     }
 
