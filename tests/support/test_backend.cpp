@@ -29,7 +29,7 @@ bool TestBackend::start(int port) {
         return false;
     }
     QByteArray out;
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(60000); // node starts slowly beside a dozen sanitizer builds
     while (!deadline.hasExpired()) {
         if (!m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             if (m_process->state() != QProcess::Running) break;
