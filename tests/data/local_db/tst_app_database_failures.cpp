@@ -203,16 +203,23 @@ private slots:
         SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
         other.exec("BEGIN EXCLUSIVE");
         int ticks = 0;
+        bool soltado = false;
         QTimer ticker;
         ticker.setInterval(10);
-        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        // The other program lets go only after this thread has ticked fifteen times while the write
+        // waits: a write that held the interface thread would never see the lock go.
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (++ticks == 15) {
+                other.exec("COMMIT");
+                soltado = true;
+            }
+        });
         ticker.start();
-        QTimer::singleShot(400ms, this, [&] { other.exec("COMMIT"); });
         auto r = esperar(
             db.enqueue(QStringLiteral("a"), QStringLiteral("createOrder"), QStringLiteral("{}"), {}, kSello));
         ticker.stop();
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
-        QVERIFY2(r.ms >= 350, qPrintable(QString::number(r.ms)));
+        QVERIFY(soltado);
         QVERIFY2(ticks >= 15, qPrintable(QString::number(ticks)));
         QCOMPARE(ids(pending(db)), QStringList{"a"});
     }

@@ -174,14 +174,16 @@ private slots:
                         {"/orders/:id/lines", "lines", 3},
                         {"/orders/:id/payments", "payments", 1}};
         for (const auto &v : ventanas) {
-            b.script({{"method", "POST"},
-                      {"path", v.ruta},
-                      {"passthrough", true},
-                      {"delay", 10000},
-                      {"times", 1}});
-            const bool termino = correrHijo({}, [&] { return enElServidor(v.lista) >= v.cuantos; });
+            const QString retenida = b.script({{"method", "POST"},
+                                               {"path", v.ruta},
+                                               {"passthrough", true},
+                                               {"holdReply", true},
+                                               {"times", 1}});
+            const bool termino = correrHijo({}, [&] { return b.held(retenida) == 1; });
             QVERIFY(!termino);
             QCOMPARE(enElServidor(v.lista), v.cuantos);
+            // Its reply goes to a connection that died with the child.
+            QCOMPARE(b.release(retenida), 1);
         }
         QCOMPARE(cortes, 3);
 
@@ -195,6 +197,7 @@ private slots:
             const int microsegundos = azar.bounded(0, 4000);
             termino = correrHijo([&](int enviados) {
                 if (enviados < tras) return false;
+                // Where the cut falls is meant to be random; no check depends on how long this is.
                 QThread::usleep(microsegundos);
                 return true;
             });

@@ -138,14 +138,19 @@ private slots:
     void aSecondTriggerReturnsAtOnceAndNothingIsSentTwice() {
         encolar("A", MutationKind::createOrder, pedido("A"));
         encolar("P", MutationKind::addPayment, pago("P"), QStringLiteral("local-A"));
-        backend.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        const QString orden = backend.script({{"method", "POST"},
+                                              {"path", "/orders"},
+                                              {"passthrough", true},
+                                              {"holdReply", true},
+                                              {"times", 1}});
         QSignalSpy changes(engine.get(), &SyncEngine::changed);
         QCoro::Task<void> first = engine->drain();
         QVERIFY(engine->running());
+        QTRY_COMPARE(backend.held(orden), 1);
         QCoro::Task<void> second = engine->drain();
         QVERIFY(second.isReady());
         QVERIFY(!first.isReady());
+        QCOMPARE(backend.release(orden), 1);
         QVERIFY(esperar(std::move(first)).ok());
         QVERIFY(!engine->running());
         QCOMPARE(changes.size(), 2); // running on, running off: one drain
@@ -156,12 +161,18 @@ private slots:
 
     void anEntryQueuedDuringADrainIsSentByIt() {
         encolar("A", MutationKind::createOrder, pedido("A"));
-        backend.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        // The order's reply waits until the second entry is in the file.
+        const QString orden = backend.script({{"method", "POST"},
+                                              {"path", "/orders"},
+                                              {"passthrough", true},
+                                              {"holdReply", true},
+                                              {"times", 1}});
         QSignalSpy results(engine.get(), &SyncEngine::result);
         QCoro::Task<void> running = engine->drain();
+        QTRY_COMPARE(backend.held(orden), 1);
         encolar("U", MutationKind::addLines, lineas("U-l1"), QStringLiteral("local-A"));
         QVERIFY(!running.isReady());
+        QCOMPARE(backend.release(orden), 1);
         QVERIFY(esperar(std::move(running)).ok());
         QCOMPARE(results.size(), 2);
         const QString sid = ordenDelServidor(backend.state(), "A");
@@ -229,14 +240,22 @@ private slots:
             payments[o + "-p"] = 1;
         }
         QCOMPARE(todas().size(), 50);
-        // Every reply is held back a little: the server has the change before the client knows.
-        for (const char *p : {"/orders", "/orders/:id/lines", "/orders/:id/payments"})
-            server.script({{"method", "POST"}, {"path", p}, {"passthrough", true}, {"delay", 40}});
+        // Three orders go through whole; the fourth one's payment is stored (and saved) and the server
+        // dies while its reply is held: the server has the change before the client knows.
+        server.script(
+            {{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"times", 3}});
+        const QString cuarto = server.script({{"method", "POST"},
+                                              {"path", "/orders/:id/payments"},
+                                              {"passthrough", true},
+                                              {"holdReply", true},
+                                              {"times", 1}});
 
-        QTimer::singleShot(900ms, this, [&server] { server.kill(); });
-        QVERIFY(esperar(engine->drain()).ok());
+        QCoro::Task<void> drenaje = engine->drain();
+        QTRY_COMPARE(server.held(cuarto), 1);
+        server.kill();
+        QVERIFY(esperar(std::move(drenaje)).ok());
         const int left = int(pendientes().size());
-        QVERIFY2(left > 0 && left < 50, qPrintable(QString::number(left)));
+        QCOMPARE(left, 50 - 4 * 5 + 1); // the fourth payment is one of them
         QCOMPARE(todas().size(), left); // nothing failed: a dead server is no refusal
 
         QVERIFY2(server.start(port), qPrintable(server.error()));
@@ -271,15 +290,19 @@ private slots:
     void aFileThatFailsAfterTheSendStopsAndTheResendIsHarmless() {
         encolar("A", MutationKind::createOrder, pedido("A"));
         encolar("P", MutationKind::addPayment, pago("P"), QStringLiteral("local-A"));
-        backend.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        const QString orden = backend.script({{"method", "POST"},
+                                              {"path", "/orders"},
+                                              {"passthrough", true},
+                                              {"holdReply", true},
+                                              {"times", 1}});
         Bitacora log("fogonaro.sync");
         QSignalSpy results(engine.get(), &SyncEngine::result);
         QCoro::Task<void> drain = engine->drain();
-        // Once the order is on its way, another program locks the file.
-        QTRY_VERIFY(enviados(backend).contains(QStringLiteral("POST /orders")));
+        // Once the order is on the server, another program locks the file; then its reply comes.
+        QTRY_COMPARE(backend.held(orden), 1);
         SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
         other.exec("BEGIN EXCLUSIVE");
+        QCOMPARE(backend.release(orden), 1);
         QVERIFY(esperar(std::move(drain), 20s).ok());
         other.exec("COMMIT");
         QCOMPARE(results.size(), 0);

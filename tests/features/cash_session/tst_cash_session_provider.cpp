@@ -46,12 +46,13 @@ class TestCashSessionProvider : public QObject {
         return r.isEmpty() ? QByteArray("<ninguno>")
                            : r.last().toObject().value("rawBody").toString().toUtf8();
     }
-    void servirAbiertas(const QJsonValue &lista, int demora = 0) {
-        b.script({{"method", "GET"},
-                  {"path", "/cash-sessions"},
-                  {"times", 1},
-                  {"body", lista},
-                  {"delay", demora}});
+    // `retenida`: the list waits until the test releases the script whose id this answers.
+    QString servirAbiertas(const QJsonValue &lista, bool retenida = false) {
+        return b.script({{"method", "GET"},
+                         {"path", "/cash-sessions"},
+                         {"times", 1},
+                         {"body", lista},
+                         {"hold", retenida}});
     }
 
 private slots:
@@ -141,16 +142,21 @@ private slots:
     void anotherBranchStartsUnknown() {
         servirAbiertas(QJsonArray{sesion("centro")});
         QVERIFY(esperar(cajas->loadCurrent(kCentro)).ok());
-        b.script({{"method", "GET"},
-                  {"path", "/cash-sessions"},
-                  {"times", 1},
-                  {"status", 500},
-                  {"body", QJsonObject{{"message", "Caída"}}},
-                  {"delay", 300}});
+        const QString caida = b.script({{"method", "GET"},
+                                        {"path", "/cash-sessions"},
+                                        {"times", 1},
+                                        {"status", 500},
+                                        {"body", QJsonObject{{"message", "Caída"}}},
+                                        {"hold", true}});
         auto tarea = cajas->loadCurrent(kNorte);
         QVERIFY(!cajas->abierta());
         QVERIFY(!cajas->conocida());
         QCOMPARE(cajas->branchId(), kNorte);
+        // Still so while the other branch's answer is on its way.
+        QTRY_COMPARE(b.held(caida), 1);
+        QVERIFY(!cajas->abierta());
+        QVERIFY(!cajas->conocida());
+        QCOMPARE(b.release(caida), 1);
         const auto r = esperar(std::move(tarea));
         QVERIFY(r.lanzo<ApiException>());
         QVERIFY(!cajas->conocida());
@@ -163,11 +169,13 @@ private slots:
 
     // The latest load started decides, whichever ends last.
     void theLatestLoadStartedDecides() {
-        servirAbiertas(QJsonArray{sesion("lento")}, 600);
+        const QString lento = servirAbiertas(QJsonArray{sesion("lento")}, true);
         auto primera = cajas->loadCurrent(kCentro);
+        QTRY_COMPARE(b.held(lento), 1);
         servirAbiertas(QJsonArray{sesion("rapido")});
         QVERIFY(esperar(cajas->loadCurrent(kCentro)).ok());
         QCOMPARE(cajas->currentId(), QStringLiteral("rapido"));
+        QCOMPARE(b.release(lento), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         QCOMPARE(cajas->currentId(), QStringLiteral("rapido"));
         QVERIFY(!cajas->loading());
@@ -296,11 +304,13 @@ private slots:
     // nothing afterwards.
     void signOutForgetsTheDrawer() {
         QVERIFY(esperar(cajas->open(kCentro, std::nullopt, 0.0)).ok());
-        servirAbiertas(QJsonArray{sesion("tarde")}, 500);
+        const QString tarde = servirAbiertas(QJsonArray{sesion("tarde")}, true);
         auto tarea = cajas->loadCurrent(kCentro);
+        QTRY_COMPARE(b.held(tarde), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(!cajas->abierta() && !cajas->conocida() && !cajas->loading());
         QVERIFY(cajas->branchId().isEmpty());
+        QCOMPARE(b.release(tarde), 1);
         (void)esperar(std::move(tarea));
         QVERIFY(!cajas->abierta());
         QVERIFY(!cajas->conocida());

@@ -168,6 +168,7 @@ class TestCashSessionScreens : public QObject {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Pacing for a picture a person looks at (transitions settle); no check depends on it.
         QTest::qWait(400);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -339,17 +340,20 @@ private slots:
                   {"times", 1},
                   {"passthrough", true},
                   {"drop", true}});
-        b.script({{"method", "GET"},
-                  {"path", "/cash-sessions"},
-                  {"times", 1},
-                  {"passthrough", true},
-                  {"delay", 800}});
+        // The reload that tells whether it was stored waits until the notice was seen.
+        const QString recarga = b.script({{"method", "GET"},
+                                          {"path", "/cash-sessions"},
+                                          {"times", 1},
+                                          {"passthrough", true},
+                                          {"holdReply", true}});
         v->escribir(QStringLiteral("campoDelTotal"), QStringLiteral("10.000"));
         v->pulsar(QStringLiteral("botonAbrirCaja"));
         QTRY_VERIFY(
             textoDe("textoDeResultadoIncierto").startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
         QCOMPARE(textoDe("errorDeApertura"), QString());
         QVERIFY(!v->enLaPagina(QStringLiteral("botonAbrirCaja"))->isEnabled());
+        QTRY_COMPARE(b.held(recarga), 1);
+        QCOMPARE(b.release(recarga), 1);
         QTRY_COMPARE(v->paginaActual()->objectName(), QStringLiteral("cashierHomeScreen"));
         QCOMPARE(b.requests(QStringLiteral("method=POST&path=/cash-sessions")).size(), 1);
         int abiertas = 0;

@@ -46,12 +46,13 @@ class TestSaleHistory : public QObject {
 
     QJsonArray pedidos() { return b.requests(QStringLiteral("method=GET&path=/orders/historial")); }
     QString url(qsizetype i) { return pedidos().at(i).toObject().value("url").toString(); }
-    void servir(const QJsonObject &pagina, int demora = 0) {
-        b.script({{"method", "GET"},
-                  {"path", "/orders/historial"},
-                  {"times", 1},
-                  {"body", pagina},
-                  {"delay", demora}});
+    // `retenida`: the page waits until the test releases the script whose id this answers.
+    QString servir(const QJsonObject &pagina, bool retenida = false) {
+        return b.script({{"method", "GET"},
+                         {"path", "/orders/historial"},
+                         {"times", 1},
+                         {"body", pagina},
+                         {"hold", retenida}});
     }
 
 private slots:
@@ -232,8 +233,11 @@ private slots:
         estado.setBranches(&branches);
         estado.buscar();
         estado.hoy();
-        QTest::qWait(100);
         QCOMPARE(pedidos().size(), 0);
+        // Nothing went out: a search made next through the same history is all the server saw.
+        QVERIFY(esperar(historial->buscar(kCentro, desde, hasta, std::nullopt)).ok());
+        QCOMPARE(pedidos().size(), 1);
+        QVERIFY2(url(0).contains(QStringLiteral("branchId=") + kCentro), qPrintable(url(0)));
     }
 
     void repliesMissingTheirCounts_data() {
@@ -282,14 +286,20 @@ private slots:
     // The earlier search's reply arrives after the new one's: it neither adds sales nor ends the new
     // search's fetch.
     void aSupersededSearchsLateReplyIsSetAside() {
-        servir(QJsonObject{{"ventas", QJsonArray{venta("vieja", 1)}}, {"total", 1}}, 700);
+        const QString vieja =
+            servir(QJsonObject{{"ventas", QJsonArray{venta("vieja", 1)}}, {"total", 1}}, true);
         auto primera = historial->buscar(kCentro, desde, hasta, std::nullopt);
-        QTest::qWait(50);
-        servir(QJsonObject{{"ventas", QJsonArray{venta("nueva", 2)}}, {"total", 1}}, 1200);
+        QTRY_COMPARE(b.held(vieja), 1);
+        const QString nueva =
+            servir(QJsonObject{{"ventas", QJsonArray{venta("nueva", 2)}}, {"total", 1}}, true);
         auto segunda = historial->buscar(kCentro, desde, hasta, 2);
+        QTRY_COMPARE(b.held(nueva), 1);
+        // The older reply first, while the newer search still waits for its own.
+        QCOMPARE(b.release(vieja), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         QVERIFY(historial->ventas().isEmpty());
         QVERIFY(historial->cargando());
+        QCOMPARE(b.release(nueva), 1);
         QVERIFY(esperar(std::move(segunda)).ok());
         QVERIFY(!historial->cargando());
         QCOMPARE(historial->ventas().size(), 1);

@@ -110,7 +110,7 @@ public:
         if (!esperar(app->get<TenantSettingsProvider>()->load()).ok()) return false;
         if (!esperar(app->get<BranchProvider>()->loadBranches()).ok()) return false;
         app->get<BranchProvider>()->selectBranch(kCentro);
-        if (!QTest::qWaitFor([&] { return enLaSala(); }, 10000)) return false;
+        if (!QTest::qWaitFor([&] { return enLaSala(); }, 20000)) return false;
         mesero.setAccessToken(b.token(kMesero));
         return true;
     }

@@ -53,7 +53,7 @@ class TestKitchenDisplay : public QObject {
     void cargar() {
         QSignalSpy fin(estado.get(), &KitchenDisplayState::diaCargado);
         estado->cargarDia();
-        QVERIFY(fin.wait(10000));
+        QVERIFY(fin.wait(20000));
     }
     QJsonArray pedidosA(const QString &query) {
         return b.requests(QStringLiteral("method=GET&path=/orders"));
@@ -69,6 +69,9 @@ class TestKitchenDisplay : public QObject {
         return out;
     }
     // Whatever was going to be printed has been, so a count that must stay the same is read late.
+    // Each ticket is a connection of its own and nothing orders them, so no later event can say that
+    // every earlier one has arrived: a short look is all there is. Load cannot fail a check behind
+    // it (nothing is due), only let a fault slip by.
     static void dejarPasar() { QTest::qWait(400); }
 
     // The realtime channel cut and kept from coming back, then let back in.
@@ -271,7 +274,7 @@ private slots:
         abrir(local(2026, 3, 14, 12));
         QSignalSpy paginas(estado.get(), &KitchenDisplayState::diaConsultado);
         estado->verDia(QDate(2026, 3, 10));
-        QVERIFY(paginas.wait(10000));
+        QVERIFY(paginas.wait(20000));
         const QJsonObject query =
             b.requests(QStringLiteral("method=GET&path=/orders")).last()["query"].toObject();
         QCOMPARE(query["desde"].toString(), alServidor(local(2026, 3, 10, hora)));
@@ -289,7 +292,7 @@ private slots:
                                      "#2 | 1x Bandeja paisa | Para llevar: Luis · Anulado"}));
 
         estado->verDia(QDate(2026, 3, 9));
-        QVERIFY(paginas.wait(10000));
+        QVERIFY(paginas.wait(20000));
         const PaginaDeUnDia vacia = paginas.takeFirst().at(0).value<PaginaDeUnDia>();
         QCOMPARE(vacia.titulo, QStringLiteral("Cocina del 9/3/2026"));
         QVERIFY(vacia.vacia);
@@ -571,9 +574,10 @@ private slots:
         const QString primero =
             cocina->pedir({{"channel", "TAKEOUT"}}, {CocinaDePrueba::linea("prod-bandeja", 1)})["id"]
                 .toString();
+        // The display prints as it hears the event, in the same delivery that gave the orders their
+        // copy: once the order is listed, its ticket has read the setting and is on its way to the
+        // printer that is off.
         QTRY_VERIFY(cocina->orders().modelo().valor(primero).has_value());
-        // Its ticket has read the setting and is on its way to the printer that is off.
-        QTest::qWait(200);
         cocina->ponerImpresora(ImpresoraDePrueba::ajuste(impresora.puerto()));
         cocina->pedir({{"channel", "COUNTER"}}, {CocinaDePrueba::linea("prod-ajiaco", 2)});
         QTRY_COMPARE(impresora.tickets.size(), 1);

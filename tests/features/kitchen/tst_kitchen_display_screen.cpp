@@ -96,9 +96,9 @@ struct Ventana : VentanaQml {
     }
     // Waits for the day's load the screen started on opening.
     bool esperarCarga() {
-        if (!QTest::qWaitFor([&] { return estado() != nullptr; }, 5000)) return false;
+        if (!QTest::qWaitFor([&] { return estado() != nullptr; }, 20000)) return false;
         QSignalSpy fin(estado(), &KitchenDisplayState::diaCargado);
-        return fin.wait(10000);
+        return fin.wait(20000);
     }
 };
 
@@ -249,13 +249,15 @@ private slots:
         b.clearRequests();
         QTest::mouseClick(v.window, Qt::LeftButton, {},
                           flecha->mapToScene(QPointF(flecha->width() / 2, flecha->height() / 2)).toPoint());
-        QTest::qWait(300);
         QCOMPARE(b.requests(QStringLiteral("method=PATCH")).size(), 0);
 
+        // The press offline sent nothing: the change made once back online is the only one.
         cocina->red->informar(true);
         QTRY_VERIFY(flecha->isEnabled());
         v.pulsar(flecha);
         QTRY_VERIFY(buscarVisible(v.aLaVista("columna1"), "tarjeta:" + linea));
+        QTRY_VERIFY(!b.requests(QStringLiteral("method=PATCH")).isEmpty());
+        QCOMPARE(b.requests(QStringLiteral("method=PATCH")).size(), 1);
         QCOMPARE(v.textoDe(buscarVisible(v.aLaVista("columna1"), "encabezado")),
                  QStringLiteral("Preparando (1)"));
         QCOMPARE(v.textoDe(buscarVisible(v.aLaVista("columna0"), "encabezado")),
@@ -401,6 +403,7 @@ private slots:
         QVERIFY(ancho > 0 ? v.abrir(ancho, 800) : v.abrir(1280, 800, true));
         QTRY_VERIFY(v.cocina());
         QVERIFY(v.esperarCarga());
+        // Pacing for a picture a person looks at (transitions settle); no check depends on it.
         QTest::qWait(500);
         QVERIFY(v.window->grabWindow().save(archivo));
     }

@@ -254,18 +254,27 @@ private slots:
         QFETCH(QString, error);
 
         if (conPlatos) conMenu(false);
-        b.script({{"method", "GET"},
-                  {"path", "/menu/products"},
-                  {"status", estadoDelMenu},
-                  {"delay", 300},
-                  {"times", 1},
-                  {"passthrough", estadoDelMenu == 200},
-                  {"body", QJsonObject{{"message", "La cocina está cerrada"}}}});
+        // The menu's reply waits until the face during the load was seen.
+        QJsonObject respuesta{{"method", "GET"},
+                              {"path", "/menu/products"},
+                              {"status", estadoDelMenu},
+                              {"times", 1},
+                              {"body", QJsonObject{{"message", "La cocina está cerrada"}}}};
+        if (estadoDelMenu == 200) {
+            respuesta.insert("passthrough", true);
+            respuesta.insert("holdReply", true);
+        } else {
+            respuesta.insert("hold", true);
+        }
+        const QString menuRetenido = b.script(respuesta);
         CartaParaPedirState estado(*menu, *promos);
         QSignalSpy cambios(&estado, &CartaParaPedirState::changed);
         estado.cargar();
         QCOMPARE(int(estado.vista()), vistaDuranteLaCarga);
         QVERIFY(cambios.count() > 0);
+        QTRY_COMPARE(b.held(menuRetenido), 1);
+        QCOMPARE(int(estado.vista()), vistaDuranteLaCarga);
+        QCOMPARE(b.release(menuRetenido), 1);
         QTRY_VERIFY(!menu->loading());
         QTRY_COMPARE(estado.carga()->error(), error);
         QCOMPARE(int(estado.vista()), vistaAlFinal);

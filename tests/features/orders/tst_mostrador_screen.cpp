@@ -77,6 +77,15 @@ ApplicationWindow {
 }
 )";
 
+// Whether the sheet holding an item has finished rising (Popup.opened): a press during the rise may
+// land where the item was a moment before.
+bool hojaDelMostradorArriba(QQuickItem *dentro) {
+    for (QQuickItem *i = dentro; i; i = i->parentItem())
+        if (QObject *p = i->parent(); p && p->metaObject()->indexOfProperty("opened") >= 0)
+            return p->property("opened").toBool();
+    return false;
+}
+
 QVariant adjunta(QObject *objeto, const QString &nombre) {
     return QQmlProperty(objeto, nombre, qmlContext(objeto)).read();
 }
@@ -170,7 +179,7 @@ private slots:
         QTRY_VERIFY(
             (agregar = VentanaQml::buscarItem(v.window->contentItem(), QStringLiteral("botonAgregar"))) &&
             agregar->isVisible() && agregar->isEnabled());
-        QTest::qWait(300);
+        QTRY_VERIFY(hojaDelMostradorArriba(agregar));
         v.pulsar(agregar);
         QTRY_COMPARE(v.estado()->filas().size(), 1);
         QCOMPARE(v.estado()->filas().at(0).titulo(), QStringLiteral("1x Ajiaco santafereño"));
@@ -180,8 +189,12 @@ private slots:
     // The rows, the total with its saving in the accent colour, the buttons while charging (picking
     // still possible), and the cart emptied once the sheet closes.
     void theCartAsDrawnAndWhileCharging() {
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 1200}, {"times", 1}});
+        // The sale's reply waits until the buttons while charging were seen.
+        const QString venta = b.script({{"method", "POST"},
+                                        {"path", "/orders"},
+                                        {"passthrough", true},
+                                        {"holdReply", true},
+                                        {"times", 1}});
         Ventana v;
         QVERIFY(abrir(v));
         QTRY_VERIFY(VentanaQml::buscarItem(v.pantalla(), QStringLiteral("plato_prod-gaseosa")));
@@ -227,6 +240,9 @@ private slots:
         QVERIFY(!v.en(QStringLiteral("botonVaciar"))->isEnabled());
         QVERIFY(!quitar->isEnabled());
         QVERIFY(v.en(QStringLiteral("cartaParaPedir"))->isEnabled());
+        QTRY_COMPARE(b.held(venta), 1);
+        QCOMPARE(v.texto(QStringLiteral("botonCobrar")), QStringLiteral("Cobrando…"));
+        QCOMPARE(b.release(venta), 1);
 
         QTRY_VERIFY(v.raiz->property("pedida").isValid() && !v.raiz->property("pedida").isNull());
         const QVariantMap pedida = v.raiz->property("pedida").toMap();

@@ -83,7 +83,7 @@ class TestMostradorState : public QObject {
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
         if (!estado->ocupado()) return {};
-        if (!hoja.wait(15000)) return {};
+        if (!hoja.wait(20000)) return {};
         return hoja.takeFirst();
     }
 
@@ -134,10 +134,16 @@ private slots:
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
         QVERIFY(!estado->ocupado());
-        QTest::qWait(200);
         QCOMPARE(hoja.count(), 0);
-        QCOMPARE(posts().size(), 0);
         QCOMPARE(estado->error(), QString());
+        // Nothing went out: the sale made next is the only one the server hears of, and its sheet the
+        // only one asked for.
+        estado->agregar(ajiaco(), QStringLiteral("cat-fuertes"));
+        QCOMPARE(cobrarHastaLaHoja().size(), 2);
+        QCOMPARE(hoja.count(), 1);
+        const QJsonArray enviados = posts();
+        QCOMPARE(enviados.size(), 1);
+        QCOMPARE(enviados.at(0)[QStringLiteral("body")][QStringLiteral("lines")].toArray().size(), 1);
     }
 
     // Each line priced with the promotions in force at the time of the build.
@@ -244,7 +250,7 @@ private slots:
         lista.setBranchId(kCentro);
         QSignalSpy fin(&lista, &TakeoutDeliveryState::recargada);
         lista.recargar();
-        QVERIFY(fin.wait(10000));
+        QVERIFY(fin.wait(20000));
         QCOMPARE(lista.filasDeLaLista().size(), 1);
         const FilaDeDomicilio f = lista.filasDeLaLista().at(0);
         QCOMPARE(f.id(), orderId);
@@ -293,13 +299,19 @@ private slots:
     // While the order is being created: "Vaciar", "Quitar" and "Cobrar" do nothing, picking still works,
     // and a dish picked meanwhile is neither ordered nor charged, and stays for the next sale.
     void whileChargingOnlyPickingWorksAndALatePickStays() {
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 1500}, {"times", 1}});
+        // The order is made at once; its reply waits until the test has pressed everything.
+        const QString creacion = b.script({{"method", "POST"},
+                                           {"path", "/orders"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         const CartLineDraft g = gaseosa(1);
         estado->agregar(g, QStringLiteral("cat-bebidas"));
         estado->agregar(ajiaco(), QStringLiteral("cat-fuertes"));
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
+        QVERIFY(estado->ocupado());
+        QTRY_COMPARE(b.held(creacion), 1);
         QVERIFY(estado->ocupado());
         estado->vaciar();
         estado->quitar(g.clientRequestId());
@@ -307,8 +319,10 @@ private slots:
         estado->cobrar();
         estado->agregar(limonada(), QStringLiteral("cat-bebidas"));
         QCOMPARE(estado->filas().size(), 3);
+        QCOMPARE(b.release(creacion), 1);
 
-        QVERIFY(hoja.wait(15000));
+        // The release's own round trip may already have let the reply in: count, do not wait for the next.
+        QTRY_COMPARE(hoja.count(), 1);
         QCOMPARE(posts().size(), 1);
         QCOMPARE(hoja.at(0).at(1).toDouble(), 4500.0 + 28000.0);
         const QJsonArray lineas = b.state()[QStringLiteral("lines")].toArray();
@@ -328,13 +342,15 @@ private slots:
         QCOMPARE(estado->error(), QStringLiteral("Elige una sucursal antes de vender."));
         QVERIFY(!estado->ocupado());
         QCOMPARE(estado->filas().size(), 1);
-        QTest::qWait(100);
         QCOMPARE(posts().size(), 0);
 
-        // The next "Cobrar" clears it.
+        // The next "Cobrar" clears it; its sale is the only one the server heard of.
         estado->setBranchId(kCentro);
         QCOMPARE(cobrarHastaLaHoja().size(), 2);
         QCOMPARE(estado->error(), QString());
+        const QJsonArray enviados = posts();
+        QCOMPARE(enviados.size(), 1);
+        QCOMPARE(enviados.at(0)[QStringLiteral("body")][QStringLiteral("branchId")].toString(), kCentro);
     }
 
     // The server stored the sale and its reply was lost (a gateway's 502, a reply that cannot be
@@ -368,7 +384,7 @@ private slots:
                   {"answer", falla}});
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        QTRY_VERIFY_WITH_TIMEOUT(!estado->ocupado(), 10000);
+        QTRY_VERIFY(!estado->ocupado());
         QVERIFY(!estado->error().isEmpty());
         QCOMPARE(hoja.count(), 0);
         QCOMPARE(estado->filas().size(), 2);
@@ -416,7 +432,7 @@ private slots:
         estado->agregar(jugo(), QStringLiteral("cat-bebidas"));
         QSignalSpy hoja(estado.get(), &MostradorState::abrirCobro);
         estado->cobrar();
-        QTRY_VERIFY_WITH_TIMEOUT(!estado->ocupado(), 10000);
+        QTRY_VERIFY(!estado->ocupado());
         QVERIFY(!estado->error().isEmpty());
         if (!mensaje.isEmpty()) QCOMPARE(estado->error(), mensaje);
         QCOMPARE(hoja.count(), 0);

@@ -368,16 +368,20 @@ private slots:
     // Two screens loading at once: the reply of the older request must not replace the newer one.
     void theLastLoadStartedDecides() {
         const QString viejo = enElServidor(QStringLiteral("s-viejo"))[QStringLiteral("id")].toString();
-        b.script(
-            {{"method", "GET"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        const QString vieja = b.script({{"method", "GET"},
+                                        {"path", "/orders"},
+                                        {"passthrough", true},
+                                        {"holdReply", true},
+                                        {"times", 1}});
         auto primera = orders->loadOpenOrders(kCentro);
-        QTRY_COMPARE(pedidos("GET", "/orders").size(), 1);
+        QTRY_COMPARE(b.held(vieja), 1);
         const QString nuevo = enElServidor(QStringLiteral("s-nuevo"))[QStringLiteral("id")].toString();
         // Held back, the first reply was taken before the second order existed.
         auto segunda = esperar(orders->loadOpenOrders(kCentro));
         QVERIFY(segunda.ok());
         QCOMPARE(ids(orders->orders()), (QStringList{viejo, nuevo}));
         QVERIFY(orders->loading());
+        QCOMPARE(b.release(vieja), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         QVERIFY(!orders->loading());
         QCOMPARE(ids(orders->orders()), (QStringList{viejo, nuevo}));
@@ -393,11 +397,13 @@ private slots:
         QVERIFY(local.id().startsWith(kPrefijoLocal));
         const QString idDelServidor = b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString();
         b.clearRequests();
-        b.script({{"method", "GET"}, {"path", "/orders"}, {"delay", 700}, {"drop", true}, {"times", 1}});
+        const QString sinRespuesta =
+            b.script({{"method", "GET"}, {"path", "/orders"}, {"hold", true}, {"drop", true}, {"times", 1}});
         auto primera = orders->loadOpenOrders(kCentro);
-        QTRY_COMPARE(pedidos("GET", "/orders").size(), 1);
+        QTRY_COMPARE(b.held(sinRespuesta), 1);
         QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
         QCOMPARE(ids(orders->orders()), QStringList{idDelServidor});
+        QCOMPARE(b.release(sinRespuesta), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         // The first one met no server: no second try of it reached the real list.
         QCOMPARE(pedidos("GET", "/orders").size(), 2);
@@ -408,14 +414,13 @@ private slots:
     // The creation reached the server but its answer did not: the queue holds it, and so does the
     // server. Listed once, as the server's, with the line still on its way.
     void aProvisionalOrderTheServerAlreadyHoldsIsListedOnce() {
-        api.setTimeLimits(400ms, 60s);
+        // Stored, then the connection closes before the reply: no time limit has to be outrun.
         b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 1500}, {"times", 1}});
+            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"drop", true}, {"times", 1}});
         const OrderModel local = crearEnLinea({ajiaco()});
         QVERIFY(local.id().startsWith("local-"));
         QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
         QVERIFY(esperar(orders->addLines(local.id(), {gaseosa()})).ok()); // queued behind the order
-        api.setTimeLimits(8s, 60s);
 
         QVERIFY(esperar(orders->loadOpenOrders(kCentro)).ok());
         QCOMPARE(orders->orders().size(), 1);
@@ -616,15 +621,18 @@ private slots:
         QSignalSpy eventos(&socket, &SocketClient::event);
         socket.connect(*api.accessToken());
         socket.joinBranch(kCentro);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            b.sockets().size() == 1 &&
-                b.sockets()[0][QStringLiteral("rooms")].toArray().contains("branch:branch-centro"),
-            5000);
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 700}, {"times", 1}});
+        QTRY_VERIFY(b.sockets().size() == 1 &&
+                    b.sockets()[0][QStringLiteral("rooms")].toArray().contains("branch:branch-centro"));
+        const QString respuesta = b.script({{"method", "POST"},
+                                            {"path", "/orders"},
+                                            {"passthrough", true},
+                                            {"holdReply", true},
+                                            {"times", 1}});
         auto tarea = orders->createOrder(kCentro, {gaseosa()}, QStringLiteral("COUNTER"));
-        QTRY_COMPARE_WITH_TIMEOUT(orders->orders().size(), 1, 5000); // from the event, before the reply
+        QTRY_COMPARE(orders->orders().size(), 1); // from the event, before the reply
         QCOMPARE(eventos.count(), 1);
+        QCOMPARE(b.held(respuesta), 1);
+        QCOMPARE(b.release(respuesta), 1);
         auto r = esperar(std::move(tarea));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QCOMPARE(ids(orders->orders()), QStringList{r.valor->id()});
@@ -681,14 +689,13 @@ private slots:
     // lines are queued, but the order must not show them twice (it would be charged for them twice).
     void linesTheServerAnnouncedBeforeItsReplyWasLostShowOnce() {
         const OrderModel o = crearEnLinea({gaseosa()});
-        api.setTimeLimits(1500ms, 60s);
-        // The route stores the lines at once; the reply would come only after the client gave up.
-        b.script({{"method", "POST"},
-                  {"path", "/orders/:id/lines"},
-                  {"passthrough", true},
-                  {"drop", true},
-                  {"delay", 60000},
-                  {"times", 1}});
+        // The route stores the lines at once; its reply waits, and is then lost with the connection.
+        const QString perdida = b.script({{"method", "POST"},
+                                          {"path", "/orders/:id/lines"},
+                                          {"passthrough", true},
+                                          {"holdReply", true},
+                                          {"drop", true},
+                                          {"times", 1}});
         const CartLineDraft a = ajiaco();
         auto tarea = orders->addLines(o.id(), {a});
         QJsonArray delServidor;
@@ -701,8 +708,8 @@ private slots:
         orders->applyRealtimeEvent(
             {{"type", "order.line.added"}, {"orderId", o.id()}, {"lines", delServidor}});
         QCOMPARE(orders->buscar(o.id())->lines().size(), 2);
+        QCOMPARE(b.release(perdida), 1);
         QVERIFY(esperar(std::move(tarea), 20s).ok());
-        api.setTimeLimits(8s, 60s);
         QCOMPARE(cola().size(), 1);
         const OrderModel visto = *orders->buscar(o.id());
         QCOMPARE(visto.lines().size(), 2);
@@ -895,10 +902,17 @@ private slots:
         QVERIFY(esperar(orders->cargarDomiciliosSinTerminar(kCentro)).ok());
         const PagoAEnviar primero = pago("CASH", 50000), segundo = pago("CARD", 30000),
                           tercero = pago("CASH", 11000);
-        api.setTimeLimits(400ms, 60s);
+        // The second one's answer is lost with its connection, once it is known to be on its way.
         b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"times", 1}});
-        b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"hang", true}});
-        auto r = esperar(orders->registrarPagos(o.id(), {primero, segundo, tercero}));
+        const QString perdida = b.script({{"method", "POST"},
+                                          {"path", "/orders/:id/payments"},
+                                          {"hold", true},
+                                          {"drop", true},
+                                          {"times", 1}});
+        auto cobro = orders->registrarPagos(o.id(), {primero, segundo, tercero});
+        QTRY_COMPARE(b.held(perdida), 1);
+        QCOMPARE(b.release(perdida), 1);
+        auto r = esperar(std::move(cobro));
         QVERIFY(r.ok());
         QCOMPARE(r.valor->enviados,
                  (QSet<QString>{primero.clientRequestId, segundo.clientRequestId, tercero.clientRequestId}));
@@ -919,7 +933,6 @@ private slots:
 
         // Sent later, in their order; the last one closes the order on the server.
         b.control("DELETE", QStringLiteral("/__test/scripts"));
-        api.setTimeLimits(8s, 60s);
         drenar();
         QCOMPARE(b.state()[QStringLiteral("payments")].toArray().size(), 3);
         QCOMPARE(pedidoDelServidor(o.id())[QStringLiteral("status")].toString(), QStringLiteral("CLOSED"));
@@ -945,10 +958,16 @@ private slots:
         const OrderModel o = crearEnLinea({churrasco()});
         QVERIFY(esperar(p.loadOpenOrders(kCentro)).ok());
         const PagoAEnviar primero = pago("CASH", 20000);
-        api.setTimeLimits(400ms, 60s);
         b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"times", 1}});
-        b.script({{"method", "POST"}, {"path", "/orders/:id/payments"}, {"hang", true}});
-        auto r = esperar(p.registrarPagos(o.id(), {primero, pago("CARD", 30000)}));
+        const QString perdida = b.script({{"method", "POST"},
+                                          {"path", "/orders/:id/payments"},
+                                          {"hold", true},
+                                          {"drop", true},
+                                          {"times", 1}});
+        auto cobro = p.registrarPagos(o.id(), {primero, pago("CARD", 30000)});
+        QTRY_COMPARE(b.held(perdida), 1);
+        QCOMPARE(b.release(perdida), 1);
+        auto r = esperar(std::move(cobro));
         QVERIFY(r.ok());
         QCOMPARE(r.valor->enviados, QSet<QString>{primero.clientRequestId});
         QVERIFY(!r.valor->cerrada && !r.valor->enCola);
@@ -1078,13 +1097,14 @@ private slots:
         if (eventoAntes) {
             // The event of the drain's own request, delivered before its reply (no clientRequestId, as a
             // server that does not echo it would send).
-            b.script({{"method", "POST"},
-                      {"path", "/orders"},
-                      {"passthrough", true},
-                      {"delay", 500},
-                      {"times", 1}});
+            const QString respuesta = b.script({{"method", "POST"},
+                                                {"path", "/orders"},
+                                                {"passthrough", true},
+                                                {"holdReply", true},
+                                                {"times", 1}});
             auto tarea = sync->drain();
-            QTRY_COMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 3);
+            QTRY_COMPARE(b.held(respuesta), 1);
+            QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 3);
             QJsonObject vista =
                 esperar(api.get("/orders/" +
                                 b.state()[QStringLiteral("orders")][2][QStringLiteral("id")].toString()))
@@ -1092,6 +1112,7 @@ private slots:
             vista.remove("clientRequestId");
             orders->applyRealtimeEvent({{"type", "order.created"}, {"order", vista}});
             QCOMPARE(orders->orders().size(), 4);
+            QCOMPARE(b.release(respuesta), 1);
             QVERIFY(esperar(std::move(tarea), 20s).terminado);
         } else {
             drenar();
@@ -1115,10 +1136,14 @@ private slots:
         QVERIFY(esperar(orders->registrarPagos(local.id(), {pago("CASH", 4500)})).ok());
         QVERIFY(orders->orders().isEmpty());
         // The drain's order reaches the server; its event comes before the drain's reply.
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 500}, {"times", 1}});
+        const QString respuesta = b.script({{"method", "POST"},
+                                            {"path", "/orders"},
+                                            {"passthrough", true},
+                                            {"holdReply", true},
+                                            {"times", 1}});
         auto tarea = sync->drain();
-        QTRY_COMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
+        QTRY_COMPARE(b.held(respuesta), 1);
+        QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
         QJsonObject vista =
             esperar(
                 api.get("/orders/" + b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString()))
@@ -1126,6 +1151,7 @@ private slots:
         if (!conSuCrid) vista.remove("clientRequestId");
         orders->applyRealtimeEvent({{"type", "order.created"}, {"order", vista}});
         QCOMPARE(orders->orders().size(), conSuCrid ? 0 : 1);
+        QCOMPARE(b.release(respuesta), 1);
         QVERIFY(esperar(std::move(tarea), 20s).terminado);
         QVERIFY(orders->orders().isEmpty());
         QCOMPARE(pedidoDelServidor(vista["id"].toString())[QStringLiteral("status")].toString(),
@@ -1488,15 +1514,14 @@ private slots:
     // The server's copy of an order still provisional here (its creation got through, its answer did
     // not): it takes the provisional one's place, with the lines still on their way.
     void theServersCopyOfAProvisionalOrderTakesItsPlace() {
-        api.setTimeLimits(400ms, 60s);
+        // Stored, then the connection closes before the reply: no time limit has to be outrun.
         b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 1500}, {"times", 1}});
+            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"drop", true}, {"times", 1}});
         const OrderModel local = crearEnLinea({ajiaco()});
         QVERIFY(local.id().startsWith("local-"));
-        api.setTimeLimits(8s, 60s);
         const CartLineDraft extra = gaseosa();
         QVERIFY(esperar(orders->addLines(local.id(), {extra})).ok());
-        QTRY_COMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
+        QCOMPARE(b.state()[QStringLiteral("orders")].toArray().size(), 1);
         const QJsonObject vista =
             esperar(
                 api.get("/orders/" + b.state()[QStringLiteral("orders")][0][QStringLiteral("id")].toString()))
@@ -1577,10 +1602,12 @@ private slots:
     void aChangeUnansweredAcrossASignOutIsQueuedAsItsAuthors() {
         const QString tenant = *auth->tenantId();
         const QString usuario = *auth->userId();
-        b.script({{"method", "POST"}, {"path", "/orders"}, {"delay", 800}, {"drop", true}, {"times", 1}});
+        const QString sinRespuesta =
+            b.script({{"method", "POST"}, {"path", "/orders"}, {"hold", true}, {"drop", true}, {"times", 1}});
         auto creacion = orders->createOrder(kCentro, {gaseosa()}, QStringLiteral("TAKEOUT"));
-        QTRY_COMPARE(pedidos("POST", "/orders").size(), 1);
+        QTRY_COMPARE(b.held(sinRespuesta), 1);
         QVERIFY(esperar(auth->logout()).ok());
+        QCOMPARE(b.release(sinRespuesta), 1);
         auto r = esperar(std::move(creacion));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QVERIFY(r.valor->id().startsWith(kPrefijoLocal));
@@ -1598,16 +1625,21 @@ private slots:
         crearSinServidor({gaseosa()});
         QVERIFY(esperar(orders->cargarDomiciliosSinTerminar(kCentro)).ok());
         QCOMPARE(orders->orders().size(), 2);
-        b.script(
-            {{"method", "GET"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 500}, {"times", 1}});
+        const QString respuesta = b.script({{"method", "GET"},
+                                            {"path", "/orders"},
+                                            {"passthrough", true},
+                                            {"holdReply", true},
+                                            {"times", 1}});
         auto carga = orders->loadOpenOrders(kCentro);
         QVERIFY(orders->loading());
+        QTRY_COMPARE(b.held(respuesta), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(orders->orders().isEmpty());
         QVERIFY(orders->domicilios().isEmpty());
         QVERIFY(!orders->loading());
         QCOMPARE(orders->modelo().rowCount(), 0);
         // The reply of the load that was running belongs to no one now.
+        QCOMPARE(b.release(respuesta), 1);
         QVERIFY(esperar(std::move(carga)).ok());
         QVERIFY(orders->orders().isEmpty());
         QVERIFY(!orders->loading());

@@ -164,10 +164,8 @@ private slots:
         connect(&cocina, &SocketClient::event, this, [&](const QJsonObject &e) { eventos << e; });
         cocina.connect(b.token(QStringLiteral("cocina@demo.fogonaro.co")));
         cocina.joinBranch(QStringLiteral("branch-centro"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            b.sockets().size() == 1 &&
-                b.sockets()[0].toObject()["rooms"].toArray().contains("branch:branch-centro"),
-            10000);
+        QTRY_VERIFY(b.sockets().size() == 1 &&
+                    b.sockets()[0].toObject()["rooms"].toArray().contains("branch:branch-centro"));
 
         QProcess segunda;
         segunda.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -208,11 +206,14 @@ private slots:
         QCOMPARE(hecho["total"].toDouble(), 2 * 4500 + 28000 + 42000 + 2000.0);
 
         // The kitchen heard of it once, and of its closing.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::any_of(eventos.cbegin(), eventos.cend(),
-                        [](const QJsonObject &e) { return e["type"] == "order.closed"; }),
-            10000);
-        QTest::qWait(200);
+        QTRY_VERIFY(std::any_of(eventos.cbegin(), eventos.cend(),
+                                [](const QJsonObject &e) { return e["type"] == "order.closed"; }));
+        // One connection delivers in order: once a mark sent now arrives, every event of the drain
+        // has arrived too.
+        QVERIFY(b.emitEvent(QStringLiteral("order.closed"), QJsonObject{{"type", "marca-de-la-prueba"}},
+                            QStringLiteral("branch-centro")) >= 1);
+        QTRY_VERIFY(std::any_of(eventos.cbegin(), eventos.cend(),
+                                [](const QJsonObject &e) { return e["type"] == "marca-de-la-prueba"; }));
         const auto creados = std::count_if(eventos.cbegin(), eventos.cend(), [&](const QJsonObject &e) {
             return e["type"] == "order.created" && e["order"][QStringLiteral("clientRequestId")] == pedido;
         });

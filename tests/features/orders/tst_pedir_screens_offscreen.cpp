@@ -222,11 +222,12 @@ private slots:
             QTest::mouseClick(v->window, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_COMPARE(respuestas(), QStringList{QStringLiteral("nada")});
         QTRY_VERIFY(!sheet());
-        // Once only, and the catalogue is there again to pick another dish.
-        QTest::qWait(100);
+        // Once only (counted again once the next sheet is up, which comes after any late answer of
+        // this one), and the catalogue is there again to pick another dish.
         QCOMPARE(respuestas().size(), 1);
         v->pulsar(item(QStringLiteral("plato_p-gaseosa")));
         QTRY_VERIFY(hoja() && hoja()->isVisible());
+        QCOMPARE(respuestas().size(), 1);
         QCOMPARE(item(QStringLiteral("cantidad"))->property("text").toString(), QStringLiteral("1"));
     }
 };

@@ -158,7 +158,7 @@ class TestReceiptView : public QObject {
         auto estado =
             std::make_unique<ReceiptViewState>(orders(), root->impresoraDeRecibos(), QStringLiteral("o-1"));
         estado->cargar();
-        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 20000)) return nullptr;
         return estado;
     }
 
@@ -297,11 +297,11 @@ private slots:
         QCOMPARE(estado->pagos().size(), 1);
         QCOMPARE(campo(estado->pagos(), "titulo"), QStringLiteral("Efectivo"));
         QCOMPARE(campo(estado->pagos(), "monto"), Money::format(90000));
-        // One fetch.
-        QTest::qWait(100);
+        // One fetch: once a page opened afterwards has read the receipt, the server saw two.
         estado->cargar();
-        QTest::qWait(100);
-        QCOMPARE(pedidosDelRecibo().size(), 1);
+        QVERIFY(!estado->carga()->ocupado());
+        QVERIFY(cargado());
+        QCOMPARE(pedidosDelRecibo().size(), 2);
     }
 
     void aFailedFetchSaysWhyAndRetries() {
@@ -384,37 +384,47 @@ private slots:
         QVERIFY(estado && estado->tieneRecibo());
         QSignalSpy avisos(estado.get(), &ReceiptViewState::aviso);
         estado->reimprimir();
-        QTRY_COMPARE_WITH_TIMEOUT(avisos.count(), 1, 15000);
+        QTRY_COMPARE(avisos.count(), 1);
         QVERIFY(avisos.first().first().toString().startsWith(QStringLiteral("No se pudo imprimir: ")));
     }
 
     void aPageClosedWhileLoadingIsLeftAlone() {
-        b.script(QJsonObject{{"method", "GET"},
-                             {"path", "/orders/:id/receipt"},
-                             {"delay", 300},
-                             {"body", recibo(kReciboCompleto)}});
+        const QString tardio = b.script(QJsonObject{{"method", "GET"},
+                                                    {"path", "/orders/:id/receipt"},
+                                                    {"hold", true},
+                                                    {"times", 1},
+                                                    {"body", recibo(kReciboCompleto)}});
+        servir(recibo(kReciboCompleto));
         auto estado =
             std::make_unique<ReceiptViewState>(orders(), root->impresoraDeRecibos(), QStringLiteral("o-1"));
         estado->cargar();
+        QTRY_COMPARE(b.held(tardio), 1);
         estado.reset();
-        QTest::qWait(600);
-        QCOMPARE(pedidosDelRecibo().size(), 1);
+        // Its reply comes for a page that is gone; a page opened afterwards still reads its own.
+        QCOMPARE(b.release(tardio), 1);
+        QVERIFY(cargado());
+        QCOMPARE(pedidosDelRecibo().size(), 2);
     }
 
     // --- the page itself ---
 
     void thePageShowsTheReceiptOnceItIsHeld() {
-        b.script(QJsonObject{{"method", "GET"},
-                             {"path", "/orders/:id/receipt"},
-                             {"delay", 400},
-                             {"body", recibo(kReciboCompleto)}});
+        // The first reading waits until the page was seen loading.
+        const QString lectura = b.script(QJsonObject{{"method", "GET"},
+                                                     {"path", "/orders/:id/receipt"},
+                                                     {"hold", true},
+                                                     {"times", 1},
+                                                     {"body", recibo(kReciboCompleto)}});
+        servir(recibo(kReciboCompleto));
         VentanaQml v;
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_receipt_view/Ventana.qml"),
                         {{QStringLiteral("orderId"), QStringLiteral("o-1")}}, true));
         QCOMPARE(v.texto("tituloDeLaBarra"), QStringLiteral("Recibo"));
+        QTRY_COMPARE(b.held(lectura), 1);
         QVERIFY(v.visible("progresoDeCarga"));
         QVERIFY(!v.enLaPagina("botonReimprimir")->isEnabled());
         QCOMPARE(v.enLaPagina("botonReimprimir")->property("ayuda").toString(), QStringLiteral("Reimprimir"));
+        QCOMPARE(b.release(lectura), 1);
         QTRY_VERIFY(v.visible("recibo"));
         QVERIFY(!v.visible("progresoDeCarga"));
         QVERIFY(v.enLaPagina("botonReimprimir")->isEnabled());

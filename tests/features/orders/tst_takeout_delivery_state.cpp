@@ -54,7 +54,7 @@ class TestTakeoutDeliveryState : public QObject {
         QSignalSpy fin(estado.get(), &TakeoutDeliveryState::recargada);
         estado->recargar();
         QVERIFY(estado->carga()->ocupado());
-        QVERIFY(fin.wait(10000));
+        QVERIFY(fin.wait(20000));
         QVERIFY(!estado->carga()->ocupado());
     }
     std::optional<FilaDeDomicilio> fila(const QString &titulo) const {
@@ -212,8 +212,14 @@ private slots:
         b.clearRequests();
         estado->recargar();
         QVERIFY(!estado->carga()->ocupado());
-        QTest::qWait(100);
         QCOMPARE(b.requests(QStringLiteral("method=GET")).size(), 0);
+        // Nothing went out: with the branch back, the reload's two are all the server saw.
+        estado->setBranchId(kCentro);
+        recargar();
+        const QJsonArray gets = b.requests(QStringLiteral("method=GET"));
+        QCOMPARE(gets.size(), 2);
+        for (const QJsonValue &g : gets)
+            QCOMPARE(g[QStringLiteral("query")][QStringLiteral("branchId")].toString(), kCentro);
     }
 
     // A failed reload with nothing listed says why (the screen offers "Reintentar"); a retry that
@@ -289,7 +295,7 @@ private slots:
         b.script(guion);
         QSignalSpy avisos(estado.get(), &TakeoutDeliveryState::aviso);
         estado->marcarEntregado(antes.id());
-        QVERIFY(avisos.wait(10000));
+        QVERIFY(avisos.wait(20000));
         if (!mensaje.isEmpty()) QCOMPARE(avisos.at(0).at(0).toString(), mensaje);
         QVERIFY(!avisos.at(0).at(0).toString().isEmpty());
         QCOMPARE(*fila(QStringLiteral("Domicilio: Julián Ortiz")), antes);

@@ -399,13 +399,19 @@ private slots:
         QVERIFY(!estado->hayPedido());
         QVERIFY(!estado->ocupado());
 
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"times", 1}, {"delay", 300}, {"passthrough", true}});
+        const QString envioRetenido = b.script({{"method", "POST"},
+                                                {"path", "/orders"},
+                                                {"times", 1},
+                                                {"holdReply", true},
+                                                {"passthrough", true}});
         auto envio = estado->enviar();
         QVERIFY(estado->ocupado());
+        QTRY_COMPARE(b.held(envioRetenido), 1);
         // A second send while one runs does nothing.
         QVERIFY(esperar(estado->enviar()).ok());
         estado->agregar(churrascoConHuevo(), QStringLiteral("cat-fuertes"));
+        QVERIFY(estado->ocupado());
+        QCOMPARE(b.release(envioRetenido), 1);
         QVERIFY(esperar(std::move(envio)).ok());
         QCOMPARE(peticiones("POST", "/orders").size(), 2);
         QCOMPARE(estado->lineasEnCarrito(), 1);

@@ -197,7 +197,8 @@ private slots:
         const QList<QJsonObject> enviados = c.pagosEnviados();
         QCOMPARE(enviados.size(), metodos.size());
         QCOMPARE(enviados[0]["nota"].toString(), QStringLiteral("invitado del dueño"));
-        QTest::qWait(200);
+        // pagar() ends after any printing it began: a connection it made waits at the printer now.
+        impresora.servidor.waitForNewConnection(0);
         QCOMPARE(impresora.conexiones, 0);
 
         QSignalSpy cerrar(h.get(), &PaymentSheetState::cerrar);
@@ -463,16 +464,25 @@ private slots:
         c.impresoraEn(impresora.servidor.serverPort());
         const OrderModel o = c.pedido(0, 1);
         auto h = c.hoja(o.id(), o.total());
-        c.b.script(
-            {{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"delay", 400}});
+        // Booked at once; its answer waits until the sheet was closed.
+        const QString registro = c.b.script({{"method", "POST"},
+                                             {"path", "/orders/:id/payments"},
+                                             {"passthrough", true},
+                                             {"holdReply", true},
+                                             {"times", 1}});
         QSignalSpy avisos(h.get(), &PaymentSheetState::aviso);
         h->principal();
         QVERIFY(h->ocupado());
+        QTRY_COMPARE(c.b.held(registro), 1);
         h->cerrada();
         if (destruida) h.reset();
-        QTRY_COMPARE(c.pedidoEnElServidor(o.id())[QStringLiteral("status")].toString(),
-                     QStringLiteral("CLOSED"));
-        QTest::qWait(800);
+        QCOMPARE(c.pedidoEnElServidor(o.id())[QStringLiteral("status")].toString(), QStringLiteral("CLOSED"));
+        QCOMPARE(c.b.release(registro), 1);
+        // The answer reached the orders (the bill left the open ones); what the sheet would have done
+        // with it would have begun then, and a round trip through the same client comes after.
+        QTRY_VERIFY(!c.orders->buscar(o.id()));
+        QVERIFY(esperar(c.api.get(QStringLiteral("/orders/") + o.id())).ok());
+        impresora.servidor.waitForNewConnection(0);
         if (h) {
             QVERIFY(!h->hecho());
             QVERIFY(!h->hayRecibo());

@@ -160,6 +160,7 @@ class TestPaymentSheetScreen : public QObject {
         QTest::mouseMove(v->window, QPoint(4, 4));
         if (QQuickItem *foco = v->window->activeFocusItem(); foco && foco->inherits("QQuickAbstractButton"))
             hoja()->property("contentItem").value<QQuickItem *>()->forceActiveFocus();
+        // Pacing for a picture a person looks at (the highlight fades); no check depends on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(imagen.save(QDir(m_capturas).filePath(nombre)));
@@ -335,18 +336,34 @@ private slots:
     void dismissedWhileSending() {
         const OrderModel o = pedido(1);
         cobrar(o);
-        b.script(
-            {{"method", "POST"}, {"path", "/orders/:id/payments"}, {"passthrough", true}, {"delay", 500}});
+        // Booked at once; its answer waits until the sheet was dismissed.
+        const QString registro = b.script({{"method", "POST"},
+                                           {"path", "/orders/:id/payments"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         v->pulsar(en("botonPrincipal"));
         QTRY_VERIFY(estado() && estado()->ocupado());
         QVERIFY(!enFila(0, "metodo")->isEnabled());
         QVERIFY(!en("botonAgregar")->isEnabled());
         QVERIFY(en("progresoPrincipal")->isVisible());
+        QTRY_COMPARE(b.held(registro), 1);
         QTest::keyClick(v->window, Qt::Key_Escape);
         QTRY_VERIFY(v->raiz->property("terminado").toBool());
         QTRY_VERIFY(!hoja());
-        QTest::qWait(900);
+        QCOMPARE(b.release(registro), 1);
+        // The answer reached the orders (the bill left the open ones); what the sheet would have done
+        // with it would have begun then, and a round trip through the same client comes after.
+        OrdersProvider *orders = root->get<OrdersProvider>();
+        QTRY_VERIFY(!orders->buscar(o.id()));
+        QVERIFY(esperar(orders->pedidosDelDia(QStringLiteral("branch-centro"),
+                                              QDateTime::currentDateTime().addDays(-1),
+                                              QDateTime::currentDateTime().addDays(1)))
+                    .ok());
         QVERIFY(!factura());
+        QCOMPARE(b.requests(QStringLiteral("method=GET&path=/orders/") + o.id() + QStringLiteral("/receipt"))
+                     .size(),
+                 0);
         bool cerrada = false;
         for (const QJsonValue &x : b.state()[QStringLiteral("orders")].toArray())
             if (x[QStringLiteral("id")].toString() == o.id())

@@ -167,14 +167,15 @@ private slots:
         // A pending change has nothing to retry.
         estado.entradas().at(2).reintentar();
         estado.reintentarEntrada(QStringLiteral("B"));
-        QTest::qWait(100);
         QCOMPARE(cargas.count(), 1);
         QCOMPARE(pedidosEnviados(), 1); // the refused attempt only
 
+        // A reload those two had started would have ended before the real retry's: one more load,
+        // and one only, is all there is once the retry is done.
         estado.entradas().at(0).reintentar();
         QVERIFY(estado.ocupado());
-        QTRY_COMPARE(cargas.count(), 2);
-        QVERIFY(!estado.ocupado());
+        QTRY_VERIFY(cargas.count() >= 2 && !estado.ocupado());
+        QCOMPARE(cargas.count(), 2);
         // The order, its lines and the cashier's other order went; the other restaurant's waits.
         QCOMPARE(estados(), QStringList{"O=pending"});
         QCOMPARE(estado.entradas().size(), 1);
@@ -213,9 +214,10 @@ private slots:
         estado.entradas().at(1).descartar();
         estado.descartar(QStringLiteral("D-2"));
         estado.descartar(QStringLiteral("no-existe"));
-        QTest::qWait(100);
         QCOMPARE(cargas.count(), 1);
+        // The file's statements run in order: a read now comes after any removal those asked for.
         QCOMPARE(estados(), (QStringList{"D-1=failed", "D-2=pending"}));
+        QCOMPARE(cargas.count(), 1);
 
         estado.entradas().at(0).descartar();
         QTRY_COMPARE(cargas.count(), 2);
@@ -269,8 +271,11 @@ private slots:
     void aRetryDuringADrainWaitsForIt() {
         encolar(QStringLiteral("W-1"));
         conSesion();
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        const QString envio = b.script({{"method", "POST"},
+                                        {"path", "/orders"},
+                                        {"passthrough", true},
+                                        {"holdReply", true},
+                                        {"times", 1}});
         SyncIssuesState estado(db(), sync());
         QSignalSpy cargas(&estado, &SyncIssuesState::cargada);
         estado.cargar();
@@ -280,8 +285,12 @@ private slots:
         sync().drain(); // another trigger got there first
         QVERIFY(sync().running());
         estado.reintentar();
-        QTest::qWait(200);
+        QTRY_COMPARE(b.held(envio), 1);
+        // A reload begun by the retry would have been read by now: the file's statements run in order.
+        QCOMPARE(estados(), QStringList{"W-1=pending"});
+        QVERIFY(sync().running());
         QCOMPARE(cargas.count(), 1); // still sending: the list would only repeat itself
+        QCOMPARE(b.release(envio), 1);
         QTRY_COMPARE(cargas.count(), 2);
         QVERIFY(!sync().running());
         QVERIFY(estado.vacia());
@@ -339,8 +348,12 @@ private slots:
         estado->cargar();
         QTRY_COMPARE(cargas.count(), 1);
         conSesion();
-        b.script(
-            {{"method", "POST"}, {"path", "/orders"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        // The retry's drain is on its way when the page goes: its answer waits for the test.
+        const QString envio = b.script({{"method", "POST"},
+                                        {"path", "/orders"},
+                                        {"passthrough", true},
+                                        {"holdReply", true},
+                                        {"times", 1}});
         // Another program holds the file's write lock and a write of ours waits for it on the database
         // thread, so the page's read, queued behind that write, is still waiting when the page goes.
         // (With the write-ahead log a lock no longer holds readers back; the queue of statements does.)
@@ -349,8 +362,8 @@ private slots:
         if (operacion == QLatin1String("cargar")) {
             otra = std::make_unique<SQLite::Database>(db().filePath().toStdString(), SQLite::OPEN_READWRITE);
             otra->exec("BEGIN IMMEDIATE");
+            // Queued on the database thread as it is asked for: the page's read goes behind it.
             escrituraEnEspera.emplace(db().putCache(QStringLiteral("prueba"), QStringLiteral("{}")));
-            QTest::qWait(50);
         }
         if (operacion == QLatin1String("cargar")) estado->cargar();
         if (operacion == QLatin1String("reintentar")) estado->reintentar();
@@ -358,6 +371,8 @@ private slots:
         estado.reset();
         // The work goes on without the page.
         if (operacion == QLatin1String("reintentar")) {
+            QTRY_COMPARE(b.held(envio), 1);
+            QCOMPARE(b.release(envio), 1);
             QTRY_VERIFY(!sync().running());
             QTRY_COMPARE(estados(), QStringList{"C-1=failed"});
         } else if (operacion == QLatin1String("descartar")) {
@@ -367,6 +382,8 @@ private slots:
             SyncIssuesState siguiente(db(), sync());
             QSignalSpy cargasDeLaSiguiente(&siguiente, &SyncIssuesState::cargada);
             siguiente.cargar();
+            // Nothing can come while the other program holds the lock, so no later event marks the
+            // moment: a short look is the only way to say it waits. Load cannot fail it, only hide a fault.
             QTest::qWait(200);
             QCOMPARE(cargasDeLaSiguiente.count(), 0);
             // The other program drops the refused change and lets go of the file. The closed page's
@@ -381,6 +398,8 @@ private slots:
             QCOMPARE(vistas, QStringList{"C-2=pending"});
             QCOMPARE(siguiente.entradas().size(), 1);
         }
+        // Lets anything still due to the gone page arrive while the sanitizer watches; no check
+        // depends on it.
         QTest::qWait(100);
     }
 };

@@ -234,7 +234,9 @@ private slots:
         encolar(QStringLiteral("Q-2"));
         QTRY_COMPARE(v.enLaInsignia(QStringLiteral("cuenta"))->property("text").toString(),
                      QStringLiteral("2"));
-        QTest::qWait(100);
+        // A page told of the change with the badge would have asked the file first: this read comes
+        // after its reply (the file's statements run in order).
+        QCOMPARE(estados(), (QStringList{"Q-1=pending", "Q-2=pending"}));
         QCOMPARE(v.filas().size(), 1);
     }
 

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QQmlProperty>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 #include <memory>
@@ -131,11 +132,18 @@ class TestFloorPlanScreen : public PantallaSobreLaApp {
             out << t->objectName().mid(5);
         return out;
     }
+    // Held until the card's area says it was a long press, however slow the machine.
     void mantener(QQuickItem *item) {
         QVERIFY(item);
+        QQuickItem *toque = VentanaQml::buscarItem(item, QStringLiteral("toque"));
+        QVERIFY(toque);
+        const int senal = toque->metaObject()->indexOfSignal("pressAndHold(QQuickMouseEvent*)");
+        QVERIFY(senal >= 0);
+        QSignalSpy sostenida(toque, toque->metaObject()->method(senal));
+        QVERIFY(sostenida.isValid());
         const QPoint centro = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mousePress(v->window, Qt::LeftButton, {}, centro);
-        QTest::qWait(1200);
+        QTRY_COMPARE(sostenida.count(), 1);
         QTest::mouseRelease(v->window, Qt::LeftButton, {}, centro);
     }
     QObject *avisos() const { return v->raiz->findChild<QObject *>(QStringLiteral("snackBarHost")); }
@@ -145,6 +153,7 @@ class TestFloorPlanScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Pacing for a picture a person looks at (transitions settle); no check depends on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -301,7 +310,6 @@ private slots:
             v->pulsar(crear);
             QTRY_VERIFY(!nueva->property("visible").toBool());
             QTRY_VERIFY(!root->get<TablesProvider>()->loading());
-            QTest::qWait(200);
         }
         const QJsonArray creadas = b.requests(QStringLiteral("method=POST&path=/tables"));
         QCOMPARE(creadas.size(), 2);
@@ -570,8 +578,7 @@ private slots:
                  qPrintable(enLaHoja("mensajeFinal")->property("text").toString()));
         v->pulsar(enLaHoja("botonPrincipal"));
         QTRY_VERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("hojaDeCobro")));
-        // Offline there is no invoice to choose.
-        QTest::qWait(200);
+        // Offline there is no invoice to choose (the choice would open as the charge sheet goes).
         QVERIFY(!v->raiz->findChild<QObject *>(QStringLiteral("invoiceTypeSheet")));
         {
             auto cola = esperar(root->database().pendingEntriesInOrder());
@@ -627,11 +634,14 @@ private slots:
             pagos += p[QStringLiteral("orderId")] == id;
         QCOMPARE(lineas, 3);
         QCOMPARE(pagos, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::any_of(eventos.cbegin(), eventos.cend(),
-                        [](const QJsonObject &e) { return e["type"] == "order.closed"; }),
-            10000);
-        QTest::qWait(200);
+        QTRY_VERIFY(std::any_of(eventos.cbegin(), eventos.cend(),
+                                [](const QJsonObject &e) { return e["type"] == "order.closed"; }));
+        // One connection delivers in order: once a mark sent now arrives, every event of the drain
+        // has arrived too.
+        QVERIFY(b.emitEvent(QStringLiteral("order.closed"), QJsonObject{{"type", "marca-de-la-prueba"}},
+                            QStringLiteral("branch-centro")) >= 1);
+        QTRY_VERIFY(std::any_of(eventos.cbegin(), eventos.cend(),
+                                [](const QJsonObject &e) { return e["type"] == "marca-de-la-prueba"; }));
         QCOMPARE(std::count_if(eventos.cbegin(), eventos.cend(),
                                [](const QJsonObject &e) { return e["type"] == "order.created"; }),
                  1);

@@ -112,12 +112,13 @@ private slots:
         entrar(kMesero);
         b.clearRequests();
         estado->cargar();
-        QTest::qWait(100);
         QCOMPARE(b.requests().size(), 0);
 
+        // Nothing went out before: the branch's load is all the server saw.
         estado->setBranchId(QStringLiteral("branch-centro"));
         cargarYEsperar();
         QCOMPARE(peticiones("GET", "/tables").size(), 1);
+        QCOMPARE(b.requests().size(), 3);
         QCOMPARE(peticiones("GET", "/orders").at(0).toObject().value("url").toString(),
                  QStringLiteral("/api/orders?branchId=branch-centro&status=OPEN"));
         const QString url = peticiones("GET", "/reservations").at(0).toObject().value("url").toString();
@@ -207,13 +208,14 @@ private slots:
         b.clearRequests();
         estado->crear(QStringLiteral("   "));
         estado->crear(QString());
-        QTest::qWait(100);
         QCOMPARE(peticiones("POST", "/tables").size(), 0);
         QVERIFY(!estado->ocupado());
 
         estado->crear(QStringLiteral("  Patio 1 "));
         QVERIFY(estado->ocupado());
         QTRY_VERIFY(!estado->ocupado());
+        // The blank ones sent nothing before it: its request is the only one.
+        QCOMPARE(peticiones("POST", "/tables").size(), 1);
         QCOMPARE(
             peticiones("POST", "/tables").at(0).toObject().value("body").toObject().value("name").toString(),
             QStringLiteral("Patio 1"));

@@ -322,13 +322,19 @@ private slots:
     // The list goes with the session; the copy stays, and a reply of the old session changes nothing.
     void signOutEmptiesTheListAndKeepsTheCopy() {
         cargar();
-        b.script(
-            {{"method", "GET"}, {"path", "/tables"}, {"times", 1}, {"delay", 400}, {"passthrough", true}});
+        const QString tardia = b.script({{"method", "GET"},
+                                         {"path", "/tables"},
+                                         {"times", 1},
+                                         {"holdReply", true},
+                                         {"passthrough", true}});
         auto tarde = mesas->loadTables(QStringLiteral("branch-norte"));
+        QTRY_COMPARE(b.held(tardia), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(mesas->tables().isEmpty());
         QVERIFY(!mesas->loading());
         QVERIFY(mesas->cacheKey().isEmpty());
+        // The old session's reply arrives only now.
+        QCOMPARE(b.release(tardia), 1);
         const auto r = esperar(std::move(tarde));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QVERIFY(mesas->tables().isEmpty());
