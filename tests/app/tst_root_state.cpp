@@ -333,8 +333,14 @@ private slots:
         VentanaQml v;
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("cargandoSucursales")));
-        // The wait draws only the background at first; its indicator comes once the wait lasts.
-        QVERIFY(!v.visible(QStringLiteral("indicadorDeCarga")));
+        // The wait draws only the background at first; its indicator comes once the wait lasts: it
+        // is hidden for as long as the page's half-second timer runs, however slow the machine.
+        QObject *reloj = nullptr;
+        for (QObject *o : v.enLaPagina(QStringLiteral("cargandoSucursales"))->findChildren<QObject *>())
+            if (QByteArrayView(o->metaObject()->className()) == "QQmlTimer") reloj = o;
+        QVERIFY(reloj);
+        QCOMPARE(reloj->property("interval").toInt(), 500);
+        QCOMPARE(v.visible(QStringLiteral("indicadorDeCarga")), !reloj->property("running").toBool());
         QTRY_VERIFY(v.visible(QStringLiteral("indicadorDeCarga")));
         QCOMPARE(b.held(perfil), 1);
         QCOMPARE(b.release(perfil), 1);

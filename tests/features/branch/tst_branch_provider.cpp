@@ -500,7 +500,10 @@ private slots:
         QFETCH(QJsonObject, guion);
         QFETCH(bool, guardada);
         entrarEnRestauranteNuevo();
-        api.setTimeLimits(400ms, 60s);
+        // A short limit only where the client must give up on the save; the check's reload, held
+        // below, must not be cut by it.
+        const bool seRinde = guion.value("hang").toBool() || guion.value("holdReply").toBool();
+        if (seRinde) api.setTimeLimits(400ms, 60s);
         QJsonObject s = guion;
         s.insert("method", "POST");
         s.insert("path", "/branches");
@@ -513,6 +516,10 @@ private slots:
         QSignalSpy creada(&estado, &CreateFirstBranchState::creada);
         estado.setNombre(QStringLiteral(" Sur "));
         estado.crear();
+        // The save has left with its short limit; the reload, which starts no sooner than that limit
+        // after the save gave up, gets the usual one.
+        QTRY_COMPARE(pedidos("POST", "/branches").size(), 1);
+        api.setTimeLimits(8s, 60s);
         QTRY_VERIFY(estado.incierto()->bloqueaEnvio());
         QVERIFY(estado.incierto()->mensaje().startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
         QVERIFY(!estado.hayError());

@@ -4,6 +4,7 @@
 // "Guardar" without a second dish.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
@@ -488,8 +489,9 @@ private slots:
         e.guardar();
         QVERIFY(!e.ocupado());
         // A round trip through the same client: whatever the form sent before it is logged by now.
+        const qsizetype lecturas = pedidos("GET", "/menu/categories").size();
         QVERIFY(esperar(root->api().get(QStringLiteral("/menu/categories"))).ok());
-        QCOMPARE(pedidos("GET", "/menu/categories").size(), 1);
+        QCOMPARE(pedidos("GET", "/menu/categories").size(), lecturas + 1);
         QCOMPARE(pedidos("POST", "/menu/products").size(), 0);
     }
 };

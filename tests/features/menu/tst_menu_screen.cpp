@@ -6,6 +6,7 @@
 // menu with its promotions, wide and narrow.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/platform/selector_de_archivos.h"
 #include "core/ui/app_theme.h"
