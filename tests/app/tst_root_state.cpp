@@ -330,6 +330,9 @@ private slots:
         const QString perfil = b.script(
             {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"hold", true}, {"times", 1}});
         arrancar(b.token(kCajero), QStringLiteral("1"));
+        // The profile is held while the window loads and its indicator comes: a loaded machine must
+        // not see the request's own limit cut it meanwhile (the restore asks once the store answers).
+        app->api().setTimeLimits(60s, 60s);
         VentanaQml v;
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("cargandoSucursales")));
