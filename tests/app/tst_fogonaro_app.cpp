@@ -272,6 +272,8 @@ private slots:
         QObject *window = engine.rootObjects().constFirst();
         auto buscar = [window](const char *nombre) { return window->findChild<QQuickItem *>(nombre); };
         QTRY_VERIFY(buscar("loginScreen"));
+        // Not an order: what must not happen is a file read nobody asks for, and nothing the start-up
+        // must do afterwards would show it; a short look lets a stray read show up.
         QTest::qWait(100);
 
         const QStringList alArrancar = leidos.deFogonaro();

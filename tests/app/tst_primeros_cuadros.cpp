@@ -17,6 +17,29 @@ qint64 ahora() {
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// Counts the window's swapped frames on the interface thread. Queued behind whatever the watcher
+// posts from the same frame, so by the time a frame is counted here the watcher has told its news.
+class ContadorDeCuadros {
+public:
+    explicit ContadorDeCuadros(QQuickWindow &ventana) : m_ventana(ventana) {
+        QObject::connect(
+            &ventana, &QQuickWindow::frameSwapped, &ventana, [this] { ++m_cuadros; }, Qt::QueuedConnection);
+    }
+    // Asks for `n` more frames, one after the other, and answers whether each was swapped.
+    [[nodiscard]] bool dibujar(int n) {
+        for (int i = 0; i < n; ++i) {
+            const int antes = m_cuadros;
+            m_ventana.update();
+            if (!QTest::qWaitFor([&] { return m_cuadros > antes; }, 20000)) return false;
+        }
+        return true;
+    }
+
+private:
+    QQuickWindow &m_ventana;
+    int m_cuadros = 0;
+};
 } // namespace
 
 class TestPrimerosCuadros : public QObject {
@@ -34,16 +57,14 @@ private slots:
         });
         QSignalSpy primero(&cuadros, &PrimerosCuadros::primerCuadro);
         QSignalSpy contenido(&cuadros, &PrimerosCuadros::primerCuadroConContenido);
+        ContadorDeCuadros contador(ventana);
         ventana.show();
         QTRY_COMPARE(primero.count(), 1);
         const qint64 delPrimero = primero.at(0).at(0).toLongLong();
         QVERIFY(delPrimero >= antes);
         QVERIFY(delPrimero <= ahora());
         // Frames go on while the content is not there: none of them counts for it.
-        for (int i = 0; i < 3; ++i) {
-            ventana.update();
-            QTest::qWait(30);
-        }
+        QVERIFY(contador.dibujar(3));
         QVERIFY(preguntas > 0);
         QCOMPARE(contenido.count(), 0);
 
@@ -57,10 +78,7 @@ private slots:
 
         // Later frames tell nothing more, and the content is no longer asked about.
         const int preguntado = preguntas;
-        for (int i = 0; i < 3; ++i) {
-            ventana.update();
-            QTest::qWait(30);
-        }
+        QVERIFY(contador.dibujar(3));
         QCOMPARE(primero.count(), 1);
         QCOMPARE(contenido.count(), 1);
         QCOMPARE(preguntas, preguntado);
@@ -73,10 +91,10 @@ private slots:
         PrimerosCuadros cuadros(ventana);
         QSignalSpy primero(&cuadros, &PrimerosCuadros::primerCuadro);
         QSignalSpy contenido(&cuadros, &PrimerosCuadros::primerCuadroConContenido);
+        ContadorDeCuadros contador(ventana);
         ventana.show();
         QTRY_COMPARE(primero.count(), 1);
-        ventana.update();
-        QTest::qWait(100);
+        QVERIFY(contador.dibujar(2));
         QCOMPARE(contenido.count(), 0);
     }
 };

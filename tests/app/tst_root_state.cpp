@@ -121,7 +121,29 @@ class TestRootState : public QObject {
             QJsonObject{{"type", "order.created"}, {"orderId", orderId}, {"branchId", branchId}}, branchId);
     }
     // Lets whatever was going to happen happen, so that a count that must stay the same is read late.
+    // Not an order: what it guards against is a request nobody should send, and nothing the client
+    // must do afterwards would show that it was not sent. A loaded machine can only make this look
+    // miss a fault, never fail a sound program.
     static void dejarPasar() { QTest::qWait(300); }
+    // The ids of the "order.created" events forwarded so far, read after one more event of the same
+    // room has come through: the realtime channel delivers in order, so an extra copy of an earlier
+    // event would have arrived before it.
+    QStringList reenviadosHastaLaMarca(QSignalSpy &reenviados, const QString &branchId) {
+        const QString marcaFinal = QStringLiteral("o-marca-final");
+        if (emitirPedidoCreado(branchId, marcaFinal) != 1) return {QStringLiteral("<la marca no llegó>")};
+        QStringList ids;
+        const auto ultimo = [&] {
+            return reenviados.isEmpty()
+                       ? QString()
+                       : reenviados.constLast().at(0).toJsonObject().value("orderId").toString();
+        };
+        if (!QTest::qWaitFor([&] { return ultimo() == marcaFinal; }, 20000))
+            return {QStringLiteral("<la marca no llegó>")};
+        for (const QList<QVariant> &senal : std::as_const(reenviados))
+            ids << senal.at(0).toJsonObject().value("orderId").toString();
+        ids.removeLast();
+        return ids;
+    }
 
 private slots:
     void initTestCase() {
@@ -238,7 +260,8 @@ private slots:
         QTest::addColumn<QList<RootState::Ruta>>("rutas");
         QTest::addColumn<QString>("marcaDespues");
         using R = RootState;
-        const QJsonObject lenta{{"passthrough", true}, {"delay", 400}};
+        // Held until the test has seen the wait (or the sign-in) the restore shows meanwhile.
+        const QJsonObject lenta{{"passthrough", true}, {"hold", true}};
         QTest::newRow("left saved and restored")
             << "1" << true << 0 << lenta << QList<R::Ruta>{R::Cargando, R::ElegirSucursal} << "1";
         QTest::newRow("left saved, nothing in the store")
@@ -251,8 +274,7 @@ private slots:
             << QList<R::Ruta>{R::Cargando, R::Ingreso} << "0";
         QTest::newRow("left saved, the server slower than the wait")
             << "1" << true << 0
-            << QJsonObject{{"passthrough", true},
-                           {"delay", RootState::kEsperaMaximaDeLaSesionGuardadaMs + 1500}}
+            << QJsonObject{{"passthrough", true}, {"hold", true}, {"soltarTrasElLimite", true}}
             << QList<R::Ruta>{R::Cargando, R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
         QTest::newRow("not marked: the sign-in until restored")
             << "0" << true << 0 << lenta << QList<R::Ruta>{R::Ingreso, R::Cargando, R::ElegirSucursal} << "1";
@@ -264,15 +286,27 @@ private slots:
         QFETCH(QJsonObject, respuesta);
         QFETCH(QList<RootState::Ruta>, rutas);
         QFETCH(QString, marcaDespues);
+        // The slow server answers only once the wait's limit has passed and the sign-in shows.
+        const bool soltarTrasElLimite = respuesta.take("soltarTrasElLimite").toBool();
+        QString retenida;
         if (!respuesta.isEmpty()) {
             respuesta.insert("method", "GET");
             respuesta.insert("path", "/users/me");
             respuesta.insert("times", 1);
-            b.script(respuesta);
+            retenida = b.script(respuesta);
         }
         arrancar(conToken ? std::optional<QString>(b.token(kCajero)) : std::nullopt, marcaAntes,
                  fallosDelAlmacen);
-        QTRY_COMPARE_WITH_TIMEOUT(recorrido, rutas, RootState::kEsperaMaximaDeLaSesionGuardadaMs + 8000);
+        if (respuesta.value("hold").toBool()) {
+            QTRY_COMPARE(b.held(retenida), 1);
+            if (soltarTrasElLimite)
+                QTRY_COMPARE_WITH_TIMEOUT(recorrido, rutas.first(2),
+                                          RootState::kEsperaMaximaDeLaSesionGuardadaMs + 20000);
+            else
+                QCOMPARE(recorrido, rutas.first(1));
+            QCOMPARE(b.release(retenida), 1);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(recorrido, rutas, RootState::kEsperaMaximaDeLaSesionGuardadaMs + 20000);
         dejarPasar();
         QCOMPARE(recorrido, rutas);
         QCOMPARE(marca(), marcaDespues);
@@ -293,16 +327,27 @@ private slots:
     // With the mark, the shell never builds the sign-in while the saved session is restored: the
     // wait's page shows, and then the branch picker.
     void theShellWaitsForASessionLeftSaved() {
-        b.script(
-            {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        const QString perfil = b.script(
+            {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"hold", true}, {"times", 1}});
         arrancar(b.token(kCajero), QStringLiteral("1"));
+        // The profile is held while the window loads and its indicator comes: a loaded machine must
+        // not see the request's own limit cut it meanwhile (the restore asks once the store answers).
+        app->api().setTimeLimits(60s, 60s);
         VentanaQml v;
         QVERIFY(v.abrir(kVentana, QStringLiteral("qrc:/tst_root_state/Ventana.qml"), {}, false));
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("cargandoSucursales")));
-        // The wait draws only the background at first; its indicator comes once the wait lasts.
-        QVERIFY(!v.visible(QStringLiteral("indicadorDeCarga")));
+        // The wait draws only the background at first; its indicator comes once the wait lasts: it
+        // is hidden for as long as the page's half-second timer runs, however slow the machine.
+        QObject *reloj = nullptr;
+        for (QObject *o : v.enLaPagina(QStringLiteral("cargandoSucursales"))->findChildren<QObject *>())
+            if (QByteArrayView(o->metaObject()->className()) == "QQmlTimer") reloj = o;
+        QVERIFY(reloj);
+        QCOMPARE(reloj->property("interval").toInt(), 500);
+        QCOMPARE(v.visible(QStringLiteral("indicadorDeCarga")), !reloj->property("running").toBool());
         QTRY_VERIFY(v.visible(QStringLiteral("indicadorDeCarga")));
-        QTRY_VERIFY_WITH_TIMEOUT(v.enLaPagina(QStringLiteral("branchPickerScreen")), 10000);
+        QCOMPARE(b.held(perfil), 1);
+        QCOMPARE(b.release(perfil), 1);
+        QTRY_VERIFY(v.enLaPagina(QStringLiteral("branchPickerScreen")));
         QVERIFY(!recorrido.contains(RootState::Ingreso));
         QVERIFY(!v.window->findChild<QQuickItem *>(QStringLiteral("loginScreen")));
     }
@@ -310,14 +355,15 @@ private slots:
     // Until the saved session is restored the sign-in shows; then the restaurant's branches.
     void aSavedSessionShowsTheSignInUntilItIsRestored() {
         const QString token = b.token(kCajero);
-        b.script(
-            {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        const QString perfil = b.script(
+            {{"method", "GET"}, {"path", "/users/me"}, {"passthrough", true}, {"hold", true}, {"times", 1}});
         arrancar(token);
         QCOMPARE(estado->ruta(), RootState::Ingreso);
         QCOMPARE(app->construidos(), QStringList{QStringLiteral("AuthProvider")});
-        QTest::qWait(300);
+        QTRY_COMPARE(b.held(perfil), 1);
         QCOMPARE(estado->ruta(), RootState::Ingreso);
-        QTRY_COMPARE_WITH_TIMEOUT(estado->ruta(), RootState::ElegirSucursal, 10000);
+        QCOMPARE(b.release(perfil), 1);
+        QTRY_COMPARE(estado->ruta(), RootState::ElegirSucursal);
         QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando,
                                                     RootState::ElegirSucursal}));
         QCOMPARE(auth().email(), kCajero);
@@ -435,9 +481,8 @@ private slots:
         QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-2")), 0);
         QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-norte"), QStringLiteral("o-3")), 1);
         QTRY_COMPARE(reenviados.count(), 2);
-        dejarPasar();
-        QCOMPARE(reenviados.count(), 2);
-        QCOMPARE(reenviados.at(1).at(0).toJsonObject().value("orderId").toString(), QStringLiteral("o-3"));
+        QCOMPARE(reenviadosHastaLaMarca(reenviados, QStringLiteral("branch-norte")),
+                 (QStringList{QStringLiteral("o-1"), QStringLiteral("o-3")}));
     }
 
     // Each event of the room reaches the tables and then the orders: by the time the orders hear of a
@@ -514,8 +559,8 @@ private slots:
         QTRY_COMPARE(salas(), QStringList{kSalaCentro});
         QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-4")), 1);
         QTRY_COMPARE(reenviados.count(), 1);
-        dejarPasar();
-        QCOMPARE(reenviados.count(), 1);
+        QCOMPARE(reenviadosHastaLaMarca(reenviados, QStringLiteral("branch-centro")),
+                 QStringList{QStringLiteral("o-4")});
     }
 
     // Someone else signs in while a session is open: nothing of the previous session's room stays.
@@ -555,8 +600,8 @@ private slots:
         QTRY_COMPARE(salas(), QStringList{kSalaCentro});
         QCOMPARE(emitirPedidoCreado(QStringLiteral("branch-centro"), QStringLiteral("o-6")), 1);
         QTRY_COMPARE(reenviados.count(), 1);
-        dejarPasar();
-        QCOMPARE(reenviados.count(), 1);
+        QCOMPARE(reenviadosHastaLaMarca(reenviados, QStringLiteral("branch-centro")),
+                 QStringList{QStringLiteral("o-6")});
         QCOMPARE(recorrido.constLast(), RootState::Panel);
     }
 

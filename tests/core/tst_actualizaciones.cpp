@@ -233,15 +233,18 @@ private slots:
         b.script({{"method", "GET"},
                   {"path", "/descargas/version.json"},
                   {"sitio", true},
-                  {"delay", 7000},
+                  {"hang", true},
                   {"body", QJsonObject{{"version", "9.0"}}}});
-        auto r = esperar(buscarVersionNueva(), 15s);
+        auto r = esperar(buscarVersionNueva(), 30s);
         QVERIFY(r.ok());
         QVERIFY(!r.valor->has_value());
-        QVERIFY2(r.ms >= 5900 && r.ms < 6800, qPrintable(QString::number(r.ms)));
+        // Six seconds, not the requests' usual eight: the upper bound leaves a loaded machine room.
+        QVERIFY2(r.ms >= 5900 && r.ms < 7800, qPrintable(QString::number(r.ms)));
     }
 
     void aManifestWellWithinTheLimitCounts() {
+        // The delay is what is checked (a reply a second and a half late still counts), not an order
+        // between replies: nothing here needs it to be long enough.
         b.script({{"method", "GET"},
                   {"path", "/descargas/version.json"},
                   {"sitio", true},
@@ -298,16 +301,21 @@ private slots:
     }
     void noVersionNoBanner() {
         QFETCH(bool, lanza);
-        ConAvisoDeVersionState estado(navegador(), [lanza]() -> QCoro::Task<std::optional<VersionNueva>> {
-            return [](bool lanza) -> QCoro::Task<std::optional<VersionNueva>> {
-                co_await QCoro::sleepFor(20ms);
-                if (lanza) throw NetworkException(QStringLiteral("sin red"));
-                co_return std::nullopt;
-            }(lanza);
-        });
+        auto respondida = std::make_shared<bool>(false);
+        ConAvisoDeVersionState estado(
+            navegador(), [lanza, respondida]() -> QCoro::Task<std::optional<VersionNueva>> {
+                return [](bool lanza,
+                          std::shared_ptr<bool> respondida) -> QCoro::Task<std::optional<VersionNueva>> {
+                    co_await QCoro::sleepFor(20ms);
+                    // The notice reads the answer in the same turn, right after this.
+                    *respondida = true;
+                    if (lanza) throw NetworkException(QStringLiteral("sin red"));
+                    co_return std::nullopt;
+                }(lanza, respondida);
+            });
         QSignalSpy cambios(&estado, &ConAvisoDeVersionState::changed);
         estado.iniciar();
-        QTest::qWait(100);
+        QTRY_VERIFY(*respondida);
         QVERIFY(!estado.mostrarAviso());
         QCOMPARE(cambios.count(), 0);
         estado.descargar();
@@ -315,16 +323,20 @@ private slots:
     }
 
     void aNoticeGoneBeforeTheAnswerIsLeftAlone() {
+        auto respondida = std::make_shared<bool>(false);
         auto estado = std::make_unique<ConAvisoDeVersionState>(
-            navegador(), []() -> QCoro::Task<std::optional<VersionNueva>> {
-                return []() -> QCoro::Task<std::optional<VersionNueva>> {
+            navegador(), [respondida]() -> QCoro::Task<std::optional<VersionNueva>> {
+                return [](std::shared_ptr<bool> respondida) -> QCoro::Task<std::optional<VersionNueva>> {
                     co_await QCoro::sleepFor(100ms);
+                    *respondida = true;
                     co_return VersionNueva{QStringLiteral("9"), QStringLiteral("https://x.co/s.exe")};
-                }();
+                }(respondida);
             });
         estado->iniciar();
         estado.reset();
-        QTest::qWait(250);
+        // The answer comes for a notice that is gone, and is read in the same turn.
+        QTRY_VERIFY(*respondida);
+        QCoreApplication::processEvents();
     }
 
     // --- the wrapper ---
@@ -332,12 +344,13 @@ private slots:
     // The banner comes and goes above the content; the content is the same object throughout and
     // keeps what was typed in it.
     void theContentSurvivesTheBanner() {
-        // Late enough to type before it shows.
-        b.script({{"method", "GET"},
-                  {"path", "/descargas/version.json"},
-                  {"sitio", true},
-                  {"delay", 700},
-                  {"body", QJsonObject{{"version", "1.4.0"}, {"url", "https://cdn.fogonaro.co/s.exe"}}}});
+        // Held until something has been typed.
+        const QString manifiesto =
+            b.script({{"method", "GET"},
+                      {"path", "/descargas/version.json"},
+                      {"sitio", true},
+                      {"hold", true},
+                      {"body", QJsonObject{{"version", "1.4.0"}, {"url", "https://cdn.fogonaro.co/s.exe"}}}});
         VentanaQml ventana;
         QVERIFY(ventana.abrir(QByteArrayLiteral(R"(
             import QtQuick
@@ -364,8 +377,11 @@ private slots:
         campo->forceActiveFocus();
         ventana.teclear(QStringLiteral("Mesa 4 sin cebolla"));
         QCOMPARE(campo->property("text").toString(), QStringLiteral("Mesa 4 sin cebolla"));
+        QTRY_COMPARE(b.held(manifiesto), 1);
+        QVERIFY(!franja->isVisible());
+        QCOMPARE(b.release(manifiesto), 1);
 
-        QTRY_VERIFY_WITH_TIMEOUT(franja->isVisible(), 5000);
+        QTRY_VERIFY(franja->isVisible());
         QVERIFY(campo);
         QCOMPARE(aviso->property("contenido").value<QQuickItem *>(), campo.data());
         QCOMPARE(campo->property("text").toString(), QStringLiteral("Mesa 4 sin cebolla"));

@@ -87,6 +87,8 @@ private slots:
         QCOMPARE(r.trasFallo(falloDe(tipo), comprobacionFalsa(recarga)), incierto);
         QCOMPARE(r.bloqueaEnvio(), incierto);
         if (!incierto) {
+            // Not an order: a check nobody should start has nothing after it to wait for; the look
+            // outlasts the fake check's own 20 ms.
             QTest::qWait(60);
             QCOMPARE(recarga->llamadas, 0);
             QCOMPARE(r.mensaje(), QString());
@@ -144,6 +146,8 @@ private slots:
         QCOMPARE(r.mensaje(), mensajeFinal);
         // Once settled there is nothing to check again.
         r.comprobarDeNuevo();
+        QVERIFY(!r.comprobando());
+        // Not an order: a check that should not start has nothing after it to wait for.
         QTest::qWait(60);
         QCOMPARE(recarga->llamadas, respuestas.size());
         r.olvidar();
@@ -248,6 +252,7 @@ private slots:
         QVERIFY(r->trasFallo(falloDe("500"), comprobacionFalsa(recarga)));
         r.reset();
         QTRY_COMPARE(recarga->llamadas, 1);
+        // The answer is read in the turn that counted it; a few more turns let anything it posted run.
         QTest::qWait(30);
     }
 };

@@ -78,6 +78,7 @@ TestCase {
         compare(respuestas, [data.esperado])
         // A later cerrarCon on the closed sheet answers nothing more.
         hoja.cerrarCon({cantidad: 9})
+        // Not an order: an answer that must not come has nothing after it to wait for.
         wait(50)
         compare(respuestas, [data.esperado])
 

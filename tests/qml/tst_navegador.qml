@@ -64,6 +64,7 @@ TestCase {
         // Each callback runs once only.
         nav.abrir(paginaComponent, {nombre: "d"})
         nav.cerrar()
+        // Not an order: a second call that must not come has nothing after it to wait for.
         wait(50)
         compare(cerradas.length, 2)
     }

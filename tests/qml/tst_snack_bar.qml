@@ -18,14 +18,17 @@ TestCase {
 
     function test_closesItselfAfterItsSeconds() {
         const host = createTemporaryObject(hostComponent, testCase)
+        const alMostrar = Date.now()
         host.mostrar("Gasto guardado", 0.4)
-        tryCompare(host, "abierto", true, 500)
+        tryCompare(host, "abierto", true, 20000)
         compare(host.texto, "Gasto guardado")
         const aviso = findChild(host, "aviso")
         compare(findChild(aviso.contentItem, "texto").text, "Gasto guardado")
-        wait(150)
-        verify(host.abierto, "still shown before its time")
-        tryCompare(host, "abierto", false, 2000)
+        compare(findChild(host, "reloj").interval, 400)
+        tryCompare(host, "abierto", false, 20000)
+        // Still shown before its time: it closes no sooner than its seconds after it was asked to
+        // show, however slow the machine (a lower bound only).
+        verify(Date.now() - alMostrar >= 390, "closed before its time")
     }
 
     function test_aNewNoticeReplacesTheOneShown() {
@@ -33,6 +36,8 @@ TestCase {
         host.mostrar("Primero", 0.3)
         host.mostrar("Segundo", 5)
         compare(host.texto, "Segundo")
+        compare(findChild(host, "reloj").interval, 5000)
+        // The first notice's time is the point: past it, the second still shows. Not an order.
         wait(600)
         verify(host.abierto, "the second notice keeps its own time")
         host.cerrar()

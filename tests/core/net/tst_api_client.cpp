@@ -329,9 +329,13 @@ private slots:
 
     void slowBodyCountsAgainstTheTotalLimit() {
         api.setTimeLimits(600ms, 60s);
-        backend.script({{"method", "GET"}, {"path", "/lento"}, {"delay", 1500}, {"body", QJsonObject{}}});
+        // Held past the limit, then let go: the late answer finds the request already given up.
+        const QString lento =
+            backend.script({{"method", "GET"}, {"path", "/lento"}, {"hold", true}, {"body", QJsonObject{}}});
         auto r = esperar(api.get(QStringLiteral("/lento")));
         QCOMPARE(r.mensaje(), QStringLiteral("Tiempo de espera agotado"));
+        QCOMPARE(backend.held(lento), 1);
+        QCOMPARE(backend.release(lento), 1);
     }
 
     void getBytes() {

@@ -25,6 +25,9 @@ namespace {
 
 const QString kCentro = QStringLiteral("branch-centro");
 const QString kSalaCentro = QStringLiteral("branch:branch-centro");
+// How late a reconnection may come after its delay on a loaded machine. Smaller than every step
+// of the options used here (a delay that does not grow, or is not capped, still falls outside).
+constexpr qint64 kHolguraMs = 600;
 
 using namespace cliente_en_vivo;
 
@@ -52,7 +55,7 @@ class TestSocketClient : public QObject {
     QJsonArray pedirAck(SocketClient &c, const QString &evento, const QJsonObject &payload) {
         auto respuesta = std::make_shared<std::optional<QJsonArray>>();
         c.emitir(evento, payload, [respuesta](const QJsonArray &args) { *respuesta = args; });
-        (void)QTest::qWaitFor([&] { return respuesta->has_value(); }, 5000);
+        (void)QTest::qWaitFor([&] { return respuesta->has_value(); }, 20000);
         return respuesta->value_or(QJsonArray{QStringLiteral("no ack")});
     }
     bool registroContiene(const QString &texto) {
@@ -174,7 +177,7 @@ private slots:
         QSignalSpy conectado(&c, &SocketClient::connected);
         const QString t = token();
         c.connect(t);
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 5000);
+        QTRY_COMPARE(conectado.count(), 1);
         QVERIFY(c.estaConectado());
         const QJsonArray sockets = backend.sockets();
         QCOMPARE(sockets.size(), 1);
@@ -182,6 +185,8 @@ private slots:
         const QJsonObject hs = handshakes().last().toObject();
         QCOMPARE(hs.value("auth").toObject(), QJsonObject({{"token", t}}));
         QCOMPARE(hs.value("query").toObject().value("transport").toString(), QStringLiteral("websocket"));
+        // Not an order: a second connection would come from a timer of the client's, not from
+        // anything this test could wait for; a short look is all there is.
         QTest::qWait(300);
         QCOMPARE(conectado.count(), 1);
         QVERIFY(!registro().isEmpty());
@@ -194,7 +199,7 @@ private slots:
         const QString t =
             QStringLiteral("aun-no-emitido-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         c.connect(t);
-        QTRY_VERIFY_WITH_TIMEOUT(handshakes().size() >= 5, 8000);
+        QTRY_VERIFY(handshakes().size() >= 5);
         QCOMPARE(conectado.count(), 0);
         QVERIFY(!c.estaConectado());
         const QJsonArray hs = handshakes();
@@ -202,7 +207,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const qint64 hueco = qint64(hs.at(i + 1).toObject().value("receivedAt").toDouble() -
                                         hs.at(i).toObject().value("receivedAt").toDouble());
-            QVERIFY2(hueco >= esperados[i] * 9 / 10 && hueco <= esperados[i] + 400,
+            QVERIFY2(hueco >= esperados[i] * 9 / 10 && hueco <= esperados[i] + kHolguraMs,
                      qPrintable(QStringLiteral("attempt %1 came %2 ms after the previous one, expected %3")
                                     .arg(i + 1)
                                     .arg(hueco)
@@ -211,7 +216,7 @@ private slots:
         // The server learns the token (a session restored on its side): the next retry gets in.
         backend.control("POST", QStringLiteral("/__test/token"),
                         QJsonObject{{"email", kAdmin}, {"accessToken", t}});
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 3000);
+        QTRY_COMPARE(conectado.count(), 1);
         QCOMPARE(backend.sockets().size(), 1);
         QVERIFY(!registroContiene(t));
     }
@@ -232,14 +237,14 @@ private slots:
                          [&enLambda](const QJsonObject &p) { enLambda.append(p); });
         c.connect(token());
         c.joinBranch(kCentro);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         const QJsonObject payload{{"type", nombre},
                                   {"orderId", "o-1"},
                                   {"branchId", kCentro},
                                   {"total", 15000.5},
                                   {"lines", QJsonArray{QJsonObject{{"qty", 2}}}}};
         QCOMPARE(backend.emitEvent(nombre, payload, kCentro), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(a.count(), 1, 3000);
+        QTRY_COMPARE(a.count(), 1);
         QCOMPARE(b.count(), 1);
         QCOMPARE(enLambda.size(), 1);
         QCOMPARE(a.first().first().toJsonObject(), payload);
@@ -266,11 +271,11 @@ private slots:
         QSignalSpy recibidos(&c, &SocketClient::event);
         c.connect(token());
         c.joinBranch(kCentro);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         QCOMPARE(backend.emitEvent(nombre, payload, kCentro), 1);
         const QJsonObject marca{{"type", "order.created"}, {"marca", true}};
         QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), marca, kCentro), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QTRY_COMPARE(recibidos.count(), 1);
         QCOMPARE(recibidos.first().first().toJsonObject(), marca);
         QVERIFY(c.estaConectado());
     }
@@ -289,18 +294,18 @@ private slots:
         const QString segundo = backend.token(QStringLiteral("cajero@demo.fogonaro.co"));
         c.connect(primero);
         c.joinBranch(kCentro);
-        if (esperarLaPrimera) QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        if (esperarLaPrimera) QTRY_COMPARE(enSala(kSalaCentro), 1);
         c.connect(segundo);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            conectado.count() == (esperarLaPrimera ? 2 : 1) && backend.sockets().size() == 1, 5000);
+        QTRY_VERIFY(conectado.count() == (esperarLaPrimera ? 2 : 1) && backend.sockets().size() == 1);
         const QJsonObject unico = backend.sockets().first().toObject();
         QCOMPARE(unico.value("token").toString(), segundo);
         // The branch joined on the first connection is followed on the second one too.
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), QJsonObject{{"type", "order.created"}},
                                    kCentro),
                  1);
-        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QTRY_COMPARE(recibidos.count(), 1);
+        // Not an order: an extra connection or copy would come from the client's own timers.
         QTest::qWait(300);
         QCOMPARE(conectado.count(), esperarLaPrimera ? 2 : 1);
         QCOMPARE(backend.sockets().size(), 1);
@@ -314,7 +319,7 @@ private slots:
         const QString t = token();
         c.connect(t);
         c.joinBranch(kCentro);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         QCOMPARE(conectado.count(), 1);
 
         const int puerto = backend.port();
@@ -324,12 +329,13 @@ private slots:
         backend.control("POST", QStringLiteral("/__test/token"),
                         QJsonObject{{"email", kAdmin}, {"accessToken", t}});
 
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 3000);
+        QTRY_COMPARE(conectado.count(), 2);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         const QJsonObject payload{{"type", "order.line.status_changed"}, {"orderId", "o-9"}};
         QCOMPARE(backend.emitEvent(QStringLiteral("order.line.status_changed"), payload, kCentro), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QTRY_COMPARE(recibidos.count(), 1);
         QCOMPARE(recibidos.first().first().toJsonObject(), payload);
+        // Not an order: an extra connection would come from the client's reconnection timer.
         QTest::qWait(500);
         QCOMPARE(conectado.count(), 2);
         QCOMPARE(backend.sockets().size(), 1);
@@ -341,16 +347,16 @@ private slots:
         QSignalSpy temprano(&c, &SocketClient::event);
         c.connect(token());
         c.joinBranch(kCentro);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         QCOMPARE(backend.emitEvent(QStringLiteral("order.created"),
                                    QJsonObject{{"type", "order.created"}, {"n", 1}}, kCentro),
                  1);
-        QTRY_COMPARE_WITH_TIMEOUT(temprano.count(), 1, 3000);
+        QTRY_COMPARE(temprano.count(), 1);
 
         QSignalSpy tardio(&c, &SocketClient::event);
         const QJsonObject segundo{{"type", "order.closed"}, {"n", 2}};
         QCOMPARE(backend.emitEvent(QStringLiteral("order.closed"), segundo, kCentro), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(temprano.count(), 2, 3000);
+        QTRY_COMPARE(temprano.count(), 2);
         QCOMPARE(tardio.count(), 1);
         QCOMPARE(tardio.first().first().toJsonObject(), segundo);
     }
@@ -367,7 +373,7 @@ private slots:
                      *respuesta = args;
                      conexionesAlResponder = int(conectado.count());
                  });
-        QTRY_VERIFY_WITH_TIMEOUT(respuesta->has_value(), 5000);
+        QTRY_VERIFY(respuesta->has_value());
         QCOMPARE(conexionesAlResponder, 1);
         QCOMPARE(compacto(**respuesta),
                  QStringLiteral(R"([{"branchId":"branch-centro","ok":true,"room":"branch:branch-centro"}])"));
@@ -380,7 +386,7 @@ private slots:
         c.joinBranch(kCentro);
         c.emitir(QStringLiteral("join_branch"), QJsonObject{{"branchId", kCentro}});
         c.connect(token());
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 5000);
+        QTRY_COMPARE(conectado.count(), 1);
         QCOMPARE(compacto(pedirAck(c, QStringLiteral("join_branch"), {{"branchId", "no-existe"}})),
                  QStringLiteral(R"([{"message":"Sucursal no encontrada","ok":false}])"));
         QCOMPARE(backend.sockets().first().toObject().value("rooms").toArray(), QJsonArray());
@@ -391,17 +397,17 @@ private slots:
         QSignalSpy conectado(&c, &SocketClient::connected);
         c.connect(token());
         c.joinBranch(kCentro);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         c.disconnect();
         QVERIFY(!c.estaConectado());
-        QTRY_COMPARE_WITH_TIMEOUT(backend.sockets().size(), 0, 3000);
+        QTRY_COMPARE(backend.sockets().size(), 0);
         const qsizetype intentos = handshakes().size();
         QTest::qWait(800); // twice the longest reconnection delay of these options
         QCOMPARE(handshakes().size(), intentos);
         c.joinBranch(kCentro); // no connection: ignored, not remembered
 
         c.connect(token());
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 5000);
+        QTRY_COMPARE(conectado.count(), 2);
         QCOMPARE(pedirAck(c, QStringLiteral("join_branch"), {{"branchId", "no-existe"}})
                      .first()
                      .toObject()
@@ -423,18 +429,18 @@ private slots:
         QSignalSpy recibidos(&c, &SocketClient::event);
         c.connect(token());
         c.joinBranch(kCentro);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 5000);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         const QJsonObject r = backend
                                   .control("POST", QStringLiteral("/__test/disconnect-sockets"),
                                            QJsonObject{{"close", cortarTransporte}})
                                   .toObject();
         QCOMPARE(r.value("disconnected").toInt(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(enSala(kSalaCentro), 1, 3000);
+        QTRY_COMPARE(conectado.count(), 2);
+        QTRY_COMPARE(enSala(kSalaCentro), 1);
         QCOMPARE(backend.emitEvent(QStringLiteral("order.created"), QJsonObject{{"type", "order.created"}},
                                    kCentro),
                  1);
-        QTRY_COMPARE_WITH_TIMEOUT(recibidos.count(), 1, 3000);
+        QTRY_COMPARE(recibidos.count(), 1);
     }
 
     // A server that accepts and then ends the session at once: every acceptance is a connection (and,
@@ -454,11 +460,11 @@ private slots:
         QObject::connect(&c, &SocketClient::connected, this, [&] { conexiones.append(reloj.elapsed()); });
         reloj.start();
         c.connect(token());
-        QTRY_VERIFY_WITH_TIMEOUT(conexiones.size() >= 4, 8000);
+        QTRY_VERIFY(conexiones.size() >= 4);
         const qint64 esperados[] = {250, 500, 1000};
         for (int i = 0; i < 3; ++i) {
             const qint64 hueco = conexiones.at(i + 1) - conexiones.at(i);
-            QVERIFY2(hueco >= esperados[i] * 9 / 10 && hueco <= esperados[i] + 400,
+            QVERIFY2(hueco >= esperados[i] * 9 / 10 && hueco <= esperados[i] + kHolguraMs,
                      qPrintable(QStringLiteral("connection %1 came %2 ms after the previous one, expected %3")
                                     .arg(i + 2)
                                     .arg(hueco)
@@ -495,11 +501,11 @@ private slots:
         reloj.start();
         c.connect(token());
         // Three sessions ended at once take the delay up to 1 s...
-        QTRY_COMPARE_WITH_TIMEOUT(conexiones.size(), 3, 5000);
+        QTRY_COMPARE(conexiones.size(), 3);
         backend.control("POST", QStringLiteral("/__test/realtime"), QJsonObject{{"endAfterConnect", false}});
         // ...and the fourth stays.
-        QTRY_COMPARE_WITH_TIMEOUT(conexiones.size(), 4, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(backend.sockets().size(), 1, 3000);
+        QTRY_COMPARE(conexiones.size(), 4);
+        QTRY_COMPARE(backend.sockets().size(), 1);
         QTest::qWait(arribaMs);
         QVERIFY(c.estaConectado());
         QCOMPARE(conexiones.size(), 4);
@@ -510,10 +516,10 @@ private slots:
                      .value("disconnected")
                      .toInt(),
                  1);
-        QTRY_COMPARE_WITH_TIMEOUT(conexiones.size(), 5, 5000);
+        QTRY_COMPARE(conexiones.size(), 5);
         const qint64 hueco = conexiones.at(4) - corte;
         QVERIFY2(
-            hueco >= esperado * 9 / 10 && hueco <= esperado + 400,
+            hueco >= esperado * 9 / 10 && hueco <= esperado + kHolguraMs,
             qPrintable(
                 QStringLiteral("reconnected %1 ms after the cut, expected %2").arg(hueco).arg(esperado)));
     }

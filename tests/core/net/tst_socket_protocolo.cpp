@@ -132,18 +132,20 @@ private slots:
         SocketClient &c = nuevoCliente({100ms, 400ms, 0.0, 3000ms});
         QSignalSpy conectado(&c, &SocketClient::connected);
         c.connect(QStringLiteral("tok-prueba"));
-        QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 1, 3000);
+        QTRY_COMPARE(conectado.count(), 1);
         auto &primera = *servidor.conexiones.front();
         QCOMPARE(primera.url.path(), QStringLiteral("/api/socket.io/"));
         QCOMPARE(primera.url.query(), QStringLiteral("EIO=4&transport=websocket"));
         QCOMPARE(primera.recibidos.first(), QStringLiteral(R"(40{"token":"tok-prueba"})"));
         if (pingCadaMs == 0) {
-            QTRY_VERIFY_WITH_TIMEOUT(primera.cerradaMs >= 0, 3000);
+            QTRY_VERIFY(primera.cerradaMs >= 0);
             const qint64 silencio = primera.cerradaMs - primera.abiertaMs;
             QVERIFY2(silencio >= 450 && silencio < 1500, qPrintable(QString::number(silencio)));
-            QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 3000);
+            QTRY_COMPARE(conectado.count(), 2);
             QCOMPARE(servidor.conexiones.size(), size_t(2));
         } else {
+            // Not an order: what is checked is that a pinged connection is kept for a while, so
+            // the while is the point.
             QTest::qWait(1500);
             QCOMPARE(servidor.conexiones.size(), size_t(1));
             QCOMPARE(primera.cerradaMs, qint64(-1));
@@ -169,7 +171,7 @@ private slots:
         SocketClient &c = nuevoCliente({100ms, 400ms, 0.0, 400ms});
         QSignalSpy conectado(&c, &SocketClient::connected);
         c.connect(QStringLiteral("tok-prueba"));
-        QTRY_VERIFY_WITH_TIMEOUT(servidor.conexiones.size() >= 2, 4000);
+        QTRY_VERIFY(servidor.conexiones.size() >= 2);
         const auto &primera = *servidor.conexiones.at(0);
         const auto &segunda = *servidor.conexiones.at(1);
         QVERIFY(primera.cerradaMs >= 0);
@@ -205,15 +207,15 @@ private slots:
         }
         c.connect(QStringLiteral("tok-prueba"));
         if (reemplazar) {
-            QTRY_COMPARE_WITH_TIMEOUT(conectado.count(), 2, 3000);
+            QTRY_COMPARE(conectado.count(), 2);
             QCOMPARE(servidor.conexiones.size(), size_t(2));
-            QTRY_VERIFY_WITH_TIMEOUT(servidor.conexiones.front()->cerradaMs >= 0, 2000);
+            QTRY_VERIFY(servidor.conexiones.front()->cerradaMs >= 0);
             QCOMPARE(servidor.conexiones.back()->recibidos.first(),
                      QStringLiteral(R"(40{"token":"tok-otro"})"));
             QVERIFY(c.estaConectado());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !servidor.conexiones.empty() && servidor.conexiones.front()->cerradaMs >= 0, 3000);
+            QTRY_VERIFY(!servidor.conexiones.empty() && servidor.conexiones.front()->cerradaMs >= 0);
+            // Not an order: a new connection would come from the client's reconnection timer.
             QTest::qWait(500);
             QCOMPARE(conectado.count(), 1);
             QCOMPARE(servidor.conexiones.size(), size_t(1));
@@ -287,12 +289,11 @@ private slots:
         QSignalSpy conectado(&c, &SocketClient::connected);
         QSignalSpy recibidos(&c, &SocketClient::event);
         c.connect(QStringLiteral("tok-prueba"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !recibidos.isEmpty() && compacto(recibidos.last().first().toJsonObject()) == marca, 3000);
+        QTRY_VERIFY(!recibidos.isEmpty() && compacto(recibidos.last().first().toJsonObject()) == marca);
         QCOMPARE(recibidos.count(), entregado.isEmpty() ? 1 : 2);
         if (!entregado.isEmpty()) QCOMPARE(compacto(recibidos.first().first().toJsonObject()), entregado);
-        if (!respuesta.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(servidor.conexiones.front()->recibidos.contains(respuesta), 2000);
+        if (!respuesta.isEmpty()) QTRY_VERIFY(servidor.conexiones.front()->recibidos.contains(respuesta));
+        // Not an order: a dropped connection would show only after the client's own reaction.
         QTest::qWait(100);
         QCOMPARE(conectado.count(), 1);
         QCOMPARE(servidor.conexiones.size(), size_t(1));

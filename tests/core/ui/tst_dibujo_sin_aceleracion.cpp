@@ -12,6 +12,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QQmlAbstractUrlInterceptor::DataType)
@@ -130,7 +131,10 @@ ApplicationWindow {
         QVERIFY(ventana);
         QVERIFY(QTest::qWaitForWindowExposed(ventana));
         QCOMPARE(ventana->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
-        QTest::qWait(100);
+        // One more frame drawn with everything in place before the picture is taken.
+        QSignalSpy cuadro(ventana, &QQuickWindow::frameSwapped);
+        ventana->update();
+        QTRY_VERIFY(cuadro.count() > 0);
         const QImage imagen = ventana->grabWindow();
         QVERIFY(!imagen.isNull());
         const QColor fondo = imagen.pixelColor(300, 250);

@@ -163,14 +163,15 @@ class TestSelectorDeFoto : public QObject {
     std::unique_ptr<FogonaroApp> root;
     SelectorFalso *selectorDeLaRaiz = nullptr;
 
-    void guion(int status, const QByteArray &cuerpo, int demora = 0, const QString &tipo = "image/png") {
+    // `cuelga`: the site never answers, so the download's own limit ends the wait.
+    void guion(int status, const QByteArray &cuerpo, bool cuelga = false, const QString &tipo = "image/png") {
         QJsonObject g{{"method", "GET"},
                       {"path", "/uploads/platos/guardada.png"},
                       {"sitio", true},
                       {"status", status},
                       {"rawBodyBase64", QString::fromLatin1(cuerpo.toBase64())},
                       {"contentType", tipo}};
-        if (demora > 0) g.insert("delay", demora);
+        if (cuelga) g.insert("hang", true);
         b.script(g);
     }
 
@@ -281,6 +282,7 @@ private slots:
             QTRY_VERIFY(c.estado.ocupado());
             QTRY_VERIFY(!c.estado.ocupado());
         } else {
+            // Not an order: nothing is to start here, so there is nothing later to wait for.
             QTest::qWait(50);
             QVERIFY(!c.estado.ocupado());
         }
@@ -363,33 +365,33 @@ private slots:
     void reencuadrar_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("cuerpo");
-        QTest::addColumn<int>("demora");
+        QTest::addColumn<bool>("cuelga");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("png") << 200 << kPng << 0 << "ajustada.png"
+        QTest::newRow("png") << 200 << kPng << false << "ajustada.png"
                              << "";
-        QTest::newRow("jpeg") << 200 << kJpeg << 0 << "ajustada.jpg"
+        QTest::newRow("jpeg") << 200 << kJpeg << false << "ajustada.jpg"
                               << "";
         // What no decoder reads goes back whole under the old name.
-        QTest::newRow("ilegible") << 200 << heicFalso() << 0 << "ajustada.jpg"
+        QTest::newRow("ilegible") << 200 << heicFalso() << false << "ajustada.jpg"
                                   << "";
-        QTest::newRow("404") << 404 << QByteArray("{}") << 0 << ""
+        QTest::newRow("404") << 404 << QByteArray("{}") << false << ""
                              << "No se pudo abrir la foto guardada: estado 404";
-        QTest::newRow("redireccion") << 302 << QByteArray() << 0 << ""
+        QTest::newRow("redireccion") << 302 << QByteArray() << false << ""
                                      << "No se pudo abrir la foto guardada: estado 302";
-        QTest::newRow("tarda") << 200 << kPng << 3000 << ""
+        QTest::newRow("tarda") << 200 << kPng << true << ""
                                << "No se pudo abrir la foto guardada: Tiempo de espera agotado";
         QTest::newRow("demasiado grande")
-            << 200 << QByteArray(5000, 'x') << 0 << ""
+            << 200 << QByteArray(5000, 'x') << false << ""
             << "No se pudo abrir la foto guardada: " + imagenes::kDemasiadoPesada;
     }
     void reencuadrar() {
         QFETCH(int, status);
         QFETCH(QByteArray, cuerpo);
-        QFETCH(int, demora);
+        QFETCH(bool, cuelga);
         QFETCH(QString, nombre);
         QFETCH(QString, aviso);
-        guion(status, cuerpo, demora);
+        guion(status, cuerpo, cuelga);
         Campo c(QStringLiteral("/uploads/platos/guardada.png"));
         c.descarga.setLimites(800ms, 4096);
         c.recortarLoRecibido = true;
@@ -405,6 +407,7 @@ private slots:
             QCOMPARE(c.operaciones.subidas.first().second, nombre);
             QCOMPARE(c.estado.direccionMostrada().value_or(QString()), QString("/uploads/platos/nueva.png"));
         } else {
+            // Not an order, as above: no crop and no upload are to start.
             QTest::qWait(50);
             QVERIFY(c.ajustes.isEmpty());
             QVERIFY(c.operaciones.subidas.isEmpty());
@@ -569,6 +572,7 @@ private slots:
         QTRY_VERIFY(v->quieto());
         v->pulsar(boton);
         QTRY_COMPARE(v->profundidad(), 1);
+        // Not an order: an upload that must not start has nothing after it to wait for.
         QTest::qWait(100);
         QVERIFY(ops.subidas.isEmpty());
         QCOMPARE(enLaVentana(*v, "botonElegirFoto")->property("text").toString(), QString("Elegir"));

@@ -101,7 +101,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No se pudo leer la sesión guardada"));
         auth->iniciarRestauracion();
         QTRY_COMPARE(almacen.operaciones.size(), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(almacen.fallosDeLectura, 0); // the store has refused
         signedOutAndUntouched();
     }
 
@@ -127,21 +127,22 @@ private slots:
         const QJsonObject vieja = sesionDe(kCajero);
         const QString tokenViejo = vieja.value("accessToken").toString();
         almacen.valores.insert(kClave, tokenViejo);
-        QJsonObject script{{"method", "GET"}, {"path", "/users/me"}, {"delay", 1500}, {"times", 1}};
+        QJsonObject script{{"method", "GET"}, {"path", "/users/me"}, {"hold", true}, {"times", 1}};
         if (respuesta == "user") script.insert("body", vieja.value("user"));
         if (respuesta == "401") {
             script.insert("status", 401);
             script.insert("body", QJsonObject{{"message", "Sesión no válida"}});
         }
-        b.script(script);
+        const QString restauracionRetenida = b.script(script);
 
         auto restauracion = auth->tryRestoreSession();
-        QTRY_COMPARE(pedidos("GET", "/users/me").size(), 1);
+        QTRY_COMPARE(b.held(restauracionRetenida), 1);
         auto login = esperar(auth->login(kAdmin, kClaveDemo));
         QVERIFY(login.valor.value_or(false));
         const QString tokenNuevo = guardado();
         QVERIFY(tokenNuevo != tokenViejo);
         QSignalSpy cambios(auth.get(), &AuthProvider::changed);
+        QCOMPARE(b.release(restauracionRetenida), 1);
 
         auto r = esperar(std::move(restauracion));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
@@ -157,15 +158,16 @@ private slots:
         const QJsonObject vieja = sesionDe(kCajero);
         const QString tokenViejo = vieja.value("accessToken").toString();
         almacen.valores.insert(kClave, tokenViejo);
-        b.script({{"method", "GET"},
-                  {"path", "/users/me"},
-                  {"delay", 1000},
-                  {"times", 1},
-                  {"body", vieja["user"]}});
+        const QString perfil = b.script({{"method", "GET"},
+                                         {"path", "/users/me"},
+                                         {"hold", true},
+                                         {"times", 1},
+                                         {"body", vieja["user"]}});
 
         auto restauracion = auth->tryRestoreSession();
-        QTRY_COMPARE(pedidos("GET", "/users/me").size(), 1);
+        QTRY_COMPARE(b.held(perfil), 1);
         QVERIFY(!esperar(auth->login(kAdmin, QStringLiteral("mala"))).valor.value_or(true));
+        QCOMPARE(b.release(perfil), 1);
         QVERIFY(esperar(std::move(restauracion)).ok());
         // Superseded by the attempt: it signs nobody in, yet the saved sign-in stays for the next start
         // and the client does not keep a token nobody is signed in with.

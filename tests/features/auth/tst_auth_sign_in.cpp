@@ -175,14 +175,17 @@ private slots:
     void busyWhileSigningInAndTheErrorClears() {
         QVERIFY(!esperar(auth->login(kAdmin, QStringLiteral("mala"))).valor.value_or(true));
         QVERIFY(auth->error());
-        b.script({{"method", "POST"},
-                  {"path", "/auth/login"},
-                  {"delay", 300},
-                  {"times", 1},
-                  {"body", sesionDe(kAdmin)}});
+        const QString entrada = b.script({{"method", "POST"},
+                                          {"path", "/auth/login"},
+                                          {"hold", true},
+                                          {"times", 1},
+                                          {"body", sesionDe(kAdmin)}});
         auto tarea = auth->login(kAdmin, kClaveDemo);
         QVERIFY(auth->isLoading());
         QVERIFY(!auth->error()); // cleared as the new attempt starts
+        QTRY_COMPARE(b.held(entrada), 1);
+        QVERIFY(auth->isLoading());
+        QCOMPARE(b.release(entrada), 1);
         QVERIFY(esperar(std::move(tarea)).valor.value_or(false));
         QVERIFY(!auth->isLoading());
         QVERIFY(!auth->error());

@@ -125,7 +125,11 @@ private slots:
         QCOMPARE(avisos.count(), 1);
         QCOMPARE(avisos.at(0).at(0).toString(), QStringLiteral("La sesión venció."));
         QTRY_VERIFY(almacen.operaciones.contains(QStringLiteral("borrar:") + kClave));
-        QTest::qWait(20); // the store's answer
+        // The store's answer: the refusal spends its failure, the deletion takes the token.
+        if (almacenFalla)
+            QTRY_COMPARE(almacen.fallosDeBorrado, 0);
+        else
+            QTRY_VERIFY(!almacen.valores.contains(kClave));
         QCOMPARE(guardado(), almacenFalla ? token : QStringLiteral("<nada>"));
 
         // Signed out already: nothing more to end, nothing to tell.
@@ -177,15 +181,16 @@ private slots:
 
     void aProfileThatArrivesAfterSignOutIsDropped() {
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
-        b.script({{"method", "GET"},
-                  {"path", "/users/me"},
-                  {"delay", 600},
-                  {"times", 1},
-                  {"body", *auth->user()}});
+        const QString perfil = b.script({{"method", "GET"},
+                                         {"path", "/users/me"},
+                                         {"hold", true},
+                                         {"times", 1},
+                                         {"body", *auth->user()}});
         auto refresco = auth->refreshProfile();
-        QTRY_COMPARE(pedidos("GET", "/users/me").size(), 1);
+        QTRY_COMPARE(b.held(perfil), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QSignalSpy cambios(auth.get(), &AuthProvider::changed);
+        QCOMPARE(b.release(perfil), 1);
         QVERIFY(esperar(std::move(refresco)).ok());
         QVERIFY(!auth->user());
         QCOMPARE(cambios.count(), 0);
@@ -261,14 +266,15 @@ private slots:
 
     void pinsThatArriveAfterSignOutSignNobodyIn() {
         QVERIFY(esperar(auth->login(kAdmin, kClaveDemo)).valor.value_or(false));
-        b.script({{"method", "PATCH"},
-                  {"path", "/users/me/secciones-fijadas"},
-                  {"delay", 600},
-                  {"times", 1},
-                  {"body", QJsonObject{{"seccionesFijadas", QJsonArray{"caja"}}}}});
+        const QString fijadas = b.script({{"method", "PATCH"},
+                                          {"path", "/users/me/secciones-fijadas"},
+                                          {"hold", true},
+                                          {"times", 1},
+                                          {"body", QJsonObject{{"seccionesFijadas", QJsonArray{"caja"}}}}});
         auto fijar = auth->fijarSecciones({QStringLiteral("caja")});
-        QTRY_COMPARE(pedidos("PATCH", "/users/me/secciones-fijadas").size(), 1);
+        QTRY_COMPARE(b.held(fijadas), 1);
         QVERIFY(esperar(auth->logout()).ok());
+        QCOMPARE(b.release(fijadas), 1);
         QVERIFY(esperar(std::move(fijar)).ok());
         QVERIFY(!auth->user());
         QVERIFY(!auth->signedIn());

@@ -34,6 +34,8 @@ private slots:
         login.entrar();
         RegisterTenantState registro;
         registro.crear();
+        // Not an order: with no session object these states hold no client to send with, so a short
+        // look at the server's log is all there is to check that nothing went out.
         QTest::qWait(50);
         QVERIFY(b.requests().isEmpty());
         QVERIFY(!login.ocupado());

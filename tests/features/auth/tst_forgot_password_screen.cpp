@@ -20,6 +20,12 @@ class TestForgotPasswordScreen : public PantallasDeAcceso {
     QString codigoPara(const QString &email) {
         return b.control("GET", QStringLiteral("/__test/reset-codes")).toObject().value(email).toString();
     }
+    // A request of our own through the state's client, answered: what the state sent before it
+    // has reached the server's log by now.
+    void idaYVueltaPorElCliente() {
+        (void)esperar(api().get(QStringLiteral("/branches")));
+        QCOMPARE(pedidos("GET", "/branches").size(), 1);
+    }
 
 private slots:
     // --- ForgotPasswordState ---
@@ -37,8 +43,8 @@ private slots:
         QCOMPARE(estado.error(), QStringLiteral("Escribe tu correo"));
         QVERIFY(!estado.ocupado());
         QVERIFY(!estado.codigoEnviado());
-        QTest::qWait(50);
-        QVERIFY(b.requests().isEmpty());
+        idaYVueltaPorElCliente();
+        QCOMPARE(b.requests().size(), 1); // ours only
     }
 
     void theFirstStepShowsTheServersNote_data() {
@@ -175,7 +181,7 @@ private slots:
         estado.accionPrincipal();
         QCOMPARE(estado.error(), QStringLiteral("Completa el código y la contraseña nueva"));
         QVERIFY(!estado.ocupado());
-        QTest::qWait(50);
+        idaYVueltaPorElCliente();
         QVERIFY(pedidos("POST", "/auth/reset-password").isEmpty());
     }
 
@@ -237,32 +243,39 @@ private slots:
     }
 
     void oneRequestAtATime() {
-        b.script({{"method", "POST"},
-                  {"path", "/auth/forgot-password"},
-                  {"delay", 300},
-                  {"times", 1},
-                  {"body", QJsonObject{}}});
+        const QString codigo = b.script({{"method", "POST"},
+                                         {"path", "/auth/forgot-password"},
+                                         {"hold", true},
+                                         {"times", 1},
+                                         {"body", QJsonObject{}}});
         ForgotPasswordState estado(api());
         estado.setCorreo(kAdmin);
         estado.pedirCodigo();
         estado.pedirCodigo();
         estado.accionPrincipal();
+        QTRY_COMPARE(b.held(codigo), 1);
+        QVERIFY(estado.ocupado());
+        estado.pedirCodigo();
+        QCOMPARE(b.release(codigo), 1);
         QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(pedidos("POST", "/auth/forgot-password").size(), 1);
     }
 
     void aResetThatEndsAfterThePageClosedTouchesNothing() {
-        b.script({{"method", "POST"},
-                  {"path", "/auth/forgot-password"},
-                  {"delay", 300},
-                  {"times", 1},
-                  {"body", QJsonObject{}}});
+        const QString codigo = b.script({{"method", "POST"},
+                                         {"path", "/auth/forgot-password"},
+                                         {"hold", true},
+                                         {"times", 1},
+                                         {"body", QJsonObject{}}});
         auto estado = std::make_unique<ForgotPasswordState>(api());
         estado->setCorreo(kAdmin);
         estado->pedirCodigo();
+        QTRY_COMPARE(b.held(codigo), 1);
         estado.reset();
-        QTRY_COMPARE(pedidos("POST", "/auth/forgot-password").size(), 1);
-        QTest::qWait(500); // the reply arrives for a page that is gone
+        QCOMPARE(b.release(codigo), 1);
+        // The reply arrives for a page that is gone: a later round trip through the same client is
+        // read after it.
+        idaYVueltaPorElCliente();
     }
 
     void withoutAClientNothingIsSent() {
@@ -274,6 +287,7 @@ private slots:
         QVERIFY(!estado.ocupado());
         QVERIFY(!estado.hayError());
         QCOMPARE(cambios.count(), 1); // the address only
+        // Not an order: a state with no client has nothing to send with; a short look is all there is.
         QTest::qWait(100);
         QVERIFY(!estado.codigoEnviado());
         QVERIFY(pedidos("POST", "/auth/forgot-password").isEmpty());

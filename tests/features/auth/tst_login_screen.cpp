@@ -43,12 +43,13 @@ private slots:
     }
 
     void aSecondSignInWhileOneRunsSendsNothing() {
-        b.script({{"method", "POST"},
-                  {"path", "/auth/login"},
-                  {"delay", 400},
-                  {"times", 1},
-                  {"status", 401},
-                  {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
+        const QString rechazo =
+            b.script({{"method", "POST"},
+                      {"path", "/auth/login"},
+                      {"hold", true},
+                      {"times", 1},
+                      {"status", 401},
+                      {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
         LoginState estado;
         estado.setAuth(auth.get());
         estado.setCorreo(kAdmin);
@@ -57,6 +58,10 @@ private slots:
         estado.entrar();
         estado.entrar();
         estado.entrar();
+        QTRY_COMPARE(b.held(rechazo), 1);
+        QVERIFY(estado.ocupado());
+        estado.entrar();
+        QCOMPARE(b.release(rechazo), 1);
         QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(pedidos("POST", "/auth/login").size(), 1);
         // The session's busy flag and error show through the screen's state.
@@ -106,12 +111,13 @@ private slots:
     }
 
     void enterWhileASignInRunsSendsNothing() {
-        b.script({{"method", "POST"},
-                  {"path", "/auth/login"},
-                  {"delay", 800},
-                  {"times", 1},
-                  {"status", 401},
-                  {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
+        const QString rechazo =
+            b.script({{"method", "POST"},
+                      {"path", "/auth/login"},
+                      {"hold", true},
+                      {"times", 1},
+                      {"status", 401},
+                      {"body", QJsonObject{{"message", "Correo o contraseña incorrectos"}}}});
         Ventana v;
         QVERIFY(v.abrir(auth.get(), false));
         v.escribir(QStringLiteral("campoCorreo"), kAdmin);
@@ -127,6 +133,9 @@ private slots:
         v.enLaPagina(QStringLiteral("campoContrasena"))->forceActiveFocus();
         v.enter();
         v.enter();
+        QTRY_COMPARE(b.held(rechazo), 1);
+        QVERIFY(auth->isLoading());
+        QCOMPARE(b.release(rechazo), 1);
         QTRY_VERIFY(!auth->isLoading());
         const QJsonArray enviados = pedidos("POST", "/auth/login");
         QCOMPARE(enviados.size(), 1);

@@ -60,17 +60,20 @@ private slots:
     }
 
     void aSignUpThatEndsAfterThePageClosedTouchesNothing() {
-        b.script({{"method", "POST"},
-                  {"path", "/auth/register-tenant"},
-                  {"delay", 300},
-                  {"times", 1},
-                  {"status", 201},
-                  {"body", b.control("POST", "/__test/token", QJsonObject{{"email", kAdmin}})}});
+        const QString alta =
+            b.script({{"method", "POST"},
+                      {"path", "/auth/register-tenant"},
+                      {"hold", true},
+                      {"times", 1},
+                      {"status", 201},
+                      {"body", b.control("POST", "/__test/token", QJsonObject{{"email", kAdmin}})}});
         auto estado = std::make_unique<RegisterTenantState>();
         estado->setAuth(auth.get());
         estado->setNombreRestaurante(QStringLiteral("La Brasa"));
         estado->crear();
+        QTRY_COMPARE(b.held(alta), 1);
         estado.reset();
+        QCOMPARE(b.release(alta), 1);
         QTRY_VERIFY(auth->signedIn());
         QVERIFY(!auth->isLoading());
     }

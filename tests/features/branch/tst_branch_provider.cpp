@@ -253,16 +253,19 @@ private slots:
 
     void whenLoadsOverlapTheLastOneStartedDecides() {
         entrar(kAdmin);
-        b.script({{"method", "GET"},
-                  {"path", "/branches"},
-                  {"delay", 500},
-                  {"times", 1},
-                  {"body", json(R"([{"id":"b-vieja","name":"Vieja"}])")}});
+        const QString vieja = b.script({{"method", "GET"},
+                                        {"path", "/branches"},
+                                        {"hold", true},
+                                        {"times", 1},
+                                        {"body", json(R"([{"id":"b-vieja","name":"Vieja"}])")}});
         responderSucursales(json(R"([{"id":"b-nueva","name":"Nueva"},{"id":"b-otra","name":"Otra"}])"));
         auto primera = branches->loadBranches();
+        QTRY_COMPARE(b.held(vieja), 1);
         auto segunda = branches->loadBranches();
         QVERIFY(esperar(std::move(segunda)).ok());
+        QCOMPARE(ids(branches->branches()), (QStringList{"b-nueva", "b-otra"}));
         QVERIFY(branches->isLoading()); // the first is still on its way
+        QCOMPARE(b.release(vieja), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         QVERIFY(!branches->isLoading());
         QCOMPARE(ids(branches->branches()), (QStringList{"b-nueva", "b-otra"}));
@@ -302,11 +305,14 @@ private slots:
 
     void aReplyThatArrivesAfterSignOutIsDropped() {
         entrar(kAdmin);
-        b.script({{"method", "GET"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 400}});
+        const QString tardia =
+            b.script({{"method", "GET"}, {"path", "/branches"}, {"passthrough", true}, {"hold", true}});
         auto tarea = branches->loadBranches();
         QVERIFY(branches->isLoading());
+        QTRY_COMPARE(b.held(tardia), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(!branches->isLoading()); // the next session's root must not wait for it
+        QCOMPARE(b.release(tardia), 1);
         QVERIFY(esperar(std::move(tarea)).ok());
         QVERIFY(branches->branches().isEmpty());
         QVERIFY(!branches->loaded());
@@ -441,24 +447,35 @@ private slots:
 
     void aFailedSaveShowsWhyAndTheNextSaveClearsIt() {
         entrarEnRestauranteNuevo();
-        b.script({{"method", "POST"},
-                  {"path", "/branches"},
-                  {"status", 400},
-                  {"times", 1},
-                  {"delay", 200},
-                  {"body", QJsonObject{{"message", "Ya existe una sucursal con ese nombre"}}}});
+        const QString rechazo =
+            b.script({{"method", "POST"},
+                      {"path", "/branches"},
+                      {"status", 400},
+                      {"times", 1},
+                      {"hold", true},
+                      {"body", QJsonObject{{"message", "Ya existe una sucursal con ese nombre"}}}});
         CreateFirstBranchState estado(*branches, *auth);
         estado.setNombre(QStringLiteral("Sur"));
         estado.crear();
+        QTRY_COMPARE(b.held(rechazo), 1);
+        QVERIFY(estado.ocupado());
+        QCOMPARE(b.release(rechazo), 1);
         QTRY_VERIFY(!estado.ocupado());
         QCOMPARE(estado.error(),
                  QStringLiteral("No se pudo crear la sucursal: Ya existe una sucursal con ese nombre"));
 
-        b.script(
-            {{"method", "POST"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        const QString segunda = b.script({{"method", "POST"},
+                                          {"path", "/branches"},
+                                          {"passthrough", true},
+                                          {"holdReply", true},
+                                          {"times", 1}});
         estado.crear();
         QVERIFY(estado.ocupado());
         QVERIFY(!estado.hayError()); // cleared as soon as the new save starts
+        QTRY_COMPARE(b.held(segunda), 1);
+        QVERIFY(estado.ocupado());
+        QVERIFY(!estado.hayError());
+        QCOMPARE(b.release(segunda), 1);
         QTRY_VERIFY(!estado.ocupado());
         QVERIFY(!estado.hayError());
     }
@@ -469,8 +486,9 @@ private slots:
     void aSaveWithoutAKnownOutcomeLooksInTheList_data() {
         QTest::addColumn<QJsonObject>("guion");
         QTest::addColumn<bool>("guardada");
+        // Stored at once, its answer let go only after the client gave up waiting for it.
         QTest::newRow("stored, the answer came too late")
-            << QJsonObject{{"passthrough", true}, {"delay", 1500}} << true;
+            << QJsonObject{{"passthrough", true}, {"holdReply", true}} << true;
         QTest::newRow("stored, the connection dropped")
             << QJsonObject{{"passthrough", true}, {"drop", true}} << true;
         QTest::newRow("not stored, no answer") << QJsonObject{{"hang", true}} << false;
@@ -482,29 +500,41 @@ private slots:
         QFETCH(QJsonObject, guion);
         QFETCH(bool, guardada);
         entrarEnRestauranteNuevo();
-        api.setTimeLimits(400ms, 60s);
+        // A short limit only where the client must give up on the save; the check's reload, held
+        // below, must not be cut by it.
+        const bool seRinde = guion.value("hang").toBool() || guion.value("holdReply").toBool();
+        if (seRinde) api.setTimeLimits(400ms, 60s);
         QJsonObject s = guion;
         s.insert("method", "POST");
         s.insert("path", "/branches");
         s.insert("times", 1);
-        b.script(s);
-        // The list read after it is slowed down, so that the form can be seen not knowing.
-        b.script(
-            {{"method", "GET"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 250}, {"times", 1}});
+        const QString guardado = b.script(s);
+        // The list read after it is held, so that the form can be seen not knowing.
+        const QString relectura = b.script(
+            {{"method", "GET"}, {"path", "/branches"}, {"passthrough", true}, {"hold", true}, {"times", 1}});
         CreateFirstBranchState estado(*branches, *auth);
         QSignalSpy creada(&estado, &CreateFirstBranchState::creada);
         estado.setNombre(QStringLiteral(" Sur "));
         estado.crear();
-        QTRY_VERIFY_WITH_TIMEOUT(estado.incierto()->bloqueaEnvio(), 5000);
+        // The save has left with its short limit; the reload, which starts no sooner than that limit
+        // after the save gave up, gets the usual one.
+        QTRY_COMPARE(pedidos("POST", "/branches").size(), 1);
+        api.setTimeLimits(8s, 60s);
+        QTRY_VERIFY(estado.incierto()->bloqueaEnvio());
         QVERIFY(estado.incierto()->mensaje().startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
         QVERIFY(!estado.hayError());
+        if (guion.value("holdReply").toBool()) QCOMPARE(b.release(guardado), 1);
+        QTRY_COMPARE(b.held(relectura), 1);
+        QVERIFY(estado.incierto()->bloqueaEnvio());
+        QCOMPARE(creada.count(), 0);
+        QCOMPARE(b.release(relectura), 1);
         if (guardada) {
-            QTRY_COMPARE_WITH_TIMEOUT(creada.count(), 1, 5000);
+            QTRY_COMPARE(creada.count(), 1);
             QCOMPARE(branches->branches().size(), 1);
             QCOMPARE(branches->branches().constFirst().name(), QStringLiteral("Sur"));
             QVERIFY(branches->hasSelectedBranch());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!estado.incierto()->bloqueaEnvio(), 5000);
+            QTRY_VERIFY(!estado.incierto()->bloqueaEnvio());
             QCOMPARE(estado.incierto()->mensaje(),
                      QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."));
             QCOMPARE(creada.count(), 0);
@@ -544,12 +574,17 @@ private slots:
 
     void aFormClosedWhileSavingIsLeftAlone() {
         entrarEnRestauranteNuevo();
-        b.script(
-            {{"method", "POST"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 300}, {"times", 1}});
+        const QString alta = b.script({{"method", "POST"},
+                                       {"path", "/branches"},
+                                       {"passthrough", true},
+                                       {"holdReply", true},
+                                       {"times", 1}});
         auto estado = std::make_unique<CreateFirstBranchState>(*branches, *auth);
         estado->setNombre(QStringLiteral("Sur"));
         estado->crear();
+        QTRY_COMPARE(b.held(alta), 1);
         estado.reset();
+        QCOMPARE(b.release(alta), 1);
         QTRY_COMPARE(branches->branches().size(), 1);
     }
 };

@@ -177,12 +177,24 @@ private slots:
         QVERIFY(abrir(v, "elegir"));
         v.pulsar(QStringLiteral("sucursal1"));
         QCOMPARE(branches().selectedBranchId().value_or(QString()), QStringLiteral("branch-norte"));
-        QTest::qWait(200);
+        // A round trip of our own through the same client: what the picker sent before it is logged
+        // by now. It is left out of what the picker sent.
+        (void)esperar(root->api().get(QStringLiteral("/users/me")));
         // The realtime channel that the sign-in opens may shake hands at any moment, on a busy machine
         // after the list was cleared: that is no request of the picker's.
         QJsonArray enviadas;
-        for (const QJsonValue &r : b.requests())
-            if (!r.toObject().value(QStringLiteral("handshake")).toBool()) enviadas.append(r);
+        bool laNuestra = false;
+        for (const QJsonValue &r : b.requests()) {
+            if (r.toObject().value(QStringLiteral("handshake")).toBool()) continue;
+            if (!laNuestra &&
+                r.toObject().value(QStringLiteral("method")).toString() == QLatin1String("GET") &&
+                r.toObject().value(QStringLiteral("path")).toString().endsWith(QLatin1String("/users/me"))) {
+                laNuestra = true;
+                continue;
+            }
+            enviadas.append(r);
+        }
+        QVERIFY(laNuestra);
         QCOMPARE(enviadas, QJsonArray());
     }
 
@@ -268,7 +280,8 @@ private slots:
         // The error sits between the fields and the button.
         QTRY_VERIFY(arriba(v, "campoCiudad") < arriba(v, "textoDeError"));
         QTRY_VERIFY(arriba(v, "textoDeError") < arriba(v, "botonCrearSucursal"));
-        QTest::qWait(200);
+        // A round trip through the same client: a save sent before it is logged by now.
+        (void)esperar(root->api().get(QStringLiteral("/users/me")));
         QCOMPARE(pedidos("POST", "/branches").size(), 0);
     }
 
@@ -276,8 +289,11 @@ private slots:
     // and the new branch becomes the selected one.
     void aSaveSendsWhatWasTypedAndShowsItsProgress() {
         entrarEnRestauranteNuevo();
-        b.script(
-            {{"method", "POST"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 700}, {"times", 1}});
+        const QString alta = b.script({{"method", "POST"},
+                                       {"path", "/branches"},
+                                       {"passthrough", true},
+                                       {"holdReply", true},
+                                       {"times", 1}});
         VentanaQml v;
         QVERIFY(abrir(v, "primera"));
         v.escribir(QStringLiteral("campoNombre"), QStringLiteral("  Centro "));
@@ -290,6 +306,10 @@ private slots:
         // Busy, it keeps its label readable beside the spinner.
         QCOMPARE(v.texto(QStringLiteral("rotuloCrearSucursal")), QStringLiteral("Crear sucursal"));
         QVERIFY(!v.enLaPagina(QStringLiteral("campoNombre"))->isEnabled());
+        QTRY_COMPARE(b.held(alta), 1);
+        QVERIFY(!boton->isEnabled());
+        QVERIFY(v.visible(QStringLiteral("progresoCrearSucursal")));
+        QCOMPARE(b.release(alta), 1);
 
         QTRY_VERIFY(branches().hasSelectedBranch());
         const QJsonArray enviados = pedidos("POST", "/branches");
@@ -319,12 +339,18 @@ private slots:
                            "sucursales"));
         QCOMPARE(v.texto(QStringLiteral("campoNombre")), QStringLiteral("Centro"));
 
-        b.script(
-            {{"method", "POST"}, {"path", "/branches"}, {"passthrough", true}, {"delay", 700}, {"times", 1}});
+        const QString segunda = b.script({{"method", "POST"},
+                                          {"path", "/branches"},
+                                          {"passthrough", true},
+                                          {"holdReply", true},
+                                          {"times", 1}});
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("botonCrearSucursal"))->isEnabled());
         v.pulsar(QStringLiteral("botonCrearSucursal"));
         QVERIFY(v.visible(QStringLiteral("progresoCrearSucursal")));
         QVERIFY(!v.visible(QStringLiteral("textoDeError")));
+        QTRY_COMPARE(b.held(segunda), 1);
+        QVERIFY(v.visible(QStringLiteral("progresoCrearSucursal")));
+        QCOMPARE(b.release(segunda), 1);
         QTRY_VERIFY(branches().hasSelectedBranch());
         QCOMPARE(pedidos("POST", "/branches").size(), 2);
     }

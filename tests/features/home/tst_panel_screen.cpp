@@ -451,6 +451,7 @@ private slots:
         QSignalSpy cambios(v.navegacion(), SIGNAL(mostradaCambio()));
 
         v.tocar(QStringLiteral("entrada:OPERACIÓN/mostrador"));
+        // Not an order: a screen that must not be rebuilt has nothing after it to wait for.
         QTest::qWait(50);
         QCOMPARE(v.contenido(), mostrador.data());
         QCOMPARE(cambios.count(), 0);
@@ -465,7 +466,7 @@ private slots:
         QCOMPARE(v.barra().filter(QStringLiteral("*")), (QStringList{"*Reportes", "*Reportes"}));
 
         v.tocar(QStringLiteral("entrada:TUS ACCESOS/reportes"));
-        QTest::qWait(50);
+        QTest::qWait(50); // not an order, as above
         QCOMPARE(v.contenido(), reportes.data());
         QCOMPARE(cambios.count(), 1);
     }
@@ -501,12 +502,13 @@ private slots:
     // the notice shows.
     void elAvisoDeVersionNoReconstruyeElPanel() {
         entrar(kAdmin);
-        // Late enough to choose a section before the notice shows.
-        b.script({{"method", "GET"},
-                  {"path", "/descargas/version.json"},
-                  {"sitio", true},
-                  {"delay", 1500},
-                  {"body", QJsonObject{{"version", "9.0.0"}, {"url", "https://cdn.fogonaro.co/s.exe"}}}});
+        // Held until a section has been chosen.
+        const QString manifiesto =
+            b.script({{"method", "GET"},
+                      {"path", "/descargas/version.json"},
+                      {"sitio", true},
+                      {"hold", true},
+                      {"body", QJsonObject{{"version", "9.0.0"}, {"url", "https://cdn.fogonaro.co/s.exe"}}}});
         Ventana v;
         QVERIFY(v.abrir(auth.get(), 1280, 1600, kVentanaConAviso));
         QQuickItem *franja = v.buscar(QStringLiteral("franjaDeVersion"));
@@ -519,8 +521,11 @@ private slots:
         QPointer<QQuickItem> reportes = v.contenido();
         QSignalSpy cambios(v.navegacion(), SIGNAL(mostradaCambio()));
         const qreal arriba = panel->mapToScene(QPointF(0, 0)).y();
+        QTRY_COMPARE(b.held(manifiesto), 1);
+        QVERIFY(!franja->isVisible());
+        QCOMPARE(b.release(manifiesto), 1);
 
-        QTRY_VERIFY_WITH_TIMEOUT(franja->isVisible(), 5000);
+        QTRY_VERIFY(franja->isVisible());
         QTRY_VERIFY(franja->height() > 0);
         QTRY_COMPARE(panel->mapToScene(QPointF(0, 0)).y(), arriba + franja->height());
         QVERIFY(panel && reportes);

@@ -4,6 +4,7 @@
 // "Guardar" without a second dish.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
@@ -334,12 +335,12 @@ private slots:
         QJsonObject guion{{"method", "POST"}, {"path", "/menu/products"}, {"drop", true}, {"times", 1}};
         if (guardado) guion.insert("passthrough", true);
         b.script(guion);
-        // The products read after it are slowed down, so that the form can be seen not knowing.
-        b.script(QJsonObject{{"method", "GET"},
-                             {"path", "/menu/products"},
-                             {"passthrough", true},
-                             {"delay", 300},
-                             {"times", 1}});
+        // The products read after it are held, so that the form can be seen not knowing.
+        const QString relectura = b.script(QJsonObject{{"method", "GET"},
+                                                       {"path", "/menu/products"},
+                                                       {"passthrough", true},
+                                                       {"hold", true},
+                                                       {"times", 1}});
         QSignalSpy avisos(&e, &CreateProductState::aviso);
         QSignalSpy terminado(&e, &CreateProductState::terminado);
         e.guardar();
@@ -347,7 +348,11 @@ private slots:
         QVERIFY(e.incierto()->mensaje().startsWith("No se sabe si quedó guardado: "));
         // No second dish while nobody knows.
         e.guardar();
+        QTRY_COMPARE(b.held(relectura), 1);
+        QVERIFY(e.incierto()->bloqueaEnvio());
+        e.guardar();
         QCOMPARE(pedidos("POST", "/menu/products").size(), 1);
+        QCOMPARE(b.release(relectura), 1);
         if (guardado) {
             QTRY_COMPARE(terminado.count(), 1);
         } else {
@@ -445,6 +450,7 @@ private slots:
         if (!destino.isEmpty()) {
             AparienciaProvider &apariencia = *root->get<AparienciaProvider>();
             apariencia.ponerEscala(1.3);
+            // Pacing for the picture only (taken when asked for); no check depends on it.
             QTest::qWait(200);
             // Both group cards in sight.
             QQuickItem *lista = v.enLaPagina("desplazable");
@@ -482,7 +488,10 @@ private slots:
         e.ponerCampos("Algo", "abc", "");
         e.guardar();
         QVERIFY(!e.ocupado());
-        QTest::qWait(100);
+        // A round trip through the same client: whatever the form sent before it is logged by now.
+        const qsizetype lecturas = pedidos("GET", "/menu/categories").size();
+        QVERIFY(esperar(root->api().get(QStringLiteral("/menu/categories"))).ok());
+        QCOMPARE(pedidos("GET", "/menu/categories").size(), lecturas + 1);
         QCOMPARE(pedidos("POST", "/menu/products").size(), 0);
     }
 };

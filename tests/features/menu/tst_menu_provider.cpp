@@ -157,17 +157,18 @@ private slots:
 
     // Both requests leave together: the products are asked for while the categories are still held.
     void bothRequestsAreInFlightTogether() {
-        b.script({{"method", "GET"}, {"path", "/menu/categories"}, {"passthrough", true}, {"delay", 1500}});
-        QElapsedTimer reloj;
-        reloj.start();
-        cargar();
-        QVERIFY(reloj.elapsed() >= 1500);
-        const qint64 categorias =
-            pedidos("GET", "/menu/categories").first().toObject().value("receivedAt").toInteger();
-        const qint64 productos =
-            pedidos("GET", "/menu/products").first().toObject().value("receivedAt").toInteger();
-        QVERIFY2(std::abs(productos - categorias) < 1000,
-                 qPrintable(QString::number(productos - categorias)));
+        const QString categorias = b.script(
+            {{"method", "GET"}, {"path", "/menu/categories"}, {"passthrough", true}, {"hold", true}});
+        auto carga = menu->loadAll();
+        QTRY_COMPARE(b.held(categorias), 1);
+        QTRY_COMPARE(pedidos("GET", "/menu/products").size(), 1);
+        QCOMPARE(b.held(categorias), 1);
+        QVERIFY(menu->loading());
+        QCOMPARE(b.release(categorias), 1);
+        const auto r = esperar(std::move(carga));
+        QVERIFY2(r.ok(), qPrintable(r.mensaje()));
+        QCOMPARE(ids(menu->categories()), kCategorias);
+        QCOMPARE(ids(menu->products()), kProductos);
     }
 
     void theFirstStartWithoutAConnectionIsEmptyAndSilent() {
@@ -352,19 +353,28 @@ private slots:
 
     // The wait ends only when both have settled, and reports the failure that came first.
     void theFirstFailureIsTheOneReported() {
-        b.script({{"method", "GET"},
-                  {"path", "/menu/categories"},
-                  {"delay", 700},
-                  {"status", 500},
-                  {"body", QJsonObject{{"message", "Tarde"}}}});
+        const QString tarde = b.script({{"method", "GET"},
+                                        {"path", "/menu/categories"},
+                                        {"hold", true},
+                                        {"status", 500},
+                                        {"body", QJsonObject{{"message", "Tarde"}}}});
         b.script({{"method", "GET"},
                   {"path", "/menu/products"},
                   {"status", 403},
                   {"body", QJsonObject{{"message", "Primero"}}}});
-        const auto r = esperar(menu->loadAll());
-        QVERIFY(r.lanzo<ApiException>());
-        QCOMPARE(r.mensaje(), QStringLiteral("Primero"));
-        QVERIFY(r.ms >= 700);
+        auto r = std::make_shared<Resultado<void>>();
+        auto carga = detalle::correr<void>(menu->loadAll(), r, {});
+        QTRY_COMPARE(b.held(tarde), 1);
+        QTRY_COMPARE(pedidos("GET", "/menu/products").size(), 1);
+        // A round trip through the same client after the refusal was sent: its reply is read by now.
+        QVERIFY(esperar(api.get(QStringLiteral("/branches"))).ok());
+        QVERIFY(!r->terminado);
+        QVERIFY(menu->loading());
+        QCOMPARE(b.release(tarde), 1);
+        QTRY_VERIFY(r->terminado);
+        QVERIFY(r->lanzo<ApiException>());
+        QCOMPARE(r->mensaje(), QStringLiteral("Primero"));
+        QVERIFY(!menu->loading());
     }
 
     void aNetworkFailureOfEitherRequestReadsTheCopy() {
@@ -380,14 +390,18 @@ private slots:
     }
 
     void anOlderAnswerNeverReplacesANewerOne() {
-        b.script({{"method", "GET"},
-                  {"path", "/menu/categories"},
-                  {"delay", 800},
-                  {"times", 1},
-                  {"body", QJsonArray{QJsonObject{{"id", "c-vieja"}, {"name", "Vieja"}}}}});
+        const QString vieja =
+            b.script({{"method", "GET"},
+                      {"path", "/menu/categories"},
+                      {"hold", true},
+                      {"times", 1},
+                      {"body", QJsonArray{QJsonObject{{"id", "c-vieja"}, {"name", "Vieja"}}}}});
         auto primera = menu->loadAll();
+        QTRY_COMPARE(b.held(vieja), 1);
         QVERIFY(esperar(menu->loadAll()).ok());
+        QCOMPARE(ids(menu->categories()), kCategorias);
         QVERIFY(menu->loading());
+        QCOMPARE(b.release(vieja), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         QVERIFY(!menu->loading());
         QCOMPARE(ids(menu->categories()), kCategorias);
@@ -620,17 +634,19 @@ private slots:
     // answer that arrives after the sign-out neither shows nor replaces it.
     void theSignOutEmptiesTheListsAndDropsLateAnswers() {
         cargar();
-        b.script({{"method", "GET"},
-                  {"path", "/menu/products"},
-                  {"delay", 500},
-                  {"times", 1},
-                  {"body", QJsonArray()}});
+        const QString productos = b.script({{"method", "GET"},
+                                            {"path", "/menu/products"},
+                                            {"hold", true},
+                                            {"times", 1},
+                                            {"body", QJsonArray()}});
         auto tarde = menu->loadAll();
+        QTRY_COMPARE(b.held(productos), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(menu->categories().isEmpty());
         QVERIFY(menu->products().isEmpty());
         QVERIFY(!menu->loading());
         QCOMPARE(qvariant_cast<ModeloDeListaBase *>(menu->property("products"))->count(), 0);
+        QCOMPARE(b.release(productos), 1);
         (void)esperar(std::move(tarde));
         QVERIFY(menu->categories().isEmpty());
         QVERIFY(menu->products().isEmpty());

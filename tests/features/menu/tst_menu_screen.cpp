@@ -6,6 +6,7 @@
 // menu with its promotions, wide and narrow.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/platform/selector_de_archivos.h"
 #include "core/ui/app_theme.h"
@@ -434,17 +435,20 @@ private slots:
         abrir();
         esperarCarga();
         QVERIFY(fila("prod-bandeja"));
-        b.script({{"method", "GET"},
-                  {"path", "/menu/products"},
-                  {"times", 1},
-                  {"delay", 1500},
-                  {"body", json(R"([{"id": "p-nuevo", "name": "Mute santandereano", "price": 27000,
+        const QString nuevos =
+            b.script({{"method", "GET"},
+                      {"path", "/menu/products"},
+                      {"times", 1},
+                      {"hold", true},
+                      {"body", json(R"([{"id": "p-nuevo", "name": "Mute santandereano", "price": 27000,
                                      "categoryId": "cat-fuertes", "station": "KITCHEN"}])")}});
         v->pulsar(QStringLiteral("botonActualizar"));
         QTRY_COMPARE(lee(), QStringList{"(cargando)"});
         QVERIFY(!seccionesEnPantalla()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(
-            lee().value(0), "Platos fuertes [×]: Mute santandereano | " + m(27000) + " · Cocina", 10000);
+        QTRY_COMPARE(b.held(nuevos), 1);
+        QCOMPARE(lee(), QStringList{"(cargando)"});
+        QCOMPARE(b.release(nuevos), 1);
+        QTRY_COMPARE(lee().value(0), "Platos fuertes [×]: Mute santandereano | " + m(27000) + " · Cocina");
         QVERIFY(!fila("prod-bandeja"));
     }
 
@@ -537,7 +541,9 @@ private slots:
         QTRY_VERIFY(!d->property("visible").toBool());
 
         if (respuesta != QLatin1String("aceptar")) {
-            QTest::qWait(200);
+            // A round trip through the same client: a removal sent before it is logged by now.
+            (void)esperar(root->api().get(QStringLiteral("/users/me")));
+            QVERIFY(!pedidos("GET", "/users/me").isEmpty());
             QCOMPARE(pedidos("PATCH", ruta).size(), 0);
             QCOMPARE(lee(), antes);
             return;
@@ -708,7 +714,9 @@ private slots:
             QTRY_COMPARE(pedidos("GET", "/promotions").size(), promociones + 1);
             QCOMPARE(pedidos("GET", "/menu/products").size(), menus);
         } else {
-            QTest::qWait(300);
+            // A round trip through the same client: a reload started on the way back is logged by now.
+            (void)esperar(root->api().get(QStringLiteral("/users/me")));
+            QVERIFY(!pedidos("GET", "/users/me").isEmpty());
             QCOMPARE(pedidos("GET", "/menu/products").size(), menus);
             QCOMPARE(pedidos("GET", "/promotions").size(), promociones);
         }

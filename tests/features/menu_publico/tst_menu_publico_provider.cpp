@@ -225,7 +225,6 @@ private slots:
         entrar();
         b.script({{"method", "GET"},
                   {"path", "/menu-publico"},
-                  {"delay", 300},
                   {"body", QJsonDocument::fromJson(kCompleta).object()},
                   {"times", 1}});
         QSignalSpy cambios(menu.get(), &MenuPublicoProvider::changed);
@@ -464,9 +463,11 @@ private slots:
         QVERIFY(esperar(menu->cargar()).ok());
         QVERIFY(menu->cargado());
         // A load still on its way when the session ends changes nothing when it lands.
-        b.script({{"method", "GET"}, {"path", "/menu-publico"}, {"passthrough", true}, {"delay", 500}});
+        const QString retenida =
+            b.script({{"method", "GET"}, {"path", "/menu-publico"}, {"passthrough", true}, {"hold", true}});
         auto tardia = menu->cargar();
         QVERIFY(menu->loading());
+        QTRY_COMPARE(b.held(retenida), 1);
         QSignalSpy cambios(menu.get(), &MenuPublicoProvider::changed);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(cambios.count() >= 1);
@@ -474,6 +475,7 @@ private slots:
         QVERIFY(!menu->cargado());
         QVERIFY(!menu->loading());
         QVERIFY(!menu->enlacePublico());
+        QCOMPARE(b.release(retenida), 1);
         esperar(std::move(tardia));
         QCOMPARE(menu->config(), ConfiguracionDelMenu{});
         QVERIFY(!menu->cargado());

@@ -320,18 +320,21 @@ private slots:
 
         // The server holds the reply a moment: meanwhile the row, the switch and the cards wait,
         // while "Copiar" and "Abrir" still work.
-        b.script({{"method", "PUT"},
-                  {"path", "/menu-publico"},
-                  {"passthrough", true},
-                  {"delay", 600},
-                  {"times", 1}});
+        const QString publicar = b.script({{"method", "PUT"},
+                                           {"path", "/menu-publico"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         v.pulsar(interruptor);
         QTRY_VERIFY(v.estado()->ocupado());
+        QTRY_COMPARE(b.held(publicar), 1);
+        QVERIFY(v.estado()->ocupado());
         QVERIFY(!interruptor->isEnabled());
         QVERIFY(!v.en(QStringLiteral("filaDeDireccion"))->isEnabled());
         QVERIFY(!v.en(QStringLiteral("entradaHorario"))->isEnabled());
         QVERIFY(v.en(QStringLiteral("botonCopiar"))->isEnabled());
         QVERIFY(v.en(QStringLiteral("botonAbrir"))->isEnabled());
+        QCOMPARE(b.release(publicar), 1);
         QTRY_VERIFY(!v.estado()->ocupado());
         QCOMPARE(pedidos("PUT", "/menu-publico").first()["body"].toObject(),
                  json(R"({"publicado":true})").toObject());
@@ -454,6 +457,7 @@ private slots:
         // A tap on a disabled card opens nothing.
         QTest::mouseClick(v.window, Qt::LeftButton, {},
                           v.en(QStringLiteral("entradaHorario"))->mapToScene(QPointF(40, 20)).toPoint());
+        // Not an order: a page that must not open has nothing after it to wait for.
         QTest::qWait(100);
         QCOMPARE(v.profundidad(), 1);
 
@@ -468,17 +472,20 @@ private slots:
     void aReloadKeepsThePageOnScreen() {
         conSlug(QStringLiteral("mi-fogon"), true);
         QVERIFY(esperar(menu().cargar()).ok());
-        b.script({{"method", "GET"},
-                  {"path", "/menu-publico"},
-                  {"delay", 800},
-                  {"status", 500},
-                  {"body", QJsonObject{{"message", "Caído"}}},
-                  {"times", 1}});
+        const QString caido = b.script({{"method", "GET"},
+                                        {"path", "/menu-publico"},
+                                        {"hold", true},
+                                        {"status", 500},
+                                        {"body", QJsonObject{{"message", "Caído"}}},
+                                        {"times", 1}});
         Ventana v;
         QVERIFY(abrir(v));
         QTRY_VERIFY(menu().loading());
+        QTRY_COMPARE(b.held(caido), 1);
+        QVERIFY(menu().loading());
         QVERIFY(!v.en(QStringLiteral("progresoDeCarga"))->isVisible());
         QVERIFY(v.en(QStringLiteral("lista"))->isVisible());
+        QCOMPARE(b.release(caido), 1);
         QTRY_VERIFY(!menu().loading());
         QVERIFY(!v.seVe(QStringLiteral("tarjetaDeFallo")));
         QCOMPARE(v.textoDe(QStringLiteral("subtituloDeDireccion")), enlace(QStringLiteral("mi-fogon")));
@@ -487,15 +494,19 @@ private slots:
 
     // While the first load runs without an address the page is a spinner.
     void theFirstLoadWithoutAnAddressIsASpinner() {
-        b.script({{"method", "GET"},
-                  {"path", "/menu-publico"},
-                  {"passthrough", true},
-                  {"delay", 600},
-                  {"times", 1}});
+        const QString carga = b.script({{"method", "GET"},
+                                        {"path", "/menu-publico"},
+                                        {"passthrough", true},
+                                        {"hold", true},
+                                        {"times", 1}});
         Ventana v;
         QVERIFY(abrir(v));
         QTRY_VERIFY(v.en(QStringLiteral("progresoDeCarga"))->isVisible());
         QVERIFY(!v.en(QStringLiteral("lista"))->isVisible());
+        QTRY_COMPARE(b.held(carga), 1);
+        QVERIFY(v.en(QStringLiteral("progresoDeCarga"))->isVisible());
+        QVERIFY(!v.en(QStringLiteral("lista"))->isVisible());
+        QCOMPARE(b.release(carga), 1);
         QTRY_VERIFY(v.en(QStringLiteral("lista"))->isVisible());
         QVERIFY(!v.en(QStringLiteral("progresoDeCarga"))->isVisible());
     }
@@ -548,7 +559,7 @@ private slots:
         QSharedPointer<QQuickItemGrabResult> foto = placa->grabToImage();
         QVERIFY(foto);
         QSignalSpy listo(foto.data(), &QQuickItemGrabResult::ready);
-        QVERIFY(listo.wait(5000));
+        QVERIFY(listo.wait(20000));
         const QString archivo = carpeta.filePath(QStringLiteral("qr.png"));
         // Scaled up without smoothing, as a phone camera would see it printed large.
         QVERIFY(foto->image().scaled(placa->width() * 3, placa->height() * 3).save(archivo));

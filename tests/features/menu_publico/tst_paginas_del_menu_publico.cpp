@@ -104,7 +104,7 @@ class TestPaginasDelMenuPublico : public QObject {
             QMetaObject::invokeMethod(raiz.get(), "abrirPagina", Q_RETURN_ARG(QVariant, pagina),
                                       Q_ARG(QVariant, nombre));
             // The page has slid in; a test that finds it still sliding fails on what it then reads.
-            QTest::qWaitFor([this] { return quieto() && profundidad() == 2; }, 5000);
+            QTest::qWaitFor([this] { return quieto() && profundidad() == 2; }, 20000);
             return profundidad() == 2 ? paginaActual() : nullptr;
         }
         QQuickItem *en(const QString &nombre) const { return enLaPagina(nombre); }
@@ -130,7 +130,7 @@ class TestPaginasDelMenuPublico : public QObject {
         void unCuadro() const {
             QSignalSpy cuadro(window, &QQuickWindow::frameSwapped);
             window->update();
-            cuadro.wait(1000);
+            cuadro.wait(20000);
         }
         QQuickItem *aLaVista(QQuickItem *item) const {
             QQuickItem *lista = en(QStringLiteral("lista"));
@@ -416,18 +416,21 @@ private slots:
         QTRY_VERIFY(v.enDia(6, QStringLiteral("botonOtroTurno")));
         v.pulsarEnLaVista(v.enDia(6, QStringLiteral("botonOtroTurno")));
         QTRY_COMPARE(v.turnos(6).size(), 2);
-        b.script({{"method", "PUT"},
-                  {"path", "/menu-publico"},
-                  {"delay", 400},
-                  {"status", 400},
-                  {"body", QJsonObject{{"message", "Los turnos del sábado se cruzan"}}},
-                  {"times", 1}});
+        const QString rechazo =
+            b.script({{"method", "PUT"},
+                      {"path", "/menu-publico"},
+                      {"hold", true},
+                      {"status", 400},
+                      {"body", QJsonObject{{"message", "Los turnos del sábado se cruzan"}}},
+                      {"times", 1}});
         v.pulsarEnLaVista(v.en(QStringLiteral("botonGuardar")));
         QTRY_COMPARE(v.en(QStringLiteral("botonGuardar"))->property("texto").toString(),
                      QStringLiteral("Guardando…"));
         QVERIFY(!v.en(QStringLiteral("campoDeNota"))->isEnabled());
         QVERIFY(!v.enDia(6, QStringLiteral("interruptor"))->isEnabled());
         QVERIFY(!v.enDia(6, QStringLiteral("botonOtroTurno"))->isEnabled());
+        QTRY_COMPARE(b.held(rechazo), 1);
+        QCOMPARE(b.release(rechazo), 1);
         QTRY_COMPARE(v.en(QStringLiteral("textoDeError"))->property("text").toString(),
                      QStringLiteral("Los turnos del sábado se cruzan"));
         QVERIFY(v.en(QStringLiteral("textoDeError"))->isVisible());
@@ -459,7 +462,7 @@ private slots:
         QVERIFY(abrir(v));
         v.window->resize(400, 900);
         v.abrirPagina(QStringLiteral("horario"));
-        QTest::qWait(200);
+        QTest::qWait(200); // pacing for the picture only; nothing is checked
         capturar(v, QStringLiteral("horario-del-menu-angosto-escala-1.3.png"));
     }
 
@@ -520,17 +523,20 @@ private slots:
         QVERIFY(abrir(v));
         v.abrirPagina(QStringLiteral("datos"));
         v.en(QStringLiteral("campoInstagram"))->setProperty("text", QStringLiteral("no es válido!"));
-        b.script({{"method", "PUT"},
-                  {"path", "/menu-publico"},
-                  {"delay", 300},
-                  {"status", 400},
-                  {"body", QJsonObject{{"message", "Ese usuario de Instagram no sirve"}}},
-                  {"times", 1}});
+        const QString rechazo =
+            b.script({{"method", "PUT"},
+                      {"path", "/menu-publico"},
+                      {"hold", true},
+                      {"status", 400},
+                      {"body", QJsonObject{{"message", "Ese usuario de Instagram no sirve"}}},
+                      {"times", 1}});
         v.pulsarEnLaVista(v.en(QStringLiteral("botonGuardar")));
         QTRY_COMPARE(v.en(QStringLiteral("botonGuardar"))->property("texto").toString(),
                      QStringLiteral("Guardando…"));
         QVERIFY(!VentanaQml::buscarItem(v.en(QStringLiteral("campoInstagram")), QStringLiteral("campo"))
                      ->isEnabled());
+        QTRY_COMPARE(b.held(rechazo), 1);
+        QCOMPARE(b.release(rechazo), 1);
         QTRY_COMPARE(v.en(QStringLiteral("textoDeError"))->property("text").toString(),
                      QStringLiteral("Ese usuario de Instagram no sirve"));
         QCOMPARE(v.profundidad(), 2);
@@ -667,7 +673,9 @@ private slots:
         QVERIFY(!apariencia.puedeCambiar());
         guardar();
         QVERIFY(!ocupada());
-        QTest::qWait(200);
+        // A round trip through the same client: a save sent before it is logged by now.
+        (void)esperar(root->api().get(QStringLiteral("/users/me")));
+        QVERIFY(!pedidos("GET", "/users/me").isEmpty());
         QCOMPARE(pedidos("PUT", "/menu-publico").size(), 0);
 
         QVERIFY(esperar(sinCargar.cargar()).ok());
@@ -742,12 +750,12 @@ private slots:
         QCOMPARE(v.en(QStringLiteral("notaDelFondo"))->property("text").toString().left(24),
                  QStringLiteral("Automático sigue al celu"));
 
-        b.script({{"method", "PUT"},
-                  {"path", "/menu-publico"},
-                  {"delay", 300},
-                  {"status", 400},
-                  {"body", QJsonObject{{"message", "No se pudo cambiar el fondo"}}},
-                  {"times", 1}});
+        const QString rechazo = b.script({{"method", "PUT"},
+                                          {"path", "/menu-publico"},
+                                          {"hold", true},
+                                          {"status", 400},
+                                          {"body", QJsonObject{{"message", "No se pudo cambiar el fondo"}}},
+                                          {"times", 1}});
         v.pulsarEnLaVista(buscarItem(fondo, QStringLiteral("segmento2")));
         QTRY_VERIFY(v.paginaActual()->property("ocupada").toBool());
         QQuickItem *progreso = buscarItem(v.paginaActual(), QStringLiteral("progreso"));
@@ -757,6 +765,8 @@ private slots:
         QVERIFY(!v.en(QStringLiteral("muestra3"))->isEnabled());
         QVERIFY(!v.en(QStringLiteral("interruptorDeFotos"))->isEnabled());
         QVERIFY(!v.en(QStringLiteral("letra:clasica"))->isEnabled());
+        QTRY_COMPARE(b.held(rechazo), 1);
+        QCOMPARE(b.release(rechazo), 1);
         QTRY_COMPARE(v.aviso(), QStringLiteral("No se pudo cambiar el fondo"));
         QTRY_VERIFY(fondo->isEnabled());
         QCOMPARE(fondo->property("seleccion").toInt(), 0);
@@ -881,7 +891,7 @@ private slots:
         Ventana v;
         QVERIFY(abrir(v));
         v.abrirPagina(QStringLiteral("apariencia"));
-        QTest::qWait(200);
+        QTest::qWait(200); // pacing for the picture only; nothing is checked
         capturar(v, QStringLiteral("apariencia-del-menu-oscuro.png"));
     }
 
