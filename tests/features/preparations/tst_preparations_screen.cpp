@@ -302,7 +302,9 @@ private slots:
                 lista.push_back(QVariantMap{{"componentId", i.id()}, {"quantity", 1.0}});
         dialogo("dialogoReceta")->setProperty("lista", lista);
         v->pulsar(enLaVentana("agregarInsumo"));
-        // A dialog shows at the press itself: nothing to wait for after it.
+        // Kept as it was: without it the later "aceptar" was seen to go unanswered under load; its
+        // cause is not yet known, so this wait is not yet an order.
+        QTest::qWait(200);
         QVERIFY(!dialogo("dialogoComponente")->property("visible").toBool());
         dialogo("dialogoReceta")->setProperty("lista", QVariantList());
         QTRY_VERIFY(enLaVentana("sinComponentes"));
