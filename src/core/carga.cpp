@@ -7,7 +7,21 @@ EstadoDeCarga::EstadoDeCarga(QString queSeCarga, QString prefijoDelError, QObjec
 
 EstadoDeCarga::~EstadoDeCarga() = default;
 
+void EstadoDeCarga::alCargar(QObject *pantalla, std::function<void()> cargar) {
+    m_deLasPantallas.removeIf([pantalla](const auto &p) { return p.first.isNull() || p.first == pantalla; });
+    if (pantalla) m_deLasPantallas.push_back({QPointer<QObject>(pantalla), std::move(cargar)});
+}
+
 void EstadoDeCarga::cargar() {
+    // A screen closed over another that shows this same load leaves "Reintentar" to the one under it.
+    while (!m_deLasPantallas.isEmpty() && m_deLasPantallas.constLast().first.isNull())
+        m_deLasPantallas.removeLast();
+    if (!m_deLasPantallas.isEmpty()) {
+        // A copy: the load may register or drop screens while it runs.
+        const std::function<void()> deLaPantalla = m_deLasPantallas.constLast().second;
+        if (deLaPantalla) deLaPantalla();
+        return;
+    }
     if (m_cargar) m_cargar();
 }
 

@@ -2,6 +2,7 @@
 #include "core/app_exceptions.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 // The failure as an E when it is one (a refusal's status: falloComo<ApiException>(f)->status()).
 template <class E> [[nodiscard]] std::optional<E> falloComo(const std::exception_ptr &fallo) {
@@ -105,6 +107,10 @@ public:
     void esperarLaPrimera();
     // The owner's load, run by cargar().
     void alCargar(std::function<void()> cargar) { m_cargar = std::move(cargar); }
+    // A screen's load over a holder's piece: while `pantalla` lives, cargar() runs the load of the
+    // latest such screen; when that screen goes, the one opened before it (still showing this piece)
+    // takes "Reintentar" back, and with none left the owner's own load does.
+    void alCargar(QObject *pantalla, std::function<void()> cargar);
     // Opening the screen and "Reintentar".
     Q_INVOKABLE void cargar();
 
@@ -162,6 +168,8 @@ private:
     QString m_queSeCarga;
     QString m_prefijo;
     std::function<void()> m_cargar;
+    // The screens' loads, oldest first; a destroyed screen's is passed over.
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> m_deLasPantallas;
     quint64 m_vuelta = 0;
     quint64 m_limpiezas = 0;
     // The last round a clear took: the loads of rounds up to it belong to no one.

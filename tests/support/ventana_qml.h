@@ -101,7 +101,25 @@ public:
         };
         QTRY_VERIFY2(vivo && colocado(), qPrintable(nombre));
         const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        // A person's pointer travels to the control: the button it leaves is no longer hovered, and
+        // that button's tooltip, which may lie over this control, goes before the press.
+        QTest::mouseMove(window, centro.toPoint());
+        QTRY_VERIFY2(!bajoUnaAyuda(centro), qPrintable(nombre));
         QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
+    }
+    // A tooltip on show over `punto` in the scene: a press there reaches the tooltip, not what is
+    // under it.
+    [[nodiscard]] bool bajoUnaAyuda(const QPointF &punto) const {
+        if (!window) return false;
+        for (QQuickItem *capa : window->contentItem()->childItems()) {
+            if (!capa->inherits("QQuickOverlay")) continue;
+            for (QQuickItem *emergente : capa->childItems())
+                if (emergente->isVisible() && emergente->parent() &&
+                    emergente->parent()->inherits("QQuickToolTip") &&
+                    emergente->contains(emergente->mapFromScene(punto)))
+                    return true;
+        }
+        return false;
     }
     void pulsar(const QString &nombre) const {
         QQuickItem *i = enLaPagina(nombre);

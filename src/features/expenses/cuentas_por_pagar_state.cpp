@@ -142,9 +142,7 @@ void CuentasPorPagarState::setExpenses(ExpensesProvider *valor) {
     if (m_expenses) {
         m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &CuentasPorPagarState::avisar);
         // Opening the page loads the branch's payables under the stored switch.
-        m_expenses->cargaDeCuentas()->alCargar([estado = QPointer<CuentasPorPagarState>(this)] {
-            if (estado) estado->cargar();
-        });
+        m_expenses->cargaDeCuentas()->alCargar(this, [this] { cargar(); });
     }
     emit serviciosCambiaron();
     avisar();

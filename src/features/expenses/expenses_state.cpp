@@ -74,10 +74,9 @@ void ExpensesState::setExpenses(ExpensesProvider *valor) {
     if (m_expenses) {
         m_conGastos = connect(m_expenses, &ExpensesProvider::changed, this, &ExpensesState::avisar);
         // Opening the page and "Reintentar" read what the page shows: the expenses and the categories.
-        m_expenses->cargaDeGastos()->alCargar([estado = QPointer<ExpensesState>(this)] {
-            if (!estado) return;
-            estado->cargar();
-            estado->cargarCategorias();
+        m_expenses->cargaDeGastos()->alCargar(this, [this] {
+            cargar();
+            cargarCategorias();
         });
     }
     emit serviciosCambiaron();

@@ -42,9 +42,7 @@ void PromotionsState::reconectar() {
     if (m_promotions) {
         m_conexiones << connect(m_promotions, &PromotionsProvider::changed, this, &PromotionsState::avisar);
         // "Reintentar" under the list loads it again.
-        m_promotions->carga()->alCargar([estado = QPointer<PromotionsState>(this)] {
-            if (estado) estado->cargar();
-        });
+        m_promotions->carga()->alCargar(this, [this] { cargar(); });
     }
     // A permission taken away by a refreshed profile takes the switches and menus away at once.
     if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &PromotionsState::changed);

@@ -53,9 +53,7 @@ void ReservationsState::reconectar() {
         m_conexiones << connect(m_reservations, &ReservationsProvider::changed, this,
                                 &ReservationsState::avisar);
         // "Reintentar" under the list loads what this agenda shows.
-        m_reservations->carga()->alCargar([estado = QPointer<ReservationsState>(this)] {
-            if (estado) estado->cargar();
-        });
+        m_reservations->carga()->alCargar(this, [this] { cargar(); });
     }
     // A permission taken away by a refreshed profile takes its buttons away at once.
     if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &ReservationsState::changed);

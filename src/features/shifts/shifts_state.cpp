@@ -29,9 +29,7 @@ void ShiftsState::reconectar() {
     if (m_shifts) {
         m_conexiones << connect(m_shifts, &ShiftsProvider::changed, this, &ShiftsState::avisar);
         // "Reintentar" under the list loads what this screen shows.
-        m_shifts->carga()->alCargar([estado = QPointer<ShiftsState>(this)] {
-            if (estado) estado->cargar();
-        });
+        m_shifts->carga()->alCargar(this, [this] { cargar(); });
     }
     // A permission or role taken away by a refreshed profile changes the buttons at once.
     if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &ShiftsState::avisar);

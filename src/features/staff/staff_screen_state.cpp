@@ -31,9 +31,7 @@ void StaffScreenState::reconectar() {
     if (m_staff) {
         m_conexiones << connect(m_staff, &StaffProvider::changed, this, &StaffScreenState::avisar);
         // "Reintentar" and the page's opening load this list while the right lasts.
-        m_staff->carga()->alCargar([estado = QPointer<StaffScreenState>(this)] {
-            if (estado) estado->cargar();
-        });
+        m_staff->carga()->alCargar(this, [this] { cargar(); });
     }
     // A role taken away by a refreshed profile changes the buttons at once.
     if (m_auth) m_conexiones << connect(m_auth, &AuthProvider::changed, this, &StaffScreenState::avisar);

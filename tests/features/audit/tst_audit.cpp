@@ -93,6 +93,7 @@ class TestAudit : public QObject {
     void capturar(VentanaQml &v, const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         QVERIFY(v.window->grabWindow().save(QDir(destino).filePath(nombre)));
     }
@@ -274,15 +275,22 @@ private slots:
     void signingOutEmptiesItAndDropsLateReplies() {
         sembrar({entrada("a-1", "2026-12-02T15:00:00.000Z", "user.created", "Creó")});
         QVERIFY(esperar(audit->load()).ok());
-        b.script(
-            {{"method", "GET"}, {"path", "/audit-log"}, {"passthrough", true}, {"delay", 400}, {"times", 1}});
+        // The reload's reply is kept back until the session has ended.
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/audit-log"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         auto tarde = audit->load();
         QVERIFY(audit->isLoading());
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(audit->entries().isEmpty());
         QVERIFY(!audit->isLoading());
+        QCOMPARE(b.release(retenida), 1);
         QVERIFY(esperar(std::move(tarde)).ok());
         QVERIFY(audit->entries().isEmpty());
+        QVERIFY(!audit->isLoading());
     }
 
     // The screen: rows with their colour bar, and a failure shown with "Reintentar" but without the

@@ -138,7 +138,8 @@ private slots:
         if (enviado == 0) {
             QCOMPARE(avisos.count(), 1);
             QCOMPARE(avisos.at(0).at(0).toString(), QString("Escribe un monto mayor que cero y de qué es"));
-            QTest::qWait(100);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/customers/cust-ana"))).ok());
             QCOMPARE(posts("/customers/cust-ana/saldo").size(), 0);
             return;
         }
@@ -183,7 +184,8 @@ private slots:
             QCOMPARE(avisos.count(), 1);
             QCOMPARE(avisos.at(0).at(0).toString(),
                      QString("Ingresa un número de puntos distinto de cero y un motivo"));
-            QTest::qWait(100);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/customers/cust-ana"))).ok());
             QCOMPARE(posts(path).size(), 0);
             return;
         }
@@ -393,9 +395,9 @@ private slots:
             post.insert("body", QJsonObject{{"message", "Error interno"}});
         }
         b.script(post);
-        // The check's search is slowed down so the form can be seen not knowing.
-        b.script(
-            {{"method", "GET"}, {"path", "/customers"}, {"passthrough", true}, {"delay", 600}, {"times", 1}});
+        // The check's search waits so the form can be seen not knowing.
+        const QString busqueda = b.script(
+            {{"method", "GET"}, {"path", "/customers"}, {"passthrough", true}, {"hold", true}, {"times", 1}});
         CreateCustomerState e(customers());
         QSignalSpy avisos(&e, &CreateCustomerState::aviso);
         QSignalSpy creados(&e, &CreateCustomerState::creado);
@@ -405,6 +407,9 @@ private slots:
         QCOMPARE(avisos.count(), 0);
         e.guardar("Rosa Pérez", "300 555 1212", "", "");
         QCOMPARE(posts("/customers").size(), 1);
+        QTRY_COMPARE(b.held(busqueda), 1);
+        QVERIFY(e.incierto()->comprobando());
+        QCOMPARE(b.release(busqueda), 1);
         const auto rosas = [this] {
             int n = 0;
             for (const QJsonValue &c :
@@ -457,7 +462,7 @@ private slots:
         QSignalSpy creados(&e, &CreateCustomerState::creado);
         e.guardar("Rosa Pérez", "300 555 1212", "", "");
         // The client gives up at its limit; the server has stored nothing yet.
-        QTRY_VERIFY_WITH_TIMEOUT(e.incierto()->bloqueaEnvio(), 5000);
+        QTRY_VERIFY(e.incierto()->bloqueaEnvio());
         QCOMPARE(e.incierto()->mensaje(),
                  QStringLiteral("No se sabe si quedó guardado: Tiempo de espera agotado"));
         QCOMPARE(e.incierto()->progreso(), QStringLiteral("Comprobando si quedó guardado…"));
@@ -468,7 +473,7 @@ private slots:
             1);
         QCOMPARE(rosas(), 1);
         e.guardar("Rosa Pérez", "300 555 1212", "", "");
-        QTRY_COMPARE_WITH_TIMEOUT(creados.count(), 1, 5000);
+        QTRY_COMPARE(creados.count(), 1);
         QCOMPARE(creados.at(0).at(0).value<CustomerModel>().name(), QString("Rosa Pérez"));
         QCOMPARE(b.requests("method=GET&path=/customers").size(), 1);
         QCOMPARE(posts("/customers").size(), 1);
@@ -500,6 +505,7 @@ private slots:
         QTRY_VERIFY(v.visible("movimiento0"));
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (!destino.isEmpty()) {
+            // Only for the picture (animations settle); nothing is asserted on it.
             QTest::qWait(300);
             QVERIFY(v.window->grabWindow().save(QDir(destino).filePath("detalle-de-cliente-claro.png")));
         }

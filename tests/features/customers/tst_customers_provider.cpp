@@ -253,12 +253,15 @@ private slots:
 
     // Typing "a", then "an": the answer to "a" arriving last must not put its list back.
     void anAnswerToAnOlderSearchDoesNotReplaceTheNewerList() {
-        b.script(QJsonObject{
-            {"method", "GET"}, {"path", "/customers?search=a"}, {"delay", 600}, {"passthrough", true}});
+        const QString retenidaVieja = b.script(QJsonObject{
+            {"method", "GET"}, {"path", "/customers?search=a"}, {"hold", true}, {"passthrough", true}});
         auto vieja = clientes->search(QStringLiteral("a"));
+        QTRY_COMPARE(b.held(retenidaVieja), 1);
         const auto nueva = esperar(clientes->search(QStringLiteral("luis")));
         QVERIFY(nueva.ok());
         QVERIFY(clientes->loading());
+        QCOMPARE(ids(clientes->customers()), QStringList{"cust-luis"});
+        QCOMPARE(b.release(retenidaVieja), 1);
         QVERIFY(esperar(std::move(vieja)).ok());
         QVERIFY(!clientes->loading());
         QCOMPARE(ids(clientes->customers()), QStringList{"cust-luis"});
@@ -266,15 +269,18 @@ private slots:
 
     void theListGoesWithTheSession() {
         buscarTodos();
-        b.script(QJsonObject{{"method", "GET"}, {"path", "/customers"}, {"delay", 400}});
+        const QString retenida =
+            b.script(QJsonObject{{"method", "GET"}, {"path", "/customers"}, {"hold", true}});
         auto tarde = clientes->search(QString());
         QSignalSpy cambios(clientes.get(), &CustomersProvider::changed);
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(clientes->customers().isEmpty());
         QVERIFY(!clientes->loading());
         QVERIFY(cambios.count() >= 1);
         // The search of the session that ended answers afterwards and changes nothing.
         const int antes = cambios.count();
+        QCOMPARE(b.release(retenida), 1);
         const auto r = esperar(std::move(tarde));
         Q_UNUSED(r);
         QVERIFY(clientes->customers().isEmpty());

@@ -111,6 +111,7 @@ class TestExpenseScreens : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -320,7 +321,8 @@ private slots:
         f->guardar(descripcion, total, {}, {}, QStringLiteral("5.000"), {});
         QCOMPARE(f->error(), mensaje);
         QVERIFY(!f->ocupado());
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/expenses/categories"))).ok());
         QCOMPARE(guardado.size(), 0);
         QCOMPARE(envios("POST", "/expenses").size(), 0);
         // Changing the paid/owed choice clears the message.
@@ -361,20 +363,22 @@ private slots:
 
     // A time-out, then "Guardar" again: the same request id, one expense on the server.
     void aRetryAfterATimeOutRecordsOnce() {
-        root->api().setTimeLimits(400ms, 60s);
-        b.script({{"method", "POST"},
-                  {"path", "/expenses"},
-                  {"passthrough", true},
-                  {"delay", 1500},
-                  {"times", 1}});
+        root->api().setTimeLimits(2s, 60s);
+        // The expense is stored at once; its reply waits until the client has given up.
+        const QString retenida = b.script({{"method", "POST"},
+                                           {"path", "/expenses"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         auto f = formulario();
         f->setCategoryId(QStringLiteral("expcat-mantenimiento"));
         QSignalSpy guardado(f.get(), &CreateExpenseState::guardado);
         f->guardar(QStringLiteral("Plomero"), QStringLiteral("45.000"), {}, {}, {}, {});
+        QTRY_COMPARE(b.held(retenida), 1);
         QTRY_VERIFY(!f->ocupado());
         QCOMPARE(f->error(), QStringLiteral("Tiempo de espera agotado"));
         QCOMPARE(guardado.size(), 0);
-        QTest::qWait(1500);
+        QCOMPARE(b.release(retenida), 1);
         root->api().setTimeLimits(8s, 60s);
         f->guardar(QStringLiteral("Plomero"), QStringLiteral("45.000"), {}, {}, {}, {});
         QTRY_COMPARE(guardado.size(), 1);
@@ -437,14 +441,16 @@ private slots:
                                sesion("abierta", "OPEN", ayer),
                                sesion("cerrada-2", "CLOSED", ayer.addDays(-2))};
         auto f = formulario();
+        QString lenta;
         for (const QString &paso : pasos.split(',')) {
             const int antes = int(envios("GET", "/cash-sessions").size());
             if (paso == "lenta") {
-                b.script({{"method", "GET"},
-                          {"path", "/cash-sessions"},
-                          {"times", 1},
-                          {"delay", 600},
-                          {"body", lista}});
+                // The first ask's reply waits until every step is done.
+                lenta = b.script({{"method", "GET"},
+                                  {"path", "/cash-sessions"},
+                                  {"times", 1},
+                                  {"hold", true},
+                                  {"body", lista}});
                 b.script({{"method", "GET"}, {"path", "/cash-sessions"}, {"body", lista}});
             } else if (paso == "on") {
                 if (!pasos.contains("lenta"))
@@ -459,9 +465,13 @@ private slots:
                 f->setCashSessionId(QStringLiteral("cerrada-1"));
             }
         }
-        // Long enough for any slow reply to arrive.
-        QTest::qWait(900);
-        QCOMPARE(f->cashSessionId(), elegida);
+        if (!lenta.isEmpty()) {
+            QTRY_COMPARE(b.held(lenta), 1);
+            QCOMPARE(b.release(lenta), 1);
+        }
+        // A later round trip through the same client comes back after every reply asked before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/expenses/categories"))).ok());
+        QTRY_COMPARE(f->cashSessionId(), elegida);
         QCOMPARE(int(envios("GET", "/cash-sessions").size()), pedidos);
         if (!elegida.isEmpty()) {
             QCOMPARE(f->sesiones().size(), 3);
@@ -502,6 +512,7 @@ private slots:
             apariencia.ponerEscala(1.3);
             capturar(QStringLiteral("cuentas-por-pagar-vencida-escala-1.3.png"));
             apariencia.ponerEscala(1.0);
+            // Only after a picture: the text settles back to its size; nothing is asserted on the wait.
             QTest::qWait(200);
         }
 
@@ -769,7 +780,8 @@ private slots:
                                       Q_ARG(QString, ""));
         else
             QMetaObject::invokeMethod(estado, "crearCategoria", Q_ARG(QString, "   "));
-        QTest::qWait(200);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/expenses/categories"))).ok());
         QCOMPARE(envios("POST", camino).size(), 0);
         b.script({{"method", "POST"},
                   {"path", camino},

@@ -626,7 +626,7 @@ private slots:
             cuerpoSegunda = QJsonArray{QJsonObject{{"id", "de-la-segunda"}, {"name", "B"}}};
         }
         QJsonObject lenta{
-            {"method", "GET"}, {"path", primeroMasLento ? primera : segunda}, {"times", 1}, {"delay", 700}};
+            {"method", "GET"}, {"path", primeroMasLento ? primera : segunda}, {"times", 1}, {"hold", true}};
         QJsonObject rapida{{"method", "GET"}, {"path", primeroMasLento ? segunda : primera}, {"times", 1}};
         lenta.insert("body", primeroMasLento ? cuerpoPrimera : cuerpoSegunda);
         rapida.insert("body", primeroMasLento ? cuerpoSegunda : cuerpoPrimera);
@@ -635,12 +635,14 @@ private slots:
             lenta.insert("body", QJsonObject{{"message", "Tarde y mal"}});
         }
         // Scripts answer in the order they were given: for one path, the first asked gets the first.
+        // The slow one's reply waits until the quick one's has been seen.
+        QString retenida;
         if (lista == "proveedores" && primeroMasLento) {
-            b.script(lenta);
+            retenida = b.script(lenta);
             b.script(rapida);
         } else {
             b.script(rapida);
-            b.script(lenta);
+            retenida = b.script(lenta);
         }
 
         const auto ids = [&]() -> QStringList {
@@ -682,14 +684,18 @@ private slots:
             QVERIFY(!uno->terminado);
             QVERIFY(!ocupado());
             QCOMPARE(ids(), QStringList{"de-la-segunda"});
-            QTRY_VERIFY_WITH_TIMEOUT(uno->terminado, 5000);
+            QTRY_COMPARE(b.held(retenida), 1);
+            QCOMPARE(b.release(retenida), 1);
+            QTRY_VERIFY(uno->terminado);
         } else {
             QTRY_VERIFY(uno->terminado);
             QVERIFY(!dos->terminado);
             // The first has answered, but the list is waiting for the second and shows nothing of it.
             QVERIFY(ocupado());
             QVERIFY(!ids().contains("de-la-primera"));
-            QTRY_VERIFY_WITH_TIMEOUT(dos->terminado, 5000);
+            QTRY_COMPARE(b.held(retenida), 1);
+            QCOMPARE(b.release(retenida), 1);
+            QTRY_VERIFY(dos->terminado);
         }
         QCOMPARE(ids(), QStringList{"de-la-segunda"});
         QVERIFY(!ocupado());
@@ -706,12 +712,21 @@ private slots:
         QVERIFY(esperar(gastos->cargarCuentasPorPagar(kCentro, true)).ok());
         QVERIFY(esperar(proveedores->loadSuppliers()).ok());
         QVERIFY(!gastos->expenses().isEmpty() && !gastos->cuentasPorPagar().isEmpty());
-        b.script(
-            {{"method", "GET"}, {"path", "/expenses"}, {"times", 1}, {"delay", 400}, {"passthrough", true}});
-        b.script(
-            {{"method", "GET"}, {"path", "/suppliers"}, {"times", 1}, {"delay", 400}, {"passthrough", true}});
+        // Both replies are kept back until the session has ended.
+        const QString gastosRetenidos = b.script({{"method", "GET"},
+                                                  {"path", "/expenses"},
+                                                  {"times", 1},
+                                                  {"holdReply", true},
+                                                  {"passthrough", true}});
+        const QString proveedoresRetenidos = b.script({{"method", "GET"},
+                                                       {"path", "/suppliers"},
+                                                       {"times", 1},
+                                                       {"holdReply", true},
+                                                       {"passthrough", true}});
         auto tarde = gastos->loadExpenses(kCentro);
         auto tardeProveedores = proveedores->loadSuppliers();
+        QTRY_COMPARE(b.held(gastosRetenidos), 1);
+        QTRY_COMPARE(b.held(proveedoresRetenidos), 1);
         QVERIFY(esperar(auth->logout()).ok());
         const auto alEmpezar = [this] {
             QVERIFY(gastos->categories().isEmpty());
@@ -722,6 +737,8 @@ private slots:
             QVERIFY(proveedores->suppliers().isEmpty() && !proveedores->isLoading());
         };
         alEmpezar();
+        QCOMPARE(b.release(gastosRetenidos), 1);
+        QCOMPARE(b.release(proveedoresRetenidos), 1);
         QVERIFY(esperar(std::move(tarde)).ok());
         QVERIFY(esperar(std::move(tardeProveedores)).ok());
         alEmpezar();

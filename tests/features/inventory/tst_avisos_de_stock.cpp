@@ -122,7 +122,7 @@ class TestAvisosDeStock : public QObject {
                 1);
         ++enviados;
     }
-    void llegaron() { QTRY_COMPARE_WITH_TIMEOUT(int(recibidos->count()), enviados, 10000); }
+    void llegaron() { QTRY_COMPARE(int(recibidos->count()), enviados); }
 
     bool enLaSala(const QString &token) {
         for (const QJsonValue &s : b.sockets())
@@ -168,7 +168,7 @@ class TestAvisosDeStock : public QObject {
                     v.window->findChild<QQuickItem *>(QStringLiteral("panelScreen")));
         root->get<BranchProvider>()->selectBranch(kCentro);
         QTRY_VERIFY(v.window->findChild<QQuickItem *>(QStringLiteral("panelScreen")));
-        QTRY_VERIFY_WITH_TIMEOUT(enLaSala(root->api().accessToken().value_or(QString())), 10000);
+        QTRY_VERIFY(enLaSala(root->api().accessToken().value_or(QString())));
         QTRY_VERIFY(v.capa->property("avisos").value<QQuickItem *>());
         v.estado = v.capa->property("avisos").value<QQuickItem *>()->findChild<AvisosDeStockState *>();
         QVERIFY(v.estado);
@@ -181,6 +181,7 @@ class TestAvisosDeStock : public QObject {
     void capturar(QQuickWindow *window, const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(400);
         const QImage imagen = window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -209,7 +210,7 @@ private slots:
         const QString token = b.token(kGerente);
         socket->connect(token);
         socket->joinBranch(kCentro);
-        QTRY_VERIFY_WITH_TIMEOUT(enLaSala(token), 10000);
+        QTRY_VERIFY(enLaSala(token));
         estado = std::make_unique<AvisosDeStockState>(*socket, *auth);
         recibidos = std::make_unique<QSignalSpy>(socket.get(), &SocketClient::event);
         enviados = 0;
@@ -340,7 +341,9 @@ private slots:
         QFETCH(QStringList, pasos);
         QFETCH(QString, vigilada);
         QFETCH(QStringList, despues);
-        const int duracion = 1500;
+        // Long beside the steps' waits, so a loaded machine's slower events still land well inside it;
+        // an older timer would still close the card at least 10 % sooner than its latest event's.
+        const int duracion = 4000;
         entrarCon({"inventory.manage"});
         estado->setDuracion(duracion);
         QElapsedTimer reloj;
@@ -369,6 +372,8 @@ private slots:
             bool esEspera = false;
             const int ms = paso.toInt(&esEspera);
             if (esEspera) {
+                // The time a card's own timer measures: what is checked is how long after its latest
+                // event it closed, however long this wait really took.
                 QTest::qWait(ms);
             } else if (paso.startsWith(QLatin1String("x:"))) {
                 const QString id = paso.mid(2);
@@ -389,7 +394,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(salida.has_value(), duracion + 8000);
         QVERIFY(llegada.has_value());
         // Qt's coarse timers may fire up to 5 % early, and the two readings of the clock round apart;
-        // an older timer would have closed it at least 700 ms sooner.
+        // an older timer would have closed it at least 750 ms sooner.
         QVERIFY2(*salida - *llegada >= duracion * 9 / 10,
                  qPrintable(QStringLiteral("closed %1 ms after its last event").arg(*salida - *llegada)));
         QTRY_VERIFY_WITH_TIMEOUT(estado->avisos().isEmpty(), duracion + 8000);
@@ -612,6 +617,8 @@ private slots:
         auto *capa = window->findChild<QQuickItem *>(QStringLiteral("capaDeAvisos"));
         QVERIFY(capa);
         QTRY_VERIFY(window->findChild<QQuickItem *>(QStringLiteral("loginScreen")));
+        // Nothing later can be waited for here: a hidden window draws no frame, so a short wait is the
+        // only way to say the layer did not build its cards on its own.
         QTest::qWait(300);
         QVERIFY(!capa->property("avisos").value<QQuickItem *>());
         window->show();

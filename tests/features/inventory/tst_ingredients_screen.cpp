@@ -5,6 +5,7 @@
 // they fail, the first load that fails, and the form's save. With FOGONARO_CAPTURAS set to a folder it
 // also saves the catalogue with an ingredient's lots open, wide and narrow.
 #include "app/fogonaro_app.h"
+#include "core/net/api_client.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
 #include "features/inventory/ingredients_state.h"
@@ -172,6 +173,7 @@ class TestIngredientsScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -419,7 +421,8 @@ private slots:
         v->paginaActual()->setProperty("branchId", QString());
         abrirTile("i-carne");
         QVERIFY(en(tile("i-carne"), "cargandoLotes")->isVisible());
-        QTest::qWait(200);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/lotes")).size(), pedidos);
         QVERIFY(en(tile("i-carne"), "cargandoLotes")->isVisible());
     }
@@ -440,7 +443,8 @@ private slots:
         abrir();
         abrirTile("i-tomate");
         QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/lotes")).size(), 1);
-        QTest::qWait(200);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QQuickItem *t = tile("i-tomate");
         QVERIFY(en(t, "cargandoLotes")->isVisible());
         QCOMPARE(aviso(), QString());
@@ -514,7 +518,8 @@ private slots:
         const QString ruta = QStringLiteral("method=PATCH&path=/inventory/ingredients/ing-aceite");
         if (enviado.isEmpty()) {
             QTRY_COMPARE(aviso(), QStringLiteral("Revisa el nombre y el costo."));
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QVERIFY(b.requests(ruta).isEmpty());
             return;
         }
@@ -543,7 +548,8 @@ private slots:
         QCOMPARE(titulo->property("text").toString(), QStringLiteral("Eliminar Aceite vegetal"));
         // "Volver" sends nothing.
         responder("dialogoEliminar", "cancelar");
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QVERIFY(b.requests(QStringLiteral("method=PATCH&path=/inventory/ingredients/ing-aceite")).isEmpty());
         v->pulsar(en(tile("ing-aceite"), "botonEliminar"));
         responder("dialogoEliminar", "aceptar");
@@ -590,7 +596,8 @@ private slots:
         QCOMPARE(enLaVentana(QStringLiteral("selectorDeCategoria"))->property("currentText").toString(),
                  QStringLiteral("Sin categoría"));
         responder("dialogoEditar", "cancelar");
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QVERIFY(b.requests(QStringLiteral("method=PATCH&path=/inventory/ingredients/ing-gaseosa")).isEmpty());
     }
 
@@ -761,7 +768,8 @@ private slots:
         const qsizetype cargas = b.requests(QStringLiteral("method=GET&path=/inventory/ingredients")).size();
         v->pulsar(v->enLaPagina(QStringLiteral("botonGuardar")));
         if (enviado.isEmpty()) {
-            QTest::qWait(300);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QVERIFY(b.requests(ruta).isEmpty());
             QCOMPARE(v->paginaActual(), pagina);
             QCOMPARE(aviso(), QString());

@@ -164,6 +164,7 @@ class TestInventoryAdjustmentScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -365,16 +366,19 @@ private slots:
                                         "Tomate: 7.750 → 5 kg (baja)"}));
         QCOMPARE(lineasEnPantalla(),
                  (QStringList{"60 → 48 und alerta", "18 → 20.500 l ok", "7.750 → 5 kg alerta"}));
-        b.script({{"method", "POST"},
-                  {"path", "/inventory/adjustments"},
-                  {"passthrough", true},
-                  {"delay", 600},
-                  {"times", 1}});
+        // The adjustment waits at the server while the busy page is looked at.
+        const QString ajuste = b.script({{"method", "POST"},
+                                         {"path", "/inventory/adjustments"},
+                                         {"passthrough", true},
+                                         {"hold", true},
+                                         {"times", 1}});
         pulsarEnElDialogo("aceptar");
         QTRY_VERIFY(estado()->property("ocupado").toBool());
+        QTRY_COMPARE(b.held(ajuste), 1);
         QVERIFY(!puedeGuardar());
         QVERIFY(v->visible(QStringLiteral("progresoGuardar")));
         QVERIFY(!v->visible(QStringLiteral("iconoGuardar")));
+        QCOMPARE(b.release(ajuste), 1);
         QTRY_COMPARE(aviso(), QStringLiteral("Se ajustaron 3 insumo(s)"));
         QVERIFY(!estado()->property("ocupado").toBool());
         const QJsonObject pedido = ultimoAjuste();

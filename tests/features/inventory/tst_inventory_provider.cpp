@@ -970,7 +970,9 @@ private slots:
         QFETCH(QString, primera);
         QFETCH(QString, siguiente);
         QFETCH(bool, cerrarSesion);
-        b.script({{"method", "GET"}, {"path", primera}, {"passthrough", true}, {"delay", 500}, {"times", 1}});
+        // The first reload's reply waits until the session or the holder is gone.
+        const QString retenida = b.script(
+            {{"method", "GET"}, {"path", primera}, {"passthrough", true}, {"holdReply", true}, {"times", 1}});
         auto fin = std::make_shared<Resultado<void>>();
         auto correr = [](QCoro::Task<void> t, std::shared_ptr<Resultado<void>> out) -> QCoro::Task<void> {
             try {
@@ -996,12 +998,14 @@ private slots:
             return std::any_of(hechos.cbegin(), hechos.cend(),
                                [&](const QString &p) { return p.startsWith(comienzo); });
         };
-        QTRY_VERIFY(pedido(QStringLiteral("GET ") + primera));
+        QTRY_COMPARE(b.held(retenida), 1);
+        QVERIFY(pedido(QStringLiteral("GET ") + primera));
         if (cerrarSesion)
             QVERIFY(esperar(auth->logout()).ok());
         else
             inv.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(fin->terminado, 5000);
+        QCOMPARE(b.release(retenida), 1);
+        QTRY_VERIFY(fin->terminado);
         QVERIFY2(fin->ok(), qPrintable(fin->mensaje()));
         QVERIFY2(!pedido(siguiente), qPrintable(pedidos().join(", ")));
         if (inv) QCOMPARE(inv->errorDeRecarga(), QString());
@@ -1009,11 +1013,13 @@ private slots:
 
     // The list holds the reply of the latest request started for it, and `loading` follows that one.
     void theLatestRequestWins() {
-        b.script({{"method", "GET"},
-                  {"path", "/inventory/stock?branchId=branch-centro&lowStockOnly=false"},
-                  {"passthrough", true},
-                  {"delay", 700},
-                  {"times", 1}});
+        // The first load's reply waits until the second has been applied.
+        const QString retenida =
+            b.script({{"method", "GET"},
+                      {"path", "/inventory/stock?branchId=branch-centro&lowStockOnly=false"},
+                      {"passthrough", true},
+                      {"holdReply", true},
+                      {"times", 1}});
         auto primera = std::make_shared<Resultado<void>>();
         auto correr = [](QCoro::Task<void> t, std::shared_ptr<Resultado<void>> out) -> QCoro::Task<void> {
             try {
@@ -1032,7 +1038,9 @@ private slots:
         const QStringList norte = ids(inv->stock());
         QVERIFY(!norte.isEmpty());
         QCOMPARE(inv->stockModel().valor("ing-pollo")->currentStock(), -1.5);
-        QTRY_VERIFY_WITH_TIMEOUT(primera->terminado, 5000);
+        QTRY_COMPARE(b.held(retenida), 1);
+        QCOMPARE(b.release(retenida), 1);
+        QTRY_VERIFY(primera->terminado);
         QVERIFY(!primera->error);
         QCOMPARE(ids(inv->stock()), norte);
         QCOMPARE(inv->stockModel().valor("ing-pollo")->currentStock(), -1.5);
@@ -1100,11 +1108,12 @@ private slots:
         QVERIFY(esperar(inv->loadIngredientCategories()).ok());
         QVERIFY(esperar(inv->loadVencimientos("branch-centro")).ok());
         QVERIFY(esperar(inv->loadLotes("branch-centro", "ing-leche")).ok());
-        b.script({{"method", "GET"},
-                  {"path", "/inventory/ingredients"},
-                  {"passthrough", true},
-                  {"delay", 500},
-                  {"times", 1}});
+        // The reload's reply is kept back until the session has ended.
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/inventory/ingredients"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         auto tarde = std::make_shared<Resultado<void>>();
         auto correr = [](QCoro::Task<void> t, std::shared_ptr<Resultado<void>> out) -> QCoro::Task<void> {
             try {
@@ -1116,6 +1125,7 @@ private slots:
         };
         QCoro::Task<void> carga = inv->loadIngredients();
         auto enCurso = correr(std::move(carga), tarde);
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(inv->stock().isEmpty());
         QVERIFY(inv->ingredients().isEmpty());
@@ -1124,7 +1134,8 @@ private slots:
         QVERIFY(inv->vencimientos().isEmpty());
         QVERIFY(!inv->lotesDe("branch-centro", "ing-leche"));
         QVERIFY(!inv->loading());
-        QTRY_VERIFY_WITH_TIMEOUT(tarde->terminado, 5000);
+        QCOMPARE(b.release(retenida), 1);
+        QTRY_VERIFY(tarde->terminado);
         QVERIFY(inv->ingredients().isEmpty());
     }
 };

@@ -5,6 +5,7 @@
 #include "app/fogonaro_app.h"
 #include "core/carga.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
@@ -194,6 +195,7 @@ class TestProductRecipeScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -472,7 +474,8 @@ private slots:
         if (enviada == 0) {
             QTRY_COMPARE(aviso(), QStringLiteral("Elige el insumo y escribe una cantidad mayor que cero."));
             QVERIFY(hoja->property("opened").toBool());
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QVERIFY(pedidos("POST", ruta()).isEmpty());
             return;
         }
@@ -536,7 +539,8 @@ private slots:
         v->pulsar(item);
         esperarQueSeCierre(dialogo);
         if (boton == QLatin1String("cancelar")) {
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QVERIFY(pedidos("DELETE", borrar).isEmpty());
             QCOMPARE(filas(), (QStringList{"ing-carne-res", "ing-huevo"}));
             return;

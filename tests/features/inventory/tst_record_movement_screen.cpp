@@ -6,6 +6,7 @@
 // fields at text scale 1.3.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
@@ -132,6 +133,7 @@ class TestRecordMovementScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -173,7 +175,8 @@ private slots:
             QTRY_VERIFY(!b.requests("method=GET&path=/expenses/categories").isEmpty());
             QTRY_VERIFY(!b.requests("method=GET&path=/suppliers").isEmpty());
         } else {
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(b.requests("method=GET&path=/expenses/categories").size(), 0);
             QCOMPARE(b.requests("method=GET&path=/suppliers").size(), 0);
         }
@@ -309,7 +312,8 @@ private slots:
         v->pulsar(QStringLiteral("botonRegistrar"));
         if (std::isnan(enviada)) {
             QTRY_COMPARE(this->error(), error);
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(movimientos().size(), 0);
             QVERIFY(abierta());
             return;
@@ -395,7 +399,8 @@ private slots:
         elegir(RecordMovementState::kSinCategoria, "ing-gratis");
         estado()->setEsCompra(true);
         teclear("campoCantidad", "3");
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(v->texto(QStringLiteral("campoMonto")), QString());
         v->pulsar(QStringLiteral("botonRegistrar"));
         QTRY_COMPARE(error(), QStringLiteral("Para registrar la compra hace falta el monto pagado."));
@@ -606,8 +611,9 @@ private slots:
         QJsonObject post{{"method", "POST"}, {"path", "/inventory/movements"}, {"drop", true}, {"times", 1}};
         if (guardadoEnElServidor) post.insert("passthrough", true);
         b.script(post);
-        // The first stock load is the one before the post; the next, the check, is slowed down (or
+        // The first stock load is the one before the post; the next, the check, waits at the server (or
         // fails) so the page can be seen not knowing.
+        QString comprobacion;
         b.script({{"method", "GET"}, {"path", "/inventory/stock"}, {"passthrough", true}, {"times", 1}});
         if (comprobacionFalla)
             b.script({{"method", "GET"},
@@ -616,11 +622,11 @@ private slots:
                       {"body", QJsonObject{{"message", "Servicio no disponible"}}},
                       {"times", 1}});
         else
-            b.script({{"method", "GET"},
-                      {"path", "/inventory/stock"},
-                      {"passthrough", true},
-                      {"delay", 1500},
-                      {"times", 1}});
+            comprobacion = b.script({{"method", "GET"},
+                                     {"path", "/inventory/stock"},
+                                     {"passthrough", true},
+                                     {"hold", true},
+                                     {"times", 1}});
         v->pulsar(QStringLiteral("botonRegistrar"));
         QTRY_VERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto"))
                         .startsWith(QStringLiteral("No se sabe si quedó guardado: ")));
@@ -636,25 +642,32 @@ private slots:
         // Neither the button nor a call sends it again while the outcome is unknown.
         QVERIFY(!v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
         estado()->guardar();
-        QTest::qWait(200);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(movimientos().size(), 1);
         const QString clave = ultimoMovimiento().value("clientRequestId").toString();
         QVERIFY(!QUuid::fromString(clave).isNull());
+        if (!comprobacion.isEmpty()) {
+            QTRY_COMPARE(b.held(comprobacion), 1);
+            QVERIFY(v->visible(QStringLiteral("indicadorDeResultadoIncierto")));
+            QCOMPARE(b.release(comprobacion), 1);
+        }
         if (comprobacionFalla) {
             QTRY_VERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
             QVERIFY(estado()->incierto()->desconocido());
             QVERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto")).contains("Servicio no disponible"));
             estado()->guardar();
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(movimientos().size(), 1);
             v->pulsar(QStringLiteral("botonComprobarDeNuevo"));
         }
         if (guardadoEnElServidor) {
             // Found: the page closes as recorded.
-            QTRY_VERIFY_WITH_TIMEOUT(!abierta(), 10000);
+            QTRY_VERIFY(!abierta());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(v->texto(QStringLiteral("textoDeResultadoIncierto")),
-                                      QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."), 10000);
+            QTRY_COMPARE(v->texto(QStringLiteral("textoDeResultadoIncierto")),
+                         QStringLiteral("No quedó guardado. Puede intentarlo de nuevo."));
             QVERIFY(abierta());
             QTRY_VERIFY(v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
             QCOMPARE(stockDeCebolla(), antes);
@@ -698,29 +711,36 @@ private slots:
         abrir();
         elegir("icat-verduras", "ing-cebolla");
         teclear("campoCantidad", "20");
-        // Stored at once; the reply is held a moment and then dropped.
-        b.script({{"method", "POST"},
-                  {"path", "/inventory/movements"},
-                  {"passthrough", true},
-                  {"drop", true},
-                  {"delay", 1500},
-                  {"times", 1}});
+        // Stored at once; the reply waits until another movement is in, and then is dropped.
+        const QString perdida = b.script({{"method", "POST"},
+                                          {"path", "/inventory/movements"},
+                                          {"passthrough", true},
+                                          {"drop", true},
+                                          {"holdReply", true},
+                                          {"times", 1}});
         v->pulsar(QStringLiteral("botonRegistrar"));
-        QTRY_COMPARE(movimientos().size(), 1);
+        QTRY_COMPARE(b.held(perdida), 1);
+        QCOMPARE(movimientos().size(), 1);
         otroMovimiento({{"branchId", "branch-centro"},
                         {"ingredientId", "ing-cebolla"},
                         {"type", "MERMA"},
                         {"quantity", 2}});
-        QTRY_VERIFY_WITH_TIMEOUT(v->visible(QStringLiteral("botonComprobarDeNuevo")), 10000);
+        QCOMPARE(b.release(perdida), 1);
+        QTRY_VERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
         QVERIFY(estado()->incierto()->desconocido());
         QVERIFY(v->texto(QStringLiteral("textoDeResultadoIncierto"))
                     .contains(QStringLiteral("otros movimientos")));
         QVERIFY(abierta());
         QVERIFY(!v->enLaPagina(QStringLiteral("botonRegistrar"))->isEnabled());
+        const qsizetype comprobaciones =
+            b.requests(QStringLiteral("method=GET&path=/inventory/stock")).size();
         estado()->guardar();
         v->pulsar(QStringLiteral("botonComprobarDeNuevo"));
-        QTRY_VERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
-        QTest::qWait(300);
+        // The check again: its stock read, then its end.
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/stock")).size(),
+                     comprobaciones + 1);
+        QTRY_VERIFY(!estado()->incierto()->comprobando());
+        QVERIFY(v->visible(QStringLiteral("botonComprobarDeNuevo")));
         QVERIFY(estado()->incierto()->desconocido());
         // Posts: this page's one and the other movement's; the entry went once.
         QCOMPARE(movimientos().size(), 2);

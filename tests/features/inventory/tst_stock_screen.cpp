@@ -5,6 +5,7 @@
 // allows, and a first load that failed. With FOGONARO_CAPTURAS set to a folder it also saves the view
 // with the banner, in the dark theme, as a picture there.
 #include "app/fogonaro_app.h"
+#include "core/net/api_client.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
@@ -158,6 +159,7 @@ class TestStockScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -394,8 +396,8 @@ private slots:
         QTRY_VERIFY(!dialogo()->property("visible").toBool());
         fijarAlerta(id, tecleado);
         if (enviado.isUndefined() || enviado.isNull()) {
-            // Give a request that should not be a chance to arrive.
-            QTest::qWait(200);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(cambiosDeAlerta().size(), 0);
         } else {
             QTRY_COMPARE(cambiosDeAlerta().size(), 1);
@@ -459,7 +461,7 @@ private slots:
         if (editar) {
             QTRY_VERIFY(dialogo()->property("opened").toBool());
         } else {
-            QTest::qWait(200);
+            // A dialog shows at the press itself: nothing to wait for after it.
             QVERIFY(!dialogo()->property("visible").toBool());
         }
     }

@@ -71,12 +71,15 @@ class TestInvoiceProvider : public QObject {
         const auto r = esperar(facturas->updateConfig(c));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
     }
-    void responder(const QJsonObject &guion) {
+    // Answers the script's id.
+    QString responder(const QJsonObject &guion) {
         QJsonObject s = guion;
         s.insert("method", "POST");
         s.insert("path", "/orders/:id/invoice");
-        b.script(s);
+        return b.script(s);
     }
+    // A round trip through the same client: it comes back after anything the client sent before it.
+    void idaYVuelta() { QVERIFY(esperar(api.get(QStringLiteral("/users/me"))).ok()); }
     // The sheet's state for the paid order, issued with `tipo` and `comprador`; its outcome.
     QString emitirEnLaHoja(const QString &tipo, const DianCustomerFormValue &comprador = {}) {
         InvoiceTypeSheetState hoja(*facturas, QStringLiteral("o-pagado"));
@@ -84,7 +87,7 @@ class TestInvoiceProvider : public QObject {
         hoja.setComprador(comprador);
         hoja.emitir();
         if (!hoja.ocupado()) return QStringLiteral("<no se envió>");
-        if (!QTest::qWaitFor([&] { return hoja.hayResultado(); }, 10000))
+        if (!QTest::qWaitFor([&] { return hoja.hayResultado(); }, 20000))
             return QStringLiteral("<sin resultado>");
         if (hoja.ocupado()) return QStringLiteral("<sigue emitiendo>");
         return *hoja.resultado();
@@ -294,9 +297,10 @@ private slots:
     // --- a request whose answer never came ---
 
     void aRetryAfterATimeOutIssuesOneDocument() {
-        api.setTimeLimits(400ms, 60s);
+        api.setTimeLimits(2s, 60s);
         // The server issues it and its answer is held past the client's limit.
-        responder(QJsonObject{{"passthrough", true}, {"delay", 1500}, {"times", 1}});
+        const QString retenida =
+            responder(QJsonObject{{"passthrough", true}, {"holdReply", true}, {"times", 1}});
         const QString primero = facturas->clientRequestIdPara("o-pagado", "RECEIPT");
         const auto sinRespuesta =
             esperar(facturas->issueInvoice("o-pagado", primero, std::nullopt, "RECEIPT"));
@@ -310,7 +314,8 @@ private slots:
         QVERIFY(facturas->clientRequestIdPara("o-otro", "RECEIPT") != primero);
 
         api.setTimeLimits(8s, 60s);
-        QTest::qWait(1300); // the held answer goes out to nobody
+        // The held answer goes out to nobody.
+        QCOMPARE(b.release(retenida), 1);
         const auto reintento = esperar(facturas->issueInvoice("o-pagado", primero, std::nullopt, "RECEIPT"));
         QVERIFY2(reintento.ok(), qPrintable(reintento.mensaje()));
         QVERIFY(reintento.valor->isIssued());
@@ -325,12 +330,14 @@ private slots:
 
     // The sheet opened again from the receipt after a time-out asks with the same id.
     void aSecondSheetAfterATimeOutSendsTheSameId() {
-        api.setTimeLimits(400ms, 60s);
-        responder(QJsonObject{{"passthrough", true}, {"delay", 1200}, {"times", 1}});
+        api.setTimeLimits(2s, 60s);
+        // The server issues it; its answer waits until the client has given up.
+        const QString retenida =
+            responder(QJsonObject{{"passthrough", true}, {"holdReply", true}, {"times", 1}});
         const QString primero = emitirEnLaHoja("RECEIPT");
         QCOMPARE(primero, QStringLiteral("Error al emitir: Tiempo de espera agotado"));
+        QCOMPARE(b.release(retenida), 1);
         api.setTimeLimits(8s, 60s);
-        QTest::qWait(1000);
         QCOMPARE(emitirEnLaHoja("RECEIPT"), QStringLiteral("Recibo emitido."));
         const QJsonArray enviados = pedidos("POST", "/orders/o-pagado/invoice");
         QCOMPARE(enviados.size(), 2);
@@ -435,7 +442,7 @@ private slots:
         QCOMPARE(avisos.first().first().toString(),
                  QStringLiteral("Completa documento y nombre, o usa \"Consumidor Final\""));
         QVERIFY(!hoja.ocupado() && !hoja.hayResultado());
-        QTest::qWait(100);
+        idaYVuelta();
         QCOMPARE(pedidos("POST", "/orders/o-pagado/invoice").size(), 0);
         // The same buyer is fine for a simple receipt, which carries none.
         hoja.setTipo("RECEIPT");
@@ -455,17 +462,19 @@ private slots:
         hoja.setTipo("DIAN");
         hoja.emitir();
         QVERIFY(!hoja.esDian() && !hoja.ocupado());
-        QTest::qWait(100);
+        idaYVuelta();
         QCOMPARE(pedidos("POST", "/orders/o-pagado/invoice").size(), 1);
     }
 
     void aSheetClosedWhileIssuingIsLeftAlone() {
-        responder(QJsonObject{{"delay", 300}, {"body", kFactura}});
+        const QString retenida = responder(QJsonObject{{"hold", true}, {"body", kFactura}});
         auto hoja = std::make_unique<InvoiceTypeSheetState>(*facturas, QStringLiteral("o-pagado"));
         hoja->emitir();
         QVERIFY(hoja->ocupado());
+        QTRY_COMPARE(b.held(retenida), 1);
         hoja.reset();
-        QTest::qWait(600);
+        QCOMPARE(b.release(retenida), 1);
+        idaYVuelta();
         QCOMPARE(pedidos("POST", "/orders/o-pagado/invoice").size(), 1);
     }
 };

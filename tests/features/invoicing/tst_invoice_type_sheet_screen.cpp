@@ -149,7 +149,8 @@ private slots:
         QTRY_VERIFY(host->property("abierto").toBool());
         QCOMPARE(host->property("texto").toString(),
                  QStringLiteral("Completa documento y nombre, o usa \"Consumidor Final\""));
-        QTest::qWait(150);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos().size(), 0);
         QVERIFY(visible("botonEmitir"));
     }

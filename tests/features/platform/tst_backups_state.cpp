@@ -354,19 +354,21 @@ private slots:
 
     // A copy made while a slow load runs loads again when it is done; the latest load is what stays.
     void aCopyMadeDuringALoadLoadsAgain() {
-        b.script({{"method", "GET"},
-                  {"path", "/platform/backups"},
-                  {"passthrough", true},
-                  {"delay", 800},
-                  {"times", 1}});
+        // The first load reads the three copies there were, and its reply is kept back.
+        const QString primera = b.script({{"method", "GET"},
+                                          {"path", "/platform/backups"},
+                                          {"passthrough", true},
+                                          {"holdReply", true},
+                                          {"times", 1}});
         estado->cargar();
-        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/platform/backups")).size(), 1);
+        QTRY_COMPARE(b.held(primera), 1);
         QVERIFY(esperar(estado->crearTarea()).ok());
         QCOMPARE(b.requests(QStringLiteral("method=GET&path=/platform/backups")).size(), 2);
         QCOMPARE(estado->copias().size(), 4);
         QVERIFY(!estado->ocupado());
-        // The slow first reply, older than the copy, arrives last and changes nothing.
-        QTest::qWait(1000);
+        // The first reply, older than the copy, arrives last and changes nothing.
+        QCOMPARE(b.release(primera), 1);
+        QTRY_VERIFY(!estado->carga()->algunaEnCurso());
         QCOMPARE(estado->copias().size(), 4);
         QVERIFY(!estado->ocupado());
     }
@@ -435,15 +437,21 @@ private slots:
     void severalDownloadsAtOnce() {
         ponerCopias({copia("uno.backup", "1111"), copia("dos.backup", QByteArray(200000, 'd')),
                      copia("tres.backup", "3")});
+        QStringList retenidas;
         for (const char *nombre : {"uno.backup", "dos.backup", "tres.backup"})
-            b.script({{"method", "GET"},
-                      {"path", QStringLiteral("/platform/backups/") + nombre},
-                      {"passthrough", true},
-                      {"delay", 300}});
+            retenidas << b.script({{"method", "GET"},
+                                   {"path", QStringLiteral("/platform/backups/") + nombre},
+                                   {"passthrough", true},
+                                   {"hold", true}});
         for (const char *nombre : {"uno.backup", "dos.backup", "tres.backup"})
             estado->descargar(QString::fromLatin1(nombre));
-        // All three asked before any answered.
+        // All three asked before any answered: the three are at the server at once.
         QCOMPARE(textos(), QStringList(3, QStringLiteral("Descargando…")));
+        for (const QString &id : std::as_const(retenidas))
+            QTRY_COMPARE(b.held(id), 1);
+        QCOMPARE(textos(), QStringList(3, QStringLiteral("Descargando…")));
+        for (const QString &id : std::as_const(retenidas))
+            QCOMPARE(b.release(id), 1);
         QTRY_COMPARE(avisos.size(), 6);
         QCOMPARE(textos().filter(QStringLiteral("Guardada en ")).size(), 3);
         QCOMPARE(leer(QDir(descargas()).filePath("uno.backup")), QByteArray("1111"));
@@ -574,17 +582,27 @@ private slots:
     // A page closed while the server answers takes nothing more: no notice, no file.
     void aClosedPageDropsTheReplies() {
         ponerCopias({copia("uno.backup", "1")});
-        b.script({{"method", "*"}, {"path", "/platform/backups"}, {"passthrough", true}, {"delay", 400}});
-        b.script({{"method", "GET"},
-                  {"path", "/platform/backups/uno.backup"},
-                  {"passthrough", true},
-                  {"delay", 400}});
+        // The load, the copy and the download are made at the server; their replies wait.
+        const QString lista = b.script({{"method", "*"},
+                                        {"path", "/platform/backups"},
+                                        {"times", 2},
+                                        {"passthrough", true},
+                                        {"holdReply", true}});
+        const QString descarga = b.script({{"method", "GET"},
+                                           {"path", "/platform/backups/uno.backup"},
+                                           {"passthrough", true},
+                                           {"holdReply", true}});
         estado->cargar();
         estado->crear();
         estado->descargar(QStringLiteral("uno.backup"));
         QCOMPARE(textos(), QStringList{QStringLiteral("Descargando…")});
+        QTRY_COMPARE(b.held(lista), 2);
+        QTRY_COMPARE(b.held(descarga), 1);
         estado.reset();
-        QTest::qWait(1200);
+        QCOMPARE(b.release(lista), 2);
+        QCOMPARE(b.release(descarga), 1);
+        // A later round trip through the same client comes back after the three released replies.
+        QVERIFY(esperar(api.get(QStringLiteral("/platform/backups"))).ok());
         QCOMPARE(textos(), QStringList{QStringLiteral("Descargando…")});
         QVERIFY(!QDir(descargas()).exists());
     }

@@ -78,7 +78,7 @@ class TestPlatformScreens : public QObject {
         if (!v.abrir(kVentana, QStringLiteral("qrc:/tst_platform_screens/Ventana.qml"), {}, true))
             return false;
         return QTest::qWaitFor([&] { return v.enLaPagina(QStringLiteral("platformScreen")) != nullptr; },
-                               5000);
+                               20000);
     }
     void entrar() {
         QVERIFY(esperar(root->get<AuthProvider>()->login(kPlataforma, kClaveDemo)).valor.value_or(false));
@@ -87,6 +87,7 @@ class TestPlatformScreens : public QObject {
         const QString dir = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (dir.isEmpty()) return;
         QTest::mouseMove(v.window, QPoint(-20, -20));
+        // Only for the picture: the hover fade ends; nothing is asserted on it.
         QTest::qWait(400);
         QVERIFY(v.window->grabWindow().save(QDir(dir).filePath(nombre)));
     }
@@ -340,14 +341,20 @@ private slots:
         QVERIFY(abrir(v));
         v.window->resize(380, 760);
         QTRY_COMPARE(v.filas().size(), 2);
-        QTest::qWait(200);
+        // The rows settle into the narrow width once the window's layouts have run.
+        const auto dentro = [&v] {
+            for (QQuickItem *fila : v.filas()) {
+                const QRectF r = fila->mapRectToScene(QRectF(0, 0, fila->width(), fila->height()));
+                if (r.left() < 0 || r.right() > 380) return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(dentro());
         for (QQuickItem *fila : v.filas()) {
-            const QRectF r = fila->mapRectToScene(QRectF(0, 0, fila->width(), fila->height()));
-            QVERIFY2(r.left() >= 0 && r.right() <= 380, qPrintable(QString::number(r.right())));
             QQuickItem *chip = VentanaQml::buscarItem(fila, QStringLiteral("etiquetaDelMenu"));
             QQuickItem *subtitulo = VentanaQml::buscarItem(fila, QStringLiteral("subtitulo"));
-            QVERIFY(chip->mapToScene(QPointF()).y() >=
-                    subtitulo->mapToScene(QPointF(0, subtitulo->height())).y());
+            QTRY_VERIFY(chip->mapToScene(QPointF()).y() >=
+                        subtitulo->mapToScene(QPointF(0, subtitulo->height())).y());
         }
         capturar(v, QStringLiteral("consola-angosta-escala-1-3.png"));
     }

@@ -261,11 +261,18 @@ private slots:
 
     // A page closed while the server answers takes nothing more.
     void aClosedPageDropsTheReply() {
-        b.script({{"method", "GET"}, {"path", "/platform/tenants"}, {"passthrough", true}, {"delay", 300}});
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/platform/tenants"},
+                                           {"times", 1},
+                                           {"passthrough", true},
+                                           {"holdReply", true}});
         estado->cargar();
+        QTRY_COMPARE(b.held(retenida), 1);
         estado.reset();
-        QTest::qWait(600);
-        QCOMPARE(b.requests(QStringLiteral("method=GET&path=/platform/tenants")).size(), 1);
+        QCOMPARE(b.release(retenida), 1);
+        // A later round trip through the same client comes back after the released reply.
+        QVERIFY(esperar(api.get(QStringLiteral("/platform/tenants"))).ok());
+        QCOMPARE(b.requests(QStringLiteral("method=GET&path=/platform/tenants")).size(), 2);
     }
 };
 

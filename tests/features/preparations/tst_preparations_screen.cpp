@@ -6,6 +6,7 @@
 // it also saves the list in the dark theme, and the failed load in both themes, there.
 #include "app/fogonaro_app.h"
 #include "core/carga.h"
+#include "core/net/api_client.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
@@ -132,6 +133,7 @@ class TestPreparationsScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -300,6 +302,8 @@ private slots:
                 lista.push_back(QVariantMap{{"componentId", i.id()}, {"quantity", 1.0}});
         dialogo("dialogoReceta")->setProperty("lista", lista);
         v->pulsar(enLaVentana("agregarInsumo"));
+        // Kept as it was: without it the later "aceptar" was seen to go unanswered under load; its
+        // cause is not yet known, so this wait is not yet an order.
         QTest::qWait(200);
         QVERIFY(!dialogo("dialogoComponente")->property("visible").toBool());
         dialogo("dialogoReceta")->setProperty("lista", QVariantList());
@@ -346,7 +350,8 @@ private slots:
         pulsarEnElDialogo("dialogoProducir", "aceptar");
         const QString ruta = QStringLiteral("method=POST&path=/inventory/preparations/prep-hogao/produce");
         if (enviado.isUndefined() || enviado.isNull()) {
-            QTest::qWait(300);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QVERIFY(b.requests(ruta).isEmpty());
             QCOMPARE(aviso(), QString());
             return;

@@ -231,16 +231,18 @@ private slots:
     // came, whose form looks for the promotion before anything is sent again.
     void aCreationWhoseAnswerNeverCameReachesTheCaller() {
         cargar();
-        api.setTimeLimits(400ms, 60s);
-        b.script({{"method", "POST"},
-                  {"path", "/promotions"},
-                  {"passthrough", true},
-                  {"delay", 3000},
-                  {"times", 1}});
+        api.setTimeLimits(2s, 60s);
+        // Stored at once; the answer waits until the client has given up.
+        const QString retenida = b.script({{"method", "POST"},
+                                           {"path", "/promotions"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         PromocionAEnviar d{QStringLiteral("Lulo al 15 %"), QStringLiteral("PERCENTAGE"), 15.0};
         d.productIds = QStringList{"prod-jugo-lulo"};
         const auto r = esperar(promos->create(d));
         QVERIFY(r.lanzo<NetworkException>());
+        QCOMPARE(b.release(retenida), 1);
         QCOMPARE(ids(promos->promotions()), kSembradas);
         QCOMPARE(enElServidor(), kSembradas.size() + 1);
     }
@@ -355,16 +357,20 @@ private slots:
 
     void anOlderAnswerNeverReplacesANewerOne() {
         // The first load's answer comes late, after the second one's.
-        b.script({{"method", "GET"},
-                  {"path", "/promotions"},
-                  {"delay", 800},
-                  {"times", 1},
-                  {"body", QJsonArray{objeto(
-                               R"({"id":"vieja","name":"V","discountType":"FIXED","discountValue":1})")}}});
+        const QString retenida = b.script(
+            {{"method", "GET"},
+             {"path", "/promotions"},
+             {"hold", true},
+             {"times", 1},
+             {"body",
+              QJsonArray{objeto(R"({"id":"vieja","name":"V","discountType":"FIXED","discountValue":1})")}}});
         auto primera = promos->load();
+        QTRY_COMPARE(b.held(retenida), 1);
         auto segunda = esperar(promos->load());
         QVERIFY(segunda.ok());
         QVERIFY(promos->loading());
+        QCOMPARE(ids(promos->promotions()), kSembradas);
+        QCOMPARE(b.release(retenida), 1);
         QVERIFY(esperar(std::move(primera)).ok());
         QVERIFY(!promos->loading());
         QCOMPARE(ids(promos->promotions()), kSembradas);
@@ -373,13 +379,19 @@ private slots:
     void theSignOutEmptiesTheListAndDropsLateAnswers() {
         cargar();
         QVERIFY(!promos->promotions().isEmpty());
-        b.script({{"method", "GET"}, {"path", "/promotions"}, {"delay", 500}, {"times", 1}});
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/promotions"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         auto tarde = promos->load();
         QSignalSpy cambios(promos.get(), &PromotionsProvider::changed);
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(promos->promotions().isEmpty());
         QVERIFY(!promos->loading());
         QVERIFY(cambios.count() >= 1);
+        QCOMPARE(b.release(retenida), 1);
         (void)esperar(std::move(tarde));
         QVERIFY(promos->promotions().isEmpty());
         QVERIFY(!promos->priceFor(std::nullopt, QStringLiteral("prod-churrasco"), 42000).hasPromo());

@@ -6,6 +6,7 @@
 // form with its preview (text scale 1.3) there.
 #include "app/fogonaro_app.h"
 #include "core/money.h"
+#include "core/net/api_client.h"
 #include "core/reloj.h"
 #include "core/ui/apariencia.h"
 #include "core/ui/app_theme.h"
@@ -145,6 +146,7 @@ class TestPromotionsScreens : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -513,19 +515,22 @@ private slots:
         QTRY_COMPARE(pedidos("PATCH").size(), 1);
         QCOMPARE(pedidos("PATCH").last().toObject().value("body").toObject(),
                  (QJsonObject{{"active", false}}));
-        QTest::qWait(50);
+        // The refusal's reply comes before the reply of a later round trip through the same client.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QVERIFY(interruptor->property("checked").toBool());
         QCOMPARE(lee("promo-churrasco").section(" | ", 5, 5), QStringLiteral("Aplicando"));
 
-        b.script({{"method", "PATCH"},
-                  {"path", "/promotions/promo-churrasco"},
-                  {"times", 1},
-                  {"passthrough", true},
-                  {"delay", 400}});
+        const QString cambio = b.script({{"method", "PATCH"},
+                                         {"path", "/promotions/promo-churrasco"},
+                                         {"times", 1},
+                                         {"passthrough", true},
+                                         {"hold", true}});
         v->pulsar(interruptor);
         // Until the reply lands the switch shows what the list holds.
-        QTRY_COMPARE(pedidos("PATCH").size(), 2);
+        QTRY_COMPARE(b.held(cambio), 1);
+        QCOMPARE(pedidos("PATCH").size(), 2);
         QVERIFY(interruptor->property("checked").toBool());
+        QCOMPARE(b.release(cambio), 1);
         QTRY_VERIFY(!interruptor->property("checked").toBool());
         QCOMPARE(lee("promo-churrasco").section(" | ", 5, 5), QStringLiteral("Apagada"));
         QCOMPARE(b.state().value("promotions").toArray().at(1).toObject().value("active").toBool(true),
@@ -556,7 +561,8 @@ private slots:
         QTRY_VERIFY(dialogo->property("opened").toBool());
         QMetaObject::invokeMethod(dialogo, "close");
         QTRY_VERIFY(!dialogo->property("visible").toBool());
-        QTest::qWait(50);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QVERIFY(pedidos("DELETE").isEmpty());
 
         b.script({{"method", "DELETE"},
@@ -798,7 +804,8 @@ private slots:
             QTRY_VERIFY(avisos()->property("abierto").toBool());
             QCOMPARE(this->aviso(), aviso);
             QCOMPARE(v->profundidad(), 2);
-            QTest::qWait(50);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(pedidos("POST", "/promotions").size(), antes);
             return;
         }
@@ -919,11 +926,12 @@ private slots:
         v->escribir(QStringLiteral("campoNombre"), QStringLiteral("Ajiaco -10%"));
         v->escribir(QStringLiteral("campoValor"), QStringLiteral("10"));
         pulsarEnElFormulario(QStringLiteral("plato:prod-ajiaco"));
-        b.script({{"method", "POST"},
-                  {"path", "/promotions"},
-                  {"times", 1},
-                  {"passthrough", true},
-                  {"delay", 600}});
+        // The creation waits at the server until both extra presses have been made.
+        const QString creacion = b.script({{"method", "POST"},
+                                           {"path", "/promotions"},
+                                           {"times", 1},
+                                           {"passthrough", true},
+                                           {"hold", true}});
         QQuickItem *boton = v->enLaPagina(QStringLiteral("botonGuardar"));
         pulsarEnElFormulario(QStringLiteral("botonGuardar"));
         QVERIFY(f->ocupado());
@@ -932,6 +940,9 @@ private slots:
         const QPointF centro = boton->mapToScene(QPointF(boton->width() / 2, boton->height() / 2));
         QTest::mouseClick(v->window, Qt::LeftButton, {}, centro.toPoint());
         f->guardar();
+        QTRY_COMPARE(b.held(creacion), 1);
+        QVERIFY(f->ocupado());
+        QCOMPARE(b.release(creacion), 1);
         QTRY_COMPARE(v->profundidad(), 1);
         QCOMPARE(pedidos("POST", "/promotions").size(), 1);
         QTRY_COMPARE(b.state().value("promotions").toArray().size(), 6);
@@ -1120,6 +1131,7 @@ private slots:
             apariencia.ponerEscala(1.3);
             QQuickItem *desplazable = v->enLaPagina(QStringLiteral("desplazable"));
             desplazable->setProperty("contentY", 0);
+            // Only for the picture: the page settles at its new size; nothing is asserted on the wait.
             QTest::qWait(100);
             // The preview in sight with the fields above it.
             QQuickItem *previa = v->enLaPagina(QStringLiteral("vistaPrevia"));

@@ -209,7 +209,7 @@ class TestDashboardTabScreen : public QObject {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty() || nombre.isEmpty()) return;
         // The charts animate every change, a theme change included: a slow build needs well over their 150
-        // ms.
+        // ms. Only for the picture: nothing is asserted on it.
         QTest::qWait(1500);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -283,7 +283,7 @@ private slots:
         QTRY_VERIFY(v->buscar(QStringLiteral("progresoDeCarga"))->isVisible());
         QVERIFY(!v->buscar(QStringLiteral("textoVacio"))->isVisible());
         QVERIFY(visibles(QStringLiteral("tile:")).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!reportes->loading(), 10000);
+        QTRY_VERIFY(!reportes->loading());
         QVERIFY(reportes->error());
         QTRY_VERIFY(v->buscar(QStringLiteral("textoVacio"))->isVisible());
         QCOMPARE(v->buscar(QStringLiteral("textoVacio"))->property("text").toString(),

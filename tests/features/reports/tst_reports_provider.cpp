@@ -172,15 +172,31 @@ class TestReportsProvider : public QObject {
         }
         return out;
     }
-    // Every report answers with `marca`; `extra` goes into each script (a delay, a count).
-    void guionDeTodos(double marca, const QJsonObject &extra = {}) {
+    // Every report answers with `marca`; `extra` goes into each script (a hold, a count). Answers the
+    // scripts' ids.
+    QStringList guionDeTodos(double marca, const QJsonObject &extra = {}) {
+        QStringList ids;
         for (int i = 0; i < kRutas.size(); ++i) {
             QJsonObject s{{"method", "GET"}, {"path", kRutas[i]}, {"body", respuesta(i, marca)}};
             for (auto it = extra.begin(); it != extra.end(); ++it)
                 s.insert(it.key(), it.value());
-            b.script(s);
+            ids << b.script(s);
         }
+        return ids;
     }
+    // How many requests the scripts `ids` keep now.
+    int retenidos(const QStringList &ids) {
+        int n = 0;
+        for (const QString &id : ids)
+            n += b.held(id);
+        return n;
+    }
+    void soltar(const QStringList &ids) {
+        for (const QString &id : ids)
+            QCOMPARE(b.release(id), 1);
+    }
+    // A round trip through the same client: it comes back after the replies to what was sent before.
+    void idaYVuelta() { QVERIFY(esperar(api.get(QStringLiteral("/users/me"))).ok()); }
     void cargar() {
         const auto r = esperar(reportes->loadAll());
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
@@ -311,20 +327,24 @@ private slots:
         guionDeTodos(1, {{"times", 1}});
         cargar();
         b.clearRequests();
-        // The first report is the slowest; the other nine answer at once.
-        for (int i = 0; i < kRutas.size(); ++i)
-            b.script({{"method", "GET"},
-                      {"path", kRutas[i]},
-                      {"body", respuesta(i, 2)},
-                      {"delay", i == 0 ? 700 : 0}});
+        // The first report waits at the server; the other nine answer at once.
+        QString primera;
+        for (int i = 0; i < kRutas.size(); ++i) {
+            QJsonObject s{{"method", "GET"}, {"path", kRutas[i]}, {"body", respuesta(i, 2)}};
+            if (i == 0) s.insert("hold", true);
+            const QString id = b.script(s);
+            if (i == 0) primera = id;
+        }
         QSignalSpy cambios(reportes.get(), &ReportsProvider::changed);
         reportes->cargarTodo();
         QVERIFY(reportes->loading());
         QTRY_COMPARE(b.requests().size(), 10);
+        QTRY_COMPARE(b.held(primera), 1);
         // Nine replies are in, but nothing of this load is shown yet.
-        QTest::qWait(200);
+        idaYVuelta();
         QVERIFY(reportes->loading());
         QCOMPARE(comoTexto(figuras(*reportes)), todas(1));
+        QCOMPARE(b.release(primera), 1);
         QTRY_VERIFY(!reportes->loading());
         QCOMPARE(comoTexto(figuras(*reportes)), todas(2));
         // Once when it started, once when it was applied.
@@ -349,7 +369,7 @@ private slots:
         QTest::newRow("the earlier failure wins, not the earlier row")
             << QJsonArray{QJsonObject{{"path", "/reports/sales-summary"},
                                       {"status", 500},
-                                      {"delay", 500},
+                                      {"hold", true},
                                       {"body", QJsonObject{{"message", "Tarde"}}}},
                           QJsonObject{{"path", "/reports/cash-ledger"},
                                       {"status", 500},
@@ -365,14 +385,26 @@ private slots:
         cargar();
         QCOMPARE(comoTexto(figuras(*reportes)), todas(1));
         // The failures come first, so they answer before the good replies scripted after them.
+        // A failure that holds comes after the others: it is let go once they have been read.
+        QStringList tardias;
         for (const QJsonValue &f : fallos) {
             QJsonObject s = f.toObject();
             s.insert("method", "GET");
             s.insert("times", 1);
-            b.script(s);
+            const QString id = b.script(s);
+            if (s.value("hold").toBool()) tardias << id;
         }
         guionDeTodos(2);
-        cargar();
+        if (tardias.isEmpty()) {
+            cargar();
+        } else {
+            auto carga = reportes->loadAll();
+            QTRY_COMPARE(retenidos(tardias), int(tardias.size()));
+            idaYVuelta();
+            soltar(tardias);
+            const auto r = esperar(std::move(carga));
+            QVERIFY(r.terminado);
+        }
         QVERIFY(!reportes->loading());
         QCOMPARE(comoTexto(figuras(*reportes)), todas(1));
         QVERIFY(reportes->error().has_value());
@@ -452,9 +484,9 @@ private slots:
     }
     void twoOverlappingLoads() {
         QFETCH(bool, primeraMasLenta);
-        // Both are held long enough for the second to start while the first is on its way.
-        guionDeTodos(1, {{"times", 1}, {"delay", primeraMasLenta ? 1500 : 700}});
-        guionDeTodos(2, {{"times", 1}, {"delay", primeraMasLenta ? 0 : 1800}});
+        // Both wait at the server until the test lets them go, in the order the row names.
+        const QStringList primeras = guionDeTodos(1, {{"times", 1}, {"hold", true}});
+        const QStringList segundas = guionDeTodos(2, {{"times", 1}, {"hold", true}});
         auto uno = std::make_shared<Resultado<void>>();
         auto dos = std::make_shared<Resultado<void>>();
         const auto correr = [](QCoro::Task<void> t,
@@ -468,22 +500,27 @@ private slots:
         };
         auto t1 = correr(reportes->loadAll(), uno);
         // The second load's requests must take the second scripts.
-        QTRY_COMPARE(b.requests().size(), 10);
+        QTRY_COMPARE(retenidos(primeras), 10);
         auto t2 = correr(reportes->loadAll(), dos);
         QVERIFY(reportes->loading());
+        QTRY_COMPARE(retenidos(segundas), 10);
         if (primeraMasLenta) {
+            soltar(segundas);
             QTRY_VERIFY(dos->terminado);
             QVERIFY(!uno->terminado);
             QVERIFY(!reportes->loading());
             QCOMPARE(comoTexto(figuras(*reportes)), todas(2));
-            QTRY_VERIFY_WITH_TIMEOUT(uno->terminado, 5000);
+            soltar(primeras);
+            QTRY_VERIFY(uno->terminado);
         } else {
+            soltar(primeras);
             QTRY_VERIFY(uno->terminado);
             QVERIFY(!dos->terminado);
             // The first has all its replies, but the second is awaited and nothing of the first shows.
             QVERIFY(reportes->loading());
             QCOMPARE(comoTexto(figuras(*reportes)), comoTexto(QList<double>(10, std::nan(""))));
-            QTRY_VERIFY_WITH_TIMEOUT(dos->terminado, 5000);
+            soltar(segundas);
+            QTRY_VERIFY(dos->terminado);
         }
         QCOMPARE(comoTexto(figuras(*reportes)), todas(2));
         QVERIFY(!reportes->loading());
@@ -498,10 +535,12 @@ private slots:
         reportes->setBranchId("branch-centro");
         QTRY_VERIFY(!reportes->loading());
         QCOMPARE(comoTexto(figuras(*reportes)), todas(1));
-        guionDeTodos(2, {{"delay", 600}});
+        // The load's replies wait until the session has ended.
+        const QStringList tardias = guionDeTodos(2, {{"times", 1}, {"hold", true}});
         reportes->cargarTodo();
         QVERIFY(reportes->loading());
         QSignalSpy cambios(reportes.get(), &ReportsProvider::changed);
+        QTRY_COMPARE(retenidos(tardias), 10);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(cambios.size() >= 1);
         QCOMPARE(reportes->branchId(), std::nullopt);
@@ -509,7 +548,9 @@ private slots:
         QVERIFY(!reportes->loading());
         QCOMPARE(comoTexto(figuras(*reportes)), comoTexto(QList<double>(10, std::nan(""))));
         QCOMPARE(reportes->property("salesLedger").value<ModeloDeListaBase *>()->count(), 0);
-        QTest::qWait(1000);
+        soltar(tardias);
+        // The released replies come before the reply of a later round trip through the same client.
+        QVERIFY(esperar(api.get(QStringLiteral("/branches"))).terminado);
         QCOMPARE(comoTexto(figuras(*reportes)), comoTexto(QList<double>(10, std::nan(""))));
         QVERIFY(!reportes->loading());
     }
@@ -628,7 +669,7 @@ private slots:
         b.control("POST", QStringLiteral("/__test/demo/reportes"),
                   QJsonObject{{"ahora", ahora.toUTC().toString(Qt::ISODateWithMs)}});
         reportes->setDateRange(QDateTime(QDate(2025, 3, 1), QTime(0, 0)), ahora);
-        QTRY_VERIFY_WITH_TIMEOUT(!reportes->loading(), 15000);
+        QTRY_VERIFY(!reportes->loading());
         QVERIFY2(!reportes->error(), qPrintable(reportes->error().value_or(QString())));
         QVERIFY(reportes->salesSummary() && reportes->salesSummary()->orderCount() > 0);
         QCOMPARE(reportes->salesSummary()->byBranch().size(), 2);
@@ -640,7 +681,7 @@ private slots:
         const int todas = reportes->salesSummary()->orderCount();
 
         reportes->setBranchId("branch-norte");
-        QTRY_VERIFY_WITH_TIMEOUT(!reportes->loading(), 15000);
+        QTRY_VERIFY(!reportes->loading());
         QVERIFY2(!reportes->error(), qPrintable(reportes->error().value_or(QString())));
         QCOMPARE(reportes->salesSummary()->byBranch().size(), 1);
         QVERIFY(reportes->salesSummary()->orderCount() > 0);

@@ -299,6 +299,7 @@ class TestReportsScreen : public QObject {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -649,14 +650,15 @@ private slots:
         QJsonObject g{{"method", "GET"},
                       {"path", "/reports/sales-summary/export"},
                       {"status", estadoHttp},
-                      {"delay", 700}};
+                      {"hold", true}};
         if (estadoHttp == 200) {
             g.insert("rawBodyBase64", QString::fromLatin1(hoja.toBase64()));
             g.insert("contentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
         } else {
             g.insert("body", QJsonObject{{"message", "Sin permiso para exportar"}});
         }
-        b.script(g);
+        // The spreadsheet waits at the server until the tab has changed, where the row says so.
+        const QString hojaRetenida = b.script(g);
         const QString ruta = QDir(descargas.path()).filePath("ventas.xlsx");
         QFile::remove(ruta);
         abrirCargada();
@@ -666,7 +668,9 @@ private slots:
         QSignalSpy dichos(estado(), SIGNAL(aviso(QString)));
         v->pulsar(boton);
         QTRY_COMPARE(pedidos("/reports/sales-summary/export").size(), 1);
+        QTRY_COMPARE(b.held(hojaRetenida), 1);
         if (cambiarDePestana) pestana("Gastos");
+        QCOMPARE(b.release(hojaRetenida), 1);
         if (estadoHttp == 200) {
             QTRY_VERIFY(QFile::exists(ruta));
             QFile f(ruta);
@@ -675,8 +679,9 @@ private slots:
             QTRY_COMPARE(abridor.abiertos, QStringList{ruta});
         }
         if (mensaje.isEmpty()) {
-            // The reply has come and gone: give the task its turn, then nothing may have been said.
-            QTest::qWait(estadoHttp == 200 ? 200 : 1500);
+            // The reply has come and gone: it comes before the reply of a later round trip through the
+            // same client, and then nothing may have been said.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(dichos.count(), 0);
             QVERIFY(!avisos()->property("abierto").toBool());
         } else {
@@ -697,11 +702,11 @@ private slots:
         // The period outlasts sign-outs: an earlier test may have left it at one day.
         const QDateTime ahora = QDateTime::currentDateTime();
         reportes().setDateRange(ahora.addDays(-20), ahora);
-        QTRY_VERIFY_WITH_TIMEOUT(!reportes().loading(), 15000);
+        QTRY_VERIFY(!reportes().loading());
         b.clearRequests();
         abrir(1280, 800);
         QTRY_COMPARE(pedidos("/reports/sales-summary").size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!reportes().loading(), 15000);
+        QTRY_VERIFY(!reportes().loading());
         QCOMPARE(reportes().error().value_or(QString()), QString());
         QVERIFY(!v->visible("falloDeCarga"));
         QVERIFY(reportes().salesSummary() && reportes().salesSummary()->orderCount() > 0);

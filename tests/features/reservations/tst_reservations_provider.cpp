@@ -359,17 +359,21 @@ private slots:
 
     void signOutEmptiesTheListAndDropsALateReply() {
         QVERIFY(esperar(reservas->loadForBranch(QStringLiteral("branch-centro"))).ok());
-        b.script({{"method", "GET"},
-                  {"path", "/reservations"},
-                  {"times", 1},
-                  {"delay", 400},
-                  {"passthrough", true}});
+        // The reload's reply is kept back until the session has ended.
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/reservations"},
+                                           {"times", 1},
+                                           {"passthrough", true},
+                                           {"holdReply", true}});
         auto tarde = reservas->loadForBranch(QStringLiteral("branch-centro"));
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(reservas->reservations().isEmpty());
         QVERIFY(!reservas->isLoading());
+        QCOMPARE(b.release(retenida), 1);
         QVERIFY(esperar(std::move(tarde)).ok());
         QVERIFY(reservas->reservations().isEmpty());
+        QVERIFY(!reservas->isLoading());
     }
 };
 

@@ -122,6 +122,7 @@ class TestReservationsScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -381,9 +382,60 @@ private slots:
         QCOMPARE(v->texto(QStringLiteral("errorDeCarga")), QStringLiteral("Base de datos caída"));
         QVERIFY(fila("res-centro-5-cena") && fila("res-centro-5-cena")->isVisible());
         capturar(QStringLiteral("fallo-de-carga-reservas.png"));
+        const qsizetype antes = b.requests(QStringLiteral("method=GET&path=/reservations")).size();
         v->pulsar(QStringLiteral("botonReintentar"));
-        // Under a loaded sanitizer build the reload can take longer than the default wait.
-        QTRY_VERIFY_WITH_TIMEOUT(!v->visible(QStringLiteral("errorDeCarga")), 15000);
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/reservations")).size(), antes + 1);
+        QTRY_VERIFY(!reservas().isLoading());
+        QVERIFY(!v->visible(QStringLiteral("errorDeCarga")));
+    }
+
+    // An agenda opened over this one and closed again leaves "Reintentar" to the one still shown: the
+    // shared list's retry loads this agenda's window again instead of asking the closed one.
+    void aRetryAfterASecondAgendaClosedStillLoads() {
+        entrar(kMesero);
+        abrir();
+        QTRY_VERIFY(fila("res-centro-5-cena"));
+        QQuickItem *primera = v->paginaActual();
+        QVariant abierta;
+        QVERIFY(QMetaObject::invokeMethod(
+            v->navegador(), "abrir", Q_RETURN_ARG(QVariant, abierta),
+            Q_ARG(QVariant,
+                  QUrl(QStringLiteral("qrc:/qt/qml/Fogonaro/features/reservations/ReservationsScreen.qml"))),
+            Q_ARG(QVariant, QVariantMap{}), Q_ARG(QVariant, QVariant())));
+        const QPointer<QObject> segunda = abierta.value<QObject *>();
+        QVERIFY(segunda);
+        QTRY_COMPARE(v->profundidad(), 2);
+        QTRY_VERIFY(v->quieto());
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/reservations")).size(), 2);
+        QTRY_VERIFY(!reservas().isLoading());
+        QVariant cerro;
+        QVERIFY(QMetaObject::invokeMethod(v->navegador(), "cerrar", Q_RETURN_ARG(QVariant, cerro),
+                                          Q_ARG(QVariant, QVariant())));
+        QVERIFY(cerro.toBool());
+        QTRY_VERIFY(!segunda);
+        QTRY_VERIFY(v->quieto());
+        QCOMPARE(v->paginaActual(), primera);
+
+        b.script({{"method", "GET"},
+                  {"path", "/reservations"},
+                  {"times", 1},
+                  {"status", 500},
+                  {"body", QJsonObject{{"message", "Base de datos caída"}}}});
+        v->pulsar(QStringLiteral("botonActualizar"));
+        QTRY_VERIFY(v->visible(QStringLiteral("errorDeCarga")));
+        const qsizetype antes = b.requests(QStringLiteral("method=GET&path=/reservations")).size();
+        v->pulsar(QStringLiteral("botonReintentar"));
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/reservations")).size(), antes + 1);
+        QTRY_VERIFY(!reservas().isLoading());
+        QVERIFY(!v->visible(QStringLiteral("errorDeCarga")));
+        QVERIFY(fila("res-centro-5-cena") && fila("res-centro-5-cena")->isVisible());
+        // The window asked for is this agenda's.
+        const QString url = b.requests(QStringLiteral("method=GET&path=/reservations"))
+                                .last()
+                                .toObject()
+                                .value("url")
+                                .toString();
+        QVERIFY2(url.contains("branchId=branch-centro&from="), qPrintable(url));
     }
 
     // The form's check sends nothing for a blank name or phone or a party size that is not a whole

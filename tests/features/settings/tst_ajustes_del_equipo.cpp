@@ -112,7 +112,7 @@ class TestAjustesDelEquipo : public QObject {
     static std::unique_ptr<PrinterConfigCardState> tarjeta(PrinterSettingsState &pantalla, Impresora cual) {
         auto t = std::make_unique<PrinterConfigCardState>(pantalla, cual);
         t->cargar();
-        if (!QTest::qWaitFor([&] { return t->cargada(); }, 10000))
+        if (!QTest::qWaitFor([&] { return t->cargada(); }, 20000))
             qWarning("la tarjeta no terminó de cargar");
         return t;
     }
@@ -144,6 +144,7 @@ class TestAjustesDelEquipo : public QObject {
         const QString dir = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (dir.isEmpty()) return;
         QTest::mouseMove(v.window, QPoint(-20, -20));
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(500);
         QVERIFY(v.window->grabWindow().save(QDir(dir).filePath(nombre)));
     }

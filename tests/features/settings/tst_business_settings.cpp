@@ -87,7 +87,7 @@ class TestBusinessSettings : public QObject {
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
     }
     static bool termina(BusinessSettingsState &e) {
-        return QTest::qWaitFor([&] { return !e.ocupado(); }, 10000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 20000);
     }
 
 private slots:
@@ -214,7 +214,8 @@ private slots:
         QVERIFY(!estado.ocupado());
         QCOMPARE(estado.error().value_or(QString()),
                  QStringLiteral("El nombre del restaurante no puede quedar vacío"));
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos("PUT", "/tenants/settings").size(), 0);
     }
 
@@ -293,17 +294,20 @@ private slots:
     }
 
     void aLateReplyStillUpdatesTheSharedSettings() {
-        b.script(QJsonObject{{"method", "PUT"},
-                             {"path", "/tenants/settings"},
-                             {"passthrough", true},
-                             {"delay", 400},
-                             {"times", 1}});
+        // The change is stored at once; its reply waits until the form is gone.
+        const QString retenida = b.script(QJsonObject{{"method", "PUT"},
+                                                      {"path", "/tenants/settings"},
+                                                      {"passthrough", true},
+                                                      {"holdReply", true},
+                                                      {"times", 1}});
         QSignalSpy cambios(&ajustes(), &TenantSettingsProvider::changed);
         auto estado = std::make_unique<BusinessSettingsState>(ajustes(), auth());
         estado->setNombre(QStringLiteral("Cerrada a tiempo"));
         estado->guardar();
+        QTRY_COMPARE(b.held(retenida), 1);
         estado.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(ajustes().businessName(), QStringLiteral("Cerrada a tiempo"), 5000);
+        QCOMPARE(b.release(retenida), 1);
+        QTRY_COMPARE(ajustes().businessName(), QStringLiteral("Cerrada a tiempo"));
         QVERIFY(cambios.size() >= 1);
     }
 
@@ -338,7 +342,8 @@ private slots:
         QVERIFY(estado.pideConfirmacion(QStringLiteral("USD")));
         estado.cambiarA(QStringLiteral("COP"));
         QVERIFY(!estado.ocupado());
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos("PUT", "/tenants/settings").size(), 0);
     }
 
@@ -450,7 +455,7 @@ private slots:
         QVERIFY(dialogo);
         // The current one opens nothing.
         v.pulsar("monedaCOP");
-        QTest::qWait(200);
+        // A dialog shows at the press itself: nothing to wait for after it.
         QVERIFY(!dialogo->property("visible").toBool());
 
         // "Cancelar" is a no.
@@ -464,7 +469,8 @@ private slots:
         QTRY_VERIFY(dialogo->property("opened").toBool());
         QTest::keyClick(v.window, Qt::Key_Escape);
         QTRY_VERIFY(!dialogo->property("visible").toBool());
-        QTest::qWait(200);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos("PUT", "/tenants/settings").size(), 0);
         QVERIFY(v.enLaPagina("monedaCOP")->property("checked").toBool());
         QVERIFY(!v.enLaPagina("monedaUSD")->property("checked").toBool());

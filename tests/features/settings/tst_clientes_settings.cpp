@@ -76,11 +76,11 @@ class TestClientesSettings : public QObject {
     std::unique_ptr<ClientesSettingsState> cargado() {
         auto estado = std::make_unique<ClientesSettingsState>(root->api(), ajustes());
         estado->cargar();
-        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 20000)) return nullptr;
         return estado;
     }
     static bool termina(ClientesSettingsState &e) {
-        return QTest::qWaitFor([&] { return !e.ocupado(); }, 10000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 20000);
     }
 
 private slots:
@@ -226,7 +226,8 @@ private slots:
         // The defaults shown would switch off what the restaurant uses: nothing goes.
         estado->guardar();
         QVERIFY(!estado->ocupado());
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos("PUT", "/loyalty-config").size(), 0);
         // "Reintentar".
         estado->cargar();
@@ -283,15 +284,18 @@ private slots:
     }
 
     void leavingDuringTheLoadChangesNothing() {
-        b.script(QJsonObject{{"method", "GET"},
-                             {"path", "/loyalty-config"},
-                             {"delay", 300},
-                             {"body", QJsonObject{{"active", true}}},
-                             {"times", 1}});
+        const QString retenida = b.script(QJsonObject{{"method", "GET"},
+                                                      {"path", "/loyalty-config"},
+                                                      {"hold", true},
+                                                      {"body", QJsonObject{{"active", true}}},
+                                                      {"times", 1}});
         auto estado = std::make_unique<ClientesSettingsState>(root->api(), ajustes());
         estado->cargar();
+        QTRY_COMPARE(b.held(retenida), 1);
         estado.reset();
-        QTest::qWait(600);
+        QCOMPARE(b.release(retenida), 1);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos("GET", "/loyalty-config").size(), 1);
         QCOMPARE(pedidos("GET", "/tenants/settings").size(), 0);
     }
@@ -300,24 +304,26 @@ private slots:
         auto estado = cargado();
         QVERIFY(estado);
         QSignalSpy avisos(estado.get(), &ClientesSettingsState::aviso);
-        b.script(QJsonObject{{"method", "PUT"},
-                             {"path", "/loyalty-config"},
-                             {"passthrough", true},
-                             {"delay", 300},
-                             {"times", 1}});
+        // The change is stored at once; its reply waits until the page is gone.
+        const QString retenida = b.script(QJsonObject{{"method", "PUT"},
+                                                      {"path", "/loyalty-config"},
+                                                      {"passthrough", true},
+                                                      {"holdReply", true},
+                                                      {"times", 1}});
         estado->setPuntos(true);
         estado->guardar();
-        QTest::qWait(50);
+        QTRY_COMPARE(b.held(retenida), 1);
         estado.reset();
+        QCOMPARE(b.release(retenida), 1);
         QCOMPARE(avisos.size(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ajustes().puntosActivos(), 5000);
+        QTRY_VERIFY(ajustes().puntosActivos());
     }
 
     void thePageAsAPersonUsesIt() {
-        b.script(QJsonObject{
+        const QString carga = b.script(QJsonObject{
             {"method", "GET"},
             {"path", "/loyalty-config"},
-            {"delay", 300},
+            {"hold", true},
             {"times", 1},
             {"body",
              QJsonObject{{"active", false}, {"usarSaldoAlCobrar", true}, {"amountPerPoint", "1000.00"}}}});
@@ -327,6 +333,9 @@ private slots:
         // A ring and nothing else while it loads.
         QTRY_VERIFY(v.visible("progresoDeCarga"));
         QVERIFY(!v.visible("formulario"));
+        QTRY_COMPARE(b.held(carga), 1);
+        QVERIFY(v.visible("progresoDeCarga") && !v.visible("formulario"));
+        QCOMPARE(b.release(carga), 1);
         QTRY_VERIFY(v.visible("formulario"));
         QVERIFY(!v.visible("progresoDeCarga"));
         QVERIFY(v.enLaPagina("interruptorSaldoControl")->property("checked").toBool());

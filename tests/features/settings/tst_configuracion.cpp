@@ -136,6 +136,7 @@ class TestConfiguracion : public QObject {
     void capturar(VentanaQml &v, const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v.window->grabWindow();
         QVERIFY(!imagen.isNull());

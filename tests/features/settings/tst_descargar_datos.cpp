@@ -90,6 +90,7 @@ class TestDescargarDatos : public QObject {
         const QString dir = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (dir.isEmpty()) return;
         QTest::mouseMove(v.window, QPoint(-20, -20));
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(400);
         QVERIFY(v.window->grabWindow().save(QDir(dir).filePath(nombre)));
     }
@@ -321,20 +322,24 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2").arg(punto).arg(ancho)));
         }
 
-        b.script({{"method", "GET"},
-                  {"path", "/tenants/export"},
-                  {"passthrough", true},
-                  {"delay", 1200},
-                  {"times", 1}});
+        // The server packs the file while the page is looked at.
+        const QString empaque = b.script({{"method", "GET"},
+                                          {"path", "/tenants/export"},
+                                          {"passthrough", true},
+                                          {"hold", true},
+                                          {"times", 1}});
         v.pulsar(QStringLiteral("botonDescargar"));
         QTRY_COMPARE(v.texto("etiquetaDescargar"), QStringLiteral("Preparando el archivo…"));
         QVERIFY(!v.enLaPagina("botonDescargar")->isEnabled());
         QVERIFY(v.visible("progresoDescargar"));
         QVERIFY(v.visible("notaDeEspera"));
+        QTRY_COMPARE(b.held(empaque), 1);
         capturar(v, QStringLiteral("descargar-mis-datos-preparando.png"));
+        QCOMPARE(v.texto("etiquetaDescargar"), QStringLiteral("Preparando el archivo…"));
+        QCOMPARE(b.release(empaque), 1);
         const QString ruta =
             QDir(destino.path()).filePath(QStringLiteral("fogonaro-fogonaro-demo-2025-03-07.zip"));
-        QTRY_VERIFY_WITH_TIMEOUT(v.visible("filaListo"), 15000);
+        QTRY_VERIFY(v.visible("filaListo"));
         QCOMPARE(v.texto("textoListo"), QStringLiteral("Listo. Quedó en ") + ruta);
         QCOMPARE(v.texto("etiquetaDescargar"), QStringLiteral("Descargar mis datos"));
         QVERIFY(v.enLaPagina("botonDescargar")->isEnabled());
@@ -345,13 +350,14 @@ private slots:
         // Again, and the page closes while the server is still packing.
         QVERIFY(QFile::remove(ruta));
         abridor.abiertos.clear();
-        b.script({{"method", "GET"},
-                  {"path", "/tenants/export"},
-                  {"passthrough", true},
-                  {"delay", 1200},
-                  {"times", 1}});
+        const QString segundo = b.script({{"method", "GET"},
+                                          {"path", "/tenants/export"},
+                                          {"passthrough", true},
+                                          {"hold", true},
+                                          {"times", 1}});
         v.pulsar(QStringLiteral("botonDescargar"));
         QTRY_VERIFY(v.visible("notaDeEspera"));
+        QTRY_COMPARE(b.held(segundo), 1);
         const QPointer<DescargarDatosState> vivo(estado);
         QVariant cerro;
         QVERIFY(QMetaObject::invokeMethod(v.navegador(), "cerrar", Q_RETURN_ARG(QVariant, cerro),
@@ -359,7 +365,9 @@ private slots:
         QVERIFY(cerro.toBool());
         QTRY_COMPARE(v.paginaActual()->objectName(), QStringLiteral("debajo"));
         QTRY_VERIFY(!vivo);
-        QTRY_COMPARE_WITH_TIMEOUT(abridor.abiertos, QStringList{ruta}, 15000);
+        QVERIFY(abridor.abiertos.isEmpty());
+        QCOMPARE(b.release(segundo), 1);
+        QTRY_COMPARE(abridor.abiertos, QStringList{ruta});
         QCOMPARE(leer(ruta), exportDelServidor());
     }
 };

@@ -142,11 +142,11 @@ class TestInvoicingSettings : public QObject {
     std::unique_ptr<InvoicingSettingsState> cargado() {
         auto estado = std::make_unique<InvoicingSettingsState>(facturas());
         estado->cargar();
-        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 10000)) return nullptr;
+        if (!QTest::qWaitFor([&] { return !estado->carga()->ocupado(); }, 20000)) return nullptr;
         return estado;
     }
     static bool termina(InvoicingSettingsState &e) {
-        return QTest::qWaitFor([&] { return !e.ocupado(); }, 10000);
+        return QTest::qWaitFor([&] { return !e.ocupado(); }, 20000);
     }
     void conCredenciales() {
         CambioDeFacturacion c;
@@ -322,7 +322,8 @@ private slots:
         if (error != "<cualquiera>") QCOMPARE(estado->carga()->error(), error);
         estado->guardar(QStringLiteral("algo"));
         QVERIFY(!estado->ocupado());
-        QTest::qWait(100);
+        // A later round trip through the same client comes back after anything sent before it.
+        QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
         QCOMPARE(pedidos("PUT", "/tenants/invoicing-config").size(), 0);
         if (quien == kAdmin) {
             estado->cargar();
@@ -355,18 +356,20 @@ private slots:
     }
 
     void aReplyAfterThePageClosedIsDropped() {
-        b.script(QJsonObject{{"method", "PUT"},
-                             {"path", "/tenants/invoicing-config"},
-                             {"passthrough", true},
-                             {"delay", 300},
-                             {"times", 1}});
+        // The change is stored at once; its reply waits until the page is gone.
+        const QString retenida = b.script(QJsonObject{{"method", "PUT"},
+                                                      {"path", "/tenants/invoicing-config"},
+                                                      {"passthrough", true},
+                                                      {"holdReply", true},
+                                                      {"times", 1}});
         auto estado = cargado();
         QVERIFY(estado);
         estado->setClientId(QStringLiteral("tarde"));
         estado->guardar(QStringLiteral("x"));
+        QTRY_COMPARE(b.held(retenida), 1);
         estado.reset();
-        QTRY_COMPARE(pedidos("PUT", "/tenants/invoicing-config").size(), 1);
-        QTest::qWait(500);
+        QCOMPARE(b.release(retenida), 1);
+        QCOMPARE(pedidos("PUT", "/tenants/invoicing-config").size(), 1);
         const auto guardada = esperar(facturas().getConfig());
         QVERIFY(guardada.ok());
         QCOMPARE(guardada.valor->factusClientId().value_or(QString()), QStringLiteral("tarde"));

@@ -164,6 +164,7 @@ class TestSeccionesYAccesos : public QObject {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
         QTest::mouseMove(v.window, QPoint(v.window->width() - 2, v.window->height() - 2));
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         QQuickItem *navegador = v.navegador();
         QQuickItem *pagina = v.paginaActual();
@@ -250,16 +251,20 @@ private slots:
         QVERIFY(!v.control(QStringLiteral("interruptor:mesas")));
         QVERIFY(!v.control(QStringLiteral("chip:") + clave));
 
-        b.script({{"method", "PUT"},
-                  {"path", "/tenants/settings"},
-                  {"passthrough", true},
-                  {"delay", 700},
-                  {"times", 1}});
+        // The save waits at the server while the page is looked at.
+        const QString guardado = b.script({{"method", "PUT"},
+                                           {"path", "/tenants/settings"},
+                                           {"passthrough", true},
+                                           {"hold", true},
+                                           {"times", 1}});
         v.pulsar(interruptor);
         QVERIFY(!v.marcado(interruptor));
         QTRY_VERIFY(v.visible(QStringLiteral("progreso")));
+        QTRY_COMPARE(b.held(guardado), 1);
+        QVERIFY(v.visible(QStringLiteral("progreso")));
         QVERIFY(!v.control(interruptor)->isEnabled());
         QVERIFY(!v.control(QStringLiteral("interruptor:auditoria"))->isEnabled());
+        QCOMPARE(b.release(guardado), 1);
         QTRY_VERIFY(!v.visible(QStringLiteral("progreso")));
         QVERIFY(v.control(interruptor)->isEnabled());
         QVERIFY(!v.marcado(interruptor));

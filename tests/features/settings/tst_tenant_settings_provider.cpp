@@ -503,10 +503,13 @@ private slots:
 
     void aReplyThatArrivesAfterSignOutIsNotApplied() {
         entrar(kAdmin);
-        b.script({{"method", "GET"}, {"path", "/tenants/settings"}, {"delay", 400}, {"body", base()}});
+        const QString retenida =
+            b.script({{"method", "GET"}, {"path", "/tenants/settings"}, {"hold", true}, {"body", base()}});
         auto tarea = ajustes->load();
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(!ajustes->isLoading());
+        QCOMPARE(b.release(retenida), 1);
         QVERIFY(esperar(std::move(tarea)).ok());
         QCOMPARE(ajustes->ajustes(), Ajustes{});
         QCOMPARE(Money::simbolo(), QStringLiteral("$"));

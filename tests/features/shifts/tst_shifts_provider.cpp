@@ -356,15 +356,22 @@ private slots:
     void signOutEmptiesBothListsAndDropsALateReply() {
         QVERIFY(esperar(turnos->loadForBranch("branch-centro")).ok());
         QVERIFY(esperar(turnos->loadEmployeesForBranch("branch-centro")).ok());
-        b.script(
-            {{"method", "GET"}, {"path", "/shifts"}, {"times", 1}, {"delay", 400}, {"passthrough", true}});
+        // The reload's reply is kept back until the session has ended.
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/shifts"},
+                                           {"times", 1},
+                                           {"holdReply", true},
+                                           {"passthrough", true}});
         auto tarde = turnos->loadForBranch("branch-centro");
+        QTRY_COMPARE(b.held(retenida), 1);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(turnos->shifts().isEmpty());
         QVERIFY(turnos->employees().isEmpty());
         QVERIFY(!turnos->isLoading());
+        QCOMPARE(b.release(retenida), 1);
         QVERIFY(esperar(std::move(tarde)).ok());
         QVERIFY(turnos->shifts().isEmpty());
+        QVERIFY(!turnos->isLoading());
     }
 };
 

@@ -129,6 +129,7 @@ class TestShiftsScreen : public PantallaSobreLaApp {
         QVERIFY(item);
         const QPoint centro = item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint();
         QTest::mousePress(v->window, Qt::LeftButton, {}, centro);
+        // The gesture itself: held well past the press-and-hold interval, as a finger would.
         QTest::qWait(1200);
         QTest::mouseRelease(v->window, Qt::LeftButton, {}, centro);
     }
@@ -136,6 +137,7 @@ class TestShiftsScreen : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(300);
         const QImage imagen = v->window->grabWindow();
         QVERIFY(!imagen.isNull());
@@ -227,8 +229,8 @@ private slots:
         QTRY_COMPARE(final("shift-cajero-hoy"), QStringLiteral("Cancelado"));
         QCOMPARE(b.requests(QStringLiteral("method=PATCH&path=/shifts/shift-cajero-hoy/cancel")).size(), 1);
         // A cancelled shift offers nothing more.
+        // The sheet would open at the hold itself, before the release: nothing to wait for after it.
         mantener(fila("shift-cajero-hoy"));
-        QTest::qWait(200);
         QVERIFY(!hoja()->property("visible").toBool());
     }
 
@@ -242,11 +244,12 @@ private slots:
         QTRY_COMPARE(final("shift-mesero-hoy"), QStringLiteral("Marcar entrada"));
         const QString ventana =
             b.requests(QStringLiteral("method=GET&path=/shifts")).last().toObject().value("url").toString();
-        b.script({{"method", "POST"},
-                  {"path", "/shifts/shift-mesero-hoy/check-in"},
-                  {"times", 1},
-                  {"delay", 600},
-                  {"passthrough", true}});
+        // The check-in waits at the server until both extra taps have been made.
+        const QString entradaRetenida = b.script({{"method", "POST"},
+                                                  {"path", "/shifts/shift-mesero-hoy/check-in"},
+                                                  {"times", 1},
+                                                  {"hold", true},
+                                                  {"passthrough", true}});
         // The rows are rebuilt on every change: each look goes through the list afresh.
         auto entrada = [this] {
             return QPointer<QQuickItem>(
@@ -261,6 +264,9 @@ private slots:
         QTest::mouseClick(v->window, Qt::LeftButton, {}, centro);
         QMetaObject::invokeMethod(v->paginaActual()->property("estado").value<QObject *>(), "marcarEntrada",
                                   Q_ARG(QString, QStringLiteral("shift-mesero-hoy")));
+        QTRY_COMPARE(b.held(entradaRetenida), 1);
+        QVERIFY(entrada() && !entrada()->isEnabled());
+        QCOMPARE(b.release(entradaRetenida), 1);
         QTRY_COMPARE(final("shift-mesero-hoy"), QStringLiteral("Marcar salida"));
         QCOMPARE(b.requests(QStringLiteral("method=POST&path=/shifts/shift-mesero-hoy/check-in")).size(), 1);
         QCOMPARE(

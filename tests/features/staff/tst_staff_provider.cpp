@@ -68,14 +68,17 @@ private slots:
     // Both requests leave before either answers; once a catalogue with permissions came, later loads
     // ask for the users alone.
     void theFirstLoadAsksForBothAtOnceAndTheCatalogueOnce() {
-        b.script(
-            {{"method", "GET"}, {"path", "/users"}, {"passthrough", true}, {"delay", 400}, {"times", 1}});
+        // The people wait at the server: the catalogue must have been asked for meanwhile.
+        const QString personas = b.script(
+            {{"method", "GET"}, {"path", "/users"}, {"passthrough", true}, {"hold", true}, {"times", 1}});
         QSignalSpy avisos(staff.get(), &StaffProvider::changed);
         auto carga = staff->loadStaff();
         QVERIFY(staff->loading());
+        QTRY_COMPARE(b.held(personas), 1);
         QTRY_COMPARE(pedidos("GET", "/users/permissions/catalog").size(), 1);
         QCOMPARE(pedidos("GET", "/users").size(), 1);
         QVERIFY(staff->staff().isEmpty());
+        QCOMPARE(b.release(personas), 1);
         QVERIFY(esperar(std::move(carga)).ok());
         QVERIFY(!staff->loading());
         QCOMPARE(correos(staff->staff()).first(), kAdmin);
@@ -298,14 +301,20 @@ private slots:
     void signingOutEmptiesItAndDropsLateReplies() {
         cargar();
         QVERIFY(staff->catalogoListo());
-        b.script(
-            {{"method", "GET"}, {"path", "/users"}, {"passthrough", true}, {"delay", 500}, {"times", 1}});
+        // The reload's reply is kept back until the session has ended.
+        const QString retenida = b.script({{"method", "GET"},
+                                           {"path", "/users"},
+                                           {"passthrough", true},
+                                           {"holdReply", true},
+                                           {"times", 1}});
         auto tarde = staff->loadStaff();
-        QTRY_COMPARE(pedidos("GET", "/users").size(), 2);
+        QTRY_COMPARE(b.held(retenida), 1);
+        QCOMPARE(pedidos("GET", "/users").size(), 2);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(staff->staff().isEmpty());
         QVERIFY(!staff->catalogoListo());
         QVERIFY(!staff->loading());
+        QCOMPARE(b.release(retenida), 1);
         QVERIFY(esperar(std::move(tarde)).terminado);
         QVERIFY(staff->staff().isEmpty());
         QVERIFY(!staff->cargado());

@@ -124,6 +124,7 @@ class TestStaffScreens : public PantallaSobreLaApp {
     void capturar(const QString &nombre) {
         const QString destino = qEnvironmentVariable("FOGONARO_CAPTURAS");
         if (destino.isEmpty()) return;
+        // Only for the picture (animations settle); nothing is asserted on it.
         QTest::qWait(400);
         QVERIFY(v->window->grabWindow().save(QDir(destino).filePath(nombre)));
     }
@@ -356,7 +357,8 @@ private slots:
             QTRY_COMPARE(v->texto(QStringLiteral("errorNombre")), e.value(0));
             QCOMPARE(v->texto(QStringLiteral("errorCorreo")), e.value(1));
             QCOMPARE(v->texto(QStringLiteral("errorClave")), e.value(2));
-            QTest::qWait(100);
+            // A later round trip through the same client comes back after anything sent before it.
+            QVERIFY(esperar(root->api().get(QStringLiteral("/users/me"))).ok());
             QCOMPARE(pedidos(nuevo ? "POST" : "PATCH", nuevo ? "/users" : "/users/user-mesero").size(),
                      antes);
             QCOMPARE(v->paginaActual()->objectName(), QStringLiteral("createStaffScreen"));
@@ -562,8 +564,10 @@ private slots:
         QVERIFY(!fila(kMesero)->isEnabled());
         QVERIFY(!buscarVisible(fila(kMesero), QStringLiteral("botonMenu")));
         // Opening the form tests the right again, whoever asks.
-        QMetaObject::invokeMethod(v->paginaActual(), "abrirFormulario", Q_ARG(QVariant, QVariant()));
-        QTest::qWait(200);
+        QVariant abierta;
+        QVERIFY(QMetaObject::invokeMethod(v->paginaActual(), "abrirFormulario",
+                                          Q_RETURN_ARG(QVariant, abierta), Q_ARG(QVariant, QVariant())));
+        QVERIFY(abierta.isNull() || abierta.value<QObject *>() == nullptr);
         QCOMPARE(v->profundidad(), 1);
     }
 };

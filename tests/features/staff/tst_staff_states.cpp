@@ -229,8 +229,10 @@ private slots:
         auto e = pagina(persona(R"({"id":"user-mesero","role":"WAITER"})"));
         QVERIFY(!e->catalogoListo());
         QVERIFY(e->filas().isEmpty());
-        QTest::qWait(100);
-        QCOMPARE(b.requests().size(), 0);
+        // A later round trip through the same client comes back after anything sent before it: it is
+        // the only request the server saw.
+        QVERIFY(esperar(api.get(QStringLiteral("/users/me"))).ok());
+        QCOMPARE(b.requests().size(), 1);
     }
 
     // What the preview says a person meets after signing in.
