@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -318,6 +319,14 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         QTRY_VERIFY(v.quieto());
+        // A page is heard once what it must show has come: a dish's options, say, fill its sheet after
+        // the sheet opened, later on a loaded machine.
+        const auto oyeTodo = [&] {
+            const QStringList oidos = nombres_accesibles::oir(v.window).nombres;
+            return std::all_of(esperados.cbegin(), esperados.cend(),
+                               [&](const QString &e) { return oidos.contains(e); });
+        };
+        QTRY_VERIFY(oyeTodo());
         const nombres_accesibles::Revision r = nombres_accesibles::oir(v.window);
         QVERIFY2(r.sinNombre.isEmpty(),
                  qPrintable("without a name: " + r.sinNombre.join(QStringLiteral(", "))));

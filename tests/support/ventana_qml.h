@@ -94,9 +94,15 @@ public:
         // A control that has just appeared may not have been laid out yet: a press at its old place
         // lands on whatever was there.
         // Only its own layouts are waited for: a spinner elsewhere may keep the window polishing.
+        // A control on a dialog or sheet waits until it has opened: a press during its opening
+        // transition, which a loaded machine draws slowly, is lost.
         const auto colocado = [&] {
-            for (const QQuickItem *a = vivo; a; a = a->parentItem())
+            for (const QQuickItem *a = vivo; a; a = a->parentItem()) {
                 if (QQuickTest::qIsPolishScheduled(a)) return false;
+                if (a->inherits("QQuickPopupItem") && a->parent() &&
+                    a->parent()->property("opened").isValid() && !a->parent()->property("opened").toBool())
+                    return false;
+            }
             return true;
         };
         QTRY_VERIFY2(vivo && colocado(), qPrintable(nombre));
