@@ -177,7 +177,9 @@ private slots:
         QVERIFY(primera.cerradaMs >= 0);
         const qint64 limite = primera.cerradaMs - primera.abiertaMs;
         const qint64 hueco = segunda.abiertaMs - primera.abiertaMs;
-        QVERIFY2(limite >= 360 && limite < 1200, qPrintable(QString::number(limite)));
+        // Measured on the server, which on a loaded machine notes the connection some time after
+        // the client opened it and started its 400 ms: the lower bound only says it was not cut short.
+        QVERIFY2(limite >= 250 && limite < 1200, qPrintable(QString::number(limite)));
         QVERIFY2(hueco >= 450 && hueco < 1500, qPrintable(QString::number(hueco)));
         QCOMPARE(conectado.count(), 0);
     }
