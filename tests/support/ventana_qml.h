@@ -107,10 +107,13 @@ public:
         };
         QTRY_VERIFY2(vivo && colocado(), qPrintable(nombre));
         const QPointF centro = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-        // A person's pointer travels to the control: the button it leaves is no longer hovered, and
-        // that button's tooltip, which may lie over this control, goes before the press.
-        QTest::mouseMove(window, centro.toPoint());
-        QTRY_VERIFY2(!bajoUnaAyuda(centro), qPrintable(nombre));
+        // A tooltip over the control (the one of a button pressed before, still under the pointer)
+        // would take the press: the pointer travels to the control, as a person's does, and the
+        // tooltip goes before the press. Otherwise the press comes at once, as it always did.
+        if (bajoUnaAyuda(centro)) {
+            QTest::mouseMove(window, centro.toPoint());
+            QTRY_VERIFY2(!bajoUnaAyuda(centro), qPrintable(nombre));
+        }
         QTest::mouseClick(window, Qt::LeftButton, {}, centro.toPoint());
     }
     // A tooltip on show over `punto` in the scene: a press there reaches the tooltip, not what is

@@ -174,13 +174,19 @@ class TestReportsProvider : public QObject {
     }
     // Every report answers with `marca`; `extra` goes into each script (a hold, a count). Answers the
     // scripts' ids.
-    QStringList guionDeTodos(double marca, const QJsonObject &extra = {}) {
+    // With `retenidas`, only the first that many routes get `extra` (a hold, say): the client opens
+    // six connections to one host, so ten held replies would keep the rest of the load from leaving.
+    QStringList guionDeTodos(double marca, const QJsonObject &extra = {}, int retenidas = -1) {
         QStringList ids;
         for (int i = 0; i < kRutas.size(); ++i) {
             QJsonObject s{{"method", "GET"}, {"path", kRutas[i]}, {"body", respuesta(i, marca)}};
-            for (auto it = extra.begin(); it != extra.end(); ++it)
-                s.insert(it.key(), it.value());
-            ids << b.script(s);
+            if (retenidas < 0 || i < retenidas)
+                for (auto it = extra.begin(); it != extra.end(); ++it)
+                    s.insert(it.key(), it.value());
+            else
+                s.insert("times", 1);
+            const QString id = b.script(s);
+            if (retenidas < 0 || i < retenidas) ids << id;
         }
         return ids;
     }
@@ -484,9 +490,29 @@ private slots:
     }
     void twoOverlappingLoads() {
         QFETCH(bool, primeraMasLenta);
-        // Both wait at the server until the test lets them go, in the order the row names.
-        const QStringList primeras = guionDeTodos(1, {{"times", 1}, {"hold", true}});
-        const QStringList segundas = guionDeTodos(2, {{"times", 1}, {"hold", true}});
+        // One reply of each load (the summary's) waits at the server until the test lets it go, in
+        // the order the row names; the other nine answer at once. Holding all ten would keep every
+        // connection the client opens to one host busy, and the second load could not even be sent.
+        const auto guionConUnaRetenida = [this](double marca) {
+            QString retenida;
+            for (int i = 0; i < kRutas.size(); ++i) {
+                QJsonObject s{
+                    {"method", "GET"}, {"path", kRutas[i]}, {"body", respuesta(i, marca)}, {"times", 1}};
+                if (i == 0) s.insert("hold", true);
+                const QString id = b.script(s);
+                if (i == 0) retenida = id;
+            }
+            return retenida;
+        };
+        const auto pedidos = [this] {
+            int n = 0;
+            for (const QJsonValue &r : b.requests(QStringLiteral("method=GET")))
+                n += kRutas.contains(r.toObject().value("path").toString()) ? 1 : 0;
+            return n;
+        };
+        const int antes = pedidos();
+        const QString primera = guionConUnaRetenida(1);
+        const QString segunda = guionConUnaRetenida(2);
         auto uno = std::make_shared<Resultado<void>>();
         auto dos = std::make_shared<Resultado<void>>();
         const auto correr = [](QCoro::Task<void> t,
@@ -500,26 +526,28 @@ private slots:
         };
         auto t1 = correr(reportes->loadAll(), uno);
         // The second load's requests must take the second scripts.
-        QTRY_COMPARE(retenidos(primeras), 10);
+        QTRY_COMPARE(pedidos(), antes + 10);
+        QTRY_COMPARE(b.held(primera), 1);
         auto t2 = correr(reportes->loadAll(), dos);
         QVERIFY(reportes->loading());
-        QTRY_COMPARE(retenidos(segundas), 10);
+        QTRY_COMPARE(pedidos(), antes + 20);
+        QTRY_COMPARE(b.held(segunda), 1);
         if (primeraMasLenta) {
-            soltar(segundas);
+            QCOMPARE(b.release(segunda), 1);
             QTRY_VERIFY(dos->terminado);
             QVERIFY(!uno->terminado);
             QVERIFY(!reportes->loading());
             QCOMPARE(comoTexto(figuras(*reportes)), todas(2));
-            soltar(primeras);
+            QCOMPARE(b.release(primera), 1);
             QTRY_VERIFY(uno->terminado);
         } else {
-            soltar(primeras);
+            QCOMPARE(b.release(primera), 1);
             QTRY_VERIFY(uno->terminado);
             QVERIFY(!dos->terminado);
             // The first has all its replies, but the second is awaited and nothing of the first shows.
             QVERIFY(reportes->loading());
             QCOMPARE(comoTexto(figuras(*reportes)), comoTexto(QList<double>(10, std::nan(""))));
-            soltar(segundas);
+            QCOMPARE(b.release(segunda), 1);
             QTRY_VERIFY(dos->terminado);
         }
         QCOMPARE(comoTexto(figuras(*reportes)), todas(2));
@@ -536,11 +564,11 @@ private slots:
         QTRY_VERIFY(!reportes->loading());
         QCOMPARE(comoTexto(figuras(*reportes)), todas(1));
         // The load's replies wait until the session has ended.
-        const QStringList tardias = guionDeTodos(2, {{"times", 1}, {"hold", true}});
+        const QStringList tardias = guionDeTodos(2, {{"times", 1}, {"hold", true}}, 4);
         reportes->cargarTodo();
         QVERIFY(reportes->loading());
         QSignalSpy cambios(reportes.get(), &ReportsProvider::changed);
-        QTRY_COMPARE(retenidos(tardias), 10);
+        QTRY_COMPARE(retenidos(tardias), 4);
         QVERIFY(esperar(auth->logout()).ok());
         QVERIFY(cambios.size() >= 1);
         QCOMPARE(reportes->branchId(), std::nullopt);
