@@ -92,7 +92,15 @@ public:
         puerto = servidor.serverPort();
         return true;
     }
-    void rechazar() { servidor.close(); }
+    // A connection the system had already taken for the printer is a ticket on its way: closing the
+    // door with it still queued would throw it away unread while the kitchen saw it leave, which no
+    // printer that merely stops answering does. What was queued is read, then new ones are refused.
+    void rechazar() {
+        bool sinMas = false;
+        while (servidor.waitForNewConnection(0, &sinMas) && !sinMas) {
+        }
+        servidor.close();
+    }
     bool aceptar() { return servidor.isListening() || servidor.listen(QHostAddress::LocalHost, puerto); }
 
     // The note tag of one line ("sin sal [mes1-3.0.2]" → "mes1-3.0.2").
