@@ -11,19 +11,13 @@
 #include <utility>
 
 namespace {
-QString sinPrefijo(QString texto) {
-    static const QString kPrefijo = QStringLiteral("Exception: ");
-    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
-    return texto;
-}
-
 QCoro::Task<QList<AuditEntry>> leerAuditoria(ApiClient &api, QString ruta) {
     try {
         const QJsonValue reply = co_await api.get(ruta);
         co_return leerLista<AuditEntry>(reply, QStringLiteral("auditoría"), &AuditEntry::fromJson);
     } catch (const std::exception &e) {
         // The person reads the server's message without the "Exception: " some replies carry.
-        throw AppException(sinPrefijo(mensajeDeError(e)));
+        throw AppException(sinPrefijoDeExcepcion(mensajeDeError(e)));
     }
 }
 } // namespace

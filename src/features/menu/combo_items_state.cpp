@@ -11,13 +11,6 @@
 #include <cmath>
 
 namespace {
-QString sinPrefijo(QString texto) {
-    if (texto.startsWith(QLatin1String("Exception: "))) texto.remove(0, 11);
-    return texto;
-}
-} // namespace
-
-namespace {
 QCoro::Task<void> guardarElCombo(QPointer<MenuProvider> menu, Product combo, QList<ComboItem> items,
                                  std::optional<double> precio) {
     if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
@@ -34,7 +27,7 @@ QCoro::Task<void> ComboItemsState::enviar(Product combo, QList<ComboItem> items,
                                           std::optional<double> precio) {
     auto envio = m_guardado.correr(guardarElCombo(m_menu, std::move(combo), std::move(items), precio));
     const Respuesta<void> r = co_await std::move(envio);
-    const QString error = r.fallo ? sinPrefijo(r.error()) : QString();
+    const QString error = r.fallo ? sinPrefijoDeExcepcion(r.error()) : QString();
     if (r.fallo) qCInfo(lcUi).noquote() << "No se pudo guardar el combo:" << error;
     if (!r.vigente) co_return;
     if (r.fallo) m_error = error;
