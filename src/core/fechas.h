@@ -65,8 +65,7 @@ struct CeldaDelCalendario {
 [[nodiscard]] QString nombreDelDia(int diaDeLaSemana);
 [[nodiscard]] QString nombreCortoDelDia(int diaDeLaSemana);
 [[nodiscard]] QString diaDeLaSemanaConMes(QDate dia); // "jueves 7 de marzo"
-// Lists and headings abbreviate a month to its first three letters ("7 sep"); textoCorto, which the
-// pickers show, writes September "sept".
+// Lists, headings and pickers abbreviate a month to its first three letters ("7 sep").
 [[nodiscard]] QString diaConMes(QDate dia);                          // "7 mar"
 [[nodiscard]] QString diaConMesYAnio(QDate dia);                     // "7 mar 2024"
 [[nodiscard]] QString diaYMes(QDate dia);                            // "7/3"
