@@ -3,6 +3,7 @@
 #include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
+#include "core/money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -171,7 +172,10 @@ double Promotion::descuentoDeLinea(int quantity, double unitPrice) const {
 }
 
 double redondearACentavos(double x) {
-    return std::round(x * 100) / 100;
+    // A price that is not a number stays as it is: the engine's callers test for it.
+    if (!std::isfinite(x)) return x;
+    return Money::deUnidadesMenores(Money::aUnidadesMenores(x, Money::kDecimalesDePrecios),
+                                    Money::kDecimalesDePrecios);
 }
 
 QString nombreDeDias(const QList<int> &weekdays) {
