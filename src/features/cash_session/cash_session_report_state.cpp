@@ -145,7 +145,7 @@ QString CashSessionReportState::fechaDelInforme(const QString &iso) {
 }
 
 bool CashSessionReportState::estaDescuadrada(std::optional<double> diferencia) {
-    return diferencia && std::fabs(*diferencia) >= 0.01;
+    return diferencia && std::fabs(*diferencia) >= Money::kCentavo;
 }
 
 void CashSessionReportState::cargar() {

@@ -223,7 +223,7 @@ void ComboItemsState::guardar() {
     }
     std::optional<double> precio;
     const double escrito = precioEscrito();
-    if (precioCambiado() && std::abs(escrito - m_product.price()) >= 0.01) precio = escrito;
+    if (precioCambiado() && std::abs(escrito - m_product.price()) >= Money::kCentavo) precio = escrito;
     m_error.clear();
     emit changed();
     enviar(m_product, m_items, precio);
