@@ -26,10 +26,7 @@ AuditEntry AuditEntry::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("acción de la auditoría"));
     (void)l.texto("id");
     (void)l.textoOpcional("ip");
-    const QString cuando = l.texto("createdAt");
-    const QDateTime instante = QDateTime::fromString(cuando.trimmed(), Qt::ISODateWithMs);
-    if (!instante.isValid()) l.fallar(QStringLiteral("\"createdAt\" no es una fecha ISO-8601"));
-    return AuditEntry(instante.toLocalTime(), l.textoOpcional("userEmail").value_or(QString()),
+    return AuditEntry(l.instante("createdAt"), l.textoOpcional("userEmail").value_or(QString()),
                       l.textoOpcional("action").value_or(QString()),
                       l.textoOpcional("summary").value_or(QString()));
 }
