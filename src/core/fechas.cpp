@@ -78,11 +78,15 @@ QString mes(QDate dia) {
 QString mesCorto(QDate dia) {
     return QString::fromUtf8(kMesesCortos[dia.month() - 1]);
 }
+} // namespace
 
 QString dosCifras(int valor) {
     return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0'));
 }
-} // namespace
+
+QDateTime mediodia(QDate dia) {
+    return QDateTime(dia, QTime(12, 0));
+}
 
 bool diaDentro(QDate dia, QDate primero, QDate ultimo) {
     if (primero.isValid() && dia < primero) return false;

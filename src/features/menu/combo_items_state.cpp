@@ -13,10 +13,10 @@
 namespace {
 QCoro::Task<void> guardarElCombo(QPointer<MenuProvider> menu, Product combo, QList<ComboItem> items,
                                  std::optional<double> precio) {
-    if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
+    if (!menu) throw sinMenu();
     (void)co_await menu->setComboItems(combo.id(), items);
     if (!precio) co_return;
-    if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
+    if (!menu) throw sinMenu();
     CambiosDeProducto cambios;
     cambios.categoryId = combo.categoryId();
     (void)co_await menu->updateProduct(combo.id(), *precio, cambios);

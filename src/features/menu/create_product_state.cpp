@@ -15,9 +15,6 @@
 #include <cmath>
 
 namespace {
-AppException sinMenu() {
-    return AppException(QStringLiteral("El menú no está disponible."));
-}
 std::optional<QString> categoriaDe(const QString &id) {
     return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
