@@ -77,3 +77,10 @@ inline QString mensajeDeError(const std::exception_ptr &fallo) {
         return QStringLiteral("Error desconocido");
     }
 }
+
+// Some of the server's messages begin with "Exception: "; the screens that show them read the rest.
+[[nodiscard]] inline QString sinPrefijoDeExcepcion(QString texto) {
+    static const QString kPrefijo = QStringLiteral("Exception: ");
+    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
+    return texto;
+}

@@ -64,8 +64,9 @@ int diasHasta(const QDateTime &fecha) {
 namespace {
 const char *const kMeses[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
                               "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
-const char *const kMesesCortos[] = {"ene", "feb", "mar",  "abr", "may", "jun",
-                                    "jul", "ago", "sept", "oct", "nov", "dic"};
+// Every short form is the month's first three letters, the way lists, headings and pickers write them.
+const char *const kMesesCortos[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                    "jul", "ago", "sep", "oct", "nov", "dic"};
 // Monday first.
 const char *const kDias[] = {"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};
 const char *const kDiasCortos[] = {"lun", "mar", "mié", "jue", "vie", "sáb", "dom"};
@@ -74,15 +75,18 @@ QString mes(QDate dia) {
     return QString::fromUtf8(kMeses[dia.month() - 1]);
 }
 
-// Every month's name starts with a different three letters.
-QString mesDeTresLetras(QDate dia) {
-    return mes(dia).left(3);
+QString mesCorto(QDate dia) {
+    return QString::fromUtf8(kMesesCortos[dia.month() - 1]);
 }
+} // namespace
 
 QString dosCifras(int valor) {
     return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0'));
 }
-} // namespace
+
+QDateTime mediodia(QDate dia) {
+    return QDateTime(dia, QTime(12, 0));
+}
 
 bool diaDentro(QDate dia, QDate primero, QDate ultimo) {
     if (primero.isValid() && dia < primero) return false;
@@ -137,7 +141,7 @@ QString textoDelMes(QDate dia) {
 
 QString textoCorto(QDate dia) {
     if (!dia.isValid()) return {};
-    return QString::number(dia.day()) + QLatin1Char(' ') + QString::fromUtf8(kMesesCortos[dia.month() - 1]);
+    return QString::number(dia.day()) + QLatin1Char(' ') + mesCorto(dia);
 }
 
 QString textoConDia(QDate dia) {
@@ -186,7 +190,7 @@ QString diaDeLaSemanaConMes(QDate dia) {
 
 QString diaConMes(QDate dia) {
     if (!dia.isValid()) return {};
-    return QString::number(dia.day()) + QLatin1Char(' ') + mesDeTresLetras(dia);
+    return QString::number(dia.day()) + QLatin1Char(' ') + mesCorto(dia);
 }
 
 QString diaConMesYAnio(QDate dia) {

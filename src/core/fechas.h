@@ -11,6 +11,16 @@
 // own dates do. An invalid date-time gives an empty text.
 [[nodiscard]] QString instanteParaElServidor(const QDateTime &instante);
 
+// The seconds of a day as a clock counts them, for spans and picker bounds ("a year ahead").
+inline constexpr qint64 kSegundosDelDia = 24 * 3600;
+
+// `dia` at 12:00 local time: a bare date reaches QML as a UTC midnight, the day before west of
+// Greenwich, and a noon stays on its day in every zone.
+[[nodiscard]] QDateTime mediodia(QDate dia);
+
+// "07": a number of at most two digits with a leading zero.
+[[nodiscard]] QString dosCifras(int valor);
+
 // The kitchen working day that holds `instante`, for a day that starts at `horaInicio` (0-23, an hour
 // outside that range is brought into it) instead of midnight. Both bounds are local date-times and
 // both belong to the day: the end is one millisecond before the next day's start.
@@ -65,8 +75,7 @@ struct CeldaDelCalendario {
 [[nodiscard]] QString nombreDelDia(int diaDeLaSemana);
 [[nodiscard]] QString nombreCortoDelDia(int diaDeLaSemana);
 [[nodiscard]] QString diaDeLaSemanaConMes(QDate dia); // "jueves 7 de marzo"
-// Lists and headings abbreviate a month to its first three letters ("7 sep"); textoCorto, which the
-// pickers show, writes September "sept".
+// Lists, headings and pickers abbreviate a month to its first three letters ("7 sep").
 [[nodiscard]] QString diaConMes(QDate dia);                          // "7 mar"
 [[nodiscard]] QString diaConMesYAnio(QDate dia);                     // "7 mar 2024"
 [[nodiscard]] QString diaYMes(QDate dia);                            // "7/3"

@@ -121,3 +121,7 @@ QCoro::Task<QString> saveAndOpenFile(QByteArray bytes, QString fileName, Abridor
     co_return co_await descargas::saveAndOpenFileEn(std::move(bytes), std::move(fileName),
                                                     descargas::carpetaDeDescargas(), abridor);
 }
+
+QCoro::Task<QString> guardarEnDescargas(QByteArray bytes, QString nombre) {
+    co_return co_await saveAndOpenFile(std::move(bytes), std::move(nombre));
+}

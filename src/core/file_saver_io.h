@@ -13,6 +13,9 @@
 QCoro::Task<QString> saveAndOpenFile(QByteArray bytes, QString fileName,
                                      AbridorDeArchivos &abridor = AbridorDeArchivos::delSistema());
 
+// saveAndOpenFile with the system's opener, in the shape a screen's replaceable saver takes.
+[[nodiscard]] QCoro::Task<QString> guardarEnDescargas(QByteArray bytes, QString nombre);
+
 namespace descargas {
 
 // The name reduced to a plain file name: its last component after "/" or "\", without a drive or

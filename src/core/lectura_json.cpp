@@ -4,6 +4,31 @@
 
 #include <limits>
 
+bool presente(const QJsonValue &valor) {
+    return !valor.isUndefined() && !valor.isNull();
+}
+
+QString textoDeValor(const QJsonValue &valor) {
+    return presente(valor) ? textoDeJson(valor) : QString();
+}
+
+std::optional<QString> textoOpcional(const QJsonValue &valor) {
+    if (!valor.isString()) return std::nullopt;
+    return valor.toString();
+}
+
+QDateTime instanteDelServidor(const QString &texto) {
+    const QDateTime t = QDateTime::fromString(texto.trimmed(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toLocalTime() : QDateTime();
+}
+
+std::optional<QDateTime> instanteTolerante(const QJsonValue &valor) {
+    if (!valor.isString()) return std::nullopt;
+    const QDateTime t = instanteDelServidor(valor.toString());
+    if (!t.isValid()) return std::nullopt;
+    return t;
+}
+
 void fallarLectura(const QString &registro, const QString &que) {
     throw DecodingException(QStringLiteral("Respuesta del servidor ilegible (%1): %2.").arg(registro, que));
 }
@@ -24,8 +49,7 @@ QJsonValue LectorJson::valor(const char *clave) const {
 }
 
 bool LectorJson::tiene(const char *clave) const {
-    const QJsonValue v = valor(clave);
-    return !v.isUndefined() && !v.isNull();
+    return presente(valor(clave));
 }
 
 QString LectorJson::texto(const char *clave) const {
@@ -80,4 +104,26 @@ QJsonArray LectorJson::lista(const char *clave) const {
 
 QJsonArray LectorJson::listaOpcional(const char *clave) const {
     return tiene(clave) ? lista(clave) : QJsonArray();
+}
+
+std::optional<QJsonObject> LectorJson::objetoOpcional(const char *clave) const {
+    if (!tiene(clave)) return std::nullopt;
+    const QJsonValue v = valor(clave);
+    if (!v.isObject()) fallar(QStringLiteral("\"%1\" no es un objeto").arg(QLatin1String(clave)));
+    return v.toObject();
+}
+
+QDateTime LectorJson::instante(const char *clave) const {
+    const QDateTime t = instanteDelServidor(texto(clave));
+    if (!t.isValid()) fallar(QStringLiteral("\"%1\" no es una fecha ISO-8601").arg(QLatin1String(clave)));
+    return t;
+}
+
+std::optional<QDateTime> LectorJson::instanteOpcional(const char *clave) const {
+    if (!tiene(clave)) return std::nullopt;
+    return instante(clave);
+}
+
+std::optional<QDateTime> LectorJson::instanteTolerante(const char *clave) const {
+    return ::instanteTolerante(valor(clave));
 }

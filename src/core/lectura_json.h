@@ -1,6 +1,7 @@
 #pragma once
 #include "core/json_numeros.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -35,6 +36,14 @@ public:
     [[nodiscard]] int entero(const char *clave) const;
     [[nodiscard]] int entero(const char *clave, int siFalta) const;
     [[nodiscard]] std::optional<int> enteroOpcional(const char *clave) const;
+    // An object; missing or null gives none, another kind fails.
+    [[nodiscard]] std::optional<QJsonObject> objetoOpcional(const char *clave) const;
+    // An instant the server wrote (see instanteDelServidor); missing, another kind or unreadable fails.
+    [[nodiscard]] QDateTime instante(const char *clave) const;
+    // Missing or null gives none; present and unreadable fails.
+    [[nodiscard]] std::optional<QDateTime> instanteOpcional(const char *clave) const;
+    // Missing, null, another kind or unreadable gives none: a stamp whose loss must not lose the record.
+    [[nodiscard]] std::optional<QDateTime> instanteTolerante(const char *clave) const;
     // A list; missing or another kind fails.
     [[nodiscard]] QJsonArray lista(const char *clave) const;
     // Missing or null gives the empty list.
@@ -47,6 +56,20 @@ private:
     QJsonObject m_objeto;
     QString m_registro;
 };
+
+// Missing and null are the same: no value.
+[[nodiscard]] bool presente(const QJsonValue &valor);
+// A value as a person reads it: textoDeJson's text, and "" for missing or null.
+[[nodiscard]] QString textoDeValor(const QJsonValue &valor);
+// A JSON string; none for anything else, missing and null included.
+[[nodiscard]] std::optional<QString> textoOpcional(const QJsonValue &valor);
+
+// An instant as the server writes it: ISO-8601 with or without milliseconds, with "Z" or an offset
+// (without either it is a local date-time), blanks around it ignored; held in local time. Invalid
+// when the text is not one.
+[[nodiscard]] QDateTime instanteDelServidor(const QString &texto);
+// The same from a JSON value; none for one that is not a text or does not read as an instant.
+[[nodiscard]] std::optional<QDateTime> instanteTolerante(const QJsonValue &valor);
 
 // The reason of a failure that names no key, for a record that is not even an object.
 [[noreturn]] void fallarLectura(const QString &registro, const QString &que);

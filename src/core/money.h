@@ -45,6 +45,11 @@ public:
     [[nodiscard]] static qint64 productoDeUnidades(qint64 unidades, qint64 veces);
     // The decimals prices are rounded to (the promotions' engine works in hundredths).
     static constexpr int kDecimalesDePrecios = 2;
+    // A cent: the least difference between two amounts that counts (a drawer that is off, a price
+    // that was changed).
+    static constexpr double kCentavo = 0.01;
+    // Half a cent: amounts nearer than this are the same at the cents the server keeps.
+    static constexpr double kMedioCentavo = 0.005;
     // The text a form pre-fills an amount field with: format() without the symbol, trimmed, which
     // parse() reads back as the same amount.
     [[nodiscard]] static QString textoParaCampo(double amount);

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool esDigito(QChar c) {
+bool esCifra(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
@@ -14,9 +14,9 @@ QList<QStringView> tramos(QStringView texto) {
     QList<QStringView> out;
     qsizetype i = 0;
     while (i < texto.size()) {
-        const bool digitos = esDigito(texto[i]);
+        const bool digitos = esCifra(texto[i]);
         qsizetype j = i + 1;
-        while (j < texto.size() && esDigito(texto[j]) == digitos)
+        while (j < texto.size() && esCifra(texto[j]) == digitos)
             ++j;
         out.append(texto.mid(i, j - i));
         i = j;
@@ -51,8 +51,8 @@ int compararNatural(const QString &a, const QString &b) {
     const QList<QStringView> rb = tramos(tb);
     const qsizetype n = std::min(ra.size(), rb.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const bool da = esDigito(ra[i].front());
-        const bool db = esDigito(rb[i].front());
+        const bool da = esCifra(ra[i].front());
+        const bool db = esCifra(rb[i].front());
         int r = 0;
         if (da && db) {
             r = compararNumeros(ra[i], rb[i]);

@@ -330,11 +330,11 @@ private slots:
                                          << "dom, 12 may"
                                          << "domingo, 12 de mayo de 2024"
                                          << "2024-05-12";
-        QTest::newRow("September, short with four letters") << QDate(2024, 9, 3) << "Septiembre de 2024"
-                                                            << "3 sept"
-                                                            << "mar, 3 sept"
-                                                            << "martes, 3 de septiembre de 2024"
-                                                            << "2024-09-03";
+        QTest::newRow("September, short with three letters") << QDate(2024, 9, 3) << "Septiembre de 2024"
+                                                             << "3 sep"
+                                                             << "mar, 3 sep"
+                                                             << "martes, 3 de septiembre de 2024"
+                                                             << "2024-09-03";
         QTest::newRow("accented day names") << QDate(2025, 1, 1) << "Enero de 2025"
                                             << "1 ene"
                                             << "mié, 1 ene"

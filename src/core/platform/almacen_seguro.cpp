@@ -21,7 +21,7 @@ template <class Job> LaterPtr<Job> nuevoJob(const QString &servicio, const QStri
 
 // Runs the job to its end. The start is queued so that the wait is in place even when a backend
 // reports at once (no store at all).
-QCoro::Task<void> correr(QKeychain::Job *job) {
+QCoro::Task<void> correrTrabajo(QKeychain::Job *job) {
     QTimer::singleShot(0, job, [job] { job->start(); });
     co_await qCoro(job, &QKeychain::Job::finished);
 }
@@ -42,7 +42,7 @@ AlmacenDelSistema::AlmacenDelSistema(QString servicio) : m_servicio(std::move(se
 
 QCoro::Task<std::optional<QString>> AlmacenDelSistema::leer(QString clave) {
     auto job = nuevoJob<QKeychain::ReadPasswordJob>(m_servicio, clave);
-    co_await correr(job.get());
+    co_await correrTrabajo(job.get());
     if (job->error() == QKeychain::EntryNotFound) co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
         fallar(*job, QStringLiteral("leer"),
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<QString>> AlmacenDelSistema::leer(QString clave) {
 QCoro::Task<void> AlmacenDelSistema::escribir(QString clave, QString valor) {
     auto job = nuevoJob<QKeychain::WritePasswordJob>(m_servicio, clave);
     job->setTextData(valor);
-    co_await correr(job.get());
+    co_await correrTrabajo(job.get());
     if (job->error() != QKeychain::NoError)
         fallar(*job, QStringLiteral("escribir"),
                QStringLiteral("No se pudo guardar en el almacén seguro de este equipo"));
@@ -61,7 +61,7 @@ QCoro::Task<void> AlmacenDelSistema::escribir(QString clave, QString valor) {
 
 QCoro::Task<void> AlmacenDelSistema::borrar(QString clave) {
     auto job = nuevoJob<QKeychain::DeletePasswordJob>(m_servicio, clave);
-    co_await correr(job.get());
+    co_await correrTrabajo(job.get());
     if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) co_return;
     fallar(*job, QStringLiteral("borrar"),
            QStringLiteral("No se pudo borrar del almacén seguro de este equipo"));

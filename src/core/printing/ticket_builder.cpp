@@ -20,15 +20,9 @@ const EstiloDeTexto kDerechaNegrita{Alineacion::derecha, true, 1, 1};
 
 // An amount as printed: a number (or a decimal text) in the tenant's money format; any other text
 // as it came, so a surprise from the server still reaches the paper.
-QString monto(const QJsonValue &valor) {
+QString montoImpreso(const QJsonValue &valor) {
     if (valor.isUndefined() || valor.isNull()) return {};
     if (const std::optional<double> n = leerNumero(valor)) return Money::format(*n);
-    return textoDeJson(valor);
-}
-
-// A value printed as text: strings as they are, numbers in their JSON form, nothing for none.
-QString texto(const QJsonValue &valor) {
-    if (valor.isUndefined() || valor.isNull()) return {};
     return textoDeJson(valor);
 }
 
@@ -38,29 +32,11 @@ std::optional<QString> textoNoVacio(const QJsonValue &valor) {
     return valor.toString();
 }
 
-bool presente(const QJsonValue &valor) {
-    return !valor.isUndefined() && !valor.isNull();
-}
-
 // The 8 | 4 row of the receipt: text on the left, an amount flush right.
 void filaConMonto(ComandosEscPos &esc, const QString &izquierda, const QString &derecha,
                   const EstiloDeTexto &estiloIzquierda = kNormal,
                   const EstiloDeTexto &estiloDerecha = kDerecha) {
     esc.fila({{8, estiloIzquierda, izquierda}, {4, estiloDerecha, derecha}});
-}
-
-QJsonObject objetoOpcional(const QJsonObject &padre, const char *clave, const QString &registro) {
-    const QJsonValue v = padre.value(QLatin1String(clave));
-    if (!presente(v)) return {};
-    if (!v.isObject()) fallarLectura(registro, QStringLiteral("no es un objeto"));
-    return v.toObject();
-}
-
-QJsonArray listaOpcional(const QJsonObject &padre, const char *clave, const QString &registro) {
-    const QJsonValue v = padre.value(QLatin1String(clave));
-    if (!presente(v)) return {};
-    if (!v.isArray()) fallarLectura(registro, QStringLiteral("no es una lista"));
-    return v.toArray();
 }
 
 QJsonObject objeto(const QJsonValue &v, const QString &registro) {
@@ -94,9 +70,10 @@ QByteArray TicketBuilder::buildKitchenTicket(const QList<LineaDeComanda> &lines,
 }
 
 QByteArray TicketBuilder::buildReceiptTicket(const QJsonObject &receipt) const {
-    const QJsonObject business = objetoOpcional(receipt, "business", QStringLiteral("negocio del recibo"));
-    const QJsonArray lineas = listaOpcional(receipt, "lines", QStringLiteral("líneas del recibo"));
-    const QJsonArray pagos = listaOpcional(receipt, "payments", QStringLiteral("pagos del recibo"));
+    const LectorJson recibo(receipt, QStringLiteral("recibo"));
+    const QJsonObject business = recibo.objetoOpcional("business").value_or(QJsonObject());
+    const QJsonArray lineas = recibo.listaOpcional("lines");
+    const QJsonArray pagos = recibo.listaOpcional("payments");
 
     ComandosEscPos esc(puntos(m_papel));
 
@@ -119,54 +96,58 @@ QByteArray TicketBuilder::buildReceiptTicket(const QJsonObject &receipt) const {
     // The server always sends a number and a waiter; without them the line shows what there is
     // rather than a dangling label.
     const QJsonValue numero = receipt.value(QLatin1String("orderNumber"));
-    if (presente(numero)) esc.lineaDeTexto(QStringLiteral("Pedido #") + texto(numero), kCentrado);
-    const QString mesa = texto(receipt.value(QLatin1String("tableName")));
-    const QString mesero = texto(receipt.value(QLatin1String("waiterName")));
+    if (presente(numero)) esc.lineaDeTexto(QStringLiteral("Pedido #") + textoDeValor(numero), kCentrado);
+    const QString mesa = textoDeValor(receipt.value(QLatin1String("tableName")));
+    const QString mesero = textoDeValor(receipt.value(QLatin1String("waiterName")));
     esc.lineaDeTexto(mesero.isEmpty() ? mesa : mesa + QStringLiteral("   Mesero: ") + mesero, kNormal);
     esc.regla();
 
     for (const QJsonValue &v : lineas) {
         const QJsonObject linea = objeto(v, QStringLiteral("línea del recibo"));
-        const QString cantidad = texto(linea.value(QLatin1String("quantity")));
-        filaConMonto(esc, cantidad + QStringLiteral("x ") + texto(linea.value(QLatin1String("productName"))),
-                     monto(linea.value(QLatin1String("lineTotal"))));
+        const QString cantidad = textoDeValor(linea.value(QLatin1String("quantity")));
+        filaConMonto(
+            esc, cantidad + QStringLiteral("x ") + textoDeValor(linea.value(QLatin1String("productName"))),
+            montoImpreso(linea.value(QLatin1String("lineTotal"))));
         bool ok = false;
         const int unidades = cantidad.trimmed().toInt(&ok);
         if ((ok ? unidades : 1) > 1)
-            esc.lineaDeTexto(QStringLiteral("  ") + monto(linea.value(QLatin1String("unitPrice"))) +
+            esc.lineaDeTexto(QStringLiteral("  ") + montoImpreso(linea.value(QLatin1String("unitPrice"))) +
                                  QStringLiteral(" c/u"),
                              kNormal);
         const QJsonValue original = linea.value(QLatin1String("originalUnitPrice"));
         if (presente(original))
-            esc.lineaDeTexto(QStringLiteral("  Antes ") + monto(original) + QStringLiteral(" c/u"), kNormal);
+            esc.lineaDeTexto(QStringLiteral("  Antes ") + montoImpreso(original) + QStringLiteral(" c/u"),
+                             kNormal);
         const QJsonValue descuento = linea.value(QLatin1String("lineDiscount"));
         if (leerNumero(descuento, 0.0).value_or(0) > 0)
-            esc.lineaDeTexto(QStringLiteral("  Promocion -") + monto(descuento), kNormal);
+            esc.lineaDeTexto(QStringLiteral("  Promocion -") + montoImpreso(descuento), kNormal);
         const QJsonArray modificadores =
-            listaOpcional(linea, "modifiers", QStringLiteral("opciones de una línea del recibo"));
+            LectorJson(linea, QStringLiteral("línea del recibo")).listaOpcional("modifiers");
         for (const QJsonValue &m : modificadores) {
             const QJsonObject mod = objeto(m, QStringLiteral("opción de una línea del recibo"));
-            esc.lineaDeTexto(QStringLiteral("  - ") + texto(mod.value(QLatin1String("name"))), kNormal);
+            esc.lineaDeTexto(QStringLiteral("  - ") + textoDeValor(mod.value(QLatin1String("name"))),
+                             kNormal);
         }
     }
     esc.regla();
-    filaConMonto(esc, QStringLiteral("TOTAL"), monto(receipt.value(QLatin1String("total"))), kNegrita,
+    filaConMonto(esc, QStringLiteral("TOTAL"), montoImpreso(receipt.value(QLatin1String("total"))), kNegrita,
                  kDerechaNegrita);
 
     bool huboRecibido = false;
     for (const QJsonValue &v : pagos) {
         const QJsonObject pago = objeto(v, QStringLiteral("pago del recibo"));
         filaConMonto(esc, nombreDeFormaDePago(pago.value(QLatin1String("method")).toVariant()),
-                     monto(pago.value(QLatin1String("amount"))));
+                     montoImpreso(pago.value(QLatin1String("amount"))));
         const QJsonValue recibido = pago.value(QLatin1String("tenderedAmount"));
         if (presente(recibido)) {
             huboRecibido = true;
-            filaConMonto(esc, QStringLiteral("  Recibido"), monto(recibido));
-            filaConMonto(esc, QStringLiteral("  Vuelto"), monto(pago.value(QLatin1String("changeDue"))));
+            filaConMonto(esc, QStringLiteral("  Recibido"), montoImpreso(recibido));
+            filaConMonto(esc, QStringLiteral("  Vuelto"),
+                         montoImpreso(pago.value(QLatin1String("changeDue"))));
         }
     }
     const QJsonValue vuelto = receipt.value(QLatin1String("changeDue"));
-    if (!huboRecibido && presente(vuelto)) filaConMonto(esc, QStringLiteral("Vuelto"), monto(vuelto));
+    if (!huboRecibido && presente(vuelto)) filaConMonto(esc, QStringLiteral("Vuelto"), montoImpreso(vuelto));
 
     esc.avanzar(2);
     esc.cortar();

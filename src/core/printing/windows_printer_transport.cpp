@@ -56,8 +56,8 @@ struct Salida {
 
 // Runs `programa` (never through a shell) with `entrada` on its standard input. nullopt when it could
 // not be started or did not end in time, with the reason in `motivo`.
-QCoro::Task<std::optional<Salida>> correr(QString programa, QStringList argumentos,
-                                          std::optional<QByteArray> entrada, QString *motivo) {
+QCoro::Task<std::optional<Salida>> correrPrograma(QString programa, QStringList argumentos,
+                                                  std::optional<QByteArray> entrada, QString *motivo) {
     QProcess proceso;
     proceso.setProgram(programa);
     proceso.setArguments(argumentos);
@@ -137,7 +137,7 @@ QCoro::Task<QStringList> WindowsPrinterTransport::listInstalledPrinters() {
     const QStringList argumentos{QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
                                  QStringLiteral("[Console]::OutputEncoding = [System.Text.Encoding]::UTF8; "
                                                 "Get-Printer | Select-Object -ExpandProperty Name")};
-    const std::optional<Salida> s = co_await correr(powershell, argumentos, std::nullopt, nullptr);
+    const std::optional<Salida> s = co_await correrPrograma(powershell, argumentos, std::nullopt, nullptr);
     if (!s || s->codigo != 0) {
         qCDebug(lcPrinting) << "PowerShell no listó las impresoras" << (s ? s->codigo : -1);
         co_return QStringList();
@@ -153,7 +153,7 @@ QCoro::Task<void> WindowsPrinterTransport::writeBytes(QByteArray bytes) {
     // "-d" and the name are separate arguments: whatever the name holds, it is only ever a name.
     // The arguments are built in their own statement: GCC 12 fails on a braced list inside co_await.
     const QStringList argumentos{QStringLiteral("-d"), nombre, QStringLiteral("-o"), QStringLiteral("raw")};
-    const std::optional<Salida> s = co_await correr(QStringLiteral("lp"), argumentos, bytes, &motivo);
+    const std::optional<Salida> s = co_await correrPrograma(QStringLiteral("lp"), argumentos, bytes, &motivo);
     if (!s)
         throw PrinterException(QStringLiteral("No se pudo iniciar el trabajo de impresión en ") +
                                entreComillas(nombre) + QStringLiteral(" — ") + motivo);
@@ -170,7 +170,7 @@ QCoro::Task<void> WindowsPrinterTransport::writeBytes(QByteArray bytes) {
 QCoro::Task<QStringList> WindowsPrinterTransport::listInstalledPrinters() {
     const QStringList argumentos{QStringLiteral("-e")};
     const std::optional<Salida> s =
-        co_await correr(QStringLiteral("lpstat"), argumentos, std::nullopt, nullptr);
+        co_await correrPrograma(QStringLiteral("lpstat"), argumentos, std::nullopt, nullptr);
     if (!s || s->codigo != 0) {
         qCDebug(lcPrinting) << "lpstat no listó las impresoras" << (s ? s->codigo : -1);
         co_return QStringList();

@@ -142,7 +142,7 @@ std::string utf8(const QString &s) {
 QString texto(const SQLite::Column &c) {
     return QString::fromStdString(c.getString());
 }
-std::optional<QString> textoOpcional(const SQLite::Column &c) {
+std::optional<QString> textoOpcionalDeColumna(const SQLite::Column &c) {
     if (c.isNull()) return std::nullopt;
     return texto(c);
 }
@@ -166,11 +166,11 @@ void fijarCarpetaTemporal() {
 
 OutboxEntry leerEntrada(SQLite::Statement &q) {
     return OutboxEntry(q.getColumn(0).getInt64(), texto(q.getColumn(1)), texto(q.getColumn(2)),
-                       texto(q.getColumn(3)), textoOpcional(q.getColumn(4)), texto(q.getColumn(5)),
-                       textoOpcional(q.getColumn(6)), q.getColumn(7).getInt(),
+                       texto(q.getColumn(3)), textoOpcionalDeColumna(q.getColumn(4)), texto(q.getColumn(5)),
+                       textoOpcionalDeColumna(q.getColumn(6)), q.getColumn(7).getInt(),
                        QDateTime::fromSecsSinceEpoch(q.getColumn(8).getInt64()),
-                       textoOpcional(q.getColumn(9)), textoOpcional(q.getColumn(10)),
-                       q.getColumn(11).getInt(), textoOpcional(q.getColumn(12)));
+                       textoOpcionalDeColumna(q.getColumn(9)), textoOpcionalDeColumna(q.getColumn(10)),
+                       q.getColumn(11).getInt(), textoOpcionalDeColumna(q.getColumn(12)));
 }
 
 QStringList columnasDe(SQLite::Database &db, const QString &table) {

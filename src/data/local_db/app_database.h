@@ -70,6 +70,8 @@ public:
     [[nodiscard]] const QString &payload() const { return m_payload; }
     [[nodiscard]] const std::optional<QString> &targetId() const { return m_targetId; }
     [[nodiscard]] const QString &status() const { return m_status; }
+    // The status of an entry the server refused, kept until someone retries or drops it.
+    static inline const QString kFallida = QStringLiteral("failed");
     [[nodiscard]] const std::optional<QString> &lastError() const { return m_lastError; }
     [[nodiscard]] int attempts() const { return m_attempts; }
     [[nodiscard]] const QDateTime &createdAt() const { return m_createdAt; }

@@ -14,7 +14,6 @@ namespace {
 
 const QString kLocalPrefix = QStringLiteral("local-");
 const QString kPendiente = QStringLiteral("pending");
-const QString kFallida = QStringLiteral("failed");
 const QString kCrearPedido = QStringLiteral("createOrder");
 
 } // namespace
@@ -162,7 +161,8 @@ QCoro::Task<SyncEngine::Vuelta> SyncEngine::recorrer(std::shared_ptr<bool> vivo)
     // Orders created here that the server refused: their later changes wait behind them.
     QSet<QString> pedidosFallidos;
     for (const OutboxEntry &entry : std::as_const(entries))
-        if (entry.status() == kFallida && entry.kind() == kCrearPedido) pedidosFallidos.insert(entry.id());
+        if (entry.status() == OutboxEntry::kFallida && entry.kind() == kCrearPedido)
+            pedidosFallidos.insert(entry.id());
 
     for (const OutboxEntry &entry : std::as_const(entries)) {
         if (entry.status() != kPendiente) continue;

@@ -11,19 +11,13 @@
 #include <utility>
 
 namespace {
-QString sinPrefijo(QString texto) {
-    static const QString kPrefijo = QStringLiteral("Exception: ");
-    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
-    return texto;
-}
-
 QCoro::Task<QList<AuditEntry>> leerAuditoria(ApiClient &api, QString ruta) {
     try {
         const QJsonValue reply = co_await api.get(ruta);
         co_return leerLista<AuditEntry>(reply, QStringLiteral("auditoría"), &AuditEntry::fromJson);
     } catch (const std::exception &e) {
         // The person reads the server's message without the "Exception: " some replies carry.
-        throw AppException(sinPrefijo(mensajeDeError(e)));
+        throw AppException(sinPrefijoDeExcepcion(mensajeDeError(e)));
     }
 }
 } // namespace
@@ -32,10 +26,7 @@ AuditEntry AuditEntry::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("acción de la auditoría"));
     (void)l.texto("id");
     (void)l.textoOpcional("ip");
-    const QString cuando = l.texto("createdAt");
-    const QDateTime instante = QDateTime::fromString(cuando.trimmed(), Qt::ISODateWithMs);
-    if (!instante.isValid()) l.fallar(QStringLiteral("\"createdAt\" no es una fecha ISO-8601"));
-    return AuditEntry(instante.toLocalTime(), l.textoOpcional("userEmail").value_or(QString()),
+    return AuditEntry(l.instante("createdAt"), l.textoOpcional("userEmail").value_or(QString()),
                       l.textoOpcional("action").value_or(QString()),
                       l.textoOpcional("summary").value_or(QString()));
 }

@@ -14,11 +14,8 @@ QJsonArray desgloseAJson(const DesgloseDeCaja &desglose) {
 
 CashSessionModel CashSessionModel::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("caja"));
-    const QString abierta = l.texto("openedAt");
-    const QDateTime instante = QDateTime::fromString(abierta.trimmed(), Qt::ISODateWithMs);
-    if (!instante.isValid()) l.fallar(QStringLiteral("\"openedAt\" no es una fecha ISO-8601"));
-    return CashSessionModel(l.texto("id"), l.numero("openingAmount"), l.texto("status"),
-                            instante.toLocalTime());
+    const QDateTime abierta = l.instante("openedAt");
+    return CashSessionModel(l.texto("id"), l.numero("openingAmount"), l.texto("status"), abierta);
 }
 
 CashSessionMethodAmount CashSessionMethodAmount::fromJson(const QJsonValue &json) {

@@ -5,6 +5,7 @@
 #include "core/file_saver_io.h"
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -30,17 +31,9 @@ QJsonObject parte(const QJsonObject &o, const char *clave) {
 QJsonArray lista(const QJsonObject &o, const char *clave) {
     return o.value(QLatin1String(clave)).toArray();
 }
-std::optional<double> monto(const QJsonValue &v) {
-    return leerNumero(v);
-}
 QString textoDeMonto(const QJsonValue &v) {
-    const std::optional<double> m = monto(v);
+    const std::optional<double> m = leerNumero(v);
     return m ? Money::format(*m) : kRaya;
-}
-// Text values as they are; numbers and words in their JSON text; "" for none.
-QString texto(const QJsonValue &v) {
-    if (v.isNull() || v.isUndefined()) return {};
-    return textoDeJson(v);
 }
 QString cuenta(const QJsonValue &v) {
     const std::optional<double> n = leerNumero(v);
@@ -51,7 +44,7 @@ QVariantList desglose(const QJsonArray &filas) {
     QVariantList out;
     for (const QJsonValue &f : filas) {
         const QJsonObject o = f.toObject();
-        const std::optional<double> d = monto(o.value(QLatin1String("denomination")));
+        const std::optional<double> d = leerNumero(o.value(QLatin1String("denomination")));
         const std::optional<double> n = leerNumero(o.value(QLatin1String("count")));
         const qint64 veces = n ? std::llround(*n) : 0;
         QString linea = kRaya;
@@ -64,7 +57,7 @@ QVariantList desglose(const QJsonArray &filas) {
     return out;
 }
 
-QVariantMap fila(const QString &etiqueta, const QString &montoEscrito) {
+QVariantMap filaDeMonto(const QString &etiqueta, const QString &montoEscrito) {
     return {{QStringLiteral("etiqueta"), etiqueta}, {QStringLiteral("monto"), montoEscrito}};
 }
 
@@ -139,13 +132,13 @@ void CashSessionReportState::setDescargas(QString carpeta, AbridorDeArchivos *ab
 }
 
 QString CashSessionReportState::fechaDelInforme(const QString &iso) {
-    const QDateTime instante = QDateTime::fromString(iso.trimmed(), Qt::ISODateWithMs);
+    const QDateTime instante = instanteDelServidor(iso);
     if (!instante.isValid()) return kRaya;
     return claveDelDiaConHora(instante);
 }
 
 bool CashSessionReportState::estaDescuadrada(std::optional<double> diferencia) {
-    return diferencia && std::fabs(*diferencia) >= 0.01;
+    return diferencia && std::fabs(*diferencia) >= Money::kCentavo;
 }
 
 void CashSessionReportState::cargar() {
@@ -161,15 +154,16 @@ void CashSessionReportState::exportar() {
 void CashSessionReportState::mostrar(const QJsonObject &informe) {
     m_informe = informe;
     const QJsonObject sesion = parte(informe, "session");
-    m_sucursal = texto(sesion.value(QLatin1String("branchName")));
+    m_sucursal = textoDeValor(sesion.value(QLatin1String("branchName")));
     m_lineaDeApertura = QStringLiteral("Abierta ") +
                         fechaDelInforme(sesion.value(QLatin1String("openedAt")).toString()) +
-                        QStringLiteral(" por ") + texto(sesion.value(QLatin1String("openedByName")));
+                        QStringLiteral(" por ") + textoDeValor(sesion.value(QLatin1String("openedByName")));
     const QJsonValue cerrada = sesion.value(QLatin1String("closedAt"));
     m_lineaDeCierre = cerrada.isNull() || cerrada.isUndefined()
                           ? QStringLiteral("Caja todavía abierta")
                           : QStringLiteral("Cerrada ") + fechaDelInforme(cerrada.toString()) +
-                                QStringLiteral(" por ") + texto(sesion.value(QLatin1String("closedByName")));
+                                QStringLiteral(" por ") +
+                                textoDeValor(sesion.value(QLatin1String("closedByName")));
 
     const QJsonObject apertura = parte(informe, "opening");
     m_montoDeApertura = textoDeMonto(apertura.value(QLatin1String("amount")));
@@ -179,31 +173,31 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
     m_entradas.clear();
     for (const QJsonValue &v : lista(entradas, "byMethod")) {
         const QJsonObject m = v.toObject();
-        m_entradas.push_back(fila(nombreDeFormaDePago(m.value(QLatin1String("method")).toVariant()) +
-                                      QStringLiteral(" (") + cuenta(m.value(QLatin1String("count"))) +
-                                      QLatin1Char(')'),
-                                  textoDeMonto(m.value(QLatin1String("amount")))));
+        m_entradas.push_back(filaDeMonto(nombreDeFormaDePago(m.value(QLatin1String("method")).toVariant()) +
+                                             QStringLiteral(" (") + cuenta(m.value(QLatin1String("count"))) +
+                                             QLatin1Char(')'),
+                                         textoDeMonto(m.value(QLatin1String("amount")))));
     }
     m_totalVentas = textoDeMonto(entradas.value(QLatin1String("total")));
     m_sinCobro.clear();
     for (const QJsonValue &v : lista(entradas, "sinCobro")) {
         const QJsonObject m = v.toObject();
-        m_sinCobro.push_back(fila(nombreDeFormaDePago(m.value(QLatin1String("method")).toVariant()) +
-                                      QStringLiteral(" (") + cuenta(m.value(QLatin1String("count"))) +
-                                      QStringLiteral(") · no es venta"),
-                                  textoDeMonto(m.value(QLatin1String("amount")))));
+        m_sinCobro.push_back(filaDeMonto(nombreDeFormaDePago(m.value(QLatin1String("method")).toVariant()) +
+                                             QStringLiteral(" (") + cuenta(m.value(QLatin1String("count"))) +
+                                             QStringLiteral(") · no es venta"),
+                                         textoDeMonto(m.value(QLatin1String("amount")))));
     }
 
     const QJsonObject salidas = parte(informe, "cashOut");
     m_gastos.clear();
     for (const QJsonValue &v : lista(salidas, "expenses")) {
         const QJsonObject g = v.toObject();
-        QStringList detalle{texto(g.value(QLatin1String("categoryName")))};
-        const QString proveedor = texto(g.value(QLatin1String("supplierName")));
+        QStringList detalle{textoDeValor(g.value(QLatin1String("categoryName")))};
+        const QString proveedor = textoDeValor(g.value(QLatin1String("supplierName")));
         if (!proveedor.isEmpty()) detalle << proveedor;
-        detalle << texto(g.value(QLatin1String("createdByName")));
+        detalle << textoDeValor(g.value(QLatin1String("createdByName")));
         m_gastos.push_back(
-            QVariantMap{{QStringLiteral("descripcion"), texto(g.value(QLatin1String("description")))},
+            QVariantMap{{QStringLiteral("descripcion"), textoDeValor(g.value(QLatin1String("description")))},
                         {QStringLiteral("detalle"), detalle.join(QStringLiteral(" · "))},
                         {QStringLiteral("monto"), textoDeMonto(g.value(QLatin1String("amount")))}});
     }
@@ -213,19 +207,19 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
     m_esperado = textoDeMonto(informe.value(QLatin1String("expectedCash")));
     m_contado = textoDeMonto(cierre.value(QLatin1String("countedAmount")));
     m_diferencia = textoDeMonto(cierre.value(QLatin1String("difference")));
-    m_descuadre = estaDescuadrada(monto(cierre.value(QLatin1String("difference"))));
+    m_descuadre = estaDescuadrada(leerNumero(cierre.value(QLatin1String("difference"))));
     m_desgloseDeCierre = desglose(lista(cierre, "breakdown"));
 
     m_movimientos.clear();
     for (const QJsonValue &v : lista(parte(informe, "inventory"), "movements")) {
         const QJsonObject m = v.toObject();
-        const QString primera = texto(m.value(QLatin1String("ingredientName"))) + QStringLiteral(" · ") +
-                                texto(m.value(QLatin1String("quantity"))) + QLatin1Char(' ') +
-                                texto(m.value(QLatin1String("unit")));
-        QString segunda = nombreDeTipoDeMovimiento(texto(m.value(QLatin1String("type")))) +
+        const QString primera = textoDeValor(m.value(QLatin1String("ingredientName"))) +
+                                QStringLiteral(" · ") + textoDeValor(m.value(QLatin1String("quantity"))) +
+                                QLatin1Char(' ') + textoDeValor(m.value(QLatin1String("unit")));
+        QString segunda = nombreDeTipoDeMovimiento(textoDeValor(m.value(QLatin1String("type")))) +
                           QStringLiteral(" · ") +
                           fechaDelInforme(m.value(QLatin1String("createdAt")).toString());
-        const QString motivo = texto(m.value(QLatin1String("reason")));
+        const QString motivo = textoDeValor(m.value(QLatin1String("reason")));
         if (!motivo.isEmpty()) segunda += QStringLiteral(" · ") + motivo;
         m_movimientos.push_back(
             QVariantMap{{QStringLiteral("primera"), primera}, {QStringLiteral("segunda"), segunda}});

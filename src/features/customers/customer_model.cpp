@@ -5,27 +5,6 @@
 
 #include <QJsonObject>
 
-namespace {
-
-// An ISO-8601 text in local time; none when the key is missing or null, and a failure of the whole
-// record when it holds anything that does not read as one.
-std::optional<QDateTime> instanteOpcionalDelCliente(const LectorJson &l, const char *clave) {
-    if (!l.tiene(clave)) return std::nullopt;
-    const QDateTime t = QDateTime::fromString(l.texto(clave).trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid()) l.fallar(QStringLiteral("\"%1\" no es una fecha").arg(QLatin1String(clave)));
-    return t.toLocalTime();
-}
-
-// A key of `l` that holds an object, or none when it is missing or null; another kind fails.
-std::optional<LectorJson> objetoOpcional(const LectorJson &l, const char *clave, const QString &registro) {
-    if (!l.tiene(clave)) return std::nullopt;
-    if (!l.valor(clave).isObject())
-        l.fallar(QStringLiteral("\"%1\" no es un objeto").arg(QLatin1String(clave)));
-    return LectorJson(l.valor(clave), registro);
-}
-
-} // namespace
-
 CustomerModel CustomerModel::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("cliente"));
     CustomerModel c;
@@ -48,7 +27,7 @@ CustomerOrderSummary CustomerOrderSummary::fromJson(const QJsonValue &json) {
     s.m_orderNumber = l.entero("orderNumber");
     // The history adds these up; a total that does not read must not pass for 0.
     s.m_total = l.numero("total");
-    s.m_closedAt = instanteOpcionalDelCliente(l, "closedAt");
+    s.m_closedAt = l.instanteOpcional("closedAt");
     return s;
 }
 
@@ -58,11 +37,13 @@ MovimientoDeSaldo MovimientoDeSaldo::fromJson(const QJsonValue &json) {
     m.m_amount = *leerNumero(l.valor("amount"), 0.0);
     if (const std::optional<QString> reason = l.textoOpcional("reason")) m.m_reason = *reason;
     m.m_notes = l.textoOpcional("notes");
-    if (const auto pedido = objetoOpcional(l, "order", QStringLiteral("pedido del movimiento")))
-        m.m_orderNumber = pedido->enteroOpcional("orderNumber");
-    if (const auto autor = objetoOpcional(l, "createdBy", QStringLiteral("autor del movimiento")))
-        m.m_createdByName = autor->textoOpcional("fullName");
-    const std::optional<QDateTime> creado = instanteOpcionalDelCliente(l, "createdAt");
+    if (const std::optional<QJsonObject> pedido = l.objetoOpcional("order"))
+        m.m_orderNumber =
+            LectorJson(*pedido, QStringLiteral("pedido del movimiento")).enteroOpcional("orderNumber");
+    if (const std::optional<QJsonObject> autor = l.objetoOpcional("createdBy"))
+        m.m_createdByName =
+            LectorJson(*autor, QStringLiteral("autor del movimiento")).textoOpcional("fullName");
+    const std::optional<QDateTime> creado = l.instanteOpcional("createdAt");
     if (!creado) l.fallar(QStringLiteral("falta \"createdAt\""));
     m.m_createdAt = *creado;
     return m;

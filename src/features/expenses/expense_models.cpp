@@ -5,22 +5,6 @@
 #include "core/lectura_json.h"
 
 namespace {
-// A required instant: an ISO-8601 text, held in local time; anything else fails the record.
-QDateTime instante(const LectorJson &l, const char *clave) {
-    const QDateTime t = QDateTime::fromString(l.texto(clave).trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid()) l.fallar(QStringLiteral("\"%1\" no es una fecha ISO-8601").arg(QLatin1String(clave)));
-    return t.toLocalTime();
-}
-
-// A due date is read leniently: one the client cannot read is shown as none rather than losing the
-// whole list of what is owed.
-std::optional<QDateTime> instanteTolerante(const LectorJson &l, const char *clave) {
-    if (!l.tiene(clave)) return std::nullopt;
-    const QDateTime t = QDateTime::fromString(textoDeJson(l.valor(clave)).trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid()) return std::nullopt;
-    return t.toLocalTime();
-}
-
 // Balances: missing, null or unreadable ("12.000,50", "abc") reads as 0.
 double montoTolerante(const LectorJson &l, const char *clave) {
     return leerNumero(l.valor(clave), 0.0).value_or(0.0);
@@ -49,7 +33,7 @@ ExpenseModel ExpenseModel::fromJson(const QJsonValue &json) {
     c.categoryId = l.texto("categoryId");
     c.description = l.texto("description");
     c.amount = l.numero("amount");
-    c.expenseDate = instante(l, "expenseDate");
+    c.expenseDate = l.instante("expenseDate");
     const LectorJson categoria(l.valor("category"), QStringLiteral("categoría del gasto"));
     c.categoryName = categoria.texto("name");
     if (l.tiene("supplier")) {
@@ -66,7 +50,8 @@ ExpenseModel ExpenseModel::fromJson(const QJsonValue &json) {
     c.cashSessionId = l.textoOpcional("cashSessionId");
     c.aCredito = l.booleano("aCredito", false);
     c.saldo = montoTolerante(l, "saldo");
-    c.venceEl = instanteTolerante(l, "venceEl");
+    // One the client cannot read is shown as none rather than losing the whole list of what is owed.
+    c.venceEl = l.instanteTolerante("venceEl");
     return ExpenseModel(std::move(c));
 }
 
@@ -76,7 +61,7 @@ AbonoModel AbonoModel::fromJson(const QJsonValue &json) {
     c.id = l.texto("id");
     c.amount = montoTolerante(l, "amount");
     c.paymentMethod = l.textoOpcional("paymentMethod");
-    c.pagadoEl = instante(l, "pagadoEl");
+    c.pagadoEl = l.instante("pagadoEl");
     c.paidFromCash = l.booleano("paidFromCash", false);
     c.anulado = l.booleano("anulado", false);
     c.createdByName = l.textoOpcional("createdByName").value_or(QString());
@@ -92,8 +77,8 @@ CuentaPorPagar CuentaPorPagar::fromJson(const QJsonValue &json, QDate hoy) {
     c.supplierName = l.textoOpcional("supplierName");
     c.categoryName = l.textoOpcional("categoryName").value_or(QString());
     c.invoiceNumber = l.textoOpcional("invoiceNumber");
-    c.expenseDate = instante(l, "expenseDate");
-    c.venceEl = instanteTolerante(l, "venceEl");
+    c.expenseDate = l.instante("expenseDate");
+    c.venceEl = l.instanteTolerante("venceEl");
     if (c.venceEl) c.diasParaVencer = diasHasta(*c.venceEl, hoy);
     c.amount = montoTolerante(l, "amount");
     c.abonado = montoTolerante(l, "abonado");

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonValue>
@@ -19,7 +21,7 @@
 // What is left of a payable up to half a cent counts as paid: the server keeps two decimal places,
 // and a balance of a fraction of a cent is rounding, not debt. Every screen that tells pending from
 // settled payables, and the payment dialog's upper limit, go through this one rule.
-inline constexpr double kSaldoQueCuenta = 0.005;
+inline constexpr double kSaldoQueCuenta = Money::kMedioCentavo;
 [[nodiscard]] inline bool quedaDebiendo(double saldo) {
     return saldo > kSaldoQueCuenta;
 }

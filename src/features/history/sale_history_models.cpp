@@ -36,12 +36,7 @@ SaleHistoryEntry SaleHistoryEntry::fromJson(const QJsonValue &json) {
     c.id = l.texto("id");
     if (!l.tiene("orderNumber")) l.fallar(QStringLiteral("falta \"orderNumber\""));
     c.orderNumber = enteroLeniente(l, "orderNumber", 0);
-    if (l.tiene("closedAt")) {
-        const QDateTime instante =
-            QDateTime::fromString(l.valor("closedAt").toString().trimmed(), Qt::ISODateWithMs);
-        if (!instante.isValid()) l.fallar(QStringLiteral("\"closedAt\" no es una fecha ISO-8601"));
-        c.closedAt = instante.toLocalTime();
-    }
+    if (l.tiene("closedAt")) c.closedAt = l.instante("closedAt");
     if (l.tiene("channel")) c.channel = textoDeJson(l.valor("channel"));
     c.tableName = textoLeniente(l, "tableName");
     c.waiterName = textoLeniente(l, "waiterName");

@@ -132,7 +132,7 @@ void IngredientsState::recargarInsumos() {
 
 namespace {
 // Both lists side by side; the ingredients' failure says why before the categories' does.
-QCoro::Task<void> catalogo(QPointer<InventoryProvider> inventario) {
+QCoro::Task<void> insumosYCategorias(QPointer<InventoryProvider> inventario) {
     auto insumos = llamarPara(inventario.data(), inventario->loadIngredients());
     auto categorias = llamarPara(inventario.data(), inventario->loadIngredientCategories());
     const Respuesta<void> deInsumos = co_await std::move(insumos);
@@ -143,7 +143,7 @@ QCoro::Task<void> catalogo(QPointer<InventoryProvider> inventario) {
 } // namespace
 
 QCoro::Task<void> IngredientsState::leerCatalogo() {
-    auto carga = m_carga.correr(catalogo(m_inventory));
+    auto carga = m_carga.correr(insumosYCategorias(m_inventory));
     const Respuesta<void> r = co_await std::move(carga);
     Q_UNUSED(r);
 }

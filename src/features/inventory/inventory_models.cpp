@@ -7,20 +7,6 @@
 #include <limits>
 
 namespace {
-// An instant of the reply in local time; `que` names the key in the failure.
-QDateTime instante(const LectorJson &l, const char *clave) {
-    const QJsonValue v = l.valor(clave);
-    const QDateTime d =
-        v.isString() ? QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs) : QDateTime();
-    if (!d.isValid()) l.fallar(QStringLiteral("\"%1\" no es una fecha ISO-8601").arg(QLatin1String(clave)));
-    return d.toLocalTime();
-}
-
-std::optional<QDateTime> instanteOpcional(const LectorJson &l, const char *clave) {
-    if (!l.tiene(clave)) return std::nullopt;
-    return instante(l, clave);
-}
-
 // 0 when missing, null or not a number.
 double laxo(const QJsonValue &v) {
     return leerNumero(v, 0.0).value_or(0.0);
@@ -107,8 +93,8 @@ LoteDeInsumo LoteDeInsumo::fromJson(const QJsonValue &json) {
     lote.cantidadRestante = laxo(l.valor("cantidadRestante"));
     lote.costoPorUnidad = laxo(l.valor("costoPorUnidad"));
     lote.costoTotal = laxo(l.valor("costoTotal"));
-    lote.venceEl = instanteOpcional(l, "venceEl");
-    lote.recibidoEl = instante(l, "recibidoEl");
+    lote.venceEl = l.instanteOpcional("venceEl");
+    lote.recibidoEl = l.instante("recibidoEl");
     lote.esFaltante = l.booleano("esFaltante", false);
     return lote;
 }
@@ -117,7 +103,7 @@ LoteQueVence LoteQueVence::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("lote que vence"));
     (void)l.texto("id");
     (void)l.texto("ingredientId");
-    (void)instante(l, "venceEl");
+    (void)l.instante("venceEl");
     LoteQueVence lote;
     lote.ingredientName = textoOVacio(l, "ingredientName");
     lote.unit = textoOVacio(l, "unit");

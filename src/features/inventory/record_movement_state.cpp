@@ -31,10 +31,10 @@ struct Registro {
     ResultadoIncierto::Comprobacion comprobar;
 };
 
-QCoro::Task<Registro> registrar(QPointer<InventoryProvider> inventario, QString branchId,
-                                QString ingredientId, QString tipo, double cantidad, QString motivo,
-                                std::optional<ObjetoJsonOrdenado> compra, std::optional<QDateTime> venceEl,
-                                QString clientRequestId) {
+QCoro::Task<Registro> registrarMovimiento(QPointer<InventoryProvider> inventario, QString branchId,
+                                          QString ingredientId, QString tipo, double cantidad, QString motivo,
+                                          std::optional<ObjetoJsonOrdenado> compra,
+                                          std::optional<QDateTime> venceEl, QString clientRequestId) {
     if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     // The stock of just before, read from the server, so that a lost reply can be looked for. The
     // movement goes even when it cannot be read; a lost reply then stays unknown.
@@ -506,9 +506,9 @@ void RecordMovementState::guardar() {
 QCoro::Task<void> RecordMovementState::enviar(QString ingredientId, QString tipo, double cantidad,
                                               QString motivo, std::optional<ObjetoJsonOrdenado> compra,
                                               std::optional<QDateTime> venceEl) {
-    auto envio = m_guardado.correr(registrar(m_inventory, m_branchId, std::move(ingredientId),
-                                             std::move(tipo), cantidad, std::move(motivo), std::move(compra),
-                                             std::move(venceEl), m_clientRequestId));
+    auto envio = m_guardado.correr(
+        registrarMovimiento(m_inventory, m_branchId, std::move(ingredientId), std::move(tipo), cantidad,
+                            std::move(motivo), std::move(compra), std::move(venceEl), m_clientRequestId));
     Respuesta<Registro> r = co_await std::move(envio);
     if (!r.vigente) co_return;
     const std::exception_ptr fallo = r.fallo ? r.fallo : r.valor->fallo;

@@ -15,10 +15,7 @@ InvoiceModel InvoiceModel::fromJson(const QJsonValue &json) {
     (void)l.textoOpcional("pdfUrl");
     (void)l.textoOpcional("xmlUrl");
     m.m_errorMessage = l.textoOpcional("errorMessage");
-    if (const std::optional<QString> emitida = l.textoOpcional("issuedAt")) {
-        if (!QDateTime::fromString(emitida->trimmed(), Qt::ISODateWithMs).isValid())
-            l.fallar(QStringLiteral("\"issuedAt\" no es una fecha"));
-    }
+    (void)l.instanteOpcional("issuedAt");
     return m;
 }
 

@@ -39,15 +39,6 @@ Impresas &impresas() {
 const QString kLineasAgregadas = QStringLiteral("order.line.added");
 const QString kCerrado = QStringLiteral("order.closed");
 
-// The server's stamp of an order in an event; none when it cannot be read.
-std::optional<QDateTime> creadoDe(const QJsonObject &pedido) {
-    const QJsonValue v = pedido.value(QLatin1String("createdAt"));
-    if (!v.isString()) return std::nullopt;
-    const QDateTime t = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid()) return std::nullopt;
-    return t;
-}
-
 // A task nobody awaits; each one here catches its own failures.
 void soltar(QCoro::Task<void> tarea) {
     Q_UNUSED(tarea);
@@ -223,12 +214,6 @@ QDate KitchenDisplayState::ultimoDiaConsultable() const {
 QDate KitchenDisplayState::diaSugerido() const {
     return diaActual().first.addSecs(-86400).date();
 }
-
-namespace {
-QDateTime mediodia(QDate dia) {
-    return QDateTime(dia, QTime(12, 0));
-}
-} // namespace
 
 QDateTime KitchenDisplayState::primerDiaConsultableParaQml() const {
     return mediodia(primerDiaConsultable());
@@ -456,7 +441,8 @@ void KitchenDisplayState::alRecibirEvento(const QJsonObject &evento) {
         const QString tipo = evento.value(QLatin1String("type")).toString();
         if (tipo == kCreado) {
             const QJsonObject pedido = evento.value(QLatin1String("order")).toObject();
-            anotarPedido(pedido.value(QLatin1String("id")).toString(), creadoDe(pedido), true);
+            anotarPedido(pedido.value(QLatin1String("id")).toString(),
+                         instanteTolerante(pedido.value(QLatin1String("createdAt"))), true);
         } else if (tipo == kCerrado) {
             m_abiertas.remove(evento.value(QLatin1String("orderId")).toString());
         }

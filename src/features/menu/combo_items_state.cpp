@@ -11,19 +11,12 @@
 #include <cmath>
 
 namespace {
-QString sinPrefijo(QString texto) {
-    if (texto.startsWith(QLatin1String("Exception: "))) texto.remove(0, 11);
-    return texto;
-}
-} // namespace
-
-namespace {
 QCoro::Task<void> guardarElCombo(QPointer<MenuProvider> menu, Product combo, QList<ComboItem> items,
                                  std::optional<double> precio) {
-    if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
+    if (!menu) throw sinMenu();
     (void)co_await menu->setComboItems(combo.id(), items);
     if (!precio) co_return;
-    if (!menu) throw AppException(QStringLiteral("El menú no está disponible."));
+    if (!menu) throw sinMenu();
     CambiosDeProducto cambios;
     cambios.categoryId = combo.categoryId();
     (void)co_await menu->updateProduct(combo.id(), *precio, cambios);
@@ -34,7 +27,7 @@ QCoro::Task<void> ComboItemsState::enviar(Product combo, QList<ComboItem> items,
                                           std::optional<double> precio) {
     auto envio = m_guardado.correr(guardarElCombo(m_menu, std::move(combo), std::move(items), precio));
     const Respuesta<void> r = co_await std::move(envio);
-    const QString error = r.fallo ? sinPrefijo(r.error()) : QString();
+    const QString error = r.fallo ? sinPrefijoDeExcepcion(r.error()) : QString();
     if (r.fallo) qCInfo(lcUi).noquote() << "No se pudo guardar el combo:" << error;
     if (!r.vigente) co_return;
     if (r.fallo) m_error = error;
@@ -230,7 +223,7 @@ void ComboItemsState::guardar() {
     }
     std::optional<double> precio;
     const double escrito = precioEscrito();
-    if (precioCambiado() && std::abs(escrito - m_product.price()) >= 0.01) precio = escrito;
+    if (precioCambiado() && std::abs(escrito - m_product.price()) >= Money::kCentavo) precio = escrito;
     m_error.clear();
     emit changed();
     enviar(m_product, m_items, precio);

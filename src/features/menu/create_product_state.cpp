@@ -15,9 +15,6 @@
 #include <cmath>
 
 namespace {
-AppException sinMenu() {
-    return AppException(QStringLiteral("El menú no está disponible."));
-}
 std::optional<QString> categoriaDe(const QString &id) {
     return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
@@ -75,7 +72,7 @@ QCoro::Task<bool> CreateProductState::hallar(QSet<QString> antes, QString nombre
     if (r.fallo) std::rethrow_exception(r.fallo);
     for (const Product &p : *r.valor) {
         if (antes.contains(p.id()) || p.name().trimmed().compare(nombre, Qt::CaseInsensitive) != 0 ||
-            std::abs(p.price() - precio) >= 0.005)
+            std::abs(p.price() - precio) >= Money::kMedioCentavo)
             continue;
         if (r.vigente) m_creado = p;
         co_return true;

@@ -24,7 +24,7 @@ QList<Product> leerProductos(const QJsonValue &lista) {
     return leerLista<Product>(lista, QStringLiteral("lista de productos"), &Product::fromJson);
 }
 
-QString comoTexto(const QJsonValue &lista) {
+QString listaComoTexto(const QJsonValue &lista) {
     return QString::fromUtf8(QJsonDocument(lista.toArray()).toJson(QJsonDocument::Compact));
 }
 
@@ -184,8 +184,8 @@ QCoro::Task<void> MenuProvider::loadAll() {
     // sign-out, must not replace it.
     if (!r.vigente || !dueno || !r.valor->respuestas) co_return;
     const auto &[categorias, productos] = *r.valor->respuestas;
-    co_await db.putCache(claveDeCategorias(*dueno), comoTexto(categorias));
-    co_await db.putCache(claveDeProductos(*dueno), comoTexto(productos));
+    co_await db.putCache(claveDeCategorias(*dueno), listaComoTexto(categorias));
+    co_await db.putCache(claveDeProductos(*dueno), listaComoTexto(productos));
 }
 
 QCoro::Task<MenuCategory> MenuProvider::createCategory(QString name) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/app_exceptions.h"
 #include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/menu/menu_models.h"
@@ -123,3 +124,8 @@ private:
     // The load, and the session every change belongs to: a reply after a sign-out changes nothing.
     EstadoDeCarga m_carga;
 };
+
+// What an operation says when the menu holder it needs is gone.
+[[nodiscard]] inline AppException sinMenu() {
+    return AppException(QStringLiteral("El menú no está disponible."));
+}

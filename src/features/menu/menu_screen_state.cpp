@@ -14,11 +14,7 @@
 #include <utility>
 
 namespace {
-const QString kSeparador = QStringLiteral(" · ");
-
-AppException sinMenu() {
-    return AppException(QStringLiteral("El menú no está disponible."));
-}
+const QString kEntrePartes = QStringLiteral(" · ");
 
 // The offer's accent, the same in both themes.
 const QString kColorDelPrecio = QStringLiteral("#FB4C13");
@@ -40,14 +36,14 @@ QString FilaDelMenu::detalles() const {
         grupos << g.name();
     if (const QString nombres = grupos.join(QStringLiteral(", ")); !nombres.isEmpty()) piezas << nombres;
     piezas.removeAll(QString());
-    return piezas.join(kSeparador);
+    return piezas.join(kEntrePartes);
 }
 
 QString FilaDelMenu::subtitulo() const {
     QString texto = m_precio.hasPromo() ? Money::format(m_precio.originalPrice()) + QLatin1Char(' ') +
                                               Money::format(m_precio.finalPrice())
                                         : Money::format(m_product.price());
-    if (const QString d = detalles(); !d.isEmpty()) texto += kSeparador + d;
+    if (const QString d = detalles(); !d.isEmpty()) texto += kEntrePartes + d;
     return texto;
 }
 
@@ -58,7 +54,7 @@ QString FilaDelMenu::subtituloConFormato() const {
                   QStringLiteral("</s> <font color=\"") + kColorDelPrecio + QStringLiteral("\"><b>") +
                   Money::format(m_precio.finalPrice()).toHtmlEscaped() + QStringLiteral("</b></font>")
             : Money::format(m_product.price()).toHtmlEscaped();
-    if (const QString d = detalles(); !d.isEmpty()) texto += (kSeparador + d).toHtmlEscaped();
+    if (const QString d = detalles(); !d.isEmpty()) texto += (kEntrePartes + d).toHtmlEscaped();
     return texto;
 }
 

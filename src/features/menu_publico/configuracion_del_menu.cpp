@@ -7,14 +7,6 @@
 
 namespace {
 
-// An object key that may be missing or null (an empty object then); any other kind fails.
-QJsonObject objetoOpcional(const LectorJson &lector, const char *clave) {
-    if (!lector.tiene(clave)) return {};
-    const QJsonValue v = lector.valor(clave);
-    if (!v.isObject()) lector.fallar(QStringLiteral("\"%1\" no es un objeto").arg(QLatin1String(clave)));
-    return v.toObject();
-}
-
 // A display line as text, whatever the server sent in its place.
 QString comoTexto(const QJsonValue &v) {
     switch (v.type()) {
@@ -94,12 +86,12 @@ ConfiguracionDelMenu ConfiguracionDelMenu::fromJson(const QJsonValue &json) {
     c.slug = l.textoOpcional("slug");
     c.slugSugerido = l.textoOpcional("slugSugerido").value_or(QString());
     c.horarioTexto = l.textoOpcional("horarioTexto");
-    const LectorJson horario(objetoOpcional(l, "horario"), QStringLiteral("horario"));
+    const LectorJson horario(l.objetoOpcional("horario").value_or(QJsonObject()), QStringLiteral("horario"));
     c.dias = leerLista<DiaDeAtencion>(horario.listaOpcional("dias"), QStringLiteral("días del horario"),
                                       DiaDeAtencion::fromJson);
     for (const QJsonValue &linea : horario.listaOpcional("lineas"))
         c.lineas << comoTexto(linea);
-    c.negocio = DatosDelMenu::fromJson(objetoOpcional(l, "negocio"));
-    c.apariencia = AparienciaDelMenu::fromJson(objetoOpcional(l, "apariencia"));
+    c.negocio = DatosDelMenu::fromJson(l.objetoOpcional("negocio").value_or(QJsonObject()));
+    c.apariencia = AparienciaDelMenu::fromJson(l.objetoOpcional("apariencia").value_or(QJsonObject()));
     return c;
 }

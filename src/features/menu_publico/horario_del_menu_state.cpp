@@ -7,12 +7,6 @@
 
 #include <QHash>
 
-namespace {
-QString dosCifras(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-} // namespace
-
 TurnoDelHorario::TurnoDelHorario(const TurnoDeAtencion &turno)
     : m_abre(turno.abre()), m_cierra(turno.cierra()),
       m_abreEnPalabras(HorarioDelMenuState::enPalabras(turno.abre())),

@@ -10,7 +10,7 @@
 namespace {
 const ConfiguracionDelMenu kInicial;
 
-bool presente(const std::optional<QString> &texto) {
+bool hayTexto(const std::optional<QString> &texto) {
     return texto && !texto->isEmpty();
 }
 } // namespace
@@ -74,17 +74,17 @@ QString MenuPublicoState::comoSeVe() const {
 
 QString MenuPublicoState::contacto() const {
     const DatosDelMenu &n = config().negocio;
-    if (presente(n.direccion) && presente(n.telefono)) return *n.direccion;
+    if (hayTexto(n.direccion) && hayTexto(n.telefono)) return *n.direccion;
     QStringList faltan;
-    if (!presente(n.direccion)) faltan << QStringLiteral("la dirección");
-    if (!presente(n.telefono)) faltan << QStringLiteral("el teléfono");
+    if (!hayTexto(n.direccion)) faltan << QStringLiteral("la dirección");
+    if (!hayTexto(n.telefono)) faltan << QStringLiteral("el teléfono");
     return QStringLiteral("Falta ") + faltan.join(QStringLiteral(" y "));
 }
 
 QString MenuPublicoState::horario() const {
     const ConfiguracionDelMenu &c = config();
     if (!c.lineas.isEmpty()) return c.lineas.join(QStringLiteral(" · "));
-    if (presente(c.horarioTexto)) return *c.horarioTexto;
+    if (hayTexto(c.horarioTexto)) return *c.horarioTexto;
     return QStringLiteral("Sin definir — no se muestra");
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/lista_para_qml.h"
 #include "core/money.h"
 
@@ -14,21 +15,18 @@
 
 namespace {
 
-// How an order's JSON is read. Kept here, beside the models, until the shared reader takes them.
+// How an order's JSON is read. Kept here, beside the models, until the shared reader takes them:
+// its failures name the part of the order ("de una línea") rather than the record's id.
 
 [[noreturn]] void ilegible(const QString &que) {
     throw DecodingException(QStringLiteral("Respuesta del servidor ilegible: %1.").arg(que));
-}
-
-bool ausente(const QJsonValue &v) {
-    return v.isUndefined() || v.isNull();
 }
 
 // A required text: a JSON string, nothing else.
 QString textoRequerido(const QJsonObject &o, QLatin1String clave, const char *deQue) {
     const QJsonValue v = o.value(clave);
     if (!v.isString())
-        ilegible(ausente(v)
+        ilegible(!presente(v)
                      ? QStringLiteral("%1 sin \"%2\"").arg(QString::fromUtf8(deQue), clave)
                      : QStringLiteral("\"%1\" de %2 no es un texto").arg(clave, QString::fromUtf8(deQue)));
     return v.toString();
@@ -36,7 +34,7 @@ QString textoRequerido(const QJsonObject &o, QLatin1String clave, const char *de
 
 // An optional text: a string as it is, a number or a flag in its text form, none for null, a missing
 // key, a list or an object.
-std::optional<QString> textoOpcional(const QJsonValue &v) {
+std::optional<QString> textoOEscalar(const QJsonValue &v) {
     if (v.isString()) return v.toString();
     if (v.isDouble() || v.isBool()) return textoDeJson(v);
     return std::nullopt;
@@ -52,21 +50,12 @@ std::optional<int> entero(const QJsonValue &v) {
     return int(d);
 }
 
-// ISO-8601 text in local time; none when missing, null or unreadable.
-std::optional<QDateTime> instante(const QJsonValue &v) {
-    if (ausente(v)) return std::nullopt;
-    const QString texto = textoDeJson(v).trimmed();
-    QDateTime t = QDateTime::fromString(texto, Qt::ISODateWithMs);
-    if (!t.isValid()) return std::nullopt;
-    return t.toLocalTime();
-}
-
 // The objects of a list that may be missing or null (an empty list); anything else, or an element
 // that is not an object, is unreadable.
 QList<QJsonObject> objetosDe(const QJsonObject &o, QLatin1String clave, const char *deQue) {
     const QJsonValue v = o.value(clave);
     QList<QJsonObject> out;
-    if (ausente(v)) return out;
+    if (!presente(v)) return out;
     if (!v.isArray())
         ilegible(QStringLiteral("\"%1\" de %2 no es una lista").arg(clave, QString::fromUtf8(deQue)));
     const QJsonArray lista = v.toArray();
@@ -81,9 +70,9 @@ QList<QJsonObject> objetosDe(const QJsonObject &o, QLatin1String clave, const ch
 }
 
 // The object under `clave` when there is one; none when missing or null; unreadable otherwise.
-std::optional<QJsonObject> objetoOpcional(const QJsonObject &o, QLatin1String clave, const char *deQue) {
+std::optional<QJsonObject> objetoDe(const QJsonObject &o, QLatin1String clave, const char *deQue) {
     const QJsonValue v = o.value(clave);
-    if (ausente(v)) return std::nullopt;
+    if (!presente(v)) return std::nullopt;
     if (!v.isObject())
         ilegible(QStringLiteral("\"%1\" de %2 no es un objeto").arg(clave, QString::fromUtf8(deQue)));
     return v.toObject();
@@ -94,10 +83,10 @@ std::optional<QJsonObject> objetoOpcional(const QJsonObject &o, QLatin1String cl
 // --- options ---
 
 OrderLineModifierModel OrderLineModifierModel::fromJson(const QJsonObject &json) {
-    const QLatin1String claveNombre(ausente(json.value(QLatin1String("name"))) ? "nameSnapshot" : "name");
+    const QLatin1String claveNombre(!presente(json.value(QLatin1String("name"))) ? "nameSnapshot" : "name");
     const QString name = textoRequerido(json, claveNombre, "una opción");
-    const QLatin1String clavePrecio(ausente(json.value(QLatin1String("priceDelta"))) ? "priceDeltaSnapshot"
-                                                                                     : "priceDelta");
+    const QLatin1String clavePrecio(!presente(json.value(QLatin1String("priceDelta"))) ? "priceDeltaSnapshot"
+                                                                                       : "priceDelta");
     return {name, leerNumeroEstricto(json.value(clavePrecio), clavePrecio)};
 }
 
@@ -107,8 +96,7 @@ OrderLineModel OrderLineModel::fromJson(const QJsonObject &json) {
     Campos c;
     c.id = textoRequerido(json, QLatin1String("id"), "una línea");
     c.productId = textoRequerido(json, QLatin1String("productId"), "una línea");
-    if (const std::optional<QJsonObject> producto =
-            objetoOpcional(json, QLatin1String("product"), "una línea")) {
+    if (const std::optional<QJsonObject> producto = objetoDe(json, QLatin1String("product"), "una línea")) {
         c.productName = textoRequerido(*producto, QLatin1String("name"), "el producto de una línea");
         c.station = textoRequerido(*producto, QLatin1String("station"), "el producto de una línea");
     } else {
@@ -121,7 +109,7 @@ OrderLineModel OrderLineModel::fromJson(const QJsonObject &json) {
     c.unitPrice = leerNumeroEstricto(json.value(QLatin1String("unitPrice")), QStringLiteral("unitPrice"));
     c.originalUnitPrice = leerNumero(json.value(QLatin1String("originalUnitPrice")));
     c.lineDiscount = *leerNumero(json.value(QLatin1String("lineDiscount")), 0.0);
-    c.notes = textoOpcional(json.value(QLatin1String("notes")));
+    c.notes = textoOEscalar(json.value(QLatin1String("notes")));
     c.status = textoRequerido(json, QLatin1String("status"), "una línea");
     for (const QJsonObject &o : objetosDe(json, QLatin1String("modifiers"), "una línea"))
         c.modifiers << OrderLineModifierModel::fromJson(o);
@@ -172,13 +160,13 @@ QVariantList OrderLineModel::modifiersParaQml() const {
 // --- orders ---
 
 namespace {
-const std::shared_ptr<const OrderModel::Campos> &vacio() {
+const std::shared_ptr<const OrderModel::Campos> &camposVacios() {
     static const auto campos = std::make_shared<const OrderModel::Campos>();
     return campos;
 }
 } // namespace
 
-OrderModel::OrderModel() : d(vacio()) {}
+OrderModel::OrderModel() : d(camposVacios()) {}
 
 OrderModel::OrderModel(Campos campos) : d(std::make_shared<const Campos>(std::move(campos))) {}
 
@@ -186,23 +174,23 @@ OrderModel OrderModel::fromJson(const QJsonObject &json) {
     Campos c;
     c.id = textoRequerido(json, QLatin1String("id"), "un pedido");
     const QJsonValue numero = json.value(QLatin1String("orderNumber"));
-    if (!ausente(numero)) {
+    if (presente(numero)) {
         const std::optional<int> n = entero(numero);
         if (!n) ilegible(QStringLiteral("el número de un pedido no es un número entero"));
         c.orderNumber = *n;
     }
-    c.tableId = textoOpcional(json.value(QLatin1String("tableId")));
-    if (const std::optional<QJsonObject> mesa = objetoOpcional(json, QLatin1String("table"), "un pedido"))
-        c.tableName = textoOpcional(mesa->value(QLatin1String("name")));
+    c.tableId = textoOEscalar(json.value(QLatin1String("tableId")));
+    if (const std::optional<QJsonObject> mesa = objetoDe(json, QLatin1String("table"), "un pedido"))
+        c.tableName = textoOEscalar(mesa->value(QLatin1String("name")));
     else
-        c.tableName = textoOpcional(json.value(QLatin1String("tableName")));
-    c.channel = textoOpcional(json.value(QLatin1String("channel"))).value_or(canales::kMesa);
-    c.customerName = textoOpcional(json.value(QLatin1String("customerName")));
-    c.customerPhone = textoOpcional(json.value(QLatin1String("customerPhone")));
-    c.deliveryAddress = textoOpcional(json.value(QLatin1String("deliveryAddress")));
-    c.platformName = textoOpcional(json.value(QLatin1String("platformName")));
-    c.deliveredAt = instante(json.value(QLatin1String("deliveredAt")));
-    c.createdAt = instante(json.value(QLatin1String("createdAt")));
+        c.tableName = textoOEscalar(json.value(QLatin1String("tableName")));
+    c.channel = textoOEscalar(json.value(QLatin1String("channel"))).value_or(canales::kMesa);
+    c.customerName = textoOEscalar(json.value(QLatin1String("customerName")));
+    c.customerPhone = textoOEscalar(json.value(QLatin1String("customerPhone")));
+    c.deliveryAddress = textoOEscalar(json.value(QLatin1String("deliveryAddress")));
+    c.platformName = textoOEscalar(json.value(QLatin1String("platformName")));
+    c.deliveredAt = instanteTolerante(json.value(QLatin1String("deliveredAt")));
+    c.createdAt = instanteTolerante(json.value(QLatin1String("createdAt")));
     c.status = textoRequerido(json, QLatin1String("status"), "un pedido");
     const QList<QJsonObject> lineas = objetosDe(json, QLatin1String("lines"), "un pedido");
     c.lines.reserve(lineas.size());

@@ -1,6 +1,7 @@
 #include "features/orders/orders_provider.h"
 
 #include "core/fechas.h"
+#include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
 #include "core/lista_para_qml.h"
 #include "core/logging.h"
@@ -23,8 +24,6 @@
 #include <exception>
 
 namespace {
-
-const QString kSaldo = QStringLiteral("SALDO");
 
 QString nuevoUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -682,9 +681,9 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
     const SelloDeCola sello = m_sinConexion->sello(m_sucursal.value_or(QString()));
     QList<PagoAEnviar> enOrden;
     for (const PagoAEnviar &p : pagos)
-        if (p.method == kSaldo) enOrden << p;
+        if (p.method == formas_de_pago::kSaldo) enOrden << p;
     for (const PagoAEnviar &p : pagos)
-        if (p.method != kSaldo) enOrden << p;
+        if (p.method != formas_de_pago::kSaldo) enOrden << p;
 
     ResultadoDelCobro r;
     // In whole units of Money::decimalesDeCobro(), as the order's paid total is kept.

@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/printing/printer_service.h"
@@ -17,18 +18,9 @@
 
 namespace {
 
-bool presente(const QJsonValue &v) {
-    return !v.isUndefined() && !v.isNull();
-}
-
 // An amount as the page writes it; one that is missing or does not read shows as 0.
-QString monto(const QJsonValue &v) {
+QString montoEnPantalla(const QJsonValue &v) {
     return Money::format(leerNumero(v).value_or(0));
-}
-
-std::optional<QString> textoOpcional(const QJsonObject &o, QLatin1String clave) {
-    const QJsonValue v = o.value(clave);
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 // A text that is there and not empty.
@@ -53,29 +45,29 @@ LineaDelRecibo lineaDe(const QJsonObject &l) {
     QStringList notas;
     if (!opciones.isEmpty()) notas << opciones.join(QStringLiteral(", "));
     if (presente(l.value(QLatin1String("originalUnitPrice"))))
-        notas << QStringLiteral("Antes ") + monto(l.value(QLatin1String("originalUnitPrice"))) +
+        notas << QStringLiteral("Antes ") + montoEnPantalla(l.value(QLatin1String("originalUnitPrice"))) +
                      QStringLiteral(" c/u");
     if (leerNumero(l.value(QLatin1String("lineDiscount"))).value_or(0) > 0)
-        notas << QStringLiteral("Promoción: -") + monto(l.value(QLatin1String("lineDiscount")));
+        notas << QStringLiteral("Promoción: -") + montoEnPantalla(l.value(QLatin1String("lineDiscount")));
     return {
         textoDeJson(l.value(QLatin1String("quantity"))) + QStringLiteral("x ") +
             textoDeJson(l.value(QLatin1String("productName"))),
         notas.join(QStringLiteral(" · ")),
-        monto(l.value(QLatin1String("lineTotal"))),
-        monto(l.value(QLatin1String("unitPrice"))) + QStringLiteral(" c/u"),
+        montoEnPantalla(l.value(QLatin1String("lineTotal"))),
+        montoEnPantalla(l.value(QLatin1String("unitPrice"))) + QStringLiteral(" c/u"),
     };
 }
 
 PagoDelRecibo pagoDe(const QJsonObject &p) {
     QString detalle;
     if (presente(p.value(QLatin1String("tenderedAmount"))))
-        detalle = QStringLiteral("Recibido: ") + monto(p.value(QLatin1String("tenderedAmount")));
+        detalle = QStringLiteral("Recibido: ") + montoEnPantalla(p.value(QLatin1String("tenderedAmount")));
     else if (presente(p.value(QLatin1String("nota"))))
         detalle = textoDeJson(p.value(QLatin1String("nota")));
     return {
         nombreDeFormaDePago(p.value(QLatin1String("method")).toVariant()),
         detalle,
-        monto(p.value(QLatin1String("amount"))),
+        montoEnPantalla(p.value(QLatin1String("amount"))),
     };
 }
 
@@ -144,23 +136,23 @@ void ReceiptViewState::mostrar(const QJsonObject &recibo) {
     }
 
     m_pedido = QStringLiteral("Pedido #") + textoDeJson(recibo.value(QLatin1String("orderNumber")));
-    m_mesaYMesero = channelReceiptLabel(textoOpcional(recibo, QLatin1String("channel")),
-                                        textoOpcional(recibo, QLatin1String("customerName")),
-                                        textoOpcional(recibo, QLatin1String("platformName")),
-                                        textoOpcional(recibo, QLatin1String("tableName"))) +
+    m_mesaYMesero = channelReceiptLabel(textoOpcional(recibo.value(QLatin1String("channel"))),
+                                        textoOpcional(recibo.value(QLatin1String("customerName"))),
+                                        textoOpcional(recibo.value(QLatin1String("platformName"))),
+                                        textoOpcional(recibo.value(QLatin1String("tableName")))) +
                     QStringLiteral(" · Mesero: ") + textoDeJson(recibo.value(QLatin1String("waiterName")));
 
     QList<LineaDelRecibo> lineas;
     for (const QJsonObject &l : objetos(recibo.value(QLatin1String("lines"))))
         lineas << lineaDe(l);
     m_lineas.reemplazar(std::move(lineas));
-    m_total = monto(recibo.value(QLatin1String("total")));
+    m_total = montoEnPantalla(recibo.value(QLatin1String("total")));
     QList<PagoDelRecibo> pagos;
     for (const QJsonObject &p : objetos(recibo.value(QLatin1String("payments"))))
         pagos << pagoDe(p);
     m_pagos.reemplazar(std::move(pagos));
     m_hayVuelto = presente(recibo.value(QLatin1String("changeDue")));
-    m_vuelto = m_hayVuelto ? monto(recibo.value(QLatin1String("changeDue"))) : QString();
+    m_vuelto = m_hayVuelto ? montoEnPantalla(recibo.value(QLatin1String("changeDue"))) : QString();
 }
 
 namespace {

@@ -16,7 +16,7 @@ void soltar(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-std::optional<QString> textoOpcional(const QVariant &v) {
+std::optional<QString> textoDeVariante(const QVariant &v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toString();
 }
@@ -106,7 +106,7 @@ void WaiterOrderState::setBranchId(const QString &branchId) {
 }
 
 void WaiterOrderState::setTableId(const QVariant &v) {
-    m_datos.tableId = textoOpcional(v);
+    m_datos.tableId = textoDeVariante(v);
     actualizar();
 }
 void WaiterOrderState::setTableName(const QString &v) {
@@ -118,19 +118,19 @@ void WaiterOrderState::setChannel(const QString &v) {
     emit changed();
 }
 void WaiterOrderState::setCustomerName(const QVariant &v) {
-    m_datos.customerName = textoOpcional(v);
+    m_datos.customerName = textoDeVariante(v);
     emit changed();
 }
 void WaiterOrderState::setCustomerPhone(const QVariant &v) {
-    m_datos.customerPhone = textoOpcional(v);
+    m_datos.customerPhone = textoDeVariante(v);
     emit changed();
 }
 void WaiterOrderState::setDeliveryAddress(const QVariant &v) {
-    m_datos.deliveryAddress = textoOpcional(v);
+    m_datos.deliveryAddress = textoDeVariante(v);
     emit changed();
 }
 void WaiterOrderState::setPlatformName(const QVariant &v) {
-    m_datos.platformName = textoOpcional(v);
+    m_datos.platformName = textoDeVariante(v);
     emit changed();
 }
 void WaiterOrderState::setOrder(const QVariant &v) {

@@ -22,11 +22,9 @@
 Q_LOGGING_CATEGORY(lcCobro, "fogonaro.payments")
 
 namespace {
-const QString kEfectivo = QStringLiteral("CASH");
 const QString kTarjeta = QStringLiteral("CARD");
 const QString kTransferencia = QStringLiteral("TRANSFER");
 const QString kOtro = QStringLiteral("OTHER");
-const QString kSaldo = QStringLiteral("SALDO");
 const QString kCortesia = QStringLiteral("CORTESIA");
 const QString kNoPago = QStringLiteral("NO_PAGO");
 const QString kPermisoCortesia = QStringLiteral("payments.courtesy");
@@ -39,7 +37,7 @@ QString comoSeEscribe(double monto) {
 }
 
 QString etiquetaEnLaLista(const QString &codigo, double saldo) {
-    if (codigo == kSaldo)
+    if (codigo == formas_de_pago::kSaldo)
         return QStringLiteral("Saldo a favor (") + Money::format(saldo) + QStringLiteral(")");
     if (codigo == kCortesia) return QStringLiteral("Cortesía (la casa invita)");
     if (codigo == kNoPago) return QStringLiteral("No pagó (se fue sin pagar)");
@@ -123,7 +121,7 @@ bool FilaDePago::quitable() const {
 }
 
 bool FilaDePago::conRecibido() const {
-    return m_metodo == kEfectivo;
+    return m_metodo == formas_de_pago::kEfectivo;
 }
 
 QString FilaDePago::etiquetaDelRecibido() const {
@@ -132,7 +130,7 @@ QString FilaDePago::etiquetaDelRecibido() const {
 }
 
 QString FilaDePago::lineaDeVuelto() const {
-    if (m_metodo != kEfectivo) return {};
+    if (m_metodo != formas_de_pago::kEfectivo) return {};
     const std::optional<double> recibido = Money::parse(m_recibido);
     if (!recibido) return {};
     const qint64 vuelto =
@@ -180,7 +178,7 @@ void FilaDePago::focoAtendido() {
 // --- the sheet ---
 
 PaymentSheetState::PaymentSheetState(QObject *parent) : QObject(parent) {
-    nuevaFila(kEfectivo);
+    nuevaFila(formas_de_pago::kEfectivo);
 }
 
 PaymentSheetState::~PaymentSheetState() = default;
@@ -279,8 +277,8 @@ bool PaymentSheetState::saldoOfrecido() const {
 }
 
 QStringList PaymentSheetState::codigosOfrecidos() const {
-    QStringList out{kEfectivo, kTarjeta, kTransferencia, kOtro};
-    if (saldoOfrecido()) out << kSaldo;
+    QStringList out{formas_de_pago::kEfectivo, kTarjeta, kTransferencia, kOtro};
+    if (saldoOfrecido()) out << formas_de_pago::kSaldo;
     if (m_auth && m_auth->can(kPermisoCortesia)) out << kCortesia << kNoPago;
     return out;
 }
@@ -357,7 +355,7 @@ void PaymentSheetState::limpiarError() {
 void PaymentSheetState::sinSaldoNoOfrecido() {
     if (saldoOfrecido()) return;
     for (FilaDePago *f : std::as_const(m_filas))
-        if (f->m_metodo == kSaldo) f->m_metodo = kEfectivo;
+        if (f->m_metodo == formas_de_pago::kSaldo) f->m_metodo = formas_de_pago::kEfectivo;
 }
 
 FilaDePago *PaymentSheetState::nuevaFila(const QString &metodo) {
@@ -379,7 +377,7 @@ void PaymentSheetState::agregarFila() {
     for (const FilaDePago *f : std::as_const(m_filas))
         usados.insert(f->metodo());
     QString metodo = kTarjeta;
-    for (const QString &c : {kEfectivo, kTransferencia, kTarjeta, kOtro}) {
+    for (const QString &c : {formas_de_pago::kEfectivo, kTransferencia, kTarjeta, kOtro}) {
         if (usados.contains(c)) continue;
         metodo = c;
         break;
@@ -395,13 +393,14 @@ void PaymentSheetState::cambiarMetodo(FilaDePago *fila, const QString &codigo) {
     fila->m_metodo = codigo;
     limpiarError();
     bool nuevas = false;
-    if (codigo == kSaldo) {
+    if (codigo == formas_de_pago::kSaldo) {
         const qint64 pend = pendienteEnUnidades();
         const qint64 saldo = Money::aUnidadesDeCobro(m_saldoDisponible);
         const int i = fila->posicion();
         if (i == 0 && m_filas.size() == 1 && saldo < pend) {
             // The balance pays what it can and cash the rest.
-            nuevaFila(kEfectivo)->m_monto = comoSeEscribe(Money::deUnidadesDeCobro(pend - saldo));
+            nuevaFila(formas_de_pago::kEfectivo)->m_monto =
+                comoSeEscribe(Money::deUnidadesDeCobro(pend - saldo));
             nuevas = true;
         } else if (i > 0 && fila->m_monto.trimmed().isEmpty()) {
             fila->m_monto = comoSeEscribe(Money::deUnidadesDeCobro(std::min(saldo, pend)));
@@ -529,7 +528,7 @@ QCoro::Task<void> PaymentSheetState::pagar() {
                                            [&](const FilaDePago *f) { return f->id() == p.clientRequestId; });
             if (fila != m_filas.end()) soltarFila(*fila);
         }
-        if (m_filas.isEmpty()) nuevaFila(kEfectivo);
+        if (m_filas.isEmpty()) nuevaFila(formas_de_pago::kEfectivo);
         m_error = resultado.error;
         m_enviando = false;
         emit filasCambiaron();

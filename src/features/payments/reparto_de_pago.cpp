@@ -4,8 +4,6 @@
 #include "core/money.h"
 
 namespace {
-const QString kEfectivo = QStringLiteral("CASH");
-const QString kSaldo = QStringLiteral("SALDO");
 
 QString enMinusculas(const QString &metodo) {
     return nombreDeFormaDePago(metodo).toLower();
@@ -18,7 +16,7 @@ ParteDelPago ParteDelPago::deTextos(QString id, QString metodo, const QString &m
     p.id = std::move(id);
     p.metodo = std::move(metodo);
     p.monto = Money::parse(monto);
-    if (p.metodo == kEfectivo) p.recibido = Money::parse(recibido);
+    if (p.metodo == formas_de_pago::kEfectivo) p.recibido = Money::parse(recibido);
     p.nota = std::move(nota);
     return p;
 }
@@ -77,13 +75,14 @@ std::optional<QString> RepartoDePago::error() const {
     }
     qint64 conSaldo = 0;
     for (qsizetype i = 0; i < m_partes.size(); ++i)
-        if (m_partes[i].metodo == kSaldo) conSaldo = Money::sumaDeUnidades(conSaldo, montos[i]);
+        if (m_partes[i].metodo == formas_de_pago::kSaldo)
+            conSaldo = Money::sumaDeUnidades(conSaldo, montos[i]);
     if (conSaldo > m_saldoDisponible)
         return QStringLiteral("El saldo a favor del cliente es de ") + Money::format(saldoDisponible()) +
                QStringLiteral(".");
     for (qsizetype i = 0; i < m_partes.size(); ++i) {
         const ParteDelPago &p = m_partes[i];
-        if (p.metodo != kEfectivo || !p.recibido) continue;
+        if (p.metodo != formas_de_pago::kEfectivo || !p.recibido) continue;
         const qint64 recibido = unidadesTecleadas(p.recibido);
         if (recibido < montos[i])
             return QStringLiteral("Lo recibido en efectivo (") +
@@ -98,7 +97,7 @@ double RepartoDePago::vuelto() const {
     qint64 out = 0;
     for (qsizetype i = 0; i < m_partes.size(); ++i) {
         const ParteDelPago &p = m_partes[i];
-        if (p.metodo != kEfectivo || !p.recibido) continue;
+        if (p.metodo != formas_de_pago::kEfectivo || !p.recibido) continue;
         const qint64 recibido = unidadesTecleadas(p.recibido);
         if (recibido > montos[i])
             out = Money::sumaDeUnidades(out, Money::restaDeUnidades(recibido, montos[i]));
@@ -123,7 +122,8 @@ QList<PagoAEnviar> RepartoDePago::pagos() const {
         pago.clientRequestId = p.id;
         pago.method = p.metodo;
         pago.amount = Money::deUnidadesDeCobro(montos[i]);
-        if (p.metodo == kEfectivo && p.recibido) pago.tenderedAmount = Money::alCobro(*p.recibido);
+        if (p.metodo == formas_de_pago::kEfectivo && p.recibido)
+            pago.tenderedAmount = Money::alCobro(*p.recibido);
         if (esSinCobro(p.metodo)) pago.nota = p.nota.trimmed();
         out << pago;
     }

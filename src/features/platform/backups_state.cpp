@@ -21,15 +21,6 @@ const QString kRegistro = QStringLiteral("copias de seguridad");
 // Notices that say the server was out of reach stay this long, like the one that says a download began.
 constexpr int kSegundosDelAviso = 4;
 
-QCoro::Task<QString> guardarEnDescargas(QByteArray bytes, QString nombre) {
-    co_return co_await saveAndOpenFile(std::move(bytes), std::move(nombre));
-}
-
-// Missing and null are the same: no value.
-bool presente(const QJsonValue &v) {
-    return !v.isUndefined() && !v.isNull();
-}
-
 } // namespace
 
 BackupsState::BackupsState(QObject *parent)
@@ -84,7 +75,7 @@ QString BackupsState::antiguedad(double horas) {
 }
 
 QString BackupsState::fechaHora(const QString &creadaEn) {
-    const QDateTime instante = consola::leerInstante(creadaEn);
+    const QDateTime instante = instanteDelServidor(creadaEn);
     if (!instante.isValid()) return creadaEn;
     return diaMesYAnioConCerosYHora(instante);
 }

@@ -4,10 +4,6 @@ Q_LOGGING_CATEGORY(lcConsola, "fogonaro.consola")
 
 namespace consola {
 
-QDateTime leerInstante(const QString &texto) {
-    return QDateTime::fromString(texto.trimmed(), Qt::ISODateWithMs);
-}
-
 QCoro::Task<QJsonValue> leer(QPointer<ApiClient> api, QString ruta) {
     if (!api) throw AppException(kSinServidor);
     auto pedido = pedir<QJsonValue>(api, api->get(std::move(ruta)));

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool presente(const QJsonValue &v) {
-    return !v.isUndefined() && !v.isNull();
-}
-
 // A count read leniently: a number or a decimal text, 0 when missing or unreadable.
 QString conteo(const QJsonValue &v) {
     const double n = leerNumero(v).value_or(0);
@@ -91,7 +87,7 @@ QList<QJsonObject> PlatformState::visibles(const QList<QJsonObject> &filas, cons
 }
 
 QString PlatformState::fecha(const QString &texto) {
-    const QDateTime instante = consola::leerInstante(texto);
+    const QDateTime instante = instanteDelServidor(texto);
     if (!instante.isValid()) return texto;
     return diaMesYAnio(instante.toLocalTime().date());
 }

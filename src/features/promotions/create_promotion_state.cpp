@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-constexpr qint64 kDia = 24 * 3600;
 const QStringList kTipos{CreatePromotionState::kPorcentaje, CreatePromotionState::kFijo,
                          CreatePromotionState::kLlevaPaga};
 
@@ -244,11 +243,11 @@ VistaPreviaDePromocion CreatePromotionState::vistaPrevia() const {
 }
 
 QDateTime CreatePromotionState::primerDia() const {
-    return reloj::ahora().addSecs(-365 * kDia);
+    return reloj::ahora().addSecs(-365 * kSegundosDelDia);
 }
 
 QDateTime CreatePromotionState::ultimoDia() const {
-    return reloj::ahora().addSecs(1095 * kDia);
+    return reloj::ahora().addSecs(1095 * kSegundosDelDia);
 }
 
 QDateTime CreatePromotionState::diaParaElCalendario(bool delInicio) const {

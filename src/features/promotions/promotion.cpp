@@ -3,6 +3,7 @@
 #include "core/fechas.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
+#include "core/money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,15 +14,6 @@ namespace {
 
 const QString kPorcentaje = QStringLiteral("PERCENTAGE");
 const QString kLlevaXPagaY = QStringLiteral("BUY_X_PAY_Y");
-
-// An ISO-8601 text with an offset or "Z" is an instant, one without is a local date-time; anything
-// unreadable is no bound at all.
-std::optional<QDateTime> fecha(const LectorJson &l, const char *clave) {
-    if (!l.tiene(clave)) return std::nullopt;
-    const QDateTime leida = QDateTime::fromString(textoDeJson(l.valor(clave)), Qt::ISODateWithMs);
-    if (!leida.isValid()) return std::nullopt;
-    return leida.toLocalTime();
-}
 
 // The target label: the category's name, else up to three product names and how many more.
 QString objetivoDe(const QJsonObject &o) {
@@ -119,8 +111,9 @@ Promotion Promotion::fromJson(const QJsonValue &json) {
     }
 
     p.m_nombreDelObjetivo = objetivoDe(l.objeto());
-    p.m_startsAt = fecha(l, "startsAt");
-    p.m_endsAt = fecha(l, "endsAt");
+    // A bound that does not read is no bound at all.
+    p.m_startsAt = l.instanteTolerante("startsAt");
+    p.m_endsAt = l.instanteTolerante("endsAt");
     if (p.m_startsAt) p.m_desdeMs = p.m_startsAt->toMSecsSinceEpoch();
     if (p.m_endsAt) p.m_hastaMs = p.m_endsAt->toMSecsSinceEpoch();
     p.m_active = l.booleano("active", true);
@@ -171,7 +164,10 @@ double Promotion::descuentoDeLinea(int quantity, double unitPrice) const {
 }
 
 double redondearACentavos(double x) {
-    return std::round(x * 100) / 100;
+    // A price that is not a number stays as it is: the engine's callers test for it.
+    if (!std::isfinite(x)) return x;
+    return Money::deUnidadesMenores(Money::aUnidadesMenores(x, Money::kDecimalesDePrecios),
+                                    Money::kDecimalesDePrecios);
 }
 
 QString nombreDeDias(const QList<int> &weekdays) {

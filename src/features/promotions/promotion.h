@@ -196,8 +196,8 @@ Q_DECLARE_METATYPE(Promotion)
 Q_DECLARE_METATYPE(PromotionalPrice)
 Q_DECLARE_METATYPE(PrecioDeLinea)
 
-// x rounded to cents the way the engine does everywhere: x × 100 in double precision, rounded to the
-// nearest integer with halves away from zero, divided by 100 (0.125 gives 0.13, 1.005 gives 1.0).
+// x rounded to cents the way the engine does everywhere: Money's rounding at the decimals of prices,
+// on the exact stored value with halves away from zero (0.125 gives 0.13, 1.005 gives 1.0).
 [[nodiscard]] double redondearACentavos(double x);
 
 // The weekdays in Spanish words: "lunes, miércoles y viernes"; "todos los días" when none of 1..7.

@@ -18,7 +18,7 @@ constexpr qsizetype kCategorias = 6;
 constexpr qsizetype kProveedores = 6;
 
 // A figure that is not a number (a damaged reply) must not poison a scale or a share: it counts as 0.
-double finito(double v) {
+double finitoOCero(double v) {
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -112,24 +112,24 @@ double totalDe(const QList<Porcion> &porciones) {
 }
 
 QString textoDePorcentaje(double valor, double total) {
-    const double p = total != 0 ? finito(valor / total * 100) : 0.0;
+    const double p = total != 0 ? finitoOCero(valor / total * 100) : 0.0;
     if (p >= 10) return QString::number(static_cast<qint64>(std::round(p))) + QLatin1Char('%');
     return QString::number(p, 'f', 1) + QLatin1Char('%');
 }
 
 bool muestraTitulo(double valor, double total) {
-    return total > 0 && finito(valor / total) >= 0.12;
+    return total > 0 && finitoOCero(valor / total) >= 0.12;
 }
 
 double topeVertical(const QList<DayAmount> &dias) {
     double mayor = 0;
     for (const DayAmount &d : dias)
-        mayor = std::max(mayor, finito(d.amount()));
+        mayor = std::max(mayor, finitoOCero(d.amount()));
     return mayor > 0 ? mayor * 1.2 : 1.0;
 }
 
 QString etiquetaIzquierda(double valor) {
-    valor = finito(valor);
+    valor = finitoOCero(valor);
     if (valor >= 1'000'000) return QString::number(valor / 1'000'000, 'f', 1) + QLatin1Char('M');
     return QString::number(static_cast<qint64>(std::round(valor / 1000))) + QLatin1Char('k');
 }
@@ -153,9 +153,9 @@ QString etiquetaInferior(const QList<DayAmount> &dias, qsizetype posicion) {
 }
 
 double fraccionDeBarra(double valor, double mayor) {
-    mayor = finito(mayor);
+    mayor = finitoOCero(mayor);
     if (mayor <= 0) return 0;
-    return std::clamp(finito(valor) / mayor, 0.0, 1.0);
+    return std::clamp(finitoOCero(valor) / mayor, 0.0, 1.0);
 }
 
 QString etiquetaPorPagar(int vencidas) {
@@ -311,20 +311,20 @@ QVariantList aVariantes(const QList<Porcion> &porciones) {
     QVariantList out;
     out.reserve(porciones.size());
     for (const Porcion &p : porciones)
-        out.append(QVariant::fromValue(PorcionDelTablero{p.label, finito(p.value), Money::format(p.value),
-                                                         p.color, textoDePorcentaje(p.value, total),
-                                                         muestraTitulo(p.value, total)}));
+        out.append(QVariant::fromValue(
+            PorcionDelTablero{p.label, finitoOCero(p.value), Money::format(p.value), p.color,
+                              textoDePorcentaje(p.value, total), muestraTitulo(p.value, total)}));
     return out;
 }
 
 QVariantList aVariantes(const QList<BarRow> &barras) {
     double mayor = 0;
     for (const BarRow &b : barras)
-        mayor = std::max(mayor, finito(b.value));
+        mayor = std::max(mayor, finitoOCero(b.value));
     QVariantList out;
     out.reserve(barras.size());
     for (const BarRow &b : barras)
-        out.append(QVariant::fromValue(BarraDelTablero{b.label, finito(b.value), Money::format(b.value),
+        out.append(QVariant::fromValue(BarraDelTablero{b.label, finitoOCero(b.value), Money::format(b.value),
                                                        b.secondary, fraccionDeBarra(b.value, mayor)}));
     return out;
 }
@@ -333,9 +333,9 @@ LineaDeVentas linea(const QList<DayAmount> &dias) {
     LineaDeVentas l;
     l.tope = topeVertical(dias);
     for (qsizetype i = 0; i < dias.size(); ++i)
-        l.puntos.append(QVariant::fromValue(PuntoDeVentas{static_cast<double>(i), finito(dias.at(i).amount()),
-                                                          dias.at(i).day(), etiquetaInferior(dias, i),
-                                                          Money::format(dias.at(i).amount())}));
+        l.puntos.append(QVariant::fromValue(
+            PuntoDeVentas{static_cast<double>(i), finitoOCero(dias.at(i).amount()), dias.at(i).day(),
+                          etiquetaInferior(dias, i), Money::format(dias.at(i).amount())}));
     for (const double v : marcasIzquierdas(l.tope))
         l.marcasIzquierdas.append(QVariant::fromValue(MarcaIzquierda{v, etiquetaIzquierda(v)}));
     const int paso = pasoInferior(dias.size());

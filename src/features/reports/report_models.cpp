@@ -206,7 +206,7 @@ private:
         if (!v.isString()) fallarClave(clave, "no es una fecha ISO-8601");
         const QString texto = v.toString();
         QDateTime t = rapido(texto);
-        if (!t.isValid()) t = QDateTime::fromString(texto.trimmed(), Qt::ISODateWithMs);
+        if (!t.isValid()) t = instanteDelServidor(texto);
         if (!t.isValid()) fallarClave(clave, "no es una fecha ISO-8601");
         return t;
     }

@@ -93,7 +93,7 @@ QString pedidos(int n) {
 }
 
 QString tonoDeDiferencia(double diferencia) {
-    return std::fabs(diferencia) >= 0.01 ? QStringLiteral("alerta") : QStringLiteral("ok");
+    return std::fabs(diferencia) >= Money::kCentavo ? QStringLiteral("alerta") : QStringLiteral("ok");
 }
 
 TarjetaSinCobro sinCobro(const SinCobro &cortesias, const SinCobro &noPagado) {

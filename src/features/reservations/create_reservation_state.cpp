@@ -11,8 +11,6 @@
 #include <functional>
 
 namespace {
-constexpr qint64 kDia = 24 * 3600;
-
 // A reservation of that name and phone for that time that the list did not hold when it was sent.
 QCoro::Task<bool> reservaNuevaEnElServidor(QPointer<ReservationsProvider> reservas, QString branchId,
                                            QSet<QString> antes, QString nombre, QString telefono,
@@ -139,11 +137,11 @@ int CreateReservationState::indiceDeMesa() const {
 }
 
 QDateTime CreateReservationState::primerDia() const {
-    return QDateTime(reloj::ahora().addSecs(-kDia).date(), QTime(12, 0));
+    return QDateTime(reloj::ahora().addSecs(-kSegundosDelDia).date(), QTime(12, 0));
 }
 
 QDateTime CreateReservationState::ultimoDia() const {
-    return QDateTime(reloj::ahora().addSecs(365 * kDia).date(), QTime(12, 0));
+    return QDateTime(reloj::ahora().addSecs(365 * kSegundosDelDia).date(), QTime(12, 0));
 }
 
 void CreateReservationState::elegirFechaHora(const QDateTime &dia, int hora, int minuto) {

@@ -14,10 +14,7 @@ ReservationModel ReservationModel::fromJson(const QJsonValue &json) {
     c.customerName = l.texto("customerName");
     c.customerPhone = l.texto("customerPhone");
     c.partySize = l.entero("partySize");
-    const QString cuando = l.texto("reservedFor");
-    const QDateTime instante = QDateTime::fromString(cuando.trimmed(), Qt::ISODateWithMs);
-    if (!instante.isValid()) l.fallar(QStringLiteral("\"reservedFor\" no es una fecha ISO-8601"));
-    c.reservedFor = instante.toLocalTime();
+    c.reservedFor = l.instante("reservedFor");
     c.status = l.texto("status");
     c.notes = l.textoOpcional("notes");
     return ReservationModel(std::move(c));

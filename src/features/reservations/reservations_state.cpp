@@ -15,8 +15,6 @@ void soltar(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-constexpr qint64 kDia = 24 * 3600;
-
 QDateTime medianocheDeHoy() {
     return QDateTime(reloj::ahora().date(), QTime(0, 0));
 }
@@ -105,11 +103,11 @@ void ReservationsState::setBranchId(const QString &valor) {
 
 QDateTime ReservationsState::desde() const {
     const QDateTime hoy = medianocheDeHoy();
-    return m_mostrarPasadas ? hoy.addSecs(-30 * kDia) : hoy;
+    return m_mostrarPasadas ? hoy.addSecs(-30 * kSegundosDelDia) : hoy;
 }
 
 QDateTime ReservationsState::hasta() const {
-    return QDateTime(reloj::ahora().date(), QTime(23, 59, 59)).addSecs(30 * kDia);
+    return QDateTime(reloj::ahora().date(), QTime(23, 59, 59)).addSecs(30 * kSegundosDelDia);
 }
 
 bool ReservationsState::puedeEliminar() const {

@@ -129,8 +129,7 @@ QCoro::Task<void> BusinessSettingsState::enviar(QString nombre) {
     const Respuesta<void> r = co_await std::move(guardado);
     std::optional<QString> error;
     if (r.fallo) {
-        error = r.error();
-        if (error->startsWith(QLatin1String("Exception: "))) error->remove(0, 11);
+        error = sinPrefijoDeExcepcion(r.error());
         qCInfo(lcUi).noquote() << "No se guardaron los datos del restaurante:" << *error;
     }
     if (!r.vigente) co_return;

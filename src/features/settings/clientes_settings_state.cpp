@@ -18,7 +18,7 @@ constexpr double kMontoPorDefecto = 1000;
 // Beyond this a double no longer holds every whole number, and the text would not be plain digits.
 constexpr double kMontoMaximo = 9007199254740992.0;
 
-std::optional<double> entero(double x) {
+std::optional<double> montoEntero(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     const double redondo = std::round(x); // halves away from zero
     if (std::abs(redondo) > kMontoMaximo) return std::nullopt;
@@ -81,11 +81,11 @@ QString ClientesSettingsState::montoDesdeElServidor(const QJsonValue &valor) {
     if (valor.isUndefined() || valor.isNull())
         leido = kMontoPorDefecto;
     else if (valor.isDouble())
-        leido = entero(valor.toDouble());
+        leido = montoEntero(valor.toDouble());
     else if (valor.isString()) {
         bool ok = false;
         const double x = valor.toString().trimmed().toDouble(&ok);
-        if (ok) leido = entero(x);
+        if (ok) leido = montoEntero(x);
     }
     return QString::number(qint64(leido.value_or(kMontoPorDefecto)));
 }
@@ -93,7 +93,7 @@ QString ClientesSettingsState::montoDesdeElServidor(const QJsonValue &valor) {
 std::optional<double> ClientesSettingsState::montoParaEnviar(const QString &texto) {
     if (texto.trimmed().isEmpty()) return std::nullopt;
     const std::optional<double> leido = Money::parse(texto);
-    const std::optional<double> redondo = leido ? entero(*leido) : std::nullopt;
+    const std::optional<double> redondo = leido ? montoEntero(*leido) : std::nullopt;
     return redondo.value_or(kMontoPorDefecto);
 }
 

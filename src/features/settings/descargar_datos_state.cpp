@@ -10,17 +10,13 @@
 
 namespace {
 
-const QString kNoSeGuardo = QStringLiteral("No se pudo guardar el archivo: ");
+const QString kNoSeGuardoElArchivo = QStringLiteral("No se pudo guardar el archivo: ");
 
 // The file came but could not be saved; the message already says so.
 class FalloAlGuardar : public AppException {
 public:
     using AppException::AppException;
 };
-
-QCoro::Task<QString> guardarEnDescargas(QByteArray bytes, QString nombre) {
-    co_return co_await saveAndOpenFile(std::move(bytes), std::move(nombre));
-}
 
 // Holds everything it needs by value: the page may close while the server packs the file, and the
 // file is still saved and opened then. Returns the saved file's path.
@@ -34,13 +30,13 @@ QCoro::Task<QString> descargarDatos(QPointer<ApiClient> api, QString negocio,
     try {
         co_return co_await guardar(std::move(bytes), nombre);
     } catch (...) {
-        throw FalloAlGuardar(kNoSeGuardo + mensajeDeError(std::current_exception()));
+        throw FalloAlGuardar(kNoSeGuardoElArchivo + mensajeDeError(std::current_exception()));
     }
 }
 
 // The page's text for a failed download: the server's or the connection's own; otherwise why the
 // file was not saved.
-QString textoDelFallo(const std::exception_ptr &fallo) {
+QString motivoDelFallo(const std::exception_ptr &fallo) {
     try {
         std::rethrow_exception(fallo);
     } catch (const NetworkException &e) {
@@ -50,7 +46,7 @@ QString textoDelFallo(const std::exception_ptr &fallo) {
     } catch (const FalloAlGuardar &e) {
         return e.message();
     } catch (...) {
-        return kNoSeGuardo + mensajeDeError(fallo);
+        return kNoSeGuardoElArchivo + mensajeDeError(fallo);
     }
 }
 
@@ -60,10 +56,11 @@ QCoro::Task<void> DescargarDatosState::bajar(QString negocio) {
     auto descarga = m_descarga.correr(descargarDatos(m_api, std::move(negocio), m_guardar));
     const Respuesta<QString> r = co_await std::move(descarga);
     if (r.fallo)
-        qCInfo(lcFiles).noquote() << "No se descargaron los datos del restaurante:" << textoDelFallo(r.fallo);
+        qCInfo(lcFiles).noquote() << "No se descargaron los datos del restaurante:"
+                                  << motivoDelFallo(r.fallo);
     if (!r.vigente) co_return;
     if (r.fallo)
-        m_error = textoDelFallo(r.fallo);
+        m_error = motivoDelFallo(r.fallo);
     else
         m_ruta = r.valor->isEmpty() ? QStringLiteral("Descargas") : *r.valor;
     emit changed();

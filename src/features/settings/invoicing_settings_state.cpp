@@ -61,13 +61,13 @@ QString InvoicingSettingsState::pistaDelSecreto() const {
 
 namespace {
 
-QCoro::Task<InvoicingConfigModel> leerConfig(QPointer<InvoiceProvider> facturas) {
+QCoro::Task<InvoicingConfigModel> leerFacturacion(QPointer<InvoiceProvider> facturas) {
     if (!facturas) throw AppException(QStringLiteral("La facturación no está disponible."));
     co_return co_await facturas->getConfig();
 }
 
-QCoro::Task<InvoicingConfigModel> guardarConfig(QPointer<InvoiceProvider> facturas,
-                                                CambioDeFacturacion cambio) {
+QCoro::Task<InvoicingConfigModel> guardarFacturacion(QPointer<InvoiceProvider> facturas,
+                                                     CambioDeFacturacion cambio) {
     if (!facturas) throw AppException(QStringLiteral("La facturación no está disponible."));
     co_return co_await facturas->updateConfig(std::move(cambio));
 }
@@ -76,8 +76,8 @@ QCoro::Task<InvoicingConfigModel> guardarConfig(QPointer<InvoiceProvider> factur
 
 QCoro::Task<void> InvoicingSettingsState::leer() {
     // The fields take the configuration before the page says it is loaded and shows them.
-    auto lectura =
-        m_carga.correr<InvoicingConfigModel>(leerConfig(m_facturas), [this](const InvoicingConfigModel &c) {
+    auto lectura = m_carga.correr<InvoicingConfigModel>(
+        leerFacturacion(m_facturas), [this](const InvoicingConfigModel &c) {
             m_config = c;
             m_sandbox = c.sandbox();
             m_activa = c.active();
@@ -88,7 +88,7 @@ QCoro::Task<void> InvoicingSettingsState::leer() {
 }
 
 QCoro::Task<void> InvoicingSettingsState::enviar(CambioDeFacturacion cambio) {
-    auto guardado = m_guardado.correr(guardarConfig(m_facturas, std::move(cambio)));
+    auto guardado = m_guardado.correr(guardarFacturacion(m_facturas, std::move(cambio)));
     const Respuesta<InvoicingConfigModel> r = co_await std::move(guardado);
     if (r.fallo) qCInfo(lcUi).noquote() << "No se guardó la facturación electrónica:" << r.error();
     if (!r.vigente) co_return;

@@ -4,6 +4,7 @@
 #include "core/carga.h"
 #include "core/json_numeros.h"
 #include "core/json_ordenado.h"
+#include "core/lectura_json.h"
 #include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
@@ -22,10 +23,6 @@ namespace {
 [[noreturn]] void ilegible(const QString &que) {
     throw DecodingException(
         QStringLiteral("La configuración del restaurante que mandó el servidor no es válida: %1.").arg(que));
-}
-
-std::optional<QString> textoOpcional(const QJsonValue &v) {
-    return v.isString() ? std::optional<QString>(v.toString()) : std::nullopt;
 }
 
 } // namespace

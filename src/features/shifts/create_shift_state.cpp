@@ -13,12 +13,6 @@
 #include <functional>
 
 namespace {
-constexpr qint64 kDia = 24 * 3600;
-
-QDateTime mediodia(QDate dia) {
-    // A bare date reaches QML as a UTC midnight, the day before west of Greenwich: hand it a noon.
-    return QDateTime(dia, QTime(12, 0));
-}
 
 QCoro::Task<QString> sinMensaje(QCoro::Task<void> tarea) {
     co_await std::move(tarea);
@@ -183,19 +177,20 @@ void CreateShiftState::ponerHasta(QDate dia) {
 }
 
 QDateTime CreateShiftState::primerDia() const {
-    return mediodia(reloj::ahora().addSecs(-kDia).date());
+    return mediodia(reloj::ahora().addSecs(-kSegundosDelDia).date());
 }
 QDateTime CreateShiftState::ultimoDia() const {
-    return mediodia(reloj::ahora().addSecs(365 * kDia).date());
+    return mediodia(reloj::ahora().addSecs(365 * kSegundosDelDia).date());
 }
 QDateTime CreateShiftState::primerDiaDeHasta() const {
     return mediodia(m_inicio.toLocalTime().date());
 }
 QDateTime CreateShiftState::ultimoDiaDeHasta() const {
-    return mediodia(m_inicio.toLocalTime().addSecs(366 * kDia).date());
+    return mediodia(m_inicio.toLocalTime().addSecs(366 * kSegundosDelDia).date());
 }
 QDateTime CreateShiftState::diaInicialDeHasta() const {
-    return mediodia(m_hasta.isValid() ? m_hasta : m_inicio.toLocalTime().addSecs(28 * kDia).date());
+    return mediodia(m_hasta.isValid() ? m_hasta
+                                      : m_inicio.toLocalTime().addSecs(28 * kSegundosDelDia).date());
 }
 
 QString CreateShiftState::mensajeDeSerie(const ResultadoDeSerie &resultado) {

@@ -2,18 +2,6 @@
 
 #include "core/lectura_json.h"
 
-namespace {
-QDateTime instante(const LectorJson &l, const char *clave) {
-    const QDateTime t = QDateTime::fromString(l.texto(clave).trimmed(), Qt::ISODateWithMs);
-    if (!t.isValid()) l.fallar(QStringLiteral("\"%1\" no es una fecha ISO-8601").arg(QLatin1String(clave)));
-    return t.toLocalTime();
-}
-std::optional<QDateTime> instanteOpcional(const LectorJson &l, const char *clave) {
-    if (!l.tiene(clave)) return std::nullopt;
-    return instante(l, clave);
-}
-} // namespace
-
 ShiftModel ShiftModel::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("turno"));
     Campos c;
@@ -23,12 +11,12 @@ ShiftModel ShiftModel::fromJson(const QJsonValue &json) {
         const LectorJson usuario(l.valor("user"), QStringLiteral("empleado del turno"));
         c.userFullName = usuario.textoOpcional("fullName");
     }
-    c.startsAt = instante(l, "startsAt");
-    c.endsAt = instante(l, "endsAt");
+    c.startsAt = l.instante("startsAt");
+    c.endsAt = l.instante("endsAt");
     c.notes = l.textoOpcional("notes");
-    c.checkedInAt = instanteOpcional(l, "checkedInAt");
-    c.checkedOutAt = instanteOpcional(l, "checkedOutAt");
-    c.cancelledAt = instanteOpcional(l, "cancelledAt");
+    c.checkedInAt = l.instanteOpcional("checkedInAt");
+    c.checkedOutAt = l.instanteOpcional("checkedOutAt");
+    c.cancelledAt = l.instanteOpcional("cancelledAt");
     return ShiftModel(std::move(c));
 }
 

@@ -126,9 +126,7 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
     resultado.creados = static_cast<int>(l.listaOpcional("creados").size());
     for (const QJsonValue &omitido : l.listaOpcional("omitidos")) {
         const LectorJson o(omitido, QStringLiteral("turno omitido"));
-        const QDateTime inicio = QDateTime::fromString(o.texto("startsAt").trimmed(), Qt::ISODateWithMs);
-        if (!inicio.isValid()) o.fallar(QStringLiteral("\"startsAt\" no es una fecha ISO-8601"));
-        resultado.omitidos << inicio.toLocalTime();
+        resultado.omitidos << o.instante("startsAt");
     }
     co_return resultado;
 }

@@ -9,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 kDia = 24 * 3600;
-
 void soltar(QCoro::Task<void> tarea) {
     auto enCurso = comoResultado(std::move(tarea));
     Q_UNUSED(enCurso);
@@ -100,7 +98,7 @@ std::pair<QDateTime, QDateTime> ShiftsState::ventana(const QDateTime &ahora, int
     const QDateTime local = ahora.toLocalTime();
     const QDateTime medianoche(local.date(), QTime(0, 0));
     const QDateTime inicioDelDia = diaDeTrabajo(local, horaDeInicio).first;
-    return {std::min(medianoche, inicioDelDia), medianoche.addSecs(7 * kDia)};
+    return {std::min(medianoche, inicioDelDia), medianoche.addSecs(7 * kSegundosDelDia)};
 }
 
 FiltroDeTurnos ShiftsState::filtro() const {

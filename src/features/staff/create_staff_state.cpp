@@ -10,12 +10,6 @@
 #include <QSet>
 
 namespace {
-QString sinPrefijo(QString texto) {
-    static const QString kPrefijo = QStringLiteral("Exception: ");
-    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
-    return texto;
-}
-
 constexpr int kClaveMinima = 8;
 } // namespace
 
@@ -146,7 +140,7 @@ QCoro::Task<void> CreateStaffState::enviar(QCoro::Task<void> cambio,
     auto envio = m_guardado.correr(std::move(cambio));
     const Respuesta<void> r = co_await std::move(envio);
     if (!r.vigente) co_return;
-    if (r.fallo && !m_incierto->trasFallo(r.fallo, comprobar)) m_error = sinPrefijo(r.error());
+    if (r.fallo && !m_incierto->trasFallo(r.fallo, comprobar)) m_error = sinPrefijoDeExcepcion(r.error());
     emit changed();
     if (!r.fallo) emit cerrar();
 }

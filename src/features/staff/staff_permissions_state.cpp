@@ -13,12 +13,6 @@ QSet<QString> comoConjunto(const QStringList &l) {
     return QSet<QString>(l.cbegin(), l.cend());
 }
 
-QString sinPrefijo(QString texto) {
-    static const QString kPrefijo = QStringLiteral("Exception: ");
-    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
-    return texto;
-}
-
 const QString kSinPermisoParaEmpleados = QStringLiteral("Ya no tienes permiso para manejar empleados.");
 } // namespace
 
@@ -152,7 +146,7 @@ QCoro::Task<void> StaffPermissionsState::enviar() {
     const Respuesta<void> r = co_await std::move(envio);
     if (!r.vigente) co_return;
     if (r.fallo) {
-        m_error = sinPrefijo(r.error());
+        m_error = sinPrefijoDeExcepcion(r.error());
         emit changed();
         co_return;
     }

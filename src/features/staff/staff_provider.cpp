@@ -33,12 +33,6 @@ QJsonObject cuerpoDePermisos(const QList<Override> &lista) {
     return QJsonObject{{QStringLiteral("overrides"), overrides}};
 }
 
-QString sinPrefijo(QString texto) {
-    static const QString kPrefijo = QStringLiteral("Exception: ");
-    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
-    return texto;
-}
-
 // A load whose user list read whole but whose catalogue did not: the users stay, and the load fails
 // with the catalogue's reason.
 class CatalogoSinLeer : public AppException {
@@ -105,7 +99,7 @@ StaffProvider::~StaffProvider() = default;
 
 std::optional<QString> StaffProvider::error() const {
     if (!m_carga.fallida()) return std::nullopt;
-    return sinPrefijo(m_carga.error());
+    return sinPrefijoDeExcepcion(m_carga.error());
 }
 
 std::optional<StaffUser> StaffProvider::porId(const QString &id) const {

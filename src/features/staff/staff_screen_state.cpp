@@ -13,11 +13,6 @@ void soltarLaCargaDelPersonal(QCoro::Task<void> tarea) {
     Q_UNUSED(enCurso);
 }
 
-QString sinPrefijo(QString texto) {
-    static const QString kPrefijo = QStringLiteral("Exception: ");
-    if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
-    return texto;
-}
 } // namespace
 
 StaffScreenState::StaffScreenState(QObject *parent) : QObject(parent) {}
@@ -107,7 +102,7 @@ QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
     if (!r.vigente) co_return;
     --m_cambios;
     emit changed();
-    if (r.fallo) emit aviso(sinPrefijo(r.error()));
+    if (r.fallo) emit aviso(sinPrefijoDeExcepcion(r.error()));
 }
 
 void StaffScreenState::alternarActivo(const StaffUser &usuario) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kFallida = QStringLiteral("failed");
 const QString kLocal = QStringLiteral("local-");
 
 QString textoDe(const std::exception_ptr &error) {
@@ -41,7 +40,8 @@ QCoro::Task<void> finDelEnvio(QPointer<SyncEngine> sync) {
 } // namespace
 
 SyncIssueRow::SyncIssueRow(const OutboxEntry &entry, Espera espera, SyncIssuesState *estado)
-    : m_id(entry.id()), m_kind(entry.kind()), m_fallida(entry.status() == kFallida), m_estado(estado) {
+    : m_id(entry.id()), m_kind(entry.kind()), m_fallida(entry.status() == OutboxEntry::kFallida),
+      m_estado(estado) {
     if (m_fallida) {
         const QString error = entry.lastError().value_or(QString());
         m_subtitulo = error.isEmpty() ? QStringLiteral("Falló") : error;
@@ -173,7 +173,7 @@ void SyncIssuesState::reemplazar(QVector<OutboxEntry> entries) {
     // change of an order created here that the server refused.
     QSet<QString> pedidosFallidos;
     for (const OutboxEntry &entry : std::as_const(m_entries))
-        if (entry.status() == kFallida && entry.kind() == QLatin1String("createOrder"))
+        if (entry.status() == OutboxEntry::kFallida && entry.kind() == QLatin1String("createOrder"))
             pedidosFallidos.insert(entry.id());
     // Said only when it is known: a change of a branch waits for this session's branch list, and one
     // of no branch for a tenant the session names.
@@ -212,7 +212,7 @@ void SyncIssuesState::reintentar() {
 bool SyncIssuesState::muestraFallida(const QString &id) const {
     const auto it = std::find_if(m_entries.cbegin(), m_entries.cend(),
                                  [&id](const OutboxEntry &entry) { return entry.id() == id; });
-    return it != m_entries.cend() && it->status() == kFallida;
+    return it != m_entries.cend() && it->status() == OutboxEntry::kFallida;
 }
 
 void SyncIssuesState::descartar(const QString &id) {
