@@ -5,6 +5,7 @@
 #include "core/file_saver_io.h"
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -47,8 +48,8 @@ QString cuenta(const QJsonValue &v) {
     return n ? QString::number(qint64(std::llround(*n))) : kRaya;
 }
 
-QVariantList desglose(const QJsonArray &filas) {
-    QVariantList out;
+QList<FilaDeDesglose> desglose(const QJsonArray &filas) {
+    QList<FilaDeDesglose> out;
     for (const QJsonValue &f : filas) {
         const QJsonObject o = f.toObject();
         const std::optional<double> d = monto(o.value(QLatin1String("denomination")));
@@ -56,16 +57,14 @@ QVariantList desglose(const QJsonArray &filas) {
         const qint64 veces = n ? std::llround(*n) : 0;
         QString linea = kRaya;
         if (d && n) linea = Money::format(Money::deUnidadesMenores(Money::aUnidadesMenores(*d) * veces));
-        out.push_back(QVariantMap{
-            {QStringLiteral("denominacion"), d ? Money::format(*d) : kRaya},
-            {QStringLiteral("cuenta"), QStringLiteral("× ") + cuenta(o.value(QLatin1String("count")))},
-            {QStringLiteral("monto"), linea}});
+        out.push_back({d ? Money::format(*d) : kRaya,
+                       QStringLiteral("× ") + cuenta(o.value(QLatin1String("count"))), linea});
     }
     return out;
 }
 
-QVariantMap fila(const QString &etiqueta, const QString &montoEscrito) {
-    return {{QStringLiteral("etiqueta"), etiqueta}, {QStringLiteral("monto"), montoEscrito}};
+FilaDelInforme fila(const QString &etiqueta, const QString &montoEscrito) {
+    return {etiqueta, montoEscrito};
 }
 
 } // namespace
@@ -202,10 +201,8 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
         const QString proveedor = texto(g.value(QLatin1String("supplierName")));
         if (!proveedor.isEmpty()) detalle << proveedor;
         detalle << texto(g.value(QLatin1String("createdByName")));
-        m_gastos.push_back(
-            QVariantMap{{QStringLiteral("descripcion"), texto(g.value(QLatin1String("description")))},
-                        {QStringLiteral("detalle"), detalle.join(QStringLiteral(" · "))},
-                        {QStringLiteral("monto"), textoDeMonto(g.value(QLatin1String("amount")))}});
+        m_gastos.push_back({texto(g.value(QLatin1String("description"))), detalle.join(QStringLiteral(" · ")),
+                            textoDeMonto(g.value(QLatin1String("amount")))});
     }
     m_totalGastos = textoDeMonto(salidas.value(QLatin1String("total")));
 
@@ -227,7 +224,25 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
                           fechaDelInforme(m.value(QLatin1String("createdAt")).toString());
         const QString motivo = texto(m.value(QLatin1String("reason")));
         if (!motivo.isEmpty()) segunda += QStringLiteral(" · ") + motivo;
-        m_movimientos.push_back(
-            QVariantMap{{QStringLiteral("primera"), primera}, {QStringLiteral("segunda"), segunda}});
+        m_movimientos.push_back({primera, segunda});
     }
+}
+
+QVariantList CashSessionReportState::desgloseDeAperturaParaQml() const {
+    return listaParaQml(m_desgloseDeApertura);
+}
+QVariantList CashSessionReportState::entradasParaQml() const {
+    return listaParaQml(m_entradas);
+}
+QVariantList CashSessionReportState::sinCobroParaQml() const {
+    return listaParaQml(m_sinCobro);
+}
+QVariantList CashSessionReportState::gastosParaQml() const {
+    return listaParaQml(m_gastos);
+}
+QVariantList CashSessionReportState::desgloseDeCierreParaQml() const {
+    return listaParaQml(m_desgloseDeCierre);
+}
+QVariantList CashSessionReportState::movimientosParaQml() const {
+    return listaParaQml(m_movimientos);
 }
