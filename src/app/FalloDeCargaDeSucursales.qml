@@ -34,7 +34,7 @@ PaginaBase {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: BranchProvider.loadError
+            text: BranchProvider.carga.error
             font: AppTheme.bodyMedium
             color: AppTheme.text
             opacity: 0.75

@@ -2,6 +2,7 @@
 
 #include "app/fogonaro_app.h"
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/logging.h"
 #include "core/net/socket_client.h"
 #include "core/platform/preferencias.h"
@@ -155,7 +156,7 @@ void RootState::decidir() {
     s.conSesion = true;
     s.cargando = b.isLoading();
     s.cargada = b.loaded();
-    s.falloLaCarga = b.hasLoadError();
+    s.falloLaCarga = b.carga()->fallida();
     s.sucursales = b.branches().size();
     s.hayElegida = elegida && std::any_of(b.branches().cbegin(), b.branches().cend(),
                                           [&](const Branch &x) { return x.id() == *elegida; });

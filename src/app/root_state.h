@@ -74,7 +74,7 @@ public:
     [[nodiscard]] const std::optional<QString> &sucursalUnida() const { return m_sucursalUnida; }
 
     // "Reintentar" on the failed load: asks for the branch list again (its failure stays in the
-    // branches' loadError). Ignored while a load runs or when there is nothing to retry.
+    // branches' carga). Ignored while a load runs or when there is nothing to retry.
     Q_INVOKABLE void reintentar();
 
 signals:

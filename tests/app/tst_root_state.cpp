@@ -3,6 +3,7 @@
 // is in, what reaches the forwarding), and the shell's pages for each route, offscreen.
 #include "app/fogonaro_app.h"
 #include "app/root_state.h"
+#include "core/carga.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "core/net/socket_client.h"
@@ -628,8 +629,7 @@ private slots:
         app->api().setTimeLimits(1s, 60s);
         entrar(kAdmin);
         QTRY_COMPARE_WITH_TIMEOUT(estado->ruta(), RootState::FalloDeCarga, 10000);
-        QVERIFY2(branches().loadError().value_or(QString()).startsWith(mensaje),
-                 qPrintable(branches().loadError().value_or(QString())));
+        QVERIFY2(branches().carga()->error().startsWith(mensaje), qPrintable(branches().carga()->error()));
         dejarPasar();
         QCOMPARE(pedidos("GET", "/branches"), 1);
 
@@ -664,7 +664,7 @@ private slots:
         QTRY_COMPARE(estado->ruta(), RootState::FalloDeCarga);
         QCOMPARE(recorrido, (QList<RootState::Ruta>{RootState::Ingreso, RootState::Cargando,
                                                     RootState::PrimeraSucursal, RootState::FalloDeCarga}));
-        QCOMPARE(branches().loadError().value_or(QString()), QStringLiteral("Error interno"));
+        QCOMPARE(branches().carga()->error(), QStringLiteral("Error interno"));
 
         estado->reintentar();
         QTRY_COMPARE(estado->ruta(), RootState::Panel);

@@ -63,14 +63,6 @@ bool BranchProvider::loaded() const {
     return m_carga->cargado();
 }
 
-std::optional<QString> BranchProvider::loadError() const {
-    return m_carga->fallida() ? std::optional<QString>(m_carga->error()) : std::nullopt;
-}
-
-bool BranchProvider::hasLoadError() const {
-    return m_carga->fallida();
-}
-
 QCoro::Task<void> BranchProvider::loadBranches() {
     // The list is in place before the load says it is loaded: "loaded" beside the old list would
     // read as a restaurant without branches.
@@ -91,7 +83,7 @@ QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QS
     const Respuesta<void> creada = co_await std::move(alta);
     if (creada.fallo) std::rethrow_exception(creada.fallo);
     if (!creada.vigente) co_return;
-    // A failed reload is kept in loadError for the screen that shows the list; the branch exists
+    // A failed reload is kept in the carga for the screen that shows the list; the branch exists
     // all the same.
     auto recarga = llamarPara(QPointer<QObject>(this), loadBranches());
     co_await std::move(recarga);

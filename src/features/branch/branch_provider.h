@@ -17,6 +17,7 @@ class EstadoDeCarga;
 // the selection, and a reply that arrives after it is dropped.
 class BranchProvider : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("core/carga.h")
     // Branch values in the server's order.
     Q_PROPERTY(QVariantList branches READ branchesParaQml NOTIFY changed)
     // "" while none is selected (see hasSelectedBranch).
@@ -28,9 +29,8 @@ class BranchProvider : public QObject {
     // `branches` is the answer of a load of this session; false from the start and after a sign-out
     // until a load succeeds. An empty list means "no branches" only when this is true.
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    // Message of the last failed load; "" once a load starts or succeeds (see hasLoadError).
-    Q_PROPERTY(QString loadError READ loadErrorParaQml NOTIFY changed)
-    Q_PROPERTY(bool hasLoadError READ hasLoadError NOTIFY changed)
+    // The list's load: its error is the last failed load's message, "" once a load starts or succeeds.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     BranchProvider(ApiClient &api, AuthProvider &auth, QObject *parent = nullptr);
@@ -42,15 +42,14 @@ public:
     [[nodiscard]] std::optional<Branch> selectedBranch() const;
     [[nodiscard]] bool isLoading() const;
     [[nodiscard]] bool loaded() const;
-    [[nodiscard]] std::optional<QString> loadError() const;
-    [[nodiscard]] bool hasLoadError() const;
+    [[nodiscard]] EstadoDeCarga *carga() const { return m_carga; }
 
     // GET "/branches" and replace the list; exactly one branch becomes the selected one. A failure
-    // keeps the list and the selection, is kept in loadError and reaches the caller. When loads
+    // keeps the list and the selection, is kept in the carga and reaches the caller. When loads
     // overlap, the last one started decides.
     QCoro::Task<void> loadBranches();
     // POST "/branches" ("address" and "city" only when not empty), then reload the list. Throws only
-    // when the POST failed: a failure of the reload after it is the list's (loadError). After a lost
+    // when the POST failed: a failure of the reload after it is the list's (its carga). After a lost
     // reply the branch may exist all the same: the form looks for it (ResultadoIncierto).
     QCoro::Task<void> createBranch(QString name, QString address = {}, QString city = {});
     // Any non-empty id, in the list or not; nothing is sent to the server.
@@ -68,7 +67,6 @@ private:
     [[nodiscard]] QVariantList branchesParaQml() const;
     [[nodiscard]] QString selectedBranchIdParaQml() const { return m_selectedBranchId.value_or(QString()); }
     [[nodiscard]] QVariant selectedBranchParaQml() const;
-    [[nodiscard]] QString loadErrorParaQml() const { return loadError().value_or(QString()); }
 
     ApiClient &m_api;
 

@@ -105,7 +105,7 @@ PaginaBase {
             model: parent.filas
             delegate: RowLayout {
                 id: filaDeDesglose
-                required property var modelData
+                required property filaDeDesglose modelData
                 Layout.fillWidth: true
                 Label {
                     Layout.preferredWidth: 110
@@ -218,7 +218,7 @@ PaginaBase {
                     Repeater {
                         model: estado.entradas
                         delegate: FilaDeMonto {
-                            required property var modelData
+                            required property filaDelInforme modelData
                             etiqueta: modelData.etiqueta
                             monto: modelData.monto
                         }
@@ -233,7 +233,7 @@ PaginaBase {
                     Repeater {
                         model: estado.sinCobro
                         delegate: FilaDeMonto {
-                            required property var modelData
+                            required property filaDelInforme modelData
                             etiqueta: modelData.etiqueta
                             monto: modelData.monto
                             letra: AppTheme.bodySmall
@@ -257,7 +257,7 @@ PaginaBase {
                         model: estado.gastos
                         delegate: Item {
                             id: gasto
-                            required property var modelData
+                            required property gastoDelInforme modelData
                             Layout.fillWidth: true
                             implicitHeight: Math.max(textosDelGasto.implicitHeight, montoDelGasto.implicitHeight)
                             ColumnLayout {
@@ -336,7 +336,7 @@ PaginaBase {
                 model: estado.movimientos
                 delegate: Tarjeta {
                     id: movimiento
-                    required property var modelData
+                    required property movimientoDelInforme modelData
                     padding: 12
                     ColumnLayout {
                         anchors.left: parent.left

@@ -25,8 +25,8 @@ class CashSessionProvider : public QObject {
     Q_PROPERTY(QString branchId READ branchId NOTIFY changed)
     // A load of that branch has succeeded, so "no open session" means closed rather than unknown.
     Q_PROPERTY(bool conocida READ conocida NOTIFY changed)
-    // The last load's failure; "" after a successful one.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
+    // The drawer's load: its error is the last load's failure, "" after a successful one.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
     Q_PROPERTY(bool abierta READ abierta NOTIFY changed)
     // Of the open session; 0 and "" without one.
     Q_PROPERTY(double montoInicial READ montoInicial NOTIFY changed)
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool loading() const { return m_carga.ocupado(); }
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
     [[nodiscard]] bool conocida() const { return m_conocida; }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     [[nodiscard]] bool abierta() const { return m_current.has_value(); }
     [[nodiscard]] double montoInicial() const { return m_current ? m_current->openingAmount() : 0.0; }
     [[nodiscard]] QString currentId() const { return m_current ? m_current->id() : QString(); }

@@ -6,6 +6,7 @@
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -40,8 +41,8 @@ QString cuenta(const QJsonValue &v) {
     return n ? QString::number(qint64(std::llround(*n))) : kRaya;
 }
 
-QVariantList desglose(const QJsonArray &filas) {
-    QVariantList out;
+QList<FilaDeDesglose> desglose(const QJsonArray &filas) {
+    QList<FilaDeDesglose> out;
     for (const QJsonValue &f : filas) {
         const QJsonObject o = f.toObject();
         const std::optional<double> d = leerNumero(o.value(QLatin1String("denomination")));
@@ -49,16 +50,14 @@ QVariantList desglose(const QJsonArray &filas) {
         const qint64 veces = n ? std::llround(*n) : 0;
         QString linea = kRaya;
         if (d && n) linea = Money::format(Money::deUnidadesMenores(Money::aUnidadesMenores(*d) * veces));
-        out.push_back(QVariantMap{
-            {QStringLiteral("denominacion"), d ? Money::format(*d) : kRaya},
-            {QStringLiteral("cuenta"), QStringLiteral("× ") + cuenta(o.value(QLatin1String("count")))},
-            {QStringLiteral("monto"), linea}});
+        out.push_back({d ? Money::format(*d) : kRaya,
+                       QStringLiteral("× ") + cuenta(o.value(QLatin1String("count"))), linea});
     }
     return out;
 }
 
-QVariantMap filaDeMonto(const QString &etiqueta, const QString &montoEscrito) {
-    return {{QStringLiteral("etiqueta"), etiqueta}, {QStringLiteral("monto"), montoEscrito}};
+FilaDelInforme filaDeMonto(const QString &etiqueta, const QString &montoEscrito) {
+    return {etiqueta, montoEscrito};
 }
 
 } // namespace
@@ -196,10 +195,9 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
         const QString proveedor = textoDeValor(g.value(QLatin1String("supplierName")));
         if (!proveedor.isEmpty()) detalle << proveedor;
         detalle << textoDeValor(g.value(QLatin1String("createdByName")));
-        m_gastos.push_back(
-            QVariantMap{{QStringLiteral("descripcion"), textoDeValor(g.value(QLatin1String("description")))},
-                        {QStringLiteral("detalle"), detalle.join(QStringLiteral(" · "))},
-                        {QStringLiteral("monto"), textoDeMonto(g.value(QLatin1String("amount")))}});
+        m_gastos.push_back({textoDeValor(g.value(QLatin1String("description"))),
+                            detalle.join(QStringLiteral(" · ")),
+                            textoDeMonto(g.value(QLatin1String("amount")))});
     }
     m_totalGastos = textoDeMonto(salidas.value(QLatin1String("total")));
 
@@ -221,7 +219,25 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
                           fechaDelInforme(m.value(QLatin1String("createdAt")).toString());
         const QString motivo = textoDeValor(m.value(QLatin1String("reason")));
         if (!motivo.isEmpty()) segunda += QStringLiteral(" · ") + motivo;
-        m_movimientos.push_back(
-            QVariantMap{{QStringLiteral("primera"), primera}, {QStringLiteral("segunda"), segunda}});
+        m_movimientos.push_back({primera, segunda});
     }
+}
+
+QVariantList CashSessionReportState::desgloseDeAperturaParaQml() const {
+    return listaParaQml(m_desgloseDeApertura);
+}
+QVariantList CashSessionReportState::entradasParaQml() const {
+    return listaParaQml(m_entradas);
+}
+QVariantList CashSessionReportState::sinCobroParaQml() const {
+    return listaParaQml(m_sinCobro);
+}
+QVariantList CashSessionReportState::gastosParaQml() const {
+    return listaParaQml(m_gastos);
+}
+QVariantList CashSessionReportState::desgloseDeCierreParaQml() const {
+    return listaParaQml(m_desgloseDeCierre);
+}
+QVariantList CashSessionReportState::movimientosParaQml() const {
+    return listaParaQml(m_movimientos);
 }

@@ -167,7 +167,7 @@ PaginaBase {
                     model: estado.movimientos
                     delegate: RowLayout {
                         id: movimiento
-                        required property var modelData
+                        required property filaDeMovimientoDeSaldo modelData
                         required property int index
                         objectName: "movimiento" + index
                         Layout.fillWidth: true
@@ -220,7 +220,7 @@ PaginaBase {
                 model: estado.compras
                 delegate: ColumnLayout {
                     id: compra
-                    required property var modelData
+                    required property filaDeCompra modelData
                     required property int index
                     objectName: "compra" + index
                     Layout.fillWidth: true

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/fechas.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "features/auth/auth_provider.h"
@@ -9,7 +10,6 @@
 #include "features/settings/tenant_settings_provider.h"
 
 #include <QCoro/QCoroTask>
-#include <QVariantMap>
 #include <cmath>
 
 namespace {
@@ -194,34 +194,37 @@ QString CustomerDetailState::tonoDelSaldo() const {
     return saldo > 0 ? QStringLiteral("ok") : saldo < 0 ? QStringLiteral("alerta") : QStringLiteral("normal");
 }
 
-QVariantList CustomerDetailState::movimientos() const {
-    QVariantList out;
+QList<FilaDeMovimientoDeSaldo> CustomerDetailState::movimientos() const {
+    QList<FilaDeMovimientoDeSaldo> out;
     for (qsizetype i = 0; i < m_movimientos.size() && i < kMovimientosVisibles; ++i) {
         const MovimientoDeSaldo &m = m_movimientos[i];
-        QString detalle = diaMesYAnio(m.createdAt().toLocalTime().date());
-        if (m.createdByName()) detalle += QStringLiteral(" · ") + *m.createdByName();
-        const bool positivo = m.amount() > 0;
-        out << QVariantMap{
-            {QStringLiteral("descripcion"), m.descripcion()},
-            {QStringLiteral("detalle"), detalle},
-            {QStringLiteral("monto"), (positivo ? QStringLiteral("+") : QStringLiteral("\u2212")) +
-                                          Money::format(std::abs(m.amount()))},
-            {QStringLiteral("positivo"), positivo},
-        };
+        FilaDeMovimientoDeSaldo fila;
+        fila.descripcion = m.descripcion();
+        fila.detalle = diaMesYAnio(m.createdAt().toLocalTime().date());
+        if (m.createdByName()) fila.detalle += QStringLiteral(" · ") + *m.createdByName();
+        fila.positivo = m.amount() > 0;
+        fila.monto = (fila.positivo ? QStringLiteral("+") : QStringLiteral("\u2212")) +
+                     Money::format(std::abs(m.amount()));
+        out << fila;
     }
     return out;
 }
 
-QVariantList CustomerDetailState::compras() const {
-    QVariantList out;
-    for (const CustomerOrderSummary &c : m_compras) {
-        out << QVariantMap{
-            {QStringLiteral("titulo"), QStringLiteral("Pedido #") + QString::number(c.orderNumber()) +
-                                           QStringLiteral(" · ") + Money::format(c.total())},
-            {QStringLiteral("cierre"), c.closedAt() ? claveDelDiaConSegundos(*c.closedAt()) : QString()},
-        };
-    }
+QList<FilaDeCompra> CustomerDetailState::compras() const {
+    QList<FilaDeCompra> out;
+    for (const CustomerOrderSummary &c : m_compras)
+        out << FilaDeCompra{QStringLiteral("Pedido #") + QString::number(c.orderNumber()) +
+                                QStringLiteral(" · ") + Money::format(c.total()),
+                            c.closedAt() ? claveDelDiaConSegundos(*c.closedAt()) : QString()};
     return out;
+}
+
+QVariantList CustomerDetailState::movimientosParaQml() const {
+    return listaParaQml(movimientos());
+}
+
+QVariantList CustomerDetailState::comprasParaQml() const {
+    return listaParaQml(compras());
 }
 
 void CustomerDetailState::cargar() {

@@ -21,6 +21,38 @@ Q_MOC_INCLUDE("features/auth/auth_provider.h")
 Q_MOC_INCLUDE("features/customers/customers_provider.h")
 Q_MOC_INCLUDE("features/settings/tenant_settings_provider.h")
 
+// One account movement as the customer's page lists it: "+" or "−" before the amount, and whether it
+// is in the customer's favour (the "ok" colour) or not ("alerta").
+class FilaDeMovimientoDeSaldo {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeMovimientoDeSaldo)
+    Q_PROPERTY(QString descripcion MEMBER descripcion)
+    // The day, then " · " and who wrote it when known.
+    Q_PROPERTY(QString detalle MEMBER detalle)
+    Q_PROPERTY(QString monto MEMBER monto)
+    Q_PROPERTY(bool positivo MEMBER positivo)
+
+public:
+    QString descripcion;
+    QString detalle;
+    QString monto;
+    bool positivo = false;
+    friend bool operator==(const FilaDeMovimientoDeSaldo &, const FilaDeMovimientoDeSaldo &) = default;
+};
+
+// One purchase of the history: "Pedido #12 · $15.000" and when it closed ("" when it has not).
+class FilaDeCompra {
+    Q_GADGET
+    QML_VALUE_TYPE(filaDeCompra)
+    Q_PROPERTY(QString titulo MEMBER titulo)
+    Q_PROPERTY(QString cierre MEMBER cierre)
+
+public:
+    QString titulo;
+    QString cierre;
+    friend bool operator==(const FilaDeCompra &, const FilaDeCompra &) = default;
+};
+
 // The customer list's own part of the screen: the search it asks for and a failed search's message
 // with "Reintentar" (the list itself is the provider's). A failure is never shown as "Sin clientes".
 class CustomersState : public QObject {
@@ -77,10 +109,10 @@ class CustomerDetailState : public QObject {
     Q_PROPERTY(QString tonoDelSaldo READ tonoDelSaldo NOTIFY changed)
     // The account's failure, said in its card; "" while there is none.
     Q_PROPERTY(QString errorDeCuenta READ errorDeCuenta NOTIFY changed)
-    // Maps with "descripcion", "detalle", "monto" and "positivo", the first 8 in the order received.
-    Q_PROPERTY(QVariantList movimientos READ movimientos NOTIFY changed)
-    // Maps with "titulo" and "cierre".
-    Q_PROPERTY(QVariantList compras READ compras NOTIFY changed)
+    // FilaDeMovimientoDeSaldo values, the first 8 in the order received.
+    Q_PROPERTY(QVariantList movimientos READ movimientosParaQml NOTIFY changed)
+    // FilaDeCompra values, in the order received.
+    Q_PROPERTY(QVariantList compras READ comprasParaQml NOTIFY changed)
     // A write to the account or the points runs.
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY changed)
 
@@ -113,8 +145,8 @@ public:
     [[nodiscard]] QString tonoDelSaldo() const;
     [[nodiscard]] const QString &errorDeCuenta() const { return m_cuenta.error(); }
     [[nodiscard]] const QList<MovimientoDeSaldo> &todosLosMovimientos() const { return m_movimientos; }
-    [[nodiscard]] QVariantList movimientos() const;
-    [[nodiscard]] QVariantList compras() const;
+    [[nodiscard]] QList<FilaDeMovimientoDeSaldo> movimientos() const;
+    [[nodiscard]] QList<FilaDeCompra> compras() const;
     [[nodiscard]] bool ocupado() const { return m_escritura.ocupado(); }
 
     // The load, then the account load. Also "Reintentar".
@@ -136,6 +168,8 @@ signals:
 
 private:
     [[nodiscard]] CustomerModel clienteParaQml() const { return m_cliente.value_or(CustomerModel()); }
+    [[nodiscard]] QVariantList movimientosParaQml() const;
+    [[nodiscard]] QVariantList comprasParaQml() const;
     void iniciar();
     QCoro::Task<void> leer();
     QCoro::Task<void> leerCuenta();

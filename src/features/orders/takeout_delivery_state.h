@@ -119,7 +119,7 @@ public:
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     // What the screen says of a failed reload: its reason while nothing is listed; with orders
     // listed they stay, with nothing over them.
-    [[nodiscard]] QString errorDeCarga() const { return vacia() ? m_carga.error() : QString(); }
+    [[nodiscard]] QString falloALaVista() const { return vacia() ? m_carga.error() : QString(); }
 
     // A section's header: its title, "  ·  " and how many orders it holds.
     Q_INVOKABLE QString encabezadoDe(const QString &seccion) const;

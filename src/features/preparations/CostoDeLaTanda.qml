@@ -7,8 +7,8 @@ import Fogonaro
 // Shown only; the server keeps the preparation's own cost.
 ColumnLayout {
     id: caja
-    property var tarjeta: ({})
-    readonly property int sinCosto: tarjeta.sinCosto ?? 0
+    property fichaDePreparacion tarjeta
+    readonly property int sinCosto: tarjeta.sinCosto
     spacing: 2
 
     RowLayout {
@@ -21,7 +21,7 @@ ColumnLayout {
         }
         Label {
             objectName: "costo"
-            text: Money.format(caja.tarjeta.costo ?? 0)
+            text: Money.format(caja.tarjeta.costo)
             font.pixelSize: AppTheme.bodyMedium.pixelSize
             font.family: AppTheme.bodyMedium.family
             font.weight: Font.Bold
@@ -33,7 +33,7 @@ ColumnLayout {
         visible: caja.tarjeta.costoPorUnidad !== null && caja.tarjeta.costoPorUnidad !== undefined
         Label {
             Layout.fillWidth: true
-            text: "Cada " + (caja.tarjeta.unit ?? "") + " queda en"
+            text: "Cada " + caja.tarjeta.unit + " queda en"
             font: AppTheme.bodySmall
             color: AppTheme.text
             opacity: 0.8
@@ -49,7 +49,7 @@ ColumnLayout {
         objectName: "faltaRendimiento"
         Layout.fillWidth: true
         visible: caja.tarjeta.costoPorUnidad === null || caja.tarjeta.costoPorUnidad === undefined
-        text: "Falta el rendimiento para saber cuánto queda cada " + (caja.tarjeta.unit ?? "") + "."
+        text: "Falta el rendimiento para saber cuánto queda cada " + caja.tarjeta.unit + "."
         wrapMode: Text.Wrap
         font: AppTheme.bodySmall
         color: Estados.aviso

@@ -161,7 +161,7 @@ PaginaBase {
             ScrollBar.vertical: ScrollBar {}
 
             delegate: TarjetaDePreparacion {
-                required property var modelData
+                required property fichaDePreparacion modelData
                 x: 16
                 width: lista.width - 32
                 tarjeta: modelData
@@ -301,7 +301,7 @@ PaginaBase {
                     model: dialogoReceta.lista
                     delegate: RowLayout {
                         id: renglonDeComponente
-                        required property var modelData
+                        required property componenteDeReceta modelData
                         required property int index
                         readonly property var candidato: dialogoReceta.candidato(modelData.componentId)
                         objectName: "componente_" + index
@@ -381,7 +381,7 @@ PaginaBase {
                 Accessible.name: "Insumo"
                 delegate: ItemDelegate {
                     id: opcion
-                    required property var modelData
+                    required property candidatoDeReceta modelData
                     required property int index
                     width: ListView.view ? ListView.view.width : implicitWidth
                     text: modelData.etiqueta
@@ -421,7 +421,7 @@ PaginaBase {
             if (!elegido || cantidad === null || cantidad === undefined || !(cantidad > 0))
                 return
             const copia = dialogoReceta.lista.slice()
-            copia.push({ componentId: elegido.id, quantity: cantidad })
+            copia.push(estado.componente(elegido.id, cantidad))
             dialogoReceta.lista = copia
         }
     }

@@ -9,8 +9,7 @@ import Fogonaro
 // is left, and the actions the user may take on it.
 Rectangle {
     id: raiz
-    // A map of PreparationsState.tarjetas.
-    property var tarjeta: ({})
+    property fichaDePreparacion tarjeta
     property bool puedeAdministrar: false
     property bool puedeProducir: false
 
@@ -18,7 +17,7 @@ Rectangle {
     signal producir()
     signal eliminar()
 
-    objectName: "tarjeta_" + (raiz.tarjeta.id ?? "")
+    objectName: "tarjeta_" + raiz.tarjeta.id
     implicitHeight: columna.implicitHeight + 32
     radius: AppTheme.radioTarjeta
     color: AppTheme.surface
@@ -38,7 +37,7 @@ Rectangle {
         Label {
             objectName: "nombre"
             Layout.fillWidth: true
-            text: raiz.tarjeta.name ?? ""
+            text: raiz.tarjeta.name
             elide: Text.ElideRight
             font: AppTheme.titleMedium
             color: AppTheme.text
@@ -46,7 +45,7 @@ Rectangle {
         Label {
             objectName: "rinde"
             Layout.fillWidth: true
-            text: raiz.tarjeta.rindeTexto ?? ""
+            text: raiz.tarjeta.rindeTexto
             wrapMode: Text.Wrap
             font: AppTheme.bodyMedium
             color: AppTheme.text
@@ -60,7 +59,7 @@ Rectangle {
             color: Estados.aviso
         }
         Label {
-            visible: raiz.tarjeta.tieneComponentes === true
+            visible: raiz.tarjeta.tieneComponentes
             topPadding: 4
             text: "LLEVA POR TANDA"
             font: AppTheme.labelSmall
@@ -69,14 +68,14 @@ Rectangle {
         }
         Flow {
             objectName: "componentes"
-            visible: raiz.tarjeta.tieneComponentes === true
+            visible: raiz.tarjeta.tieneComponentes
             Layout.fillWidth: true
             spacing: 6
             Repeater {
-                model: raiz.tarjeta.componentes ?? []
+                model: raiz.tarjeta.componentes
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
+                    required property componenteDeLaTarjeta modelData
                     required property int index
                     objectName: "chip_" + index
                     readonly property string texto: modelData.texto
@@ -98,7 +97,7 @@ Rectangle {
         }
         CostoDeLaTanda {
             objectName: "costoDeLaTanda"
-            visible: raiz.tarjeta.tieneComponentes === true
+            visible: raiz.tarjeta.tieneComponentes
             Layout.fillWidth: true
             tarjeta: raiz.tarjeta
         }
@@ -125,7 +124,7 @@ Rectangle {
             }
             Label {
                 objectName: "stock"
-                text: raiz.tarjeta.stockTexto ?? ""
+                text: raiz.tarjeta.stockTexto
                 font.pixelSize: AppTheme.bodyMedium.pixelSize
                 font.family: AppTheme.bodyMedium.family
                 font.weight: Font.Bold
@@ -154,7 +153,7 @@ Rectangle {
             BotonAcento {
                 objectName: "botonProducir"
                 visible: raiz.puedeProducir
-                enabled: raiz.tarjeta.tieneComponentes === true
+                enabled: raiz.tarjeta.tieneComponentes
                 texto: "Producir"
                 onClicked: raiz.producir()
             }

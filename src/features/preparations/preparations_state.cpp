@@ -1,6 +1,7 @@
 #include "features/preparations/preparations_state.h"
 
 #include "core/app_exceptions.h"
+#include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
 
@@ -127,44 +128,49 @@ std::optional<Ingredient> PreparationsState::preparacion(const QString &id) cons
     return std::nullopt;
 }
 
-QVariantList PreparationsState::tarjetas() const {
-    QVariantList out;
+QVariantList FichaDePreparacion::componentesParaQml() const {
+    return listaParaQml(componentes);
+}
+
+QList<FichaDePreparacion> PreparationsState::tarjetas() const {
+    QList<FichaDePreparacion> out;
     if (!m_inventory) return out;
     for (const Ingredient &p : m_inventory->preparations()) {
-        QVariantList componentes;
-        qsizetype sinCosto = 0;
+        FichaDePreparacion f;
         for (const ComponenteDePreparacion &c : p.componentes()) {
-            componentes.push_back(QVariantMap{
-                {"componentId", c.componentId},
-                {"texto", c.name + QStringLiteral(" · ") + limpio(c.quantity) + QLatin1Char(' ') + c.unit}});
-            if (c.costPerUnit <= 0) ++sinCosto;
+            f.componentes.push_back({c.componentId, c.name + QStringLiteral(" · ") + limpio(c.quantity) +
+                                                        QLatin1Char(' ') + c.unit});
+            if (c.costPerUnit <= 0) ++f.sinCosto;
         }
-        const double costo = costoDeLaTanda(p);
         const std::optional<double> stock = stockDe(p.id());
         const std::optional<double> rinde = p.batchYield();
-        out.push_back(
-            QVariantMap{{"id", p.id()},
-                        {"name", p.name()},
-                        {"unit", p.unit()},
-                        {"rinde", rinde ? QVariant(*rinde) : QVariant()},
-                        {"rindeTexto", rinde ? QStringLiteral("Una tanda rinde ") + limpio(*rinde) +
-                                                   QLatin1Char(' ') + p.unit()
-                                             : QStringLiteral("Falta decir cuánto rinde una tanda")},
-                        {"rindePlano", rinde ? plano(*rinde) : QStringLiteral("?")},
-                        {"componentes", componentes},
-                        {"numeroDeComponentes", int(p.componentes().size())},
-                        {"tieneComponentes", !p.componentes().isEmpty()},
-                        {"stock", stock.value_or(0)},
-                        {"stockTexto", limpio(stock.value_or(0)) + QLatin1Char(' ') + p.unit()},
-                        {"costo", costo},
-                        {"costoPorUnidad", rinde && *rinde > 0 ? QVariant(costo / *rinde) : QVariant()},
-                        {"sinCosto", int(sinCosto)}});
+        f.id = p.id();
+        f.name = p.name();
+        f.unit = p.unit();
+        f.rinde = rinde ? QVariant(*rinde) : QVariant();
+        f.rindeTexto = rinde
+                           ? QStringLiteral("Una tanda rinde ") + limpio(*rinde) + QLatin1Char(' ') + p.unit()
+                           : QStringLiteral("Falta decir cuánto rinde una tanda");
+        f.rindePlano = rinde ? plano(*rinde) : QStringLiteral("?");
+        f.stock = stock.value_or(0);
+        f.stockTexto = limpio(f.stock) + QLatin1Char(' ') + p.unit();
+        f.costo = costoDeLaTanda(p);
+        f.costoPorUnidad = rinde && *rinde > 0 ? QVariant(f.costo / *rinde) : QVariant();
+        out.push_back(std::move(f));
     }
     return out;
 }
 
+QVariantList PreparationsState::tarjetasParaQml() const {
+    return listaParaQml(tarjetas());
+}
+
 QVariantList PreparationsState::candidatos(const QString &preparationId) const {
-    QVariantList out;
+    return listaParaQml(candidatosDe(preparationId));
+}
+
+QList<CandidatoDeReceta> PreparationsState::candidatosDe(const QString &preparationId) const {
+    QList<CandidatoDeReceta> out;
     if (!m_inventory) return out;
     // What each preparation uses; the preparations list is reloaded after every recipe change, so
     // it is preferred to the catalogue's copy.
@@ -201,12 +207,12 @@ QVariantList PreparationsState::candidatos(const QString &preparationId) const {
         if (i.id() == preparationId) continue;
         QSet<QString> vistos;
         if (i.isPreparation() && alcanza(i.id(), vistos)) continue;
-        out.push_back(QVariantMap{
-            {"id", i.id()},
-            {"name", i.name()},
-            {"unit", i.unit()},
-            {"isPreparation", i.isPreparation()},
-            {"etiqueta", i.isPreparation() ? i.name() + QStringLiteral(" (preparación)") : i.name()}});
+        CandidatoDeReceta c;
+        c.id = i.id();
+        c.name = i.name();
+        c.unit = i.unit();
+        c.etiqueta = i.isPreparation() ? i.name() + QStringLiteral(" (preparación)") : i.name();
+        out.push_back(std::move(c));
     }
     return out;
 }
@@ -214,19 +220,19 @@ QVariantList PreparationsState::candidatos(const QString &preparationId) const {
 QVariantList PreparationsState::disponibles(const QVariantList &candidatos, const QVariantList &lista) {
     QSet<QString> usados;
     for (const QVariant &e : lista)
-        usados.insert(e.toMap().value("componentId").toString());
+        usados.insert(e.value<ComponenteDeReceta>().componentId);
     QVariantList out;
     for (const QVariant &c : candidatos)
-        if (!usados.contains(c.toMap().value("id").toString())) out.push_back(c);
+        if (!usados.contains(c.value<CandidatoDeReceta>().id)) out.push_back(c);
     return out;
 }
 
 QVariantList PreparationsState::componentesDe(const QString &preparationId) const {
-    QVariantList out;
+    QList<ComponenteDeReceta> out;
     if (const std::optional<Ingredient> p = preparacion(preparationId))
         for (const ComponenteDePreparacion &c : p->componentes())
-            out.push_back(QVariantMap{{"componentId", c.componentId}, {"quantity", c.quantity}});
-    return out;
+            out.push_back({c.componentId, c.quantity});
+    return listaParaQml(out);
 }
 
 void PreparationsState::cargar() {
@@ -306,8 +312,8 @@ bool PreparationsState::editarReceta(const QString &preparationId, const QVarian
     }
     InventoryProvider::Componentes componentes;
     for (const QVariant &e : lista) {
-        const QVariantMap m = e.toMap();
-        componentes.push_back({m.value("componentId").toString(), m.value("quantity").toDouble()});
+        const ComponenteDeReceta c = e.value<ComponenteDeReceta>();
+        componentes.push_back({c.componentId, c.quantity});
     }
     std::optional<double> r = leerNumero(rinde);
     if (r && *r <= 0) r.reset();

@@ -2,7 +2,9 @@
 #include "core/carga.h"
 #include "core/resultado_incierto.h"
 #include "features/inventory/inventory_provider.h"
+#include "features/inventory/product_recipe_state.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,6 +12,79 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// One chip of a card: what a batch takes of one component ("Tomate · 1.5 kg").
+class ComponenteDeLaTarjeta {
+    Q_GADGET
+    QML_VALUE_TYPE(componenteDeLaTarjeta)
+    Q_PROPERTY(QString componentId MEMBER componentId CONSTANT)
+    Q_PROPERTY(QString texto MEMBER texto CONSTANT)
+
+public:
+    QString componentId;
+    QString texto;
+    friend bool operator==(const ComponenteDeLaTarjeta &, const ComponenteDeLaTarjeta &) = default;
+};
+
+// One preparation's card: what a batch yields, takes and costs, and what the branch has of it.
+class FichaDePreparacion {
+    Q_GADGET
+    QML_VALUE_TYPE(fichaDePreparacion)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString unit MEMBER unit CONSTANT)
+    // The yield of a batch, or null without one.
+    Q_PROPERTY(QVariant rinde MEMBER rinde CONSTANT)
+    // "Una tanda rinde 3 l", or that the yield is missing.
+    Q_PROPERTY(QString rindeTexto MEMBER rindeTexto CONSTANT)
+    // The yield as a plain decimal ("3.0"), "?" without one.
+    Q_PROPERTY(QString rindePlano MEMBER rindePlano CONSTANT)
+    // ComponenteDeLaTarjeta values, in the recipe's order.
+    Q_PROPERTY(QVariantList componentes READ componentesParaQml CONSTANT)
+    Q_PROPERTY(int numeroDeComponentes READ numeroDeComponentes CONSTANT)
+    Q_PROPERTY(bool tieneComponentes READ tieneComponentes CONSTANT)
+    // The branch's stock, 0 without a row for it.
+    Q_PROPERTY(double stock MEMBER stock CONSTANT)
+    Q_PROPERTY(QString stockTexto MEMBER stockTexto CONSTANT)
+    // What a batch costs, rounded once to minor units.
+    Q_PROPERTY(double costo MEMBER costo CONSTANT)
+    // What each unit of the yield comes to, or null without a yield above 0.
+    Q_PROPERTY(QVariant costoPorUnidad MEMBER costoPorUnidad CONSTANT)
+    // How many components have no cost.
+    Q_PROPERTY(int sinCosto MEMBER sinCosto CONSTANT)
+
+public:
+    QString id;
+    QString name;
+    QString unit;
+    QVariant rinde;
+    QString rindeTexto;
+    QString rindePlano;
+    QList<ComponenteDeLaTarjeta> componentes;
+    double stock = 0;
+    QString stockTexto;
+    double costo = 0;
+    QVariant costoPorUnidad;
+    int sinCosto = 0;
+
+    [[nodiscard]] int numeroDeComponentes() const { return int(componentes.size()); }
+    [[nodiscard]] bool tieneComponentes() const { return !componentes.isEmpty(); }
+    [[nodiscard]] QVariantList componentesParaQml() const;
+    friend bool operator==(const FichaDePreparacion &, const FichaDePreparacion &) = default;
+};
+
+// One line of the recipe being edited: a component and how much of it a batch takes.
+class ComponenteDeReceta {
+    Q_GADGET
+    QML_VALUE_TYPE(componenteDeReceta)
+    Q_PROPERTY(QString componentId MEMBER componentId CONSTANT)
+    Q_PROPERTY(double quantity MEMBER quantity CONSTANT)
+
+public:
+    QString componentId;
+    double quantity = 0;
+    friend bool operator==(const ComponenteDeReceta &, const ComponenteDeReceta &) = default;
+};
 
 // The preparations of the restaurant with their stock in the selected branch and the cost of a
 // batch, and what the screen does with them: create, give a recipe, produce batches, deactivate.
@@ -26,10 +101,8 @@ class PreparationsState : public QObject {
     // The preparations, the ingredients and the branch's stock, in that order; a failure says why in
     // place of the list.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
-    // One map per preparation, in the server's order: {id, name, unit, rinde, componentes: [{name,
-    // texto}], tieneComponentes, stock (number), stockTexto, costo, costoPorUnidad (null without a
-    // yield above 0), sinCosto}.
-    Q_PROPERTY(QVariantList tarjetas READ tarjetas NOTIFY changed)
+    // FichaDePreparacion values, in the server's order.
+    Q_PROPERTY(QVariantList tarjetas READ tarjetasParaQml NOTIFY changed)
     Q_PROPERTY(ResultadoIncierto *incierto READ incierto CONSTANT)
 
 public:
@@ -41,7 +114,7 @@ public:
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
     void setBranchId(const QString &valor);
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
-    [[nodiscard]] QVariantList tarjetas() const;
+    [[nodiscard]] QList<FichaDePreparacion> tarjetas() const;
     [[nodiscard]] ResultadoIncierto *incierto() const { return m_incierto; }
     // The key of the production last tried and not yet confirmed: the same batches of the same
     // preparation are sent under it again.
@@ -53,15 +126,20 @@ public:
 
     // What may go into a preparation: every ingredient and preparation except the preparation itself
     // and those that already use it, directly or through others, so no batch ever needs itself.
-    // Maps {id, name, unit, isPreparation, etiqueta}.
+    [[nodiscard]] QList<CandidatoDeReceta> candidatosDe(const QString &preparationId) const;
+    // The same for the recipe dialog: CandidatoDeReceta values.
     Q_INVOKABLE QVariantList candidatos(const QString &preparationId) const;
-    // The candidates not yet in the working list, in order.
+    // The candidates (CandidatoDeReceta) not yet in the working list (ComponenteDeReceta), in order.
     Q_INVOKABLE static QVariantList disponibles(const QVariantList &candidatos, const QVariantList &lista);
     Q_INVOKABLE static int cuantosDisponibles(const QVariantList &candidatos, const QVariantList &lista) {
         return int(disponibles(candidatos, lista).size());
     }
-    // The working list a recipe edit starts with: {componentId, quantity}, in order.
+    // The working list a recipe edit starts with: ComponenteDeReceta values, in order.
     Q_INVOKABLE QVariantList componentesDe(const QString &preparationId) const;
+    // A line the dialog adds to the working list.
+    Q_INVOKABLE static ComponenteDeReceta componente(const QString &componentId, double quantity) {
+        return {componentId, quantity};
+    }
 
     // Each action reports through `aviso`; invalid input sends nothing.
     Q_INVOKABLE void crearPreparacion(const QString &nombre, const QString &unidad, const QString &rinde);
@@ -89,6 +167,7 @@ signals:
 
 private:
     [[nodiscard]] std::optional<Ingredient> preparacion(const QString &id) const;
+    [[nodiscard]] QVariantList tarjetasParaQml() const;
     QCoro::Task<void> cargarTodo();
     QCoro::Task<void> enviarCreacion(QString nombre, QString unidad, std::optional<double> rinde);
     QCoro::Task<void> enviarReceta(QString id, InventoryProvider::Componentes lista,

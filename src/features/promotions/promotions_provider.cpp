@@ -138,10 +138,6 @@ void PromotionsProvider::recorrer(const std::optional<QString> &categoryId, cons
     unirEnOrden(porProducto, porCategoria, [&](qsizetype i) { visitar(m_promotions.at(i)); });
 }
 
-std::optional<QString> PromotionsProvider::loadError() const {
-    return m_carga.fallida() ? std::optional<QString>(m_carga.error()) : std::nullopt;
-}
-
 void PromotionsProvider::aplicar(const QJsonValue &reply) {
     QList<Promotion> nuevas =
         leerLista<Promotion>(reply, QStringLiteral("lista de promociones"), &Promotion::fromJson);

@@ -46,10 +46,8 @@ class PromotionsProvider : public QObject {
     Q_PROPERTY(ModeloDeListaBase *promotions READ modeloDePromociones CONSTANT)
     // While any load runs, an older one whose reply will not be applied included.
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // Message of the latest failed load; "" once a load starts or succeeds (see hasLoadError).
-    Q_PROPERTY(QString loadError READ loadErrorParaQml NOTIFY changed)
-    Q_PROPERTY(bool hasLoadError READ hasLoadError NOTIFY changed)
-    // The same load for the shared face of the list screen.
+    // The load, for the shared face of the list screen: its error is the latest failed load's
+    // message, "" once a load starts or succeeds.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
@@ -62,15 +60,13 @@ public:
 
     [[nodiscard]] const QList<Promotion> &promotions() const { return m_promotions; }
     [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
-    [[nodiscard]] std::optional<QString> loadError() const;
-    [[nodiscard]] bool hasLoadError() const { return m_carga.fallida(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
-    // GET "/promotions". Any failure keeps the list, is kept in loadError and reaches the caller. When
+    // GET "/promotions". Any failure keeps the list, is kept in the carga and reaches the caller. When
     // loads overlap, the latest one started wins: an older reply never replaces a newer one.
     QCoro::Task<void> load();
     // POST "/promotions", then a reload. Throws when the POST failed; returns the reload's failure
-    // message (none when the list was reloaded), which is also the list's loadError. After a lost reply
+    // message (none when the list was reloaded), which is also the list's carga error. After a lost reply
     // the promotion may exist all the same: the form looks for it (ResultadoIncierto).
     QCoro::Task<std::optional<QString>> create(PromocionAEnviar datos);
     // PATCH "/promotions/" + id; the reply takes the place of the promotion with that id. Always sends
@@ -124,14 +120,13 @@ private:
     // The reply read as one promotion takes the place of those with `id`.
     void ponerRespuesta(const QString &id, const QJsonValue &reply);
     void limpiar();
-    // The load; its failure is kept in loadError and returned.
+    // The load; its failure is kept in the carga and returned.
     QCoro::Task<Respuesta<void>> leer();
     // A write of this session: its reply, or its failure thrown; none when a sign-out came meanwhile.
     QCoro::Task<std::optional<QJsonValue>> escribir(QCoro::Task<QJsonValue> escritura);
     // One reading of the clock, for one query.
     [[nodiscard]] InstanteDeConsulta instante() const;
     [[nodiscard]] ModeloDeListaBase *modeloDePromociones() { return &m_filas; }
-    [[nodiscard]] QString loadErrorParaQml() const { return m_carga.error(); }
 
     ApiClient &m_api;
     Reloj m_reloj;

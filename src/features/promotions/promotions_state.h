@@ -90,7 +90,7 @@ public:
     [[nodiscard]] EstadoDeCarga *carga() const;
     [[nodiscard]] QString textoVacio() const;
 
-    // The reload, not awaited; its failure is the holder's loadError.
+    // The reload, not awaited; its failure is in the holder's carga.
     Q_INVOKABLE void cargar();
     // Not awaited: the switch keeps showing the server's value, which a successful reply replaces.
     Q_INVOKABLE void cambiarActivo(const QString &id, bool active);

@@ -15,7 +15,8 @@ PaginaBase {
     property ReportsProvider reportes: ReportsProvider
     property BranchProvider sucursales: BranchProvider
     readonly property alias estado: estado
-    readonly property alias pestanaElegida: barra.currentIndex
+    // The name of the tab the bar shows; each view below shows under its own name.
+    readonly property string pestanaElegida: estado.pestanas[barra.currentIndex] ?? ""
     // Below this width the inventory tab puts its two columns in one list.
     readonly property real anchoDeDosColumnas: 900
 
@@ -58,7 +59,7 @@ PaginaBase {
             Material.foreground: AppTheme.appBarForeground
             Material.accent: AppTheme.tabIndicator
             Repeater {
-                model: ["Dashboard", "Ventas", "Gastos", "Balance", "Caja", "Inventario"]
+                model: estado.pestanas
                 delegate: TabButton {
                     required property string modelData
                     objectName: "pestana:" + modelData
@@ -133,19 +134,25 @@ PaginaBase {
             prefijo: "No se pudieron cargar los reportes: "
         }
 
-        StackLayout {
+        Item {
             id: vistas
             objectName: "vistas"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            currentIndex: barra.currentIndex
 
-            DashboardTab {
-                objectName: "dashboardTab"
-                provider: pantalla.reportes
+            Pestana {
+                nombre: "Dashboard"
+                elegida: pantalla.pestanaElegida
+                DashboardTab {
+                    objectName: "dashboardTab"
+                    anchors.fill: parent
+                    provider: pantalla.reportes
+                }
             }
-            PestanaConEspera {
+            Pestana {
                 objectName: "salesTab"
+                nombre: "Ventas"
+                elegida: pantalla.pestanaElegida
                 listo: estado.hayVentas
                 ListaDeReporte {
                     objectName: "listaDeVentas"
@@ -154,8 +161,10 @@ PaginaBase {
                     model: estado.ventas
                 }
             }
-            PestanaConEspera {
+            Pestana {
                 objectName: "expensesTab"
+                nombre: "Gastos"
+                elegida: pantalla.pestanaElegida
                 listo: estado.hayGastos
                 ListaDeReporte {
                     objectName: "listaDeGastos"
@@ -164,8 +173,10 @@ PaginaBase {
                     model: estado.gastos
                 }
             }
-            PestanaConEspera {
+            Pestana {
                 objectName: "profitAndLossTab"
+                nombre: "Balance"
+                elegida: pantalla.pestanaElegida
                 listo: estado.hayBalance
                 ListaDeReporte {
                     objectName: "listaDeBalance"
@@ -174,14 +185,21 @@ PaginaBase {
                     model: estado.balance
                 }
             }
-            ListaDeReporte {
-                objectName: "cashTab"
-                estado: pantalla.estado
-                model: estado.caja
+            Pestana {
+                nombre: "Caja"
+                elegida: pantalla.pestanaElegida
+                ListaDeReporte {
+                    objectName: "cashTab"
+                    anchors.fill: parent
+                    estado: pantalla.estado
+                    model: estado.caja
+                }
             }
-            PestanaConEspera {
+            Pestana {
                 id: inventario
                 objectName: "inventoryTab"
+                nombre: "Inventario"
+                elegida: pantalla.pestanaElegida
                 listo: estado.hayInventario
                 textoSinDatos: estado.ocupado ? "" : "No se pudo cargar el inventario"
                 readonly property bool enDosColumnas: width >= pantalla.anchoDeDosColumnas
@@ -241,12 +259,17 @@ PaginaBase {
         }
     }
 
-    // A tab that shows a centred progress indicator (or a text) until its report is there, and then
-    // its one child filling it.
-    component PestanaConEspera: Item {
+    // The view of the tab named `nombre`, shown while it is the one chosen (`elegida`). Until its
+    // report is there (`listo`) it shows a centred progress indicator, or a text, instead of its one
+    // child filling it.
+    component Pestana: Item {
         id: espera
-        property bool listo: false
+        required property string nombre
+        property string elegida
+        property bool listo: true
         property string textoSinDatos
+        anchors.fill: parent
+        visible: nombre === elegida
         default property alias contenido: cuerpo.data
 
         Item {

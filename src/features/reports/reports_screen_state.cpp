@@ -504,218 +504,240 @@ void ReportsScreenState::exportar(const QString &cual, QQuickItem *pestana) {
     Q_UNUSED(exportacion);
 }
 
+const ReportsScreenState::Pestana ReportsScreenState::kPestanas[] = {
+    {"Dashboard", nullptr},
+    {"Ventas", &ReportsScreenState::rehacerVentas},
+    {"Gastos", &ReportsScreenState::rehacerGastos},
+    {"Balance", &ReportsScreenState::rehacerBalance},
+    {"Caja", &ReportsScreenState::rehacerCaja},
+    {"Inventario", &ReportsScreenState::rehacerInventario},
+};
+
+QStringList ReportsScreenState::pestanas() {
+    QStringList nombres;
+    for (const Pestana &p : kPestanas)
+        nombres << QString::fromUtf8(p.nombre);
+    return nombres;
+}
+
 void ReportsScreenState::rehacer() {
+    for (const Pestana &p : kPestanas)
+        if (p.rehacer) (this->*p.rehacer)();
+    emit changed();
+}
+
+// "Ventas".
+void ReportsScreenState::rehacerVentas() {
     using Tramo = FilasDeReporte::Tramo;
     ReportsProvider *r = m_reports;
-
-    // Sales.
-    {
-        QList<Tramo> tramos;
-        if (r && r->salesSummary()) {
-            const SalesSummary &s = *r->salesSummary();
-            QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("ventas")), espacio(8),
-                                          filaDeTotal(QStringLiteral("ok"), monto(s.totalSales()),
-                                                      QString::number(s.orderCount()) +
-                                                          QStringLiteral(" órdenes · ticket promedio ") +
-                                                          monto(s.averageTicket()))};
-            if (const TarjetaSinCobro sc = reportes::sinCobro(s.cortesias(), s.noPagado()); !sc.vacia())
-                filas << espacio(8) << filaSinCobro(sc);
-            filas << espacio(8) << titulo(QStringLiteral("payments"), QStringLiteral("Por método de pago"));
-            for (const PaymentMethodAmount &p : s.byPaymentMethod())
-                filas << renglon(nombreDeFormaDePago(p.method()), {}, monto(p.amount()));
-            if (s.byBranch().size() > 1) {
-                filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
-                for (const BranchSales &b : s.byBranch())
-                    filas << renglon(b.branchName(),
-                                     QString::number(b.orderCount()) + QStringLiteral(" órdenes"),
-                                     monto(b.totalSales()));
-            }
-            filas << espacio(8)
-                  << titulo(QStringLiteral("restaurant_menu"), QStringLiteral("Productos más vendidos"));
-            for (const ProductSales &p : r->salesByProduct().mid(0, 10))
-                filas << renglon(p.productName(), QString::number(p.quantity()) + QStringLiteral(" unidades"),
-                                 monto(p.revenue()));
-            filas << espacio(8)
-                  << titulo(QStringLiteral("receipt_long"), QStringLiteral("Detalle de ventas"));
-            const QList<SalesLedgerEntry> libro = r->salesLedger();
-            if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin ventas en este período"));
-            tramos << FilasDeReporte::fijas(filas);
-            if (!libro.isEmpty())
-                tramos << FilasDeReporte::largo(libro.size(), libro.constData(), [libro](qsizetype i) {
-                    const SalesLedgerEntry &e = libro.at(i);
-                    return renglon(e.productName() + QStringLiteral(" × ") + QString::number(e.quantity()),
-                                   QStringLiteral("Orden #") + QString::number(e.orderNumber()) + kSeparador +
-                                       e.placeLabel() + kSeparador + e.paymentMethods(),
-                                   monto(e.lineTotal()));
-                });
+    QList<Tramo> tramos;
+    if (r && r->salesSummary()) {
+        const SalesSummary &s = *r->salesSummary();
+        QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("ventas")), espacio(8),
+                                      filaDeTotal(QStringLiteral("ok"), monto(s.totalSales()),
+                                                  QString::number(s.orderCount()) +
+                                                      QStringLiteral(" órdenes · ticket promedio ") +
+                                                      monto(s.averageTicket()))};
+        if (const TarjetaSinCobro sc = reportes::sinCobro(s.cortesias(), s.noPagado()); !sc.vacia())
+            filas << espacio(8) << filaSinCobro(sc);
+        filas << espacio(8) << titulo(QStringLiteral("payments"), QStringLiteral("Por método de pago"));
+        for (const PaymentMethodAmount &p : s.byPaymentMethod())
+            filas << renglon(nombreDeFormaDePago(p.method()), {}, monto(p.amount()));
+        if (s.byBranch().size() > 1) {
+            filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
+            for (const BranchSales &b : s.byBranch())
+                filas << renglon(b.branchName(), QString::number(b.orderCount()) + QStringLiteral(" órdenes"),
+                                 monto(b.totalSales()));
         }
-        m_ventas.poner(tramos);
-    }
-
-    // Expenses.
-    {
-        QList<Tramo> tramos;
-        if (r && r->expensesSummary()) {
-            const ExpensesSummary &s = *r->expensesSummary();
-            QString detalle = QStringLiteral("Total de gastos en el período");
-            if (s.porPagar() > 0) detalle += QStringLiteral(" · de estos se deben ") + monto(s.porPagar());
-            QList<RenglonDeReporte> filas{
-                filaDeExportar(QStringLiteral("gastos")), espacio(8),
-                filaDeTotal(QStringLiteral("alerta"), monto(s.total()), detalle), espacio(8),
-                titulo(QStringLiteral("category"), QStringLiteral("Por categoría"))};
-            for (const CategoryAmount &c : s.byCategory())
-                filas << renglon(c.categoryName(), {}, monto(c.amount()));
-            if (s.byBranch().size() > 1) {
-                filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
-                for (const BranchAmount &b : s.byBranch())
-                    filas << renglon(b.branchName(), {}, monto(b.amount()));
-            }
-            filas << espacio(16) << titulo(QStringLiteral("fact_check"), QStringLiteral("Detalle de gastos"));
-            filas << (r->expensesLedger().isEmpty() ? vacio(QStringLiteral("Sin gastos en este período"))
-                                                    : renglonDeTipo(QStringLiteral("libro")));
-            tramos << FilasDeReporte::fijas(filas);
-        }
-        m_gastos.poner(tramos);
-        m_libro.poner(r ? r->expensesLedger() : QList<ExpenseLedgerEntry>{});
-    }
-
-    // Balance.
-    {
-        QList<Tramo> tramos;
-        if (r && r->profitAndLoss()) {
-            const ProfitAndLoss &p = *r->profitAndLoss();
-            RenglonDeReporte balance = renglonDeTipo(QStringLiteral("balance"));
-            balance.tono = p.netProfit() >= 0 ? QStringLiteral("ok") : QStringLiteral("alerta");
-            balance.ventas = monto(p.sales());
-            balance.gastos = monto(-p.expenses());
-            balance.utilidad = monto(p.netProfit());
-            QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("balance")), espacio(8), balance};
-            if (const TarjetaSinCobro sc = reportes::sinCobro(p.cortesias(), p.noPagado()); !sc.vacia())
-                filas << espacio(8) << filaSinCobro(sc);
-            RenglonDeReporte pp = renglonDeTipo(QStringLiteral("porPagar"));
-            pp.porPagar = reportes::porPagar(p.porPagar());
-            filas << espacio(8) << pp;
-            if (p.byBranch().size() > 1) {
-                filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
-                for (const BranchProfitAndLoss &b : p.byBranch())
-                    filas << renglon(b.branchName(),
-                                     QStringLiteral("Ventas ") + monto(b.sales()) +
-                                         QStringLiteral(" · Gastos ") + monto(b.expenses()),
-                                     monto(b.netProfit()));
-            }
-            tramos << FilasDeReporte::fijas(filas);
-        }
-        m_balance.poner(tramos);
-    }
-
-    // Cash: shown before the first load too, with its empty texts.
-    {
-        QList<Tramo> tramos;
-        QList<RenglonDeReporte> filas{
-            filaDeExportar(QStringLiteral("caja")), espacio(8),
-            titulo(QStringLiteral("point_of_sale"), QStringLiteral("Sesiones de caja"))};
-        const QList<CashSessionSummary> sesiones = r ? r->cashSessions() : QList<CashSessionSummary>{};
-        if (sesiones.isEmpty())
-            filas << vacio(QStringLiteral("Sin sesiones de caja cerradas en este período"));
-        tramos << FilasDeReporte::fijas(filas);
-        // A year of two branches' drawers is hundreds of cards: made as the list shows them.
-        if (!sesiones.isEmpty())
-            tramos << FilasDeReporte::largo(sesiones.size(), sesiones.constData(), [sesiones](qsizetype i) {
-                const CashSessionSummary &s = sesiones.at(i);
-                RenglonDeReporte r = renglonDeTipo(QStringLiteral("sesion"));
-                r.titulo = s.branchName();
-                r.subtitulo = QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
-                              QStringLiteral(" · Contado ") + monto(s.countedClosingAmount());
-                r.monto = monto(s.difference());
-                r.tono = reportes::tonoDeDiferencia(s.difference());
-                return r;
-            });
-        filas.clear();
-        filas << espacio(16) << titulo(QStringLiteral("receipt"), QStringLiteral("Libro de caja (pagos)"));
-        const QList<CashLedgerEntry> libro = r ? r->cashLedger() : QList<CashLedgerEntry>{};
-        if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin pagos registrados en este período"));
+        filas << espacio(8)
+              << titulo(QStringLiteral("restaurant_menu"), QStringLiteral("Productos más vendidos"));
+        for (const ProductSales &p : r->salesByProduct().mid(0, 10))
+            filas << renglon(p.productName(), QString::number(p.quantity()) + QStringLiteral(" unidades"),
+                             monto(p.revenue()));
+        filas << espacio(8) << titulo(QStringLiteral("receipt_long"), QStringLiteral("Detalle de ventas"));
+        const QList<SalesLedgerEntry> libro = r->salesLedger();
+        if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin ventas en este período"));
         tramos << FilasDeReporte::fijas(filas);
         if (!libro.isEmpty())
             tramos << FilasDeReporte::largo(libro.size(), libro.constData(), [libro](qsizetype i) {
-                const CashLedgerEntry &e = libro.at(i);
-                QStringList sub{e.branchName(), e.receivedByName()};
-                if (e.nota() && !e.nota()->isEmpty()) sub << *e.nota();
-                return renglon(QStringLiteral("Orden #") + QString::number(e.orderNumber()) + kSeparador +
-                                   nombreDeFormaDePago(e.method()),
-                               sub.join(kSeparador), monto(e.amount()));
+                const SalesLedgerEntry &e = libro.at(i);
+                return renglon(e.productName() + QStringLiteral(" × ") + QString::number(e.quantity()),
+                               QStringLiteral("Orden #") + QString::number(e.orderNumber()) + kSeparador +
+                                   e.placeLabel() + kSeparador + e.paymentMethods(),
+                               monto(e.lineTotal()));
             });
-        m_caja.poner(tramos);
     }
+    m_ventas.poner(tramos);
+}
 
-    // Inventory: the valuation column, the movements column, and both in one list.
-    {
-        QList<Tramo> valuacion;
-        QList<Tramo> movimientos;
-        if (r && r->inventoryValuation()) {
-            const InventoryValuation &v = *r->inventoryValuation();
-            QList<RenglonDeReporte> filas{
-                titulo(QStringLiteral("inventory_2"), QStringLiteral("Valor actual, a hoy")), espacio(4)};
-            if (v.items().isEmpty()) {
-                filas << vacio(QStringLiteral("Sin insumos con stock"));
-            } else {
-                filas << filaDeTotal(QStringLiteral("acento"), monto(v.total()),
-                                     QStringLiteral("Valor total de inventario"))
-                      << espacio(8);
+// "Gastos": the summary, and the ledger's table.
+void ReportsScreenState::rehacerGastos() {
+    using Tramo = FilasDeReporte::Tramo;
+    ReportsProvider *r = m_reports;
+    QList<Tramo> tramos;
+    if (r && r->expensesSummary()) {
+        const ExpensesSummary &s = *r->expensesSummary();
+        QString detalle = QStringLiteral("Total de gastos en el período");
+        if (s.porPagar() > 0) detalle += QStringLiteral(" · de estos se deben ") + monto(s.porPagar());
+        QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("gastos")), espacio(8),
+                                      filaDeTotal(QStringLiteral("alerta"), monto(s.total()), detalle),
+                                      espacio(8),
+                                      titulo(QStringLiteral("category"), QStringLiteral("Por categoría"))};
+        for (const CategoryAmount &c : s.byCategory())
+            filas << renglon(c.categoryName(), {}, monto(c.amount()));
+        if (s.byBranch().size() > 1) {
+            filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
+            for (const BranchAmount &b : s.byBranch())
+                filas << renglon(b.branchName(), {}, monto(b.amount()));
+        }
+        filas << espacio(16) << titulo(QStringLiteral("fact_check"), QStringLiteral("Detalle de gastos"));
+        filas << (r->expensesLedger().isEmpty() ? vacio(QStringLiteral("Sin gastos en este período"))
+                                                : renglonDeTipo(QStringLiteral("libro")));
+        tramos << FilasDeReporte::fijas(filas);
+    }
+    m_gastos.poner(tramos);
+    m_libro.poner(r ? r->expensesLedger() : QList<ExpenseLedgerEntry>{});
+}
+
+// "Balance".
+void ReportsScreenState::rehacerBalance() {
+    using Tramo = FilasDeReporte::Tramo;
+    ReportsProvider *r = m_reports;
+    QList<Tramo> tramos;
+    if (r && r->profitAndLoss()) {
+        const ProfitAndLoss &p = *r->profitAndLoss();
+        RenglonDeReporte balance = renglonDeTipo(QStringLiteral("balance"));
+        balance.tono = p.netProfit() >= 0 ? QStringLiteral("ok") : QStringLiteral("alerta");
+        balance.ventas = monto(p.sales());
+        balance.gastos = monto(-p.expenses());
+        balance.utilidad = monto(p.netProfit());
+        QList<RenglonDeReporte> filas{filaDeExportar(QStringLiteral("balance")), espacio(8), balance};
+        if (const TarjetaSinCobro sc = reportes::sinCobro(p.cortesias(), p.noPagado()); !sc.vacia())
+            filas << espacio(8) << filaSinCobro(sc);
+        RenglonDeReporte pp = renglonDeTipo(QStringLiteral("porPagar"));
+        pp.porPagar = reportes::porPagar(p.porPagar());
+        filas << espacio(8) << pp;
+        if (p.byBranch().size() > 1) {
+            filas << espacio(8) << titulo(QStringLiteral("store"), QStringLiteral("Por sucursal"));
+            for (const BranchProfitAndLoss &b : p.byBranch())
+                filas << renglon(b.branchName(),
+                                 QStringLiteral("Ventas ") + monto(b.sales()) + QStringLiteral(" · Gastos ") +
+                                     monto(b.expenses()),
+                                 monto(b.netProfit()));
+        }
+        tramos << FilasDeReporte::fijas(filas);
+    }
+    m_balance.poner(tramos);
+}
+
+// "Caja": shown before the first load too, with its empty texts.
+void ReportsScreenState::rehacerCaja() {
+    using Tramo = FilasDeReporte::Tramo;
+    ReportsProvider *r = m_reports;
+    QList<Tramo> tramos;
+    QList<RenglonDeReporte> filas{
+        filaDeExportar(QStringLiteral("caja")), espacio(8),
+        titulo(QStringLiteral("point_of_sale"), QStringLiteral("Sesiones de caja"))};
+    const QList<CashSessionSummary> sesiones = r ? r->cashSessions() : QList<CashSessionSummary>{};
+    if (sesiones.isEmpty()) filas << vacio(QStringLiteral("Sin sesiones de caja cerradas en este período"));
+    tramos << FilasDeReporte::fijas(filas);
+    // A year of two branches' drawers is hundreds of cards: made as the list shows them.
+    if (!sesiones.isEmpty())
+        tramos << FilasDeReporte::largo(sesiones.size(), sesiones.constData(), [sesiones](qsizetype i) {
+            const CashSessionSummary &s = sesiones.at(i);
+            RenglonDeReporte r = renglonDeTipo(QStringLiteral("sesion"));
+            r.titulo = s.branchName();
+            r.subtitulo = QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
+                          QStringLiteral(" · Contado ") + monto(s.countedClosingAmount());
+            r.monto = monto(s.difference());
+            r.tono = reportes::tonoDeDiferencia(s.difference());
+            return r;
+        });
+    filas.clear();
+    filas << espacio(16) << titulo(QStringLiteral("receipt"), QStringLiteral("Libro de caja (pagos)"));
+    const QList<CashLedgerEntry> libro = r ? r->cashLedger() : QList<CashLedgerEntry>{};
+    if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin pagos registrados en este período"));
+    tramos << FilasDeReporte::fijas(filas);
+    if (!libro.isEmpty())
+        tramos << FilasDeReporte::largo(libro.size(), libro.constData(), [libro](qsizetype i) {
+            const CashLedgerEntry &e = libro.at(i);
+            QStringList sub{e.branchName(), e.receivedByName()};
+            if (e.nota() && !e.nota()->isEmpty()) sub << *e.nota();
+            return renglon(QStringLiteral("Orden #") + QString::number(e.orderNumber()) + kSeparador +
+                               nombreDeFormaDePago(e.method()),
+                           sub.join(kSeparador), monto(e.amount()));
+        });
+    m_caja.poner(tramos);
+}
+
+// "Inventario": the valuation column, the movements column, and both in one list.
+void ReportsScreenState::rehacerInventario() {
+    using Tramo = FilasDeReporte::Tramo;
+    ReportsProvider *r = m_reports;
+    QList<Tramo> valuacion;
+    QList<Tramo> movimientos;
+    if (r && r->inventoryValuation()) {
+        const InventoryValuation &v = *r->inventoryValuation();
+        QList<RenglonDeReporte> filas{
+            titulo(QStringLiteral("inventory_2"), QStringLiteral("Valor actual, a hoy")), espacio(4)};
+        if (v.items().isEmpty()) {
+            filas << vacio(QStringLiteral("Sin insumos con stock"));
+        } else {
+            filas << filaDeTotal(QStringLiteral("acento"), monto(v.total()),
+                                 QStringLiteral("Valor total de inventario"))
+                  << espacio(8);
+        }
+        valuacion << FilasDeReporte::fijas(filas);
+        const QList<InventoryValuationItem> items = v.items();
+        if (!items.isEmpty())
+            valuacion << FilasDeReporte::largo(items.size(), items.constData(), [items](qsizetype i) {
+                const InventoryValuationItem &it = items.at(i);
+                return renglon(it.ingredientName(),
+                               decimalCorto(it.currentStock()) + QLatin1Char(' ') + it.unit() + kSeparador +
+                                   it.branchName(),
+                               monto(it.value()));
+            });
+
+        const QList<InventoryMovementEntry> lista = r->inventoryMovements();
+        if (!m_diasHechos || lista.constData() != m_movimientosAgrupados.constData() ||
+            lista.size() != m_movimientosAgrupados.size()) {
+            m_movimientosAgrupados = lista;
+            m_dias = reportes::movimientosPorDia(lista, reloj::ahora());
+            m_diasHechos = true;
+        }
+        QList<RenglonDeReporte> cabeza{
+            titulo(QStringLiteral("swap_vert"), QStringLiteral("Entradas y salidas del período")),
+            espacio(4)};
+        if (lista.isEmpty()) cabeza << vacio(QStringLiteral("Sin movimientos de inventario en este período"));
+        movimientos << FilasDeReporte::fijas(cabeza);
+        if (!lista.isEmpty()) {
+            // Each day is its heading and then its movements: one list of positions, -1 for a heading.
+            struct Lugar {
+                qsizetype dia;
+                qsizetype movimiento;
+            };
+            QList<Lugar> lugares;
+            lugares.reserve(lista.size() + m_dias.size());
+            for (qsizetype d = 0; d < m_dias.size(); ++d) {
+                lugares.append({d, -1});
+                for (qsizetype i : m_dias.at(d).indices)
+                    lugares.append({d, i});
             }
-            valuacion << FilasDeReporte::fijas(filas);
-            const QList<InventoryValuationItem> items = v.items();
-            if (!items.isEmpty())
-                valuacion << FilasDeReporte::largo(items.size(), items.constData(), [items](qsizetype i) {
-                    const InventoryValuationItem &it = items.at(i);
-                    return renglon(it.ingredientName(),
-                                   decimalCorto(it.currentStock()) + QLatin1Char(' ') + it.unit() +
-                                       kSeparador + it.branchName(),
-                                   monto(it.value()));
+            const QList<reportes::DiaDeMovimientos> dias = m_dias;
+            movimientos << FilasDeReporte::largo(
+                lugares.size(), lista.constData(), [lista, dias, lugares](qsizetype i) {
+                    const Lugar &l = lugares.at(i);
+                    return l.movimiento < 0 ? reportes::encabezadoDeDia(dias.at(l.dia))
+                                            : reportes::filaDeMovimiento(lista.at(l.movimiento));
                 });
-
-            const QList<InventoryMovementEntry> lista = r->inventoryMovements();
-            if (!m_diasHechos || lista.constData() != m_movimientosAgrupados.constData() ||
-                lista.size() != m_movimientosAgrupados.size()) {
-                m_movimientosAgrupados = lista;
-                m_dias = reportes::movimientosPorDia(lista, reloj::ahora());
-                m_diasHechos = true;
-            }
-            QList<RenglonDeReporte> cabeza{
-                titulo(QStringLiteral("swap_vert"), QStringLiteral("Entradas y salidas del período")),
-                espacio(4)};
-            if (lista.isEmpty())
-                cabeza << vacio(QStringLiteral("Sin movimientos de inventario en este período"));
-            movimientos << FilasDeReporte::fijas(cabeza);
-            if (!lista.isEmpty()) {
-                // Each day is its heading and then its movements: one list of positions, -1 for a heading.
-                struct Lugar {
-                    qsizetype dia;
-                    qsizetype movimiento;
-                };
-                QList<Lugar> lugares;
-                lugares.reserve(lista.size() + m_dias.size());
-                for (qsizetype d = 0; d < m_dias.size(); ++d) {
-                    lugares.append({d, -1});
-                    for (qsizetype i : m_dias.at(d).indices)
-                        lugares.append({d, i});
-                }
-                const QList<reportes::DiaDeMovimientos> dias = m_dias;
-                movimientos << FilasDeReporte::largo(
-                    lugares.size(), lista.constData(), [lista, dias, lugares](qsizetype i) {
-                        const Lugar &l = lugares.at(i);
-                        return l.movimiento < 0 ? reportes::encabezadoDeDia(dias.at(l.dia))
-                                                : reportes::filaDeMovimiento(lista.at(l.movimiento));
-                    });
-            }
         }
-        m_valuacion.poner(valuacion);
-        m_movimientos.poner(movimientos);
-        QList<Tramo> todo;
-        if (!valuacion.isEmpty()) {
-            todo << FilasDeReporte::fijas({filaDeExportar(QStringLiteral("inventario")), espacio(8)})
-                 << valuacion << FilasDeReporte::fijas({espacio(20)}) << movimientos;
-        }
-        m_inventario.poner(todo);
     }
-    emit changed();
+    m_valuacion.poner(valuacion);
+    m_movimientos.poner(movimientos);
+    QList<Tramo> todo;
+    if (!valuacion.isEmpty()) {
+        todo << FilasDeReporte::fijas({filaDeExportar(QStringLiteral("inventario")), espacio(8)}) << valuacion
+             << FilasDeReporte::fijas({espacio(20)}) << movimientos;
+    }
+    m_inventario.poner(todo);
 }

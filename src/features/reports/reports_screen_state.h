@@ -253,13 +253,15 @@ private:
     reportes::TotalesDelLibro m_totales;
 };
 
-// The reports page: the period bar's texts and choices, the rows of the five tabs beside the
-// dashboard, and the exports, whose message is shown only while their tab still is.
+// The reports page: its tabs by name, the period bar's texts and choices, the rows of the five tabs
+// beside the dashboard, and the exports, whose message is shown only while their tab still is.
 class ReportsScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ReportsProvider *reports READ reports WRITE setReports NOTIFY serviciosCambiaron REQUIRED)
     Q_PROPERTY(BranchProvider *branches READ branches WRITE setBranches NOTIFY serviciosCambiaron)
+    // The tabs' names in the bar's order; each of the page's tabs is found by its name.
+    Q_PROPERTY(QStringList pestanas READ pestanas CONSTANT)
     // "2025-03-01 a 2025-03-14".
     Q_PROPERTY(QString periodo READ periodo NOTIFY changed)
     // The "Sucursal" field is there only with more than one branch.
@@ -294,6 +296,7 @@ public:
     [[nodiscard]] BranchProvider *branches() const { return m_branches; }
     void setBranches(BranchProvider *valor);
 
+    [[nodiscard]] static QStringList pestanas();
     [[nodiscard]] QString periodo() const;
     [[nodiscard]] bool conSucursales() const;
     [[nodiscard]] QStringList sucursales() const;
@@ -334,7 +337,20 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
+    // A tab and the piece that writes its rows again (none for the dashboard, which reads the holder).
+    struct Pestana {
+        const char *nombre;
+        void (ReportsScreenState::*rehacer)();
+    };
+    static const Pestana kPestanas[];
+
+    // Every tab's rows again, then changed().
     void rehacer();
+    void rehacerVentas();
+    void rehacerGastos();
+    void rehacerBalance();
+    void rehacerCaja();
+    void rehacerInventario();
     QCoro::Task<void> exportarYAvisar(ReportsProvider::Exportacion cual, QPointer<QQuickItem> pestana);
 
     QPointer<ReportsProvider> m_reports;

@@ -23,9 +23,7 @@ class ReservationsProvider : public QObject {
     // ReservationModel values keyed by id, in the reply's order.
     Q_PROPERTY(ModeloDeListaBase *reservations READ modeloDeReservas CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    // Why the latest load failed; "" once one succeeds.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
-    // The same load for the shared face of the agenda.
+    // The load, for the shared face of the agenda; its error says why the latest one failed.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
@@ -37,7 +35,6 @@ public:
     [[nodiscard]] const QList<ReservationModel> &reservations() const { return m_filas.valores(); }
     // While any load runs, an older one whose reply will not be applied included.
     [[nodiscard]] bool isLoading() const { return m_carga.algunaEnCurso(); }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/reservations?branchId=..." with "&from=" and "&to=" when given (UTC ISO-8601, every value
@@ -50,7 +47,7 @@ public:
     // window, the others with the window given. A refused or unanswered change reaches the caller and
     // reloads nothing. A reload that fails after a stored change does not fail the change (it is
     // booked: reporting it as failed would invite booking it twice); its reason stays in
-    // errorDeCarga for the list to show.
+    // the carga's error for the list to show.
 
     // POST "/reservations": "branchId", then "tableId" only with a table, "customerName",
     // "customerPhone", "partySize", "reservedFor" and "notes" only when not empty, in this order.
@@ -85,10 +82,10 @@ signals:
 
 private:
     void limpiar();
-    // The load; its failure is kept in errorDeCarga and returned.
+    // The load; its failure is kept in the carga and returned.
     QCoro::Task<Respuesta<void>> leer(QString ruta);
     // A change, then (once it is stored and the session lasts) the reload of that window, whose
-    // failure stays in errorDeCarga only.
+    // failure stays in the carga only.
     QCoro::Task<void> cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
                                        std::optional<QDateTime> from, std::optional<QDateTime> to);
     [[nodiscard]] ModeloDeListaBase *modeloDeReservas() { return &m_filas; }

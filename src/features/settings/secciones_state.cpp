@@ -99,10 +99,10 @@ void SeccionesState::setSettings(TenantSettingsProvider *settings) {
 void SeccionesState::copiarSiEstan() {
     if (m_copiadas || !m_settings) return;
     if (!m_settings->loaded()) {
+        const EstadoDeCarga *carga = m_settings->carga();
         const std::optional<QString> error =
-            m_settings->loadError()
-                ? std::optional(QStringLiteral("No se pudo cargar: ") + *m_settings->loadError())
-                : std::nullopt;
+            carga->fallida() ? std::optional(QStringLiteral("No se pudo cargar: ") + carga->error())
+                             : std::nullopt;
         if (error != m_error) {
             m_error = error;
             emit changed();

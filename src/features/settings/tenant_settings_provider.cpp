@@ -138,11 +138,6 @@ QVariantList TenantSettingsProvider::supportedCurrenciesParaQml() const {
     return listaParaQml(m_ajustes.supportedCurrencies);
 }
 
-std::optional<QString> TenantSettingsProvider::loadError() const {
-    if (!m_carga.fallida() || m_errorSuperado) return std::nullopt;
-    return m_carga.error();
-}
-
 void TenantSettingsProvider::aplicar(const QJsonValue &reply) {
     guardarLectura(leer(reply));
 }
@@ -153,7 +148,6 @@ void TenantSettingsProvider::guardarLectura(const Lectura &lectura) {
     m_ajustes.kitchenDayStartHour = hora;
     m_horaRecibida = lectura.horaRecibida;
     m_loaded = true;
-    m_errorSuperado = true;
     Money::setSimbolo(lectura.simbolo);
     Money::setDecimales(lectura.decimales);
     emit changed();
@@ -165,7 +159,6 @@ QCoro::Task<TenantSettingsProvider::Lectura> TenantSettingsProvider::pedirAjuste
 }
 
 QCoro::Task<void> TenantSettingsProvider::load() {
-    m_errorSuperado = false;
     auto lectura =
         m_carga.correr<Lectura>(pedirAjustes(m_api), [this](const Lectura &leida) { guardarLectura(leida); });
     const Respuesta<Lectura> r = co_await std::move(lectura);

@@ -68,9 +68,8 @@ class TenantSettingsProvider : public QObject {
     // A reply of this session has been applied: until then the fields hold the start values, which
     // a form must not save as if they were the restaurant's.
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    // Message of the last failed `load`; "" once a load starts or a reply is applied.
-    Q_PROPERTY(QString loadError READ loadErrorParaQml NOTIFY changed)
-    Q_PROPERTY(bool hasLoadError READ hasLoadError NOTIFY changed)
+    // The `load`: its error is the last failed one's message, "" once a load starts or succeeds.
+    Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
     // Every field with its value before the first load.
@@ -115,8 +114,7 @@ public:
     [[nodiscard]] const std::optional<int> &horaDeInicioRecibida() const { return m_horaRecibida; }
     [[nodiscard]] bool isLoading() const { return m_carga.algunaEnCurso(); }
     [[nodiscard]] bool loaded() const { return m_loaded; }
-    [[nodiscard]] std::optional<QString> loadError() const;
-    [[nodiscard]] bool hasLoadError() const { return loadError().has_value(); }
+    [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // Each completes when the reply is applied; a refusal, no answer or an unreadable reply reaches
     // the caller and changes nothing.
@@ -163,15 +161,12 @@ private:
     [[nodiscard]] QString addressParaQml() const { return m_ajustes.address.value_or(QString()); }
     [[nodiscard]] QString phoneParaQml() const { return m_ajustes.phone.value_or(QString()); }
     [[nodiscard]] QVariantList supportedCurrenciesParaQml() const;
-    [[nodiscard]] QString loadErrorParaQml() const { return loadError().value_or(QString()); }
 
     ApiClient &m_api;
     Ajustes m_ajustes;
     bool m_loaded = false;
     std::optional<int> m_horaRecibida;
     EstadoDeCarga m_carga;
-    // A reply applied after the last failed load (a save's) leaves no load error standing.
-    bool m_errorSuperado = false;
     // Replaced at every sign-out: a save's reply of an earlier session is not applied (it is the
     // owner the save's answer is awaited for).
     QObject *m_sesion = nullptr;

@@ -35,14 +35,13 @@ struct ResultadoDeSerie {
 //
 // Every change sends its request and, once it is stored, reloads. A refused or unanswered change
 // reaches the caller and reloads nothing; a reload that fails after a stored change does not fail the
-// change (reporting it as failed would invite doing it twice): its reason stays in errorDeCarga.
+// change (reporting it as failed would invite doing it twice): its reason stays in the carga.
 // A sign-out empties both lists and drops replies that arrive after it.
 class ShiftsProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    // Why the latest shift load failed; "" once one succeeds.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
-    // The same shift load for the shared face of the screen that shows the list.
+    // The shift load for the shared face of the screen that shows the list; its error says why the
+    // latest one failed.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
@@ -52,7 +51,6 @@ public:
     [[nodiscard]] const QList<ShiftModel> &shifts() const { return m_shifts; }
     [[nodiscard]] const QList<EmployeeOption> &employees() const { return m_employees; }
     [[nodiscard]] bool isLoading() const { return m_carga.ocupado(); }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/shifts?branchId=...", then "from", "to" and "userId" when given, every value
@@ -84,10 +82,10 @@ signals:
 
 private:
     void limpiar();
-    // The load; its failure is kept in errorDeCarga and returned.
+    // The load; its failure is kept in the carga and returned.
     QCoro::Task<Respuesta<void>> leer(QString ruta);
     // A change, then (once it is stored and the session lasts) the reload, whose failure stays in
-    // errorDeCarga only. The change's reply comes back.
+    // the carga only. The change's reply comes back.
     QCoro::Task<QJsonValue> cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
                                              FiltroDeTurnos filtro);
     QCoro::Task<void> marcar(QByteArray verbo, QString ruta, QString branchId, FiltroDeTurnos filtro);

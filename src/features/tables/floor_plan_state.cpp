@@ -123,7 +123,7 @@ bool FloorPlanState::puedeVerReservas() const {
 
 QString FloorPlanState::errorSinMesas() const {
     if (!m_tables || m_tables->loading() || !m_tables->tables().isEmpty()) return {};
-    return m_tables->errorDeCarga();
+    return m_tables->carga()->error();
 }
 
 bool FloorPlanState::ocupado() const {

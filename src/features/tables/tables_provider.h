@@ -25,9 +25,8 @@ class TablesProvider : public QObject {
     // RestaurantTableModel values keyed by id, in natural order of name.
     Q_PROPERTY(ModeloDeListaBase *tables READ modeloDeMesas CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // Why the last load showed neither the server's list nor a copy of it; "" after a good one.
-    Q_PROPERTY(QString errorDeCarga READ errorDeCarga NOTIFY changed)
-    // The loads for the shared face; its "Reintentar" reads the last branch's tables again.
+    // The loads for the shared face; its "Reintentar" reads the last branch's tables again. Its error
+    // says why the last load showed neither the server's list nor a copy of it.
     Q_PROPERTY(EstadoDeCarga *carga READ carga CONSTANT)
 
 public:
@@ -40,7 +39,6 @@ public:
 
     [[nodiscard]] const QList<RestaurantTableModel> &tables() const { return m_filas.valores(); }
     [[nodiscard]] bool loading() const { return m_carga.ocupado(); }
-    [[nodiscard]] const QString &errorDeCarga() const { return m_carga.error(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     // "tables." + the branch id of the last load started ("" before any).
     [[nodiscard]] const QString &cacheKey() const { return m_cacheKey; }

@@ -2,6 +2,7 @@
 // the selection rules, a failed load kept apart from an empty list, the sign-out, and the creation of
 // a branch with the first-branch form's logic.
 #include "core/app_exceptions.h"
+#include "core/carga.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "features/auth/auth_provider.h"
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(esperar(branches->loadBranches()).ok());
         QVERIFY(branches->branches().isEmpty());
         QVERIFY(branches->loaded());
-        QVERIFY(!branches->hasLoadError());
+        QVERIFY(!branches->carga()->fallida());
         QVERIFY(!branches->hasSelectedBranch());
     }
 
@@ -228,8 +229,8 @@ private slots:
 
             auto r = esperar(branches->loadBranches());
             QVERIFY(!r.ok());
-            QVERIFY(branches->hasLoadError());
-            QCOMPARE(branches->loadError().value_or(QString()), r.mensaje());
+            QVERIFY(branches->carga()->fallida());
+            QCOMPARE(branches->carga()->error(), r.mensaje());
             if (!mensaje.isEmpty()) QCOMPARE(r.mensaje(), mensaje);
             QVERIFY(!branches->isLoading());
             QCOMPARE(branches->loaded(), cargadaAntes);
@@ -244,7 +245,7 @@ private slots:
             api.setTimeLimits(8s, 60s);
             b.control("DELETE", QStringLiteral("/__test/scripts"));
             auto otra = branches->loadBranches();
-            QVERIFY(!branches->hasLoadError());
+            QVERIFY(!branches->carga()->fallida());
             QVERIFY(esperar(std::move(otra)).ok());
             QVERIFY(branches->loaded());
             QCOMPARE(branches->branches().size(), 2);
@@ -287,7 +288,7 @@ private slots:
         // A failed reload leaves a message the next person must not see either.
         b.script({{"method", "GET"}, {"path", "/branches"}, {"status", 503}, {"times", 1}});
         QVERIFY(!esperar(branches->loadBranches()).ok());
-        QVERIFY(branches->hasLoadError());
+        QVERIFY(branches->carga()->fallida());
 
         QSignalSpy cambios(branches.get(), &BranchProvider::changed);
         if (otraPersonaSinSalir) {
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(branches->branches().isEmpty());
         QVERIFY(!branches->hasSelectedBranch());
         QVERIFY(!branches->loaded());
-        QVERIFY(!branches->hasLoadError());
+        QVERIFY(!branches->carga()->fallida());
         QVERIFY(!branches->isLoading());
     }
 
@@ -378,7 +379,7 @@ private slots:
         b.script({{"method", "GET"}, {"path", "/branches"}, {"status", 502}, {"times", 1}});
         auto r = esperar(branches->createBranch(QStringLiteral("Sur")));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
-        QCOMPARE(branches->loadError().value_or(QString()), QStringLiteral("Error de red (502)"));
+        QCOMPARE(branches->carga()->error(), QStringLiteral("Error de red (502)"));
         QVERIFY(branches->branches().isEmpty());
         QVERIFY(esperar(branches->loadBranches()).ok());
         QCOMPARE(branches->branches().size(), 1);

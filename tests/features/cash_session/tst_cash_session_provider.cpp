@@ -133,7 +133,7 @@ private slots:
             QVERIFY(r.lanzo<DecodingException>());
             QCOMPARE(cajas->currentId(), QStringLiteral("antes"));
             QVERIFY(cajas->conocida());
-            QVERIFY(!cajas->errorDeCarga().isEmpty());
+            QVERIFY(!cajas->carga()->error().isEmpty());
         }
     }
 
@@ -160,7 +160,7 @@ private slots:
         const auto r = esperar(std::move(tarea));
         QVERIFY(r.lanzo<ApiException>());
         QVERIFY(!cajas->conocida());
-        QCOMPARE(cajas->errorDeCarga(), QStringLiteral("Caída"));
+        QCOMPARE(cajas->carga()->error(), QStringLiteral("Caída"));
         // Nothing held: closing sends nothing.
         b.clearRequests();
         QVERIFY(!esperar(cajas->close(std::nullopt, 0.0)).ok());

@@ -122,10 +122,11 @@ QJsonObject con(QJsonObject base, const QString &parte, const QString &clave, co
     return base;
 }
 
-QStringList etiquetas(const QVariantList &filas, const char *clave = "etiqueta") {
+// One text of every row of a report's list.
+template <class Fila> QStringList etiquetas(const QList<Fila> &filas, QString Fila::*campo) {
     QStringList out;
-    for (const QVariant &f : filas)
-        out << f.toMap().value(QLatin1String(clave)).toString();
+    for (const Fila &f : filas)
+        out << f.*campo;
     return out;
 }
 
@@ -489,13 +490,14 @@ private slots:
         QCOMPARE(estado.contado(), contado);
         QCOMPARE(estado.diferencia(), diferencia);
         QCOMPARE(estado.descuadre(), descuadre);
-        QCOMPARE(etiquetas(estado.entradas()), entradas);
-        QCOMPARE(etiquetas(estado.gastos(), "detalle"), gastos);
-        QCOMPARE(etiquetas(estado.movimientos(), "segunda"), movimientos);
-        QCOMPARE(etiquetas(estado.sinCobro()),
+        QCOMPARE(etiquetas(estado.entradas(), &FilaDelInforme::etiqueta), entradas);
+        QCOMPARE(etiquetas(estado.gastos(), &GastoDelInforme::detalle), gastos);
+        QCOMPARE(etiquetas(estado.movimientos(), &MovimientoDelInforme::segunda), movimientos);
+        QCOMPARE(etiquetas(estado.sinCobro(), &FilaDelInforme::etiqueta),
                  (QStringList{"Cortesía (1) · no es venta", "Otro (2) · no es venta"}));
-        QCOMPARE(etiquetas(estado.desgloseDeApertura(), "cuenta"), (QStringList{"× 2", "× 1"}));
-        QCOMPARE(etiquetas(estado.desgloseDeApertura(), "monto"),
+        QCOMPARE(etiquetas(estado.desgloseDeApertura(), &FilaDeDesglose::cuenta),
+                 (QStringList{"× 2", "× 1"}));
+        QCOMPARE(etiquetas(estado.desgloseDeApertura(), &FilaDeDesglose::monto),
                  (QStringList{Money::format(40000), Money::format(10000)}));
         QVERIFY(estado.desgloseDeCierre().isEmpty());
     }

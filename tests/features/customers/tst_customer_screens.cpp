@@ -278,7 +278,7 @@ private slots:
         e->cargar();
         QTRY_VERIFY(e->hayCliente());
         QCOMPARE(e->titulo(), QString("Ana Rojas"));
-        QCOMPARE(e->compras(), QVariantList());
+        QCOMPARE(e->compras(), QList<FilaDeCompra>());
     }
 
     // Twelve movements show the first eight, as received; an amount of 0 reads "−" in the alert colour.
@@ -297,18 +297,17 @@ private slots:
         b.control("POST", "/__test/seed", QJsonObject{{"balanceMovements", movs}});
         auto e = detalle("cust-luis");
         QTRY_COMPARE(e->todosLosMovimientos().size(), 13);
-        const QVariantList filas = e->movimientos();
+        const QList<FilaDeMovimientoDeSaldo> filas = e->movimientos();
         QCOMPARE(filas.size(), 8);
-        const QVariantMap primera = filas.first().toMap();
-        QCOMPARE(primera.value("descripcion").toString(), QString("Mov 0"));
-        QCOMPARE(primera.value("monto").toString(), QString("\u2212") + Money::format(0));
-        QCOMPARE(primera.value("positivo").toBool(), false);
+        const FilaDeMovimientoDeSaldo primera = filas.first();
+        QCOMPARE(primera.descripcion, QString("Mov 0"));
+        QCOMPARE(primera.monto, QString("\u2212") + Money::format(0));
+        QCOMPARE(primera.positivo, false);
         const QDate dia =
             QDateTime::fromString("2025-03-20T15:00:00.000Z", Qt::ISODateWithMs).toLocalTime().date();
-        QCOMPARE(primera.value("detalle").toString(),
-                 QString("%1/%2/%3 · ").arg(dia.day()).arg(dia.month()).arg(dia.year()) +
-                     "Luisa Fernanda Mora");
-        QCOMPARE(filas.at(2).toMap().value("monto").toString(), "+" + Money::format(1000));
+        QCOMPARE(primera.detalle, QString("%1/%2/%3 · ").arg(dia.day()).arg(dia.month()).arg(dia.year()) +
+                                      "Luisa Fernanda Mora");
+        QCOMPARE(filas.at(2).monto, "+" + Money::format(1000));
     }
 
     void nuevoCliente_data() {

@@ -206,7 +206,7 @@ private slots:
         recargar();
         QCOMPARE(b.requests(QStringLiteral("method=GET")).size(), 2);
         QVERIFY(estado->vacia());
-        QCOMPARE(estado->errorDeCarga(), QString());
+        QCOMPARE(estado->falloALaVista(), QString());
 
         estado->setBranchId(QString());
         b.clearRequests();
@@ -232,11 +232,11 @@ private slots:
                   {"body", QJsonObject{{"message", "Se cayó"}}}});
         recargar();
         QVERIFY(estado->vacia());
-        QCOMPARE(estado->errorDeCarga(), QStringLiteral("Se cayó"));
+        QCOMPARE(estado->falloALaVista(), QStringLiteral("Se cayó"));
 
         b.control("POST", QStringLiteral("/__test/demo/domicilios"));
         recargar();
-        QCOMPARE(estado->errorDeCarga(), QString());
+        QCOMPARE(estado->falloALaVista(), QString());
         QCOMPARE(estado->filasDeLaLista().size(), 6);
 
         b.script({{"method", "GET"},
@@ -246,7 +246,7 @@ private slots:
                   {"body", QJsonObject{{"message", "Otra vez"}}}});
         recargar();
         QCOMPARE(estado->filasDeLaLista().size(), 6);
-        QCOMPARE(estado->errorDeCarga(), QString());
+        QCOMPARE(estado->falloALaVista(), QString());
     }
 
     // --- "Entregado" ---

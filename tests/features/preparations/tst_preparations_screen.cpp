@@ -11,6 +11,7 @@
 #include "core/ui/app_theme.h"
 #include "features/auth/auth_provider.h"
 #include "features/inventory/inventory_provider.h"
+#include "features/preparations/preparations_state.h"
 #include "support/await_task.h"
 #include "support/cara_del_fallo.h"
 #include "support/grupo_de_pruebas.h"
@@ -120,7 +121,7 @@ class TestPreparationsScreen : public PantallaSobreLaApp {
     QStringList etiquetas(const QVariantList &candidatos) const {
         QStringList out;
         for (const QVariant &c : candidatos)
-            out << c.toMap().value("etiqueta").toString();
+            out << c.value<CandidatoDeReceta>().etiqueta;
         return out;
     }
     void conPreparaciones(const QJsonArray &lista) {
@@ -299,7 +300,7 @@ private slots:
         QVariantList lista = dialogo("dialogoReceta")->property("lista").toList();
         for (const Ingredient &i : inventario().ingredients())
             if (i.id() != "prep-hogao" && i.id() != "ing-tomate")
-                lista.push_back(QVariantMap{{"componentId", i.id()}, {"quantity", 1.0}});
+                lista.push_back(QVariant::fromValue(ComponenteDeReceta{i.id(), 1.0}));
         dialogo("dialogoReceta")->setProperty("lista", lista);
         v->pulsar(enLaVentana("agregarInsumo"));
         // Kept as it was: without it the later "aceptar" was seen to go unanswered under load; its

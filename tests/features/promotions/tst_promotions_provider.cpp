@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(cambios.count(), 2);
         QVERIFY(!promos->loading());
         QCOMPARE(ids(promos->promotions()), kSembradas);
-        QCOMPARE(promos->loadError(), std::optional<QString>(r.mensaje()));
+        QCOMPARE(promos->carga()->error(), r.mensaje());
     }
 
     void theBodyOfACreation_data() {
@@ -221,7 +221,7 @@ private slots:
         const auto r = esperar(promos->create(d));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QCOMPARE(*r.valor, std::optional<QString>(QStringLiteral("Mantenimiento")));
-        QCOMPARE(promos->loadError(), std::optional<QString>(QStringLiteral("Mantenimiento")));
+        QCOMPARE(promos->carga()->error(), QStringLiteral("Mantenimiento"));
         QCOMPARE(ids(promos->promotions()), kSembradas);
         QCOMPARE(enElServidor(), kSembradas.size() + 1);
         QCOMPARE(pedidos("POST", "/promotions").size(), 1);

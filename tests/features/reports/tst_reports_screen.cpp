@@ -577,13 +577,13 @@ private slots:
         QTRY_VERIFY(!reportes().loading());
         QCOMPARE(v->texto("errorDeCarga"),
                  QStringLiteral("No se pudieron cargar los reportes: El servidor no responde"));
-        QCOMPARE(pagina()->property("pestanaElegida").toInt(), 4);
+        QCOMPARE(pagina()->property("pestanaElegida").toString(), QStringLiteral("Caja"));
         v->pulsar("botonReintentar");
         QTRY_VERIFY(!v->visible("falloDeCarga"));
         QTRY_VERIFY(!reportes().loading());
         QCOMPARE(pedidos("/reports/expenses-summary").size(), 2);
         QCOMPARE(reportes().expensesSummary()->total(), 380000.0);
-        QCOMPARE(pagina()->property("pestanaElegida").toInt(), 4);
+        QCOMPARE(pagina()->property("pestanaElegida").toString(), QStringLiteral("Caja"));
     }
 
     // Before any load has succeeded: the sales, expenses and balance tabs wait, the cash tab shows its
@@ -627,7 +627,7 @@ private slots:
         v->pulsar("botonVolver");
         QTRY_COMPARE(v->profundidad(), 1);
         QTRY_VERIFY(v->quieto());
-        QCOMPARE(pagina()->property("pestanaElegida").toInt(), 3);
+        QCOMPARE(pagina()->property("pestanaElegida").toString(), QStringLiteral("Balance"));
         QCOMPARE(pedidos("/reports/sales-summary").size(), 0);
     }
 

@@ -286,7 +286,7 @@ private slots:
     }
 
     // A stored change whose reload fails is not a failed change (a retry would book it twice): the
-    // caller sees success, the list keeps what it had and the reload's reason waits in errorDeCarga,
+    // caller sees success, the list keeps what it had and the reload's reason waits in the carga,
     // until a load succeeds.
     void aStoredChangeWhoseReloadFailsStaysStored_data() {
         QTest::addColumn<QString>("cambio");
@@ -320,10 +320,10 @@ private slots:
             tarea = reservas->eliminar("res-centro-3-cena", "branch-centro", desde, hasta);
         QVERIFY(esperar(std::move(*tarea)).ok());
         QCOMPARE(reservas->reservations(), antes);
-        QCOMPARE(reservas->errorDeCarga(), QStringLiteral("Servidor ocupado"));
+        QCOMPARE(reservas->carga()->error(), QStringLiteral("Servidor ocupado"));
         QVERIFY(!reservas->isLoading());
         QVERIFY(esperar(reservas->loadForBranch(QStringLiteral("branch-centro"))).ok());
-        QCOMPARE(reservas->errorDeCarga(), QString());
+        QCOMPARE(reservas->carga()->error(), QString());
         QVERIFY(reservas->reservations() != antes);
     }
 

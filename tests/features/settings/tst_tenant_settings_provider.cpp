@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(Money::decimales(), 0);
         QVERIFY(!ajustes->isLoading());
         // Only a load keeps its failure for the screens; a save's failure is its caller's.
-        QCOMPARE(ajustes->loadError().value_or(QString()), operacion == "load" ? r.mensaje() : QString());
+        QCOMPARE(ajustes->carga()->error(), operacion == "load" ? r.mensaje() : QString());
         if (operacion != "load") QCOMPARE(cambios.count(), 0);
     }
 

@@ -206,7 +206,7 @@ private slots:
                   {"body", QJsonArray{turno("a"), QJsonObject{{"id", "b"}}}}});
         QVERIFY(esperar(turnos->loadForBranch("branch-centro")).lanzo<DecodingException>());
         QCOMPARE(turnos->shifts().size(), 5);
-        QVERIFY(!turnos->errorDeCarga().isEmpty());
+        QVERIFY(!turnos->carga()->error().isEmpty());
         QVERIFY(!turnos->isLoading());
     }
 
@@ -320,7 +320,7 @@ private slots:
                  QStringLiteral("{}"));
     }
 
-    // A stored mark or shift whose reload fails counts as done; the reason waits in errorDeCarga.
+    // A stored mark or shift whose reload fails counts as done; the reason waits in the carga.
     void aStoredChangeWhoseReloadFailsStaysStored_data() {
         QTest::addColumn<QString>("cambio");
         QTest::newRow("create") << "create";
@@ -349,7 +349,7 @@ private slots:
             QVERIFY(esperar(turnos->cancel("shift-mesero-hoy", "branch-centro", {})).ok());
         }
         QCOMPARE(turnos->shifts(), antes);
-        QVERIFY(!turnos->errorDeCarga().isEmpty());
+        QVERIFY(!turnos->carga()->error().isEmpty());
         QVERIFY(!turnos->isLoading());
     }
 

@@ -137,13 +137,13 @@ private slots:
 
         cargar();
         QCOMPARE(nombres(mesas->tables()), kCentro);
-        QCOMPARE(mesas->errorDeCarga(), QString());
+        QCOMPARE(mesas->carga()->error(), QString());
 
         // A branch never loaded here: none of the other branch's tables, and the reason is there to show.
         const auto r = esperar(mesas->loadTables(QStringLiteral("branch-sin-copia")));
         QVERIFY2(r.ok(), qPrintable(r.mensaje()));
         QCOMPARE(nombres(mesas->tables()), QStringList());
-        QVERIFY2(!mesas->errorDeCarga().isEmpty(), "sin motivo");
+        QVERIFY2(!mesas->carga()->error().isEmpty(), "sin motivo");
         QVERIFY(!enCache(QStringLiteral("tables.branch-sin-copia")));
     }
 
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(!mesas->loading());
         QCOMPARE(cambios.count(), 2);
         QCOMPARE(nombres(mesas->tables()), kCentro);
-        QCOMPARE(mesas->errorDeCarga(), r.mensaje());
+        QCOMPARE(mesas->carga()->error(), r.mensaje());
         QCOMPARE(enCache(QStringLiteral("tables.branch-centro")), copiaAntes);
     }
     void aDamagedCopyFailsTheLoad() {
