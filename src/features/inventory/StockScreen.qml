@@ -57,9 +57,10 @@ PaginaBase {
         branchId: pantalla.branchId
         puedeEditarAlerta: pantalla.puedeEditarAlerta
     }
-    // The load's face sits under the banner, the search and the switch.
+    // The load's face sits with the list, under the banner, the search and the switch; a reload, or a
+    // failed one, keeps the rows in sight.
     carga: estado.carga
-    conVistaDeCarga: false
+    cubre: "sinFilas"
     avisosDe: estado
 
     // One GrupoDeFilas per group of the state; the list handed to ColumnasOLista is made again when
@@ -241,19 +242,13 @@ PaginaBase {
             color: Estados.alerta
         }
 
-        Item {
+        ListaConCarga {
+            id: vistaDelStock
+            objectName: "vistaDelStock"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            VistaDeCarga {
-                id: vistaDelStock
-                objectName: "vistaDelStock"
-                anchors.fill: parent
-                carga: estado.carga
-                falloSoloLaPrimeraVez: true
-                vacia: estado.grupos.count === 0
-                textoVacio: "Sin insumos todavía"
-            }
+            vacia: estado.grupos.count === 0
+            textoVacio: "Sin insumos todavía"
 
             ColumnasOLista {
                 id: columnas
