@@ -10,7 +10,10 @@ import Fogonaro
 ColumnLayout {
     id: marco
 
-    readonly property var pagina: Navegacion.paginaDe(marco.parent)
+    // Found once, as the frame is made: a lookup bound to every ancestor's parent would run again
+    // whenever a layout above it moves.
+    property var pagina: null
+    Component.onCompleted: marco.pagina = Navegacion.paginaDe(marco.parent)
     property EstadoDeCarga carga: pagina ? pagina.carga : null
     property string cara: pagina ? pagina.cara : "centrada"
     property string cubre: pagina ? pagina.cubre : "siempre"

@@ -23,7 +23,9 @@ QtObject {
     // where a list frame or a strip inside a page finds the load the page was handed.
     function paginaDe(item): var {
         for (let p = item; p; p = p.parent) {
-            if (p.cara !== undefined && p.marcoDeCarga !== undefined)
+            // Asked without reading them: a frame that sets the page's marcoDeCarga must not have
+            // its own lookup depend on it.
+            if (("cara" in p) && ("marcoDeCarga" in p))
                 return p
         }
         return null

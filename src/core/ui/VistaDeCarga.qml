@@ -24,16 +24,18 @@ Item {
     property string forma: "centrada"
     // When the face covers what the screen shows: "siempre", while a load runs and after it failed;
     // "sinFilas", only while there is nothing to show (`vacia`), so a list keeps its rows through a
-    // reload and after a failed one; "soloElFallo", never with a spinner, where the screen shows a
+    // reload and after a failed one; "falloSinFilas", while a load runs, and after a failed one only
+    // while there is nothing to show; "soloElFallo", never with a spinner, where the screen shows a
     // load its own way (a bar).
     property string cubre: "siempre"
 
     readonly property bool conFallo: forma !== "franja"
     readonly property bool enfatica: forma === "enfatica"
-    readonly property bool tapa: cubre !== "sinFilas" || vacia
     // Bound by a screen whose load is a holder's busy flag rather than an EstadoDeCarga.
-    property bool ocupada: carga !== null && carga.ocupado && cubre !== "soloElFallo" && tapa
-    readonly property bool fallida: conFallo && carga !== null && !carga.ocupado && carga.fallida && tapa
+    property bool ocupada: carga !== null && carga.ocupado && cubre !== "soloElFallo"
+                           && (vacia || cubre !== "sinFilas")
+    readonly property bool fallida: conFallo && carga !== null && !carga.ocupado && carga.fallida
+                                    && (vacia || (cubre !== "sinFilas" && cubre !== "falloSinFilas"))
     // What the screen shows of its own: neither busy nor failed.
     readonly property bool contenido: !ocupada && !fallida
     // A face not on show (a page that places its own) answers to no name, so the one in sight is found.

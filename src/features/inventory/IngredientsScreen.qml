@@ -30,10 +30,9 @@ PaginaBase {
         branchId: pantalla.branchId
         busqueda: campoBuscar.text
     }
-    // The load's face sits with the list, under the search; a reload, or a failed one, keeps the rows
-    // in sight.
+    // The load's face sits with the list, under the search; a failed reload keeps the rows in sight.
     carga: estado.carga
-    cubre: "sinFilas"
+    cubre: "falloSinFilas"
     avisosDe: estado
 
     function abrirPagina(pagina, alVolver) {

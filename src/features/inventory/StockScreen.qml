@@ -57,10 +57,10 @@ PaginaBase {
         branchId: pantalla.branchId
         puedeEditarAlerta: pantalla.puedeEditarAlerta
     }
-    // The load's face sits with the list, under the banner, the search and the switch; a reload, or a
-    // failed one, keeps the rows in sight.
+    // The load's face sits with the list, under the banner, the search and the switch; a failed reload
+    // keeps the rows in sight.
     carga: estado.carga
-    cubre: "sinFilas"
+    cubre: "falloSinFilas"
     avisosDe: estado
 
     // One GrupoDeFilas per group of the state; the list handed to ColumnasOLista is made again when
@@ -247,7 +247,8 @@ PaginaBase {
             objectName: "vistaDelStock"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            vacia: estado.grupos.count === 0
+            // Nothing to show until the stock came once: the categories alone are no rows of it.
+            vacia: estado.grupos.count === 0 || !estado.carga.cargado
             textoVacio: "Sin insumos todavía"
 
             ColumnasOLista {

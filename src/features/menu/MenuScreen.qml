@@ -41,7 +41,7 @@ PaginaBase {
     avisosDe: estado
     vacia: estado.sinSecciones
     textoVacio: estado.textoVacio
-    cubre: "sinFilas"
+    cubre: "falloSinFilas"
     // The opening loads the promotions too; a retry of the load, the menu alone.
     cargarAlAbrir: false
     onAbierta: estado.cargar()

@@ -42,7 +42,7 @@ Item {
         icono: "search"
     }
 
-    // The menu's own load: busy or failed only while there is no dish to show.
+    // The menu's own load; its failure shows only while there is no dish to show.
     ListaConCarga {
         id: area
         objectName: "areaDePlatos"
@@ -52,7 +52,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         carga: estadoDeLaCarta.carga
-        cubre: "sinFilas"
+        cubre: "falloSinFilas"
         vacia: !estadoDeLaCarta.hayPlatos
 
         Column {

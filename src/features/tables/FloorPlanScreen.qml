@@ -39,11 +39,11 @@ PaginaBase {
         branchId: pantalla.branchId
     }
 
-    // The tables' loads, whoever starts them; busy or failed shows only while no table is listed, and
-    // its "Reintentar" reads the tables alone again. The three loads start after the first frame.
+    // The tables' loads, whoever starts them; a failure shows only while no table is listed, and its
+    // "Reintentar" reads the tables alone again. The three loads start after the first frame.
     carga: pantalla.tablesProvider.carga
     vacia: pantalla.tablesProvider.tables.count === 0
-    cubre: "sinFilas"
+    cubre: "falloSinFilas"
     cargarAlAbrir: false
     onAbierta: estado.cargar()
     Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
