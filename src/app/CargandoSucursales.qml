@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Fogonaro
 
 // While the session's data is on its way: a session left saved by the last run being restored, then
@@ -13,17 +12,14 @@ Page {
         color: AppTheme.background
     }
 
-    BusyIndicator {
-        id: indicador
-        objectName: "indicadorDeCarga"
-        anchors.centerIn: parent
-        visible: false
-        running: visible
-        Material.accent: AppTheme.accent
+    VistaDeCarga {
+        id: vista
+        anchors.fill: parent
+        ocupada: false
     }
     Timer {
         interval: 500
         running: true
-        onTriggered: indicador.visible = true
+        onTriggered: vista.ocupada = true
     }
 }

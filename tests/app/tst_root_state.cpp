@@ -344,8 +344,8 @@ private slots:
             if (QByteArrayView(o->metaObject()->className()) == "QQmlTimer") reloj = o;
         QVERIFY(reloj);
         QCOMPARE(reloj->property("interval").toInt(), 500);
-        QCOMPARE(v.visible(QStringLiteral("indicadorDeCarga")), !reloj->property("running").toBool());
-        QTRY_VERIFY(v.visible(QStringLiteral("indicadorDeCarga")));
+        QCOMPARE(v.visible(QStringLiteral("progresoDeCarga")), !reloj->property("running").toBool());
+        QTRY_VERIFY(v.visible(QStringLiteral("progresoDeCarga")));
         QCOMPARE(b.held(perfil), 1);
         QCOMPARE(b.release(perfil), 1);
         QTRY_VERIFY(v.enLaPagina(QStringLiteral("branchPickerScreen")));

@@ -4,10 +4,14 @@ import QtQuick.Layouts
 import Fogonaro
 
 // A failed load above a list that stays as it was: why, and "Reintentar", which runs the load again.
+// It tells the load its page was handed unless given another.
 RowLayout {
     id: franja
 
-    property EstadoDeCarga carga: null
+    property EstadoDeCarga carga: {
+        const pagina = Navegacion.paginaDe(franja.parent)
+        return pagina ? pagina.carga : null
+    }
     // Said before the failure, where the load's own text does not name what failed.
     property string prefijo: ""
 

@@ -19,6 +19,18 @@ QtObject {
         return null
     }
 
+    // The nearest page (a PaginaBase, known by its load's face) that holds `item` (or is it), or null:
+    // where a list frame or a strip inside a page finds the load the page was handed.
+    function paginaDe(item): var {
+        for (let p = item; p; p = p.parent) {
+            // Asked without reading them: a frame that sets the page's marcoDeCarga must not have
+            // its own lookup depend on it.
+            if (("cara" in p) && ("marcoDeCarga" in p))
+                return p
+        }
+        return null
+    }
+
     function esNavegador(vista): bool {
         return !!vista && typeof vista.abrir === "function" && typeof vista.cerrar === "function"
     }

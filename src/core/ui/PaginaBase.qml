@@ -12,9 +12,11 @@ import Fogonaro
 // as the home panel's content hides the arrow by itself (`enElPanel`).
 //
 // A screen that loads from the server hands its load to `carga`: the page starts it after the first
-// frame and shows it busy, failed with "Reintentar" and empty in its middle (a screen that wants that
-// face somewhere else sets `conVistaDeCarga` to false and places its own VistaDeCarga). `avisosDe`
-// names the object whose aviso(mensaje) signals the window's snack bar shows.
+// frame and shows it as its `cara` says: in its middle ("centrada", or "enfatica" where the failure
+// takes the whole body's place), as a strip over the rows its list kept ("franja"), or not at all
+// ("ninguna", a form whose load only fills its choices). A ListaConCarga on the page shows that face in
+// the list's place instead of the page's middle. `avisosDe` names the object whose aviso(mensaje)
+// signals the window's snack bar shows.
 Page {
     id: pagina
 
@@ -34,14 +36,17 @@ Page {
 
     property EstadoDeCarga carga: null
     property bool cargarAlAbrir: true
-    property bool conVistaDeCarga: true
+    property string cara: "centrada"
+    // See VistaDeCarga: when the face covers what the page shows (a list that keeps its rows).
+    property string cubre: "siempre"
     property bool vacia: false
     property string textoVacio: ""
-    // See VistaDeCarga: a list that keeps its rows through a reload, or after a failed one.
-    property bool ocupadaSoloVacia: false
-    property bool falloSoloVacia: false
+    // The list frame on the page that shows its load; set by the frame itself.
+    property ListaConCarga marcoDeCarga: null
     // Neither busy nor failed: what the screen binds its own content's visibility to.
     readonly property bool conContenido: {
+        if (pagina.marcoDeCarga)
+            return pagina.marcoDeCarga.contenido
         const vista = vistaDeCarga.item as VistaDeCarga
         return !vista || vista.contenido
     }
@@ -53,23 +58,24 @@ Page {
     // disabling does, for every control of the page.
     enabled: StackView.status !== StackView.Deactivating
 
-    // Built only for a page with a load: a page without one holds no hidden spinner, failure or
-    // "Reintentar" that a lookup of its own items would find first (and a face kept out of sight
-    // answers to no name).
+    // Built only for a page that shows its load in its middle (for a strip, the spinner and the empty
+    // text; the page places the FranjaDeFallo), and not where it would show nothing at all: a page
+    // without one holds no hidden spinner, failure or "Reintentar" that a lookup of its own items
+    // would find first.
     Loader {
         id: vistaDeCarga
         z: 1
         anchors.fill: parent
-        active: pagina.carga !== null
-        visible: pagina.conVistaDeCarga
+        active: pagina.carga !== null && pagina.marcoDeCarga === null && pagina.cara !== "ninguna"
+                && !(pagina.cara === "franja" && pagina.cubre === "soloElFallo" && pagina.textoVacio === "")
         sourceComponent: VistaDeCarga {}
         onLoaded: {
             const vista = item as VistaDeCarga
             vista.carga = Qt.binding(() => pagina.carga)
+            vista.forma = Qt.binding(() => pagina.cara)
+            vista.cubre = Qt.binding(() => pagina.cubre)
             vista.vacia = Qt.binding(() => pagina.vacia)
             vista.textoVacio = Qt.binding(() => pagina.textoVacio)
-            vista.ocupadaSoloVacia = Qt.binding(() => pagina.ocupadaSoloVacia)
-            vista.falloSoloVacia = Qt.binding(() => pagina.falloSoloVacia)
         }
     }
     // The load starts after the first frame, so the page shows at once.

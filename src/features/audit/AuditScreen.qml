@@ -20,7 +20,8 @@ PaginaBase {
 
     carga: pantalla.auditProvider.carga
     cargarAlAbrir: pantalla.puedeVer
-    conVistaDeCarga: false
+    // A failed load shows as a strip above the actions the list kept.
+    cara: "franja"
 
     acciones: [
         BotonDeIcono {
@@ -92,24 +93,16 @@ PaginaBase {
             }
         }
 
-        FranjaDeFallo {
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 8
-            enabled: pantalla.puedeVer
-            carga: pantalla.auditProvider.carga
-        }
-
-        Item {
+        ListaConCarga {
+            id: vistaDeCarga
             Layout.fillWidth: true
             Layout.fillHeight: true
+            margenIzquierdo: 16
+            margenDerecho: 8
+            margenVertical: 0
+            // A session that lost the role retries nothing.
+            enabled: pantalla.puedeVer
 
-            VistaDeCarga {
-                id: vistaDeCarga
-                anchors.fill: parent
-                carga: pantalla.auditProvider.carga
-                fallo: "ninguno"
-            }
             // A failed load says so above; it does not claim the range is empty.
             Label {
                 objectName: "sinAcciones"

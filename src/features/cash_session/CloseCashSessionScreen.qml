@@ -29,7 +29,7 @@ PaginaBase {
     }
     // The summary loads after the first frame; its failure shows nothing: the card keeps waiting.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "ninguna"
 
     Flickable {
         id: desplazable

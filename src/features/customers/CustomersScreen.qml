@@ -13,9 +13,10 @@ PaginaBase {
     objectName: "customersScreen"
     title: "Clientes"
 
-    // The first search (the whole list) starts after the first frame; its face sits under the field.
+    // The first search (the whole list) starts after the first frame; its face sits with the list,
+    // under the field, whose bar tells a search.
     carga: estado.carga
-    conVistaDeCarga: false
+    cubre: "soloElFallo"
 
     CustomersState {
         id: estado
@@ -60,9 +61,13 @@ PaginaBase {
             Layout.preferredHeight: CustomersProvider.loading ? 0 : 4
         }
 
-        Item {
+        // A failed search is not "Sin clientes": it says why, with "Reintentar".
+        ListaConCarga {
+            id: vistaDeLista
             Layout.fillWidth: true
             Layout.fillHeight: true
+            vacia: lista.count === 0 && !CustomersProvider.loading
+            textoVacio: "Sin clientes"
 
             ListView {
                 id: lista
@@ -110,15 +115,6 @@ PaginaBase {
                         }
                     }
                 }
-            }
-            // A failed search is not "Sin clientes": it says why, with "Reintentar".
-            VistaDeCarga {
-                id: vistaDeLista
-                anchors.fill: parent
-                carga: estado.carga
-                conIndicador: false
-                vacia: lista.count === 0 && !CustomersProvider.loading
-                textoVacio: "Sin clientes"
             }
         }
     }

@@ -27,14 +27,10 @@ PaginaBase {
     ocupada: pantalla.gastos.cargandoCuentas
     // The summary and the list stay in sight through every load; the page's own error text says
     // why one failed.
-    conVistaDeCarga: false
+    cara: "ninguna"
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.cargar()
         },
         BotonDeIcono {

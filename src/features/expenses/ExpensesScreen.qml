@@ -23,7 +23,8 @@ PaginaBase {
     avisosDe: estado
     ocupada: estado.carga ? estado.carga.ocupado : false
     // The load's face sits under the filter bar, with the list.
-    conVistaDeCarga: false
+    cara: "franja"
+    cubre: "soloElFallo"
 
     acciones: [
         BotonDeIcono {
@@ -47,11 +48,7 @@ PaginaBase {
             color: AppTheme.appBarForeground
             onClicked: pantalla.abrir(Qt.resolvedUrl("ExpenseCategoriesScreen.qml"), {}, null)
         },
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: {
                 estado.cargar()
                 estado.cargarCategorias()
@@ -239,134 +236,133 @@ PaginaBase {
             }
         }
 
-        // A failed load says why, with "Reintentar", above whatever list it kept.
-        FranjaDeFallo {
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            carga: estado.carga
-        }
-
-        RowLayout {
-            visible: estado.hayGastos
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.topMargin: 8
-            Label {
-                objectName: "conteo"
-                Layout.fillWidth: true
-                text: estado.conteo
-                font: AppTheme.bodyMedium
-                color: AppTheme.text
-            }
-            Label {
-                objectName: "total"
-                text: estado.total
-                font: AppTheme.titleMedium
-                color: AppTheme.text
-            }
-        }
-
-        Item {
+        // A failed load says why, with "Reintentar", above whatever list it kept; the thin bar at the
+        // top tells a load, the middle only the empty list's text.
+        ListaConCarga {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            margenIzquierdo: 16
+            margenDerecho: 16
+            margenVertical: 0
+            vacia: !estado.hayGastos
+            textoVacio: estado.textoVacio
 
-            // The thin bar at the top tells a load; here only the empty list's text.
-            VistaDeCarga {
-                id: vistaDeCarga
+            ColumnLayout {
                 anchors.fill: parent
-                carga: estado.carga
-                fallo: "ninguno"
-                conIndicador: false
-                vacia: !estado.hayGastos && !(estado.carga && estado.carga.fallida)
-                textoVacio: estado.textoVacio
-            }
+                spacing: 0
 
-            ListView {
-                id: lista
-                objectName: "listaDeGastos"
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                visible: estado.hayGastos
-                clip: true
-                bottomMargin: 16
-                model: estado.dias
-                ScrollBar.vertical: ScrollBar {}
-
-                delegate: ColumnLayout {
-                    id: dia
-                    required property diaDeGastos modelData
-                    readonly property diaDeGastos datos: modelData
-                    objectName: "dia:" + datos.clave
-                    width: ListView.view ? ListView.view.width : 0
-                    spacing: 0
-                    RowLayout {
+                RowLayout {
+                    visible: estado.hayGastos
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.topMargin: 8
+                    Label {
+                        objectName: "conteo"
                         Layout.fillWidth: true
-                        Layout.topMargin: 16
-                        Layout.bottomMargin: 4
-                        spacing: 6
-                        Icono { nombre: "event_note"; color: pantalla.acento; tamano: 18 }
-                        Label {
-                            objectName: "etiquetaDelDia"
-                            Layout.fillWidth: true
-                            elide: Text.ElideRight
-                            text: dia.datos.etiqueta
-                            font: AppTheme.titleMedium
-                            color: AppTheme.text
-                        }
-                        Label {
-                            objectName: "resumenDelDia"
-                            text: dia.datos.resumen
-                            font: AppTheme.labelLarge
-                            color: AppTheme.text
-                        }
+                        text: estado.conteo
+                        font: AppTheme.bodyMedium
+                        color: AppTheme.text
                     }
-                    Repeater {
-                        model: dia.datos.gastos
-                        delegate: AccentCard {
-                            id: fila
-                            required property filaDeGasto modelData
-                            readonly property filaDeGasto datos: modelData
-                            objectName: "gasto:" + datos.id
-                            Layout.fillWidth: true
-                            color: datos.color
-                            espacio: 12
+                    Label {
+                        objectName: "total"
+                        text: estado.total
+                        font: AppTheme.titleMedium
+                        color: AppTheme.text
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+
+                    ListView {
+                        id: lista
+                        objectName: "listaDeGastos"
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        visible: estado.hayGastos
+                        clip: true
+                        bottomMargin: 16
+                        model: estado.dias
+                        ScrollBar.vertical: ScrollBar {}
+
+                        delegate: ColumnLayout {
+                            id: dia
+                            required property diaDeGastos modelData
+                            readonly property diaDeGastos datos: modelData
+                            objectName: "dia:" + datos.clave
+                            width: ListView.view ? ListView.view.width : 0
+                            spacing: 0
                             RowLayout {
-                                spacing: 8
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Label {
-                                        objectName: "descripcion"
-                                        Layout.fillWidth: true
-                                        wrapMode: Text.Wrap
-                                        text: fila.datos.description
-                                        font: AppTheme.titleSmall
-                                        color: AppTheme.text
-                                    }
-                                    Label {
-                                        objectName: "detalle"
-                                        Layout.fillWidth: true
-                                        wrapMode: Text.Wrap
-                                        text: fila.datos.detalle
-                                        font: AppTheme.bodySmall
-                                        color: AppTheme.text
-                                    }
-                                }
+                                Layout.fillWidth: true
+                                Layout.topMargin: 16
+                                Layout.bottomMargin: 4
+                                spacing: 6
+                                Icono { nombre: "event_note"; color: pantalla.acento; tamano: 18 }
                                 Label {
-                                    objectName: "monto"
-                                    text: fila.datos.monto
+                                    objectName: "etiquetaDelDia"
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
+                                    text: dia.datos.etiqueta
                                     font: AppTheme.titleMedium
                                     color: AppTheme.text
                                 }
-                                BotonDeIcono {
-                                    objectName: "botonAnular"
-                                    visible: estado.puedeAnular
-                                    icono: "delete"
-                                    ayuda: "Anular"
-                                    onClicked: pantalla.anular(fila.datos)
+                                Label {
+                                    objectName: "resumenDelDia"
+                                    text: dia.datos.resumen
+                                    font: AppTheme.labelLarge
+                                    color: AppTheme.text
+                                }
+                            }
+                            Repeater {
+                                model: dia.datos.gastos
+                                delegate: AccentCard {
+                                    id: fila
+                                    required property filaDeGasto modelData
+                                    readonly property filaDeGasto datos: modelData
+                                    objectName: "gasto:" + datos.id
+                                    Layout.fillWidth: true
+                                    color: datos.color
+                                    espacio: 12
+                                    RowLayout {
+                                        spacing: 8
+                                        ColumnLayout {
+                                            Layout.fillWidth: true
+                                            spacing: 2
+                                            Label {
+                                                objectName: "descripcion"
+                                                Layout.fillWidth: true
+                                                wrapMode: Text.Wrap
+                                                text: fila.datos.description
+                                                font: AppTheme.titleSmall
+                                                color: AppTheme.text
+                                            }
+                                            Label {
+                                                objectName: "detalle"
+                                                Layout.fillWidth: true
+                                                wrapMode: Text.Wrap
+                                                text: fila.datos.detalle
+                                                font: AppTheme.bodySmall
+                                                color: AppTheme.text
+                                            }
+                                        }
+                                        Label {
+                                            objectName: "monto"
+                                            text: fila.datos.monto
+                                            font: AppTheme.titleMedium
+                                            color: AppTheme.text
+                                        }
+                                        BotonDeIcono {
+                                            objectName: "botonAnular"
+                                            visible: estado.puedeAnular
+                                            icono: "delete"
+                                            ayuda: "Anular"
+                                            onClicked: pantalla.anular(fila.datos)
+                                        }
+                                    }
                                 }
                             }
                         }

@@ -18,11 +18,7 @@ PaginaBase {
     readonly property alias estado: estado
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.buscar()
         }
     ]
@@ -137,19 +133,18 @@ PaginaBase {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
-                objectName: "cargandoHistorial"
-                anchors.centerIn: parent
-                visible: pantalla.historial.cargando && pantalla.historial.ventas.count === 0
-                running: visible
-                Material.accent: AppTheme.accent
+            // The first page of a search takes the list's place while it loads; the next pages load
+            // under the list.
+            VistaDeCarga {
+                id: vistaDeCarga
+                anchors.fill: parent
+                ocupada: pantalla.historial.cargando && pantalla.historial.ventas.count === 0
             }
             Label {
                 objectName: "errorDelHistorial"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 24, 420)
-                visible: !(pantalla.historial.cargando && pantalla.historial.ventas.count === 0)
-                         && pantalla.historial.hayError
+                visible: vistaDeCarga.contenido && pantalla.historial.hayError
                 text: pantalla.historial.error
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

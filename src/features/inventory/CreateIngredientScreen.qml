@@ -26,7 +26,7 @@ PaginaBase {
     }
     // The categories, read after the first frame; the form shows whatever they are meanwhile.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "ninguna"
     avisosDe: estado
 
     function indiceDe(id) {

@@ -30,9 +30,9 @@ PaginaBase {
         branchId: pantalla.branchId
         busqueda: campoBuscar.text
     }
-    // The load's face sits under the search.
+    // The load's face sits with the list, under the search; a failed reload keeps the rows in sight.
     carga: estado.carga
-    conVistaDeCarga: false
+    cubre: "falloSinFilas"
     avisosDe: estado
 
     function abrirPagina(pagina, alVolver) {
@@ -55,11 +55,7 @@ PaginaBase {
             color: AppTheme.appBarForeground
             onClicked: pantalla.abrirPagina(pantalla.paginaDeStock, null)
         },
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.cargar()
         },
         BotonDeIcono {
@@ -152,20 +148,13 @@ PaginaBase {
             placeholderText: "Buscar insumo"
         }
 
-        Item {
+        ListaConCarga {
+            id: vistaDeInsumos
+            objectName: "vistaDeInsumos"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            VistaDeCarga {
-                id: vistaDeInsumos
-                objectName: "vistaDeInsumos"
-                z: 1
-                anchors.fill: parent
-                carga: estado.carga
-                falloSoloLaPrimeraVez: true
-                vacia: estado.grupos.count === 0
-                textoVacio: "Sin categorías ni insumos todavía"
-            }
+            vacia: estado.grupos.count === 0
+            textoVacio: "Sin categorías ni insumos todavía"
 
             ColumnasOLista {
                 id: columnas

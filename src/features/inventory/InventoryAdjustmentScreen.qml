@@ -27,9 +27,9 @@ PaginaBase {
         branchId: pantalla.branchId
         onVaciado: campoMotivo.text = ""
     }
-    // The load's face sits under the search.
+    // The load's face sits with the list, under the search.
     carga: estado.carga
-    conVistaDeCarga: false
+    cubre: "sinFilas"
     avisosDe: estado
 
     function confirmar() {
@@ -92,23 +92,15 @@ PaginaBase {
             onTextChanged: estado.busqueda = text
         }
 
-        Item {
+        // Busy and failed only while no row is on show: a reload, or a failed one, keeps the counts in
+        // sight.
+        ListaConCarga {
+            id: vistaDelConteo
+            objectName: "vistaDelConteo"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            // Busy and failed until the stock was shown once; a reload keeps the counts in sight.
-            VistaDeCarga {
-                id: vistaDelConteo
-                objectName: "vistaDelConteo"
-                // Over the list, which would otherwise take the presses meant for "Reintentar".
-                z: 1
-                anchors.fill: parent
-                carga: estado.carga
-                soloLaPrimeraVez: true
-                falloSoloLaPrimeraVez: true
-                vacia: lista.count === 0
-                textoVacio: "Sin insumos para contar"
-            }
+            vacia: lista.count === 0
+            textoVacio: "Sin insumos para contar"
 
             ListView {
                 id: lista

@@ -55,11 +55,7 @@ PaginaBase {
     }
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             enabled: !estado.carga.ocupado
             onClicked: estado.load()
         }

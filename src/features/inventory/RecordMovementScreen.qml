@@ -46,7 +46,7 @@ PaginaBase {
 
     // The choices, read after the first frame; the form shows whatever they are meanwhile.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "ninguna"
 
     function indiceDe(lista, id, clave) {
         for (let i = 0; i < lista.length; ++i)

@@ -57,9 +57,10 @@ PaginaBase {
         branchId: pantalla.branchId
         puedeEditarAlerta: pantalla.puedeEditarAlerta
     }
-    // The load's face sits under the banner, the search and the switch.
+    // The load's face sits with the list, under the banner, the search and the switch; a failed reload
+    // keeps the rows in sight.
     carga: estado.carga
-    conVistaDeCarga: false
+    cubre: "falloSinFilas"
     avisosDe: estado
 
     // One GrupoDeFilas per group of the state; the list handed to ColumnasOLista is made again when
@@ -241,19 +242,14 @@ PaginaBase {
             color: Estados.alerta
         }
 
-        Item {
+        ListaConCarga {
+            id: vistaDelStock
+            objectName: "vistaDelStock"
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            VistaDeCarga {
-                id: vistaDelStock
-                objectName: "vistaDelStock"
-                anchors.fill: parent
-                carga: estado.carga
-                falloSoloLaPrimeraVez: true
-                vacia: estado.grupos.count === 0
-                textoVacio: "Sin insumos todavía"
-            }
+            // Nothing to show until the stock came once: the categories alone are no rows of it.
+            vacia: estado.grupos.count === 0 || !estado.carga.cargado
+            textoVacio: "Sin insumos todavía"
 
             ColumnasOLista {
                 id: columnas

@@ -43,11 +43,7 @@ PaginaBase {
             color: AppTheme.appBarForeground
             onClicked: pantalla.elegirDia()
         },
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.cargarDia()
         },
         BotonDeIcono {
@@ -89,17 +85,16 @@ PaginaBase {
     // The day is loaded after the first frame.
     onAbierta: estado.cargarDia()
 
-    BusyIndicator {
-        objectName: "cargando"
-        anchors.centerIn: parent
-        visible: OrdersProvider.loading
-        running: visible
-        Material.accent: AppTheme.accent
+    // A failed load keeps the board as it was; only a load in progress takes its place.
+    VistaDeCarga {
+        id: vistaDeCarga
+        anchors.fill: parent
+        ocupada: OrdersProvider.loading
     }
 
     ColumnLayout {
         anchors.fill: parent
-        visible: !OrdersProvider.loading
+        visible: vistaDeCarga.contenido
         spacing: 0
 
         AbstractButton {

@@ -41,7 +41,7 @@ PaginaBase {
     avisosDe: estado
     vacia: estado.sinSecciones
     textoVacio: estado.textoVacio
-    falloSoloVacia: true
+    cubre: "falloSinFilas"
     // The opening loads the promotions too; a retry of the load, the menu alone.
     cargarAlAbrir: false
     onAbierta: estado.cargar()
@@ -92,11 +92,7 @@ PaginaBase {
             color: AppTheme.appBarForeground
             onClicked: pantalla.abrirPromociones()
         },
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.recargarMenu()
         },
         BotonDeIcono {

@@ -17,8 +17,11 @@ PaginaBase {
 
     carga: estado.carga
     avisosDe: estado
-    // The load's face is placed below: a reload, or a failure, keeps the page in sight.
-    conVistaDeCarga: false
+    // Only a first load with no address yet makes the page a spinner; a failure shows in its card, and
+    // a reload keeps the page in sight.
+    cara: "franja"
+    cubre: "sinFilas"
+    vacia: !estado.haySlug
     // The last load failed and none has succeeded: a failed reload keeps what was loaded, silently.
     readonly property bool falloSinCargar: estado.carga !== null && estado.carga.fallida && !estado.carga.ocupado
                                            && !estado.carga.cargado
@@ -102,21 +105,12 @@ PaginaBase {
         }
     }
 
-    // Only a first load with no address yet makes the page a spinner; a failure shows in its card.
-    VistaDeCarga {
-        id: vistaDeCarga
-        anchors.fill: parent
-        carga: estado.carga
-        vacia: !estado.haySlug
-        ocupadaSoloVacia: true
-        fallo: "ninguno"
-    }
 
     Flickable {
         id: lista
         objectName: "lista"
         anchors.fill: parent
-        visible: vistaDeCarga.contenido
+        visible: pantalla.conContenido
         contentHeight: columna.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -148,7 +142,6 @@ PaginaBase {
                     anchors.fill: parent
                     anchors.leftMargin: 16
                     anchors.rightMargin: 8
-                    carga: estado.carga
                 }
             }
 

@@ -42,7 +42,8 @@ Item {
         icono: "search"
     }
 
-    Item {
+    // The menu's own load; its failure shows only while there is no dish to show.
+    ListaConCarga {
         id: area
         objectName: "areaDePlatos"
         anchors.top: campoBuscar.bottom
@@ -50,14 +51,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-
-        // The menu's own load; its failure shows only while there is no dish to show.
-        VistaDeCarga {
-            anchors.fill: parent
-            carga: estadoDeLaCarta.carga
-            vacia: !estadoDeLaCarta.hayPlatos
-            falloSoloVacia: true
-        }
+        carga: estadoDeLaCarta.carga
+        cubre: "falloSinFilas"
+        vacia: !estadoDeLaCarta.hayPlatos
 
         Column {
             anchors.centerIn: parent

@@ -47,7 +47,6 @@ PaginaBase {
 
     // After the first frame: the menu and the promotions; a failed menu load shows in the catalogue.
     carga: carta.estado.carga
-    conVistaDeCarga: false
     Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
 
     ProductPicker {

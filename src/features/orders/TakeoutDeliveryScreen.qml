@@ -39,8 +39,7 @@ PaginaBase {
     avisosDe: estado
     vacia: estado.vacia
     textoVacio: "Sin pedidos pendientes"
-    ocupadaSoloVacia: true
-    falloSoloVacia: true
+    cubre: "sinFilas"
     Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null
 
     // A page opened from here reloads the list when it closes.
@@ -71,11 +70,7 @@ PaginaBase {
     }
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.recargar()
         }
     ]

@@ -61,7 +61,6 @@ PaginaBase {
     // After the first frame: the menu and the promotions, not awaited; a failed menu load is the
     // catalogue's to show.
     carga: carta.estado.carga
-    conVistaDeCarga: false
     avisosDe: estado
 
     function cobrar() {

@@ -12,18 +12,16 @@ PaginaBase {
     title: "Copias de seguridad"
     carga: estado.carga
     avisosDe: estado
-    // The failure takes the body's place below; a load shows as the small ring beside the button.
-    conVistaDeCarga: false
+    // The failure takes the body's place, in the error colour with a filled "Reintentar"; a load shows
+    // as the small ring beside the button.
+    cara: "enfatica"
+    cubre: "soloElFallo"
 
     // The tests hand the state's saving to a folder of their own.
     readonly property alias estadoDeLaPagina: estado
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             enabled: !estado.ocupado
             onClicked: estado.cargar()
         }
@@ -42,20 +40,12 @@ PaginaBase {
             pantalla.cerrar()
         }
     }
-    VistaDeCarga {
-        id: vistaDeCarga
-        anchors.fill: parent
-        carga: estado.carga
-        conIndicador: false
-        // The failure takes the body's place: its message in the error colour, a filled "Reintentar".
-        fallo: "enfatico"
-    }
 
     Flickable {
         id: desplazable
         objectName: "cuerpo"
         anchors.fill: parent
-        visible: vistaDeCarga.contenido
+        visible: pantalla.conContenido
         contentHeight: columna.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -12,17 +12,15 @@ PaginaBase {
     conVolver: false
     title: "Restaurantes"
     carga: estado.carga
-    // The failure takes the body's place below; a load shows as the line above the list.
-    conVistaDeCarga: false
+    // The failure takes the body's place, in the error colour with a filled "Reintentar"; a load shows
+    // as the line above the list.
+    cara: "enfatica"
+    cubre: "soloElFallo"
 
     property bool saliendo: false
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             enabled: !estado.ocupado
             onClicked: estado.cargar()
         },
@@ -57,20 +55,12 @@ PaginaBase {
         objectName: "estado"
         api: ApiClient
     }
-    VistaDeCarga {
-        id: vistaDeCarga
-        anchors.fill: parent
-        carga: estado.carga
-        conIndicador: false
-        // The failure takes the body's place: its message in the error colour, a filled "Reintentar".
-        fallo: "enfatico"
-    }
 
     ColumnLayout {
         objectName: "cuerpo"
         anchors.fill: parent
         anchors.topMargin: 16
-        visible: vistaDeCarga.contenido
+        visible: pantalla.conContenido
         spacing: 8
 
         CampoDeTexto {

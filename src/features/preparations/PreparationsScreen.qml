@@ -26,11 +26,7 @@ PaginaBase {
     ocupada: estado.carga.ocupado
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             enabled: !estado.carga.ocupado
             onClicked: estado.cargar()
         },
@@ -50,7 +46,10 @@ PaginaBase {
         branchId: pantalla.branchId
     }
     carga: estado.carga
-    conVistaDeCarga: false
+    // A failed load says why in place of the list, in the error colour with a filled "Reintentar"; a
+    // load runs under the bar above it.
+    cara: "enfatica"
+    cubre: "soloElFallo"
     avisosDe: estado
 
     function crearPreparacion() {
@@ -90,22 +89,11 @@ PaginaBase {
         dialogoEliminar.open()
     }
 
-    // A failed load says why in place of the list; a load runs under the bar above it.
-    VistaDeCarga {
-        id: vistaDeCarga
-        objectName: "vistaDeCarga"
-        anchors.fill: parent
-        carga: estado.carga
-        conIndicador: false
-        // The failure takes the body's place: its message in the error colour, a filled "Reintentar".
-        fallo: "enfatico"
-    }
-
     // The note stays above the list, not in its header: a header Component of a Bound file is
     // never made ready under this Qt, and the note would never show.
     ColumnLayout {
         anchors.fill: parent
-        visible: vistaDeCarga.contenido
+        visible: pantalla.conContenido
         spacing: 0
 
         ProgressBar {

@@ -31,7 +31,7 @@ PaginaBase {
 
     // The catalogue is read after the first frame, so the dishes and categories offered are current.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "ninguna"
     avisosDe: estado
 
     Component.onCompleted: {

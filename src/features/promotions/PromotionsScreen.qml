@@ -29,7 +29,8 @@ PaginaBase {
 
     carga: estado.carga
     avisosDe: estado
-    conVistaDeCarga: false
+    // A failed load shows as a strip above the rows the list kept.
+    cara: "franja"
 
     function abrirFormulario(propiedades) {
         if (Navegacion.ocupado(pantalla))
@@ -60,11 +61,7 @@ PaginaBase {
     }
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.cargar()
         },
         BotonDeIcono {
@@ -80,7 +77,6 @@ PaginaBase {
     ListaConCarga {
         id: marco
         anchors.fill: parent
-        carga: estado.carga
 
         // The empty list's own face: the offer icon above who may do what about it.
         ColumnLayout {

@@ -47,8 +47,8 @@ Item {
         carga: tab.provider ? tab.provider.carga : null
         vacia: !estado.cargado
         textoVacio: "No se pudo cargar el panel"
-        ocupadaSoloVacia: true
-        fallo: "ninguno"
+        forma: "franja"
+        cubre: "sinFilas"
     }
 
     Flickable {

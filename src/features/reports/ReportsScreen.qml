@@ -25,7 +25,8 @@ PaginaBase {
     // what they show through a reload or a failed one: the bar under the title runs meanwhile and a
     // failure is told above them.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "franja"
+    cubre: "soloElFallo"
     ocupada: estado.ocupado
     avisosDe: estado
 
@@ -130,7 +131,6 @@ PaginaBase {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            carga: estado.carga
             prefijo: "No se pudieron cargar los reportes: "
         }
 
@@ -277,11 +277,9 @@ PaginaBase {
             anchors.fill: parent
             visible: espera.listo
         }
-        BusyIndicator {
-            objectName: "esperando"
-            anchors.centerIn: parent
-            visible: !espera.listo && espera.textoSinDatos.length === 0
-            running: visible
+        VistaDeCarga {
+            anchors.fill: parent
+            ocupada: !espera.listo && espera.textoSinDatos.length === 0
         }
         Label {
             objectName: "sinDatos"

@@ -33,7 +33,7 @@ PaginaBase {
 
     // The tables are read after the first frame; their failure leaves the choices as they were.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "ninguna"
     avisosDe: estado
 
     Component.onCompleted: {

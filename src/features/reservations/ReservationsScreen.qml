@@ -31,7 +31,8 @@ PaginaBase {
 
     carga: estado.carga
     avisosDe: estado
-    conVistaDeCarga: false
+    // A failed load shows as a strip above the rows the list kept.
+    cara: "franja"
 
     function abrirFormulario(propiedades) {
         if (Navegacion.ocupado(pantalla))
@@ -72,11 +73,7 @@ PaginaBase {
             color: AppTheme.appBarForeground
             onClicked: estado.alternarPasadas()
         },
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             onClicked: estado.cargar()
         }
     ]
@@ -84,7 +81,6 @@ PaginaBase {
     ListaConCarga {
         id: marco
         anchors.fill: parent
-        carga: estado.carga
         vacia: lista.count === 0
         textoVacio: estado.textoVacio
 

@@ -36,18 +36,17 @@ PaginaBase {
             onAviso: mensaje => SnackBar.mostrar(mensaje)
         }
 
-        BusyIndicator {
-            objectName: "progresoDeLaTarjeta"
-            anchors.centerIn: parent
-            visible: !estado.cargada
-            running: visible
+        VistaDeCarga {
+            id: vistaDeCarga
+            anchors.fill: parent
+            ocupada: !estado.cargada
         }
 
         ColumnLayout {
             id: formulario
             anchors.left: parent.left
             anchors.right: parent.right
-            visible: estado.cargada
+            visible: vistaDeCarga.contenido
             spacing: 0
 
             Label {

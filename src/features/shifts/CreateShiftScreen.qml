@@ -32,7 +32,7 @@ PaginaBase {
 
     // The employees are read after the first frame; their failure leaves the choices as they were.
     carga: estado.carga
-    conVistaDeCarga: false
+    cara: "ninguna"
     avisosDe: estado
 
     // "inicio" or "fin": a day, then an hour.

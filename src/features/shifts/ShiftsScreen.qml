@@ -33,7 +33,8 @@ PaginaBase {
 
     carga: estado.carga
     avisosDe: estado
-    conVistaDeCarga: false
+    // A failed load shows as a strip above the rows the list kept.
+    cara: "franja"
 
     function nuevoTurno() {
         if (Navegacion.ocupado(pantalla))
@@ -56,7 +57,6 @@ PaginaBase {
     ListaConCarga {
         id: marco
         anchors.fill: parent
-        carga: estado.carga
         vacia: lista.count === 0
         textoVacio: "Sin turnos programados"
 

@@ -57,16 +57,16 @@ PaginaBase {
         }
     ]
 
-    BusyIndicator {
-        objectName: "esperandoCatalogo"
-        anchors.centerIn: parent
-        visible: !estado.catalogoListo
-        running: visible
+    // Busy until the catalogue of permissions is read.
+    VistaDeCarga {
+        id: vistaDeCarga
+        anchors.fill: parent
+        ocupada: !estado.catalogoListo
     }
 
     Flickable {
         anchors.fill: parent
-        visible: estado.catalogoListo
+        visible: vistaDeCarga.contenido
         contentHeight: contenido.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds

@@ -23,7 +23,8 @@ PaginaBase {
     avisosDe: estado
     // The list keeps its rows through a reload and under a failure: the load shows as the line under
     // the search and the failure above the list.
-    conVistaDeCarga: false
+    cara: "franja"
+    cubre: "soloElFallo"
 
     StaffScreenState {
         id: estado
@@ -57,11 +58,7 @@ PaginaBase {
     }
 
     acciones: [
-        BotonDeIcono {
-            objectName: "botonActualizar"
-            icono: "refresh"
-            ayuda: "Actualizar"
-            color: AppTheme.appBarForeground
+        BotonActualizar {
             // Gone, with the right, at the notice that takes it away.
             visible: estado.puedeGestionar
             enabled: estado.puedeGestionar
@@ -105,7 +102,6 @@ PaginaBase {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 8
-            carga: estado.carga
         }
 
         Item {

@@ -43,7 +43,7 @@ PaginaBase {
     // "Reintentar" reads the tables alone again. The three loads start after the first frame.
     carga: pantalla.tablesProvider.carga
     vacia: pantalla.tablesProvider.tables.count === 0
-    falloSoloVacia: true
+    cubre: "falloSinFilas"
     cargarAlAbrir: false
     onAbierta: estado.cargar()
     Component.onCompleted: pantalla.enElPanel = Secciones.navegacionDe(pantalla) !== null

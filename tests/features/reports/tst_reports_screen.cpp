@@ -597,7 +597,7 @@ private slots:
         QTRY_VERIFY(v->visible("falloDeCarga"));
         QTRY_VERIFY(!reportes().loading());
         pestana("Ventas");
-        QTRY_VERIFY(buscarVisible(item("salesTab"), "esperando"));
+        QTRY_VERIFY(buscarVisible(item("salesTab"), "progresoDeCarga"));
         pestana("Caja");
         QTRY_COMPARE(textos(item("cashTab"), "vacio"),
                      (QStringList{"Sin sesiones de caja cerradas en este período",

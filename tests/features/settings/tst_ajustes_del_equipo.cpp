@@ -498,7 +498,7 @@ private slots:
         auto *estadoRecibos = recibos->findChild<PrinterConfigCardState *>(QStringLiteral("estado"));
         QVERIFY(estadoCocina && estadoRecibos);
         QTRY_VERIFY(estadoCocina->cargada() && estadoRecibos->cargada());
-        QVERIFY(!VentanaQml::buscarItem(cocina, QStringLiteral("progresoDeLaTarjeta"))->isVisible());
+        QVERIFY(!VentanaQml::buscarItem(cocina, QStringLiteral("progresoDeCarga"))->isVisible());
         QCOMPARE(VentanaQml::buscarItem(cocina, QStringLiteral("titulo"))->property("text").toString(),
                  QStringLiteral("Impresora de cocina"));
         QCOMPARE(VentanaQml::buscarItem(recibos, QStringLiteral("titulo"))->property("text").toString(),
