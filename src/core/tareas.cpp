@@ -15,3 +15,8 @@ QCoro::Task<QVariant> comoResultado(QCoro::Task<void> tarea) {
     }
     co_return QVariantMap{{QStringLiteral("ok"), true}, {QStringLiteral("error"), QString()}};
 }
+
+void soltar(QCoro::Task<void> tarea) {
+    auto enCurso = comoResultado(std::move(tarea));
+    Q_UNUSED(enCurso);
+}

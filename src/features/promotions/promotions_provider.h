@@ -61,7 +61,7 @@ public:
     ~PromotionsProvider() override;
 
     [[nodiscard]] const QList<Promotion> &promotions() const { return m_promotions; }
-    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool loading() const { return m_carga.enCurso(); }
     [[nodiscard]] std::optional<QString> loadError() const;
     [[nodiscard]] bool hasLoadError() const { return m_carga.fallida(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }

@@ -10,11 +10,6 @@
 #include <QStringList>
 
 namespace {
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 constexpr qint64 kDia = 24 * 3600;
 
 QDateTime medianocheDeHoy() {
@@ -165,7 +160,7 @@ void ReservationsState::alternarPasadas() {
 QCoro::Task<void> ReservationsState::cambiar(QCoro::Task<void> tarea, QString prefijo) {
     auto cambio = llamarPara<void>(this, std::move(tarea));
     const Respuesta<void> r = co_await std::move(cambio);
-    if (r.vigente && r.fallo) emit aviso(prefijo + r.error());
+    if (r.vigente() && r.fallo()) emit aviso(prefijo + r.error());
 }
 
 void ReservationsState::cambiarEstado(const QString &reservationId, const QString &status) {

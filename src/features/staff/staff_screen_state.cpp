@@ -7,12 +7,6 @@
 #include "features/staff/staff_provider.h"
 
 namespace {
-// A load nobody awaits: its failure is in the holder's load already, and comoResultado logs it.
-void soltarLaCargaDelPersonal(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 QString sinPrefijo(QString texto) {
     static const QString kPrefijo = QStringLiteral("Exception: ");
     if (texto.startsWith(kPrefijo)) texto.remove(0, kPrefijo.size());
@@ -94,7 +88,7 @@ bool StaffScreenState::puedeGestionar() const {
 
 void StaffScreenState::cargar() {
     if (!m_staff || !puedeGestionar()) return;
-    soltarLaCargaDelPersonal(m_staff->loadStaff());
+    soltar(m_staff->loadStaff());
 }
 
 QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
@@ -104,10 +98,10 @@ QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
     c.active = activo;
     auto cambio = llamarPara<void>(this, m_staff->updateStaff(std::move(id), std::move(c)));
     const Respuesta<void> r = co_await std::move(cambio);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     --m_cambios;
     emit changed();
-    if (r.fallo) emit aviso(sinPrefijo(r.error()));
+    if (r.fallo()) emit aviso(sinPrefijo(r.error()));
 }
 
 void StaffScreenState::alternarActivo(const StaffUser &usuario) {
