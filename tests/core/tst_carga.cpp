@@ -188,8 +188,8 @@ private slots:
         Q_UNUSED(tarea);
         QTRY_VERIFY(respuesta.has_value());
         QCOMPARE(aplicado, 7);
-        QVERIFY(respuesta->vigente);
-        QVERIFY(esFalloDe<DecodingException>(respuesta->fallo));
+        QVERIFY(respuesta->vigente());
+        QVERIFY(esFalloDe<DecodingException>(respuesta->fallo()));
         QVERIFY(!carga.ocupado());
         QVERIFY(!carga.cargado());
         QCOMPARE(carga.error(), QStringLiteral("No se pudo cargar: La otra mitad no se pudo leer."));
@@ -205,7 +205,7 @@ private slots:
             *visto = co_await std::move(espera);
         };
         auto primera = std::make_shared<Respuesta<int>>();
-        primera->vigente = true;
+        *primera = Respuesta<int>(std::nullopt, nullptr, true);
         auto t1 = enviar(envio, 30, primera);
         QVERIFY(envio.ocupado());
         envio.limpiar();
@@ -213,11 +213,11 @@ private slots:
         auto segunda = std::make_shared<Respuesta<int>>();
         auto t2 = enviar(envio, 10, segunda);
         QVERIFY(envio.ocupado());
-        QTRY_VERIFY(segunda->valor.has_value());
+        QTRY_VERIFY(segunda->siVigente());
         QVERIFY(segunda->ok());
         QVERIFY(!envio.ocupado());
-        QTRY_VERIFY(primera->fallo);
-        QVERIFY(!primera->vigente);
+        QTRY_VERIFY(primera->fallo());
+        QVERIFY(!primera->vigente());
         QCOMPARE(primera->error(), QStringLiteral("Tarde"));
         QVERIFY(!envio.ocupado());
     }
