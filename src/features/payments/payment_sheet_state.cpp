@@ -556,8 +556,9 @@ QCoro::Task<void> PaymentSheetState::pagar() {
     const Respuesta<std::optional<QJsonObject>> leido = co_await std::move(lectura);
     // The sheet stays done without a receipt or its button.
     if (leido.fallo()) qCInfo(lcCobro) << "no se pudo leer el recibo:" << leido.error();
-    if (!leido.siVigente() || !*leido.siVigente()) co_return;
-    const QJsonObject recibo = **leido.siVigente();
+    // Also when the sheet has closed meanwhile: the receipt still goes to the printer.
+    if (leido.fallo() || !leido.entregar()) co_return;
+    const QJsonObject recibo = *leido.entregar();
     if (leido.vigente()) {
         m_recibo = recibo;
         redibujar();
