@@ -185,10 +185,8 @@ void FogonaroApp::registrarTodo() {
         auto *menu = new MenuPublicoProvider(app.api(), *app.get<AuthProvider>());
         // The menu's business address and phone are the restaurant's own: receipts read them from the
         // settings, which would show the old ones until the next sign-in.
-        QObject::connect(menu, &MenuPublicoProvider::guardado, menu, [&app] {
-            auto recarga = comoResultado(app.get<TenantSettingsProvider>()->load());
-            Q_UNUSED(recarga);
-        });
+        QObject::connect(menu, &MenuPublicoProvider::guardado, menu,
+                         [&app] { soltar(app.get<TenantSettingsProvider>()->load()); });
         return menu;
     });
     // The closed sales of the last search, kept for the run.

@@ -19,14 +19,6 @@
 #include <algorithm>
 #include <exception>
 
-namespace {
-// A request nobody awaits: comoResultado logs its failure, which stays in the holder's own flags.
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-} // namespace
-
 RootState::RootState(FogonaroApp &raiz, QObject *parent)
     : QObject(parent), m_raiz(raiz), m_auth(*raiz.get<AuthProvider>()) {
     connect(&m_auth, &AuthProvider::changed, this, &RootState::pedirDecision);

@@ -44,7 +44,7 @@ bool EstadoDeCarga::terminar(quint64 vuelta, const std::exception_ptr &falla) {
     const bool deEstaVez = vuelta > m_limpiadaEn;
     if (deEstaVez && m_enVuelo > 0) --m_enVuelo;
     if (vuelta != m_vuelta) {
-        // The last of the older loads ended: only algunaEnCurso changes.
+        // The last of the older loads ended: only enCurso changes.
         if (deEstaVez && m_enVuelo == 0) emit changed();
         return false;
     }
@@ -85,4 +85,8 @@ void Envio::limpiar() {
     if (m_enCurso == 0) return;
     m_enCurso = 0;
     emit changed();
+}
+
+void anotarRecargaFallida(const std::exception_ptr &fallo) {
+    qCInfo(lcUi).noquote() << "El cambio quedó guardado, pero no se pudo recargar:" << mensajeDeError(fallo);
 }

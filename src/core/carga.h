@@ -37,39 +37,109 @@ template <class E> [[nodiscard]] bool esFalloDe(const std::exception_ptr &fallo)
     }
 }
 
-// What one server call started by a holder or a form ended in. `vigente` says its owner is still
-// alive and still wants it (no newer load, no sign-out since): only then may the owner be touched and
-// the value applied. A failure is kept either way, so a caller that must hear it can rethrow it.
-template <class T> struct Respuesta {
-    std::optional<T> valor;
-    std::exception_ptr fallo;
-    bool vigente = false;
-    [[nodiscard]] bool ok() const { return vigente && !fallo; }
-    [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
-};
+// What one server call started by a holder or a form ended in. It is vigente while its owner is
+// still alive and still wants it (no newer load, no sign-out since): only then is its value reached,
+// so nothing is applied to an owner that is gone:
+//     if (const auto *v = r.siVigente()) aplicar(*v); else if (r.vigente()) mostrar(r.error());
+// A stale answer may still go on to whoever awaits the caller (entregar, relanzar): that touches no owner.
+template <class T> class Respuesta {
+public:
+    Respuesta() = default;
+    Respuesta(std::optional<T> valor, std::exception_ptr fallo, bool vigente)
+        : m_valor(std::move(valor)), m_fallo(std::move(fallo)), m_vigente(vigente) {}
 
-template <> struct Respuesta<void> {
-    std::exception_ptr fallo;
-    bool vigente = false;
-    [[nodiscard]] bool ok() const { return vigente && !fallo; }
-    [[nodiscard]] QString error() const { return fallo ? mensajeDeError(fallo) : QString(); }
-};
-
-// Awaits `llamada` for `dueno` and never throws: the failure comes back in the answer, and `vigente`
-// is false when the owner was destroyed meanwhile. The call must not touch the owner itself (give it
-// the services it needs, by QPointer where they may go).
-template <class T> QCoro::Task<Respuesta<T>> llamarPara(QPointer<QObject> dueno, QCoro::Task<T> llamada) {
-    Respuesta<T> respuesta;
-    try {
-        if constexpr (std::is_void_v<T>)
-            co_await std::move(llamada);
-        else
-            respuesta.valor = co_await std::move(llamada);
-    } catch (...) {
-        respuesta.fallo = std::current_exception();
+    [[nodiscard]] bool vigente() const { return m_vigente; }
+    [[nodiscard]] bool ok() const { return m_vigente && !m_fallo; }
+    // The value of a success that is still wanted; null otherwise.
+    [[nodiscard]] T *siVigente() { return ok() && m_valor ? &*m_valor : nullptr; }
+    [[nodiscard]] const T *siVigente() const { return ok() && m_valor ? &*m_valor : nullptr; }
+    // The failure, wanted or not: it carries nothing of the owner, and what becomes of a change (thrown
+    // on, queued for later) depends on it also after its screen or session is gone.
+    [[nodiscard]] const std::exception_ptr &fallo() const { return m_fallo; }
+    [[nodiscard]] QString error() const { return m_fallo ? mensajeDeError(m_fallo) : QString(); }
+    // Hands the failure on, wanted or not, to whoever awaits the caller.
+    void relanzar() const {
+        if (m_fallo) std::rethrow_exception(m_fallo);
     }
-    respuesta.vigente = !dueno.isNull();
-    co_return respuesta;
+    // Hands the outcome on, wanted or not, to whoever awaits the caller: the failure is thrown, the
+    // value returned.
+    [[nodiscard]] T entregar() && {
+        relanzar();
+        return std::move(*m_valor);
+    }
+    [[nodiscard]] const T &entregar() const & {
+        relanzar();
+        return *m_valor;
+    }
+    [[nodiscard]] Respuesta<void> sinValor() const;
+    // The same answer, for nobody (a step carried to its end after its owner's session ended).
+    [[nodiscard]] Respuesta caducada() && {
+        m_vigente = false;
+        return std::move(*this);
+    }
+
+private:
+    friend class EstadoDeCarga;
+    friend class Envio;
+    std::optional<T> m_valor;
+    std::exception_ptr m_fallo;
+    bool m_vigente = false;
+};
+
+template <> class Respuesta<void> {
+public:
+    Respuesta() = default;
+    Respuesta(std::exception_ptr fallo, bool vigente) : m_fallo(std::move(fallo)), m_vigente(vigente) {}
+
+    [[nodiscard]] bool vigente() const { return m_vigente; }
+    [[nodiscard]] bool ok() const { return m_vigente && !m_fallo; }
+    // A success that is still wanted.
+    [[nodiscard]] bool siVigente() const { return ok(); }
+    [[nodiscard]] const std::exception_ptr &fallo() const { return m_fallo; }
+    [[nodiscard]] QString error() const { return m_fallo ? mensajeDeError(m_fallo) : QString(); }
+    void relanzar() const {
+        if (m_fallo) std::rethrow_exception(m_fallo);
+    }
+    void entregar() && { relanzar(); }
+    [[nodiscard]] Respuesta<void> sinValor() const { return *this; }
+    [[nodiscard]] Respuesta caducada() && {
+        m_vigente = false;
+        return std::move(*this);
+    }
+
+private:
+    friend class EstadoDeCarga;
+    friend class Envio;
+    std::exception_ptr m_fallo;
+    bool m_vigente = false;
+};
+
+template <class T> Respuesta<void> Respuesta<T>::sinValor() const {
+    return Respuesta<void>(m_fallo, m_vigente);
+}
+
+// Awaits `llamada` for `dueno` and never throws: the failure comes back in the answer, which is not
+// vigente when the owner was destroyed meanwhile. The pieces below are built on it; a feature goes
+// through them, which also drop at sign-out. The call must not touch the owner itself (give it the
+// services it needs, by QPointer where they may go).
+template <class T> QCoro::Task<Respuesta<T>> llamarPara(QPointer<QObject> dueno, QCoro::Task<T> llamada) {
+    std::exception_ptr fallo;
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(llamada);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        co_return Respuesta<void>(std::move(fallo), !dueno.isNull());
+    } else {
+        std::optional<T> valor;
+        try {
+            valor = co_await std::move(llamada);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        co_return Respuesta<T>(std::move(valor), std::move(fallo), !dueno.isNull());
+    }
 }
 
 // The load of a holder or a screen: busy while the latest load runs, loaded once one succeeded,
@@ -93,12 +163,12 @@ public:
     explicit EstadoDeCarga(QString queSeCarga, QString prefijoDelError = {}, QObject *parent = nullptr);
     ~EstadoDeCarga() override;
 
+    // What the screen shows: the latest load runs, or the first is awaited.
     [[nodiscard]] bool ocupado() const { return m_ocupado || m_pendiente; }
-    // A load runs (not only awaited).
-    [[nodiscard]] bool enCurso() const { return m_ocupado; }
-    // Some load started since the last clear still runs: the latest, or an older one whose answer
-    // will not be applied. For a holder whose busy flag lasts while any of its loads runs.
-    [[nodiscard]] bool algunaEnCurso() const { return m_enVuelo > 0; }
+    // Some load started since the last clear still runs (the latest, or an older one whose answer
+    // will not be applied): not yet while the first is only awaited. A holder's own busy flag, and
+    // the reason not to start another.
+    [[nodiscard]] bool enCurso() const { return m_enVuelo > 0; }
     [[nodiscard]] bool cargado() const { return m_cargado; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] bool fallida() const { return !m_error.isEmpty(); }
@@ -119,7 +189,7 @@ public:
         const quint64 vuelta = empezar();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.vigente) respuesta.vigente = terminar(vuelta, respuesta.fallo);
+        if (respuesta.m_vigente) respuesta.m_vigente = terminar(vuelta, respuesta.m_fallo);
         co_return respuesta;
     }
 
@@ -130,7 +200,7 @@ public:
         const quint64 limpiezas = m_limpiezas;
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.vigente) respuesta.vigente = limpiezas == m_limpiezas;
+        if (respuesta.m_vigente) respuesta.m_vigente = limpiezas == m_limpiezas;
         co_return respuesta;
     }
 
@@ -142,14 +212,14 @@ public:
         const quint64 vuelta = empezar();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.vigente && vuelta == m_vuelta && !respuesta.fallo && aplicar) {
+        if (respuesta.m_vigente && vuelta == m_vuelta && !respuesta.m_fallo && aplicar) {
             try {
-                aplicar(*respuesta.valor);
+                aplicar(*respuesta.m_valor);
             } catch (...) {
-                respuesta.fallo = std::current_exception();
+                respuesta.m_fallo = std::current_exception();
             }
         }
-        if (respuesta.vigente) respuesta.vigente = terminar(vuelta, respuesta.fallo);
+        if (respuesta.m_vigente) respuesta.m_vigente = terminar(vuelta, respuesta.m_fallo);
         co_return respuesta;
     }
 
@@ -201,11 +271,21 @@ public:
         emit changed();
         auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.vigente && sesion != m_sesion) respuesta.vigente = false;
-        if (respuesta.vigente) {
+        if (respuesta.m_vigente && sesion != m_sesion) respuesta.m_vigente = false;
+        if (respuesta.m_vigente) {
             --m_enCurso;
             emit changed();
         }
+        co_return respuesta;
+    }
+
+    // A further step of the form's (a check, a second request after the write): vigente only while the
+    // form lives and no limpiar() came meanwhile. It does not make the form busy.
+    template <class T> QCoro::Task<Respuesta<T>> enLaMismaSesion(QCoro::Task<T> llamada) {
+        const quint64 sesion = m_sesion;
+        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
+        Respuesta<T> respuesta = co_await std::move(espera);
+        if (respuesta.m_vigente) respuesta.m_vigente = sesion == m_sesion;
         co_return respuesta;
     }
 
@@ -219,3 +299,34 @@ private:
     int m_enCurso = 0;
     quint64 m_sesion = 0;
 };
+
+void anotarRecargaFallida(const std::exception_ptr &fallo);
+
+// A change, then the reload of what it changed. The change is a step of `pieza`: a holder's load
+// (EstadoDeCarga: the load does not turn busy) or a form's Envio (busy meanwhile). Its failure is
+// thrown: nothing was stored. A stored change stays reported as stored: `recargar` runs only while the
+// step is vigente (the owner lives, the session is the same), so it may touch the owner, and whatever
+// it throws goes to the debug console, not to the caller. The change's value goes back either way.
+template <class Pieza, class T>
+QCoro::Task<T> cambiarYRecargar(Pieza &pieza, QCoro::Task<T> cambio,
+                                std::function<QCoro::Task<void>()> recargar) {
+    static_assert(std::is_same_v<Pieza, EstadoDeCarga> || std::is_same_v<Pieza, Envio>);
+    auto paso = [&pieza](QCoro::Task<T> llamada) {
+        if constexpr (std::is_same_v<Pieza, Envio>)
+            return pieza.correr(std::move(llamada));
+        else
+            return pieza.enLaMismaSesion(std::move(llamada));
+    };
+    auto espera = paso(std::move(cambio));
+    Respuesta<T> r = co_await std::move(espera);
+    r.relanzar();
+    if (r.vigente() && recargar) {
+        try {
+            QCoro::Task<void> recarga = recargar();
+            co_await std::move(recarga);
+        } catch (...) {
+            anotarRecargaFallida(std::current_exception());
+        }
+    }
+    co_return std::move(r).entregar();
+}

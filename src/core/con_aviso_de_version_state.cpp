@@ -31,10 +31,10 @@ QCoro::Task<void> ConAvisoDeVersionState::buscar(QCoro::Task<std::optional<Versi
     auto espera = llamarPara<std::optional<VersionNueva>>(QPointer<QObject>(this), std::move(busqueda));
     Respuesta<std::optional<VersionNueva>> r = co_await std::move(espera);
     // The look never throws; a look handed in by a test might.
-    if (r.fallo) qCDebug(lcActualizaciones) << "La búsqueda de una versión nueva falló";
+    if (r.fallo()) qCDebug(lcActualizaciones) << "La búsqueda de una versión nueva falló";
     // The notice may be gone by now (signed out, or the window closed).
-    if (!r.vigente || !r.valor || !*r.valor) co_return;
-    m_encontrada = std::move(*r.valor);
+    if (!r.siVigente() || !*r.siVigente()) co_return;
+    m_encontrada = std::move(*r.siVigente());
     emit changed();
 }
 

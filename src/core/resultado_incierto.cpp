@@ -82,15 +82,16 @@ void ResultadoIncierto::comprobar() {
 QCoro::Task<void> ResultadoIncierto::esperarLaComprobacion(quint64 vuelta) {
     auto revision = llamarPara<bool>(QPointer<QObject>(this), correrLaComprobacion(m_comprobar));
     const Respuesta<bool> r = co_await std::move(revision);
-    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo comprobar si el cambio quedó guardado:" << r.error();
-    if (!r.vigente || m_vuelta != vuelta) co_return;
-    if (r.fallo) {
+    if (r.fallo())
+        qCInfo(lcApi).noquote() << "No se pudo comprobar si el cambio quedó guardado:" << r.error();
+    if (!r.vigente() || m_vuelta != vuelta) co_return;
+    if (r.fallo()) {
         m_estado = Estado::desconocido;
         m_mensaje = textoDesconocido(m_fallo) + QStringLiteral(". Tampoco se pudo comprobar: ") + r.error();
         emit changed();
         co_return;
     }
-    const bool esta = *r.valor;
+    const bool esta = *r.siVigente();
     m_estado = Estado::sinDudas;
     m_comprobar = nullptr;
     m_mensaje = esta ? QString() : textoNoQuedo();

@@ -1,6 +1,6 @@
 // The shared load and write pieces: the latest load wins, a sign-out drops what is under way, an owner
 // destroyed meanwhile is never touched, a failure becomes the person's message once, and so does one
-// of the apply step.
+// of the apply step. A change and its reload go through one door, and a stale answer has no value.
 #include "core/app_exceptions.h"
 #include "core/carga.h"
 #include "support/grupo_de_pruebas.h"
@@ -10,9 +10,13 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
+const int kNinguno = -1;
+
 // A server call that answers `valor` after `ms`, or fails with `fallo` when it is not empty.
 QCoro::Task<int> llamadaFalsa(int ms, int valor, QString fallo = {}) {
     QTimer espera;
@@ -21,6 +25,30 @@ QCoro::Task<int> llamadaFalsa(int ms, int valor, QString fallo = {}) {
     co_await espera;
     if (!fallo.isEmpty()) throw ApiException(500, fallo);
     co_return valor;
+}
+
+// A reload after a change: it fails with "Caído" when `falla`.
+QCoro::Task<void> recargaFalsa(int ms, bool falla) {
+    QCoro::Task<int> espera = llamadaFalsa(ms, 0, falla ? QStringLiteral("Caído") : QString());
+    (void)co_await std::move(espera);
+}
+
+// What a caller of a change heard of it.
+struct FinDelCambio {
+    bool terminado = false;
+    std::optional<int> valor;
+    QString error;
+};
+
+QCoro::Task<void> cambiarEn(EstadoDeCarga &carga, std::shared_ptr<FinDelCambio> fin, QString fallo,
+                            std::function<QCoro::Task<void>()> recargar) {
+    auto cambio = cambiarYRecargar(carga, llamadaFalsa(20, 7, std::move(fallo)), std::move(recargar));
+    try {
+        fin->valor = co_await std::move(cambio);
+    } catch (const AppException &e) {
+        fin->error = e.message();
+    }
+    fin->terminado = true;
 }
 
 // What an owner saw of each of its loads.
@@ -32,8 +60,8 @@ struct Visto {
 QCoro::Task<void> cargarEn(EstadoDeCarga &carga, std::shared_ptr<Visto> visto, QCoro::Task<int> llamada) {
     auto espera = carga.correr(std::move(llamada));
     const Respuesta<int> r = co_await std::move(espera);
-    visto->vigentes << r.vigente;
-    if (r.ok()) visto->aplicados << *r.valor;
+    visto->vigentes << r.vigente();
+    if (r.ok()) visto->aplicados << *r.siVigente();
 }
 } // namespace
 
@@ -133,9 +161,9 @@ private slots:
         auto segunda = cargar(carga, actual, 10, 2);
         QTRY_VERIFY(carga.cargado());
         // The older one still runs: not busy with the latest, yet some load is on its way.
-        QVERIFY(!carga.ocupado() && carga.algunaEnCurso());
+        QVERIFY(!carga.ocupado() && carga.enCurso());
         QSignalSpy cambios(&carga, &EstadoDeCarga::changed);
-        QTRY_VERIFY(!carga.algunaEnCurso());
+        QTRY_VERIFY(!carga.enCurso());
         QCOMPARE(cambios.size(), 1);
         QCOMPARE(actual, 2);
         QCOMPARE(vistoAlCargar, QList<int>{2});
@@ -160,8 +188,8 @@ private slots:
         Q_UNUSED(tarea);
         QTRY_VERIFY(respuesta.has_value());
         QCOMPARE(aplicado, 7);
-        QVERIFY(respuesta->vigente);
-        QVERIFY(esFalloDe<DecodingException>(respuesta->fallo));
+        QVERIFY(respuesta->vigente());
+        QVERIFY(esFalloDe<DecodingException>(respuesta->fallo()));
         QVERIFY(!carga.ocupado());
         QVERIFY(!carga.cargado());
         QCOMPARE(carga.error(), QStringLiteral("No se pudo cargar: La otra mitad no se pudo leer."));
@@ -177,7 +205,7 @@ private slots:
             *visto = co_await std::move(espera);
         };
         auto primera = std::make_shared<Respuesta<int>>();
-        primera->vigente = true;
+        *primera = Respuesta<int>(std::nullopt, nullptr, true);
         auto t1 = enviar(envio, 30, primera);
         QVERIFY(envio.ocupado());
         envio.limpiar();
@@ -185,13 +213,80 @@ private slots:
         auto segunda = std::make_shared<Respuesta<int>>();
         auto t2 = enviar(envio, 10, segunda);
         QVERIFY(envio.ocupado());
-        QTRY_VERIFY(segunda->valor.has_value());
+        QTRY_VERIFY(segunda->siVigente());
         QVERIFY(segunda->ok());
         QVERIFY(!envio.ocupado());
-        QTRY_VERIFY(primera->fallo);
-        QVERIFY(!primera->vigente);
+        QTRY_VERIFY(primera->fallo());
+        QVERIFY(!primera->vigente());
         QCOMPARE(primera->error(), QStringLiteral("Tarde"));
         QVERIFY(!envio.ocupado());
+    }
+
+    void aChangeThenItsReload_data() {
+        QTest::addColumn<QString>("falloDelCambio");
+        QTest::addColumn<bool>("recargaFalla");
+        QTest::addColumn<bool>("limpiarEnMedio");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("recargas");
+        QTest::newRow("stored, then reloaded") << QString() << false << false << QString() << 1;
+        QTest::newRow("refused: nothing to reload")
+            << QStringLiteral("Rechazado") << false << false << QStringLiteral("Rechazado") << 0;
+        QTest::newRow("stored, the reload failed: still stored")
+            << QString() << true << false << QString() << 1;
+        QTest::newRow("stored after a sign-out: nothing reloaded")
+            << QString() << false << true << QString() << 0;
+    }
+
+    // One door for a change and the reload after it: the change's failure reaches the caller, a stored
+    // change stays reported as stored whatever the reload did, and nothing is reloaded for a session
+    // that ended meanwhile.
+    void aChangeThenItsReload() {
+        QFETCH(QString, falloDelCambio);
+        QFETCH(bool, recargaFalla);
+        QFETCH(bool, limpiarEnMedio);
+        QFETCH(QString, error);
+        QFETCH(int, recargas);
+        EstadoDeCarga carga(QStringLiteral("la prueba"));
+        auto fin = std::make_shared<FinDelCambio>();
+        int hechas = 0;
+        auto tarea = cambiarEn(carga, fin, falloDelCambio, [&hechas, recargaFalla] {
+            ++hechas;
+            return recargaFalsa(10, recargaFalla);
+        });
+        QVERIFY(!carga.ocupado());
+        if (limpiarEnMedio) carga.limpiar();
+        QTRY_VERIFY(fin->terminado);
+        QCOMPARE(fin->error, error);
+        QCOMPARE(fin->valor.has_value(), error.isEmpty());
+        if (fin->valor) QCOMPARE(*fin->valor, 7);
+        QCOMPARE(hechas, recargas);
+    }
+
+    // A stale answer gives no value to apply, though it still says what failed.
+    void aStaleAnswerHasNoValue() {
+        EstadoDeCarga carga(QStringLiteral("la prueba"));
+        struct Leido {
+            bool terminado = false;
+            bool vigente = true;
+            const int *valor = &kNinguno;
+            int entregado = 0;
+        };
+        auto leido = std::make_shared<Leido>();
+        auto leer = [](EstadoDeCarga &c, std::shared_ptr<Leido> leido) -> QCoro::Task<void> {
+            auto espera = c.enLaMismaSesion(llamadaFalsa(20, 5));
+            const Respuesta<int> r = co_await std::move(espera);
+            leido->vigente = r.vigente();
+            leido->valor = r.siVigente();
+            leido->entregado = r.entregar();
+            leido->terminado = true;
+        };
+        auto tarea = leer(carga, leido);
+        carga.limpiar();
+        QTRY_VERIFY(leido->terminado);
+        QVERIFY(!leido->vigente);
+        QCOMPARE(leido->valor, nullptr);
+        // Handed on to whoever awaits the caller, it is still the server's answer.
+        QCOMPARE(leido->entregado, 5);
     }
 
     // Owners destroyed while their call runs: neither piece touches them, and a failure still comes back.
@@ -206,7 +301,7 @@ private slots:
         auto enviar = [](Envio &e, bool &terminado, bool &vigente, QString &error) -> QCoro::Task<void> {
             auto espera = e.correr(llamadaFalsa(20, 0, QStringLiteral("Rechazado")));
             const Respuesta<int> r = co_await std::move(espera);
-            vigente = r.vigente;
+            vigente = r.vigente();
             error = r.error();
             terminado = true;
         };

@@ -208,10 +208,10 @@ void AjustarImagenState::decodificar() {
 QCoro::Task<void> AjustarImagenState::esperarLaDecodificacion(QByteArray bytes) {
     auto espera = llamarPara<Decodificacion>(QPointer<QObject>(this), decodificarAparte(std::move(bytes)));
     const Respuesta<Decodificacion> r = co_await std::move(espera);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     m_decodificando = false;
-    m_decodificada = r.valor ? r.valor->imagen : ImagenDecodificada{};
-    m_problema = r.valor ? r.valor->problema : mensajeDeError(r.fallo);
+    m_decodificada = r.siVigente() ? r.siVigente()->imagen : ImagenDecodificada{};
+    m_problema = r.siVigente() ? r.siVigente()->problema : mensajeDeError(r.fallo());
     emit changed();
 }
 
@@ -235,10 +235,10 @@ void AjustarImagenState::recortar(const QRectF &marco, const QPointF &origen, do
 QCoro::Task<void> AjustarImagenState::esperarElRecorte(ImagenDecodificada imagen, QRect rect) {
     auto espera = llamarPara<Recorte>(QPointer<QObject>(this), recortarAparte(std::move(imagen), rect));
     const Respuesta<Recorte> r = co_await std::move(espera);
-    if (!r.vigente) co_return;
-    const QString problema = r.valor ? r.valor->problema : mensajeDeError(r.fallo);
+    if (!r.vigente()) co_return;
+    const QString problema = r.siVigente() ? r.siVigente()->problema : mensajeDeError(r.fallo());
     if (problema.isEmpty()) {
-        emit listo(r.valor->bytes);
+        emit listo(r.siVigente()->bytes);
         co_return;
     }
     m_recortando = false;

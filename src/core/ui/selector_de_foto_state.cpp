@@ -76,15 +76,15 @@ QCoro::Task<void> SelectorDeFotoState::esperarLaEleccion(QPointer<SelectorDeArch
     auto espera = llamarPara<std::optional<ArchivoElegido>>(QPointer<QObject>(this),
                                                             elegirConElSelector(selector, std::move(titulo)));
     const Respuesta<std::optional<ArchivoElegido>> r = co_await std::move(espera);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     m_eligiendo = false;
-    if (r.fallo) {
-        const std::optional<ArchivoDemasiadoGrande> grande = falloComo<ArchivoDemasiadoGrande>(r.fallo);
+    if (r.fallo()) {
+        const std::optional<ArchivoDemasiadoGrande> grande = falloComo<ArchivoDemasiadoGrande>(r.fallo());
         emit aviso(grande ? grande->message()
                           : QStringLiteral("No se pudo abrir el selector de archivos: ") + r.error());
         co_return;
     }
-    const std::optional<ArchivoElegido> &archivo = *r.valor;
+    const std::optional<ArchivoElegido> &archivo = *r.siVigente();
     if (!archivo || archivo->bytes.isEmpty()) co_return;
     m_paso = Paso::eleccion;
     m_nombreElegido = archivo->nombre;
@@ -97,14 +97,14 @@ QCoro::Task<void> SelectorDeFotoState::esperarLaSubida(QPointer<OperacionesDeFot
         QPointer<QObject>(this), subirConLasOperaciones(operaciones, std::move(bytes), std::move(nombre)));
     const Respuesta<std::optional<QString>> r = co_await std::move(espera);
     std::optional<QString> avisar;
-    if (esFalloDe<ApiException>(r.fallo) || esFalloDe<NetworkException>(r.fallo))
+    if (esFalloDe<ApiException>(r.fallo()) || esFalloDe<NetworkException>(r.fallo()))
         avisar = r.error();
-    else if (r.fallo && paso == Paso::eleccion)
+    else if (r.fallo() && paso == Paso::eleccion)
         avisar = QStringLiteral("No se pudo usar esa imagen: ") + r.error();
-    else if (r.fallo)
+    else if (r.fallo())
         qCWarning(lcUi).noquote() << "Falla sin atender al subir la foto reencuadrada:" << r.error();
-    if (!r.vigente) co_return;
-    if (!r.fallo) m_mostrada = *r.valor;
+    if (!r.vigente()) co_return;
+    if (!r.fallo()) m_mostrada = *r.siVigente();
     ponerOcupado(false);
     if (avisar) emit aviso(*avisar);
 }
@@ -114,27 +114,27 @@ QCoro::Task<void> SelectorDeFotoState::esperarLaDescarga(QPointer<DescargaSinSes
     auto espera =
         llamarPara<QByteArray>(QPointer<QObject>(this), descargarLaGuardada(descarga, std::move(direccion)));
     const Respuesta<QByteArray> r = co_await std::move(espera);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     ponerOcupado(false);
-    if (r.fallo) {
+    if (r.fallo()) {
         emit aviso(QStringLiteral("No se pudo abrir la foto guardada: ") + r.error());
         co_return;
     }
     m_paso = Paso::reencuadre;
     m_nombreElegido.clear();
-    emit pedirAjuste(*r.valor, kAyudaAlReencuadrar);
+    emit pedirAjuste(*r.siVigente(), kAyudaAlReencuadrar);
 }
 
 QCoro::Task<void> SelectorDeFotoState::esperarLaQuita(QPointer<OperacionesDeFoto> operaciones) {
     auto espera = llamarPara<void>(QPointer<QObject>(this), quitarConLasOperaciones(operaciones));
     const Respuesta<void> r = co_await std::move(espera);
     std::optional<QString> avisar;
-    if (esFalloDe<ApiException>(r.fallo))
+    if (esFalloDe<ApiException>(r.fallo()))
         avisar = r.error();
-    else if (r.fallo)
+    else if (r.fallo())
         qCWarning(lcUi).noquote() << "Falla sin atender al quitar la foto:" << r.error();
-    if (!r.vigente) co_return;
-    if (!r.fallo) m_mostrada.reset();
+    if (!r.vigente()) co_return;
+    if (!r.fallo()) m_mostrada.reset();
     ponerOcupado(false);
     if (avisar) emit aviso(*avisar);
 }
@@ -142,8 +142,8 @@ QCoro::Task<void> SelectorDeFotoState::esperarLaQuita(QPointer<OperacionesDeFoto
 QCoro::Task<void> SelectorDeFotoState::esperarLaVista(QByteArray bytes, quint64 numero) {
     auto espera = llamarPara<QImage>(QPointer<QObject>(this), vistaAparte(std::move(bytes)));
     const Respuesta<QImage> r = co_await std::move(espera);
-    if (!r.vigente || m_vistasPedidas != numero) co_return;
-    m_vistaPrevia = r.valor.value_or(QImage());
+    if (!r.vigente() || m_vistasPedidas != numero) co_return;
+    m_vistaPrevia = r.siVigente() ? *r.siVigente() : QImage();
     emit changed();
 }
 

@@ -74,9 +74,9 @@ QCoro::Task<void> AuditProvider::load() {
     auto lectura = m_carga.correr(leerAuditoria(m_api, rutaDeCarga()));
     emit changed();
     Respuesta<QList<AuditEntry>> r = co_await std::move(lectura);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // A failure does not leave the last range's rows under the new range.
-    m_entries.reemplazar(r.valor ? std::move(*r.valor) : QList<AuditEntry>());
+    m_entries.reemplazar(r.siVigente() ? std::move(*r.siVigente()) : QList<AuditEntry>());
     emit changed();
 }
 

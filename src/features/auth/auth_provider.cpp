@@ -173,22 +173,22 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
     // A failure of the store itself goes to the caller and changes nothing.
     auto lectura = llamarPara<std::optional<QString>>(this, m_almacen.leer(kClaveDelToken));
     const Respuesta<std::optional<QString>> leido = co_await std::move(lectura);
-    if (leido.fallo) std::rethrow_exception(leido.fallo);
-    if (!leido.vigente || generacion != m_generacion) co_return;
-    const std::optional<QString> &guardado = *leido.valor;
+    leido.relanzar();
+    if (!leido.vigente() || generacion != m_generacion) co_return;
+    const std::optional<QString> &guardado = *leido.siVigente();
     if (!guardado || guardado->isEmpty()) co_return;
 
     const QString token = *guardado;
     m_api.setAccessToken(token);
     auto pedido = llamarPara<QJsonValue>(this, m_api.get(QStringLiteral("/users/me")));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // Why the saved session could not be used; none when it was not asked (a sign-in came meanwhile).
     std::optional<QString> porQue;
-    if (r.fallo) porQue = r.error();
-    if (!r.fallo && generacion == m_generacion) {
-        if (r.valor->isObject()) {
-            ponerUsuario(r.valor->toObject());
+    if (r.fallo()) porQue = r.error();
+    if (!r.fallo() && generacion == m_generacion) {
+        if (r.siVigente()->isObject()) {
+            ponerUsuario(r.siVigente()->toObject());
             m_canal.conectar(token);
             emit changed();
             co_return;
@@ -208,7 +208,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
     m_api.setAccessToken(std::nullopt);
     auto borrado = llamarPara<void>(this, m_almacen.borrar(kClaveDelToken));
     const Respuesta<void> b = co_await std::move(borrado);
-    if (b.fallo) qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << b.error();
+    if (b.fallo()) qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << b.error();
 }
 
 namespace {
@@ -216,7 +216,7 @@ namespace {
 void sinEsperarAuth(QCoro::Task<void> tarea, QString queFallo) {
     [](QCoro::Task<Respuesta<void>> espera, QString que) -> QCoro::Task<void> {
         const Respuesta<void> r = co_await std::move(espera);
-        if (r.fallo) qCWarning(lcAuth).noquote() << que << r.error();
+        if (r.fallo()) qCWarning(lcAuth).noquote() << que << r.error();
     }(llamarPara<void>(nullptr, std::move(tarea)), std::move(queFallo));
 }
 
@@ -255,18 +255,18 @@ QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
 
     auto envio = llamarPara<QJsonValue>(this, m_api.post(path, body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.vigente) co_return false;
-    std::exception_ptr fallo = r.fallo;
+    if (!r.vigente()) co_return false;
+    std::exception_ptr fallo = r.fallo();
     // A superseded attempt's reply is neither read nor stored.
     if (!fallo && generacion == m_generacion) {
-        auto guardado = llamarPara<Sesion>(this, guardarSesion(m_almacen, *r.valor));
+        auto guardado = llamarPara<Sesion>(this, guardarSesion(m_almacen, *r.siVigente()));
         const Respuesta<Sesion> g = co_await std::move(guardado);
-        if (!g.vigente) co_return false;
-        fallo = g.fallo;
+        if (!g.vigente()) co_return false;
+        fallo = g.fallo();
         if (!fallo && generacion == m_generacion) {
-            m_api.setAccessToken(g.valor->token);
-            ponerUsuario(g.valor->user);
-            m_canal.conectar(g.valor->token);
+            m_api.setAccessToken(g.siVigente()->token);
+            ponerUsuario(g.siVigente()->user);
+            m_canal.conectar(g.siVigente()->token);
             --m_ingresosEnCurso;
             emit changed();
             co_return true;
@@ -288,8 +288,8 @@ QCoro::Task<void> AuthProvider::logout() {
     // First the store: if it refuses, the person stays signed in and the failure goes to the caller.
     auto borrado = llamarPara<void>(this, m_almacen.borrar(kClaveDelToken));
     const Respuesta<void> r = co_await std::move(borrado);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    if (!r.vigente()) co_return;
     ++m_generacion;
     m_api.setAccessToken(std::nullopt);
     m_canal.desconectar();
@@ -317,17 +317,17 @@ QCoro::Task<void> AuthProvider::refreshProfile() {
     const quint64 generacion = m_generacion;
     auto pedido = llamarPara<QJsonValue>(this, m_api.get(QStringLiteral("/users/me")));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
-    if (r.fallo) {
+    if (r.fallo()) {
         qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << r.error();
         co_return;
     }
     // Signed out (or someone else signed in) while it ran: the reply belongs to no one.
-    if (!r.vigente || generacion != m_generacion || !m_user) co_return;
-    if (!r.valor->isObject()) {
+    if (!r.vigente() || generacion != m_generacion || !m_user) co_return;
+    if (!r.siVigente()->isObject()) {
         qCInfo(lcAuth) << "El perfil recibido no es un objeto; se conserva el anterior.";
         co_return;
     }
-    ponerUsuario(r.valor->toObject());
+    ponerUsuario(r.siVigente()->toObject());
     emit changed();
 }
 
@@ -339,9 +339,9 @@ QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
     auto pedido =
         llamarPara<QJsonValue>(this, m_api.patch(QStringLiteral("/users/me/secciones-fijadas"), body));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
-    const QJsonValue &reply = *r.valor;
+    r.relanzar();
+    if (!r.vigente()) co_return;
+    const QJsonValue &reply = *r.siVigente();
     if (!reply.isObject()) throw DecodingException(QStringLiteral("La respuesta del servidor no es válida."));
     const QJsonValue guardadas = reply.toObject().value(QLatin1String("seccionesFijadas"));
     if (!guardadas.isUndefined() && !guardadas.isNull() && !guardadas.isArray())

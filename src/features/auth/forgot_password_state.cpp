@@ -55,12 +55,12 @@ void ForgotPasswordState::anotarFallo(const std::exception_ptr &fallo, const QSt
 QCoro::Task<void> ForgotPasswordState::pedir(QString correo) {
     auto envio = m_envio.correr(enviarCodigo(m_api, std::move(correo)));
     const Respuesta<std::optional<QString>> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
-        anotarFallo(r.fallo, QStringLiteral("Pedir el código"));
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
+        anotarFallo(r.fallo(), QStringLiteral("Pedir el código"));
     } else {
         m_codigoEnviado = true;
-        m_info = r.valor->value_or(QStringLiteral("Revisa tu correo."));
+        m_info = r.siVigente()->value_or(QStringLiteral("Revisa tu correo."));
     }
     emit changed();
 }
@@ -68,9 +68,9 @@ QCoro::Task<void> ForgotPasswordState::pedir(QString correo) {
 QCoro::Task<void> ForgotPasswordState::cambiar(QString codigo, QString clave) {
     auto envio = m_envio.correr(cambiarLaClave(m_api, std::move(codigo), std::move(clave)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
-        anotarFallo(r.fallo, QStringLiteral("Cambiar la contraseña"));
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
+        anotarFallo(r.fallo(), QStringLiteral("Cambiar la contraseña"));
         emit changed();
         co_return;
     }

@@ -12,7 +12,7 @@ namespace {
 QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString contrasena) {
     auto ingreso = llamarPara(QPointer<QObject>(auth), auth->login(std::move(correo), std::move(contrasena)));
     const Respuesta<bool> r = co_await std::move(ingreso);
-    if (r.fallo) qCWarning(lcAuthPantallas).noquote() << "Ingreso interrumpido:" << r.error();
+    if (r.fallo()) qCWarning(lcAuthPantallas).noquote() << "Ingreso interrumpido:" << r.error();
 }
 } // namespace
 

@@ -14,9 +14,9 @@ QCoro::Task<void> registrar(QPointer<RegisterTenantState> estado, QPointer<AuthP
                                auth->registerTenant(std::move(nombre), std::move(nit), std::move(correo),
                                                     std::move(contrasena), std::move(administrador)));
     const Respuesta<bool> r = co_await std::move(registro);
-    if (r.fallo) qCWarning(lcAuthPantallas).noquote() << "Registro interrumpido:" << r.error();
+    if (r.fallo()) qCWarning(lcAuthPantallas).noquote() << "Registro interrumpido:" << r.error();
     // The page may have been closed meanwhile: then there is nothing to close.
-    if (r.ok() && *r.valor) emit estado->registrado();
+    if (r.ok() && *r.siVigente()) emit estado->registrado();
 }
 } // namespace
 

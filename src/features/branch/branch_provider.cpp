@@ -56,7 +56,7 @@ QVariant BranchProvider::selectedBranchParaQml() const {
 }
 
 bool BranchProvider::isLoading() const {
-    return m_carga->algunaEnCurso();
+    return m_carga->enCurso();
 }
 
 bool BranchProvider::loaded() const {
@@ -71,7 +71,7 @@ QCoro::Task<void> BranchProvider::loadBranches() {
         if (m_branches.size() == 1) m_selectedBranchId = m_branches.constFirst().id();
     });
     const Respuesta<QList<Branch>> r = co_await std::move(carga);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QString city) {
@@ -81,11 +81,11 @@ QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QS
     if (!city.isEmpty()) body.insert(QStringLiteral("city"), city);
     auto alta = llamarPara(QPointer<QObject>(m_sesion), crearSucursal(m_api, std::move(body)));
     const Respuesta<void> creada = co_await std::move(alta);
-    if (creada.fallo) std::rethrow_exception(creada.fallo);
-    if (!creada.vigente) co_return;
+    creada.relanzar();
+    if (!creada.vigente()) co_return;
     // A failed reload is kept in the carga for the screen that shows the list; the branch exists
     // all the same.
-    auto recarga = llamarPara(QPointer<QObject>(this), loadBranches());
+    auto recarga = m_carga->enLaMismaSesion(loadBranches());
     co_await std::move(recarga);
 }
 

@@ -29,15 +29,15 @@ QCoro::Task<void> CreateFirstBranchState::enviar(QString nombre) {
         antes.insert(b.id());
     auto alta = m_alta.correr(branches->createBranch(nombre, m_direccion.trimmed(), m_ciudad.trimmed()));
     const Respuesta<void> r = co_await std::move(alta);
-    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo crear la sucursal:" << r.error();
-    if (!r.vigente) co_return;
+    if (r.fallo()) qCInfo(lcApi).noquote() << "No se pudo crear la sucursal:" << r.error();
+    if (!r.vigente()) co_return;
     ResultadoIncierto::Comprobacion comprobar = [branches, antes, nombre]() {
         return hallar(branches, antes, nombre);
     };
-    if (r.fallo && !m_incierto->trasFallo(r.fallo, std::move(comprobar)))
+    if (r.fallo() && !m_incierto->trasFallo(r.fallo(), std::move(comprobar)))
         m_error = QStringLiteral("No se pudo crear la sucursal: ") + r.error();
     emit changed();
-    if (!r.fallo) emit creada();
+    if (!r.fallo()) emit creada();
 }
 
 CreateFirstBranchState::CreateFirstBranchState(QObject *parent)

@@ -59,14 +59,14 @@ QCoro::Task<void> CashSessionProvider::loadCurrent(QString branchId) {
     auto carga = m_carga.correr(leerLaAbierta(m_api, branchId));
     emit changed();
     Respuesta<std::optional<CashSessionModel>> r = co_await std::move(carga);
-    if (r.vigente) {
-        if (!r.fallo) {
-            m_current = std::move(*r.valor);
+    if (r.vigente()) {
+        if (!r.fallo()) {
+            m_current = std::move(*r.siVigente());
             m_conocida = true;
         }
         emit changed();
     }
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<CashSessionModel> CashSessionProvider::open(QString branchId,
@@ -80,16 +80,16 @@ QCoro::Task<CashSessionModel> CashSessionProvider::open(QString branchId,
 
     auto envio = m_escritura.correr(abrirEnElServidor(m_api, std::move(body)));
     Respuesta<CashSessionModel> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) {
+    r.relanzar();
+    if (r.vigente()) {
         // A load still on its way was asked before this session existed.
         m_carga.limpiar();
         m_branchId = branchId;
-        m_current = *r.valor;
+        m_current = *r.siVigente();
         m_conocida = true;
         emit changed();
     }
-    co_return std::move(*r.valor);
+    co_return std::move(r).entregar();
 }
 
 QCoro::Task<CashSessionProvider::Cierre> CashSessionProvider::close(std::optional<DesgloseDeCaja> breakdown,
@@ -107,12 +107,12 @@ QCoro::Task<CashSessionProvider::Cierre> CashSessionProvider::close(std::optiona
 
     auto envio = m_escritura.correr(cerrarEnElServidor(m_api, id, std::move(body)));
     Respuesta<QJsonObject> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente && m_current && m_current->id() == id) {
+    r.relanzar();
+    if (r.vigente() && m_current && m_current->id() == id) {
         m_current.reset();
         emit changed();
     }
-    co_return Cierre{std::move(*r.valor), id};
+    co_return Cierre{std::move(r).entregar(), id};
 }
 
 QCoro::Task<CashSessionSummaryModel> CashSessionProvider::getSummary(QString sessionId) {

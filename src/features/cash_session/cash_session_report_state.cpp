@@ -86,17 +86,18 @@ QCoro::Task<void> CashSessionReportState::leer() {
     auto lectura = m_carga.correr(leerInforme(m_cajas, m_sessionId));
     const Respuesta<QJsonObject> r = co_await std::move(lectura);
     if (!r.ok()) co_return;
-    mostrar(*r.valor);
+    mostrar(*r.siVigente());
     emit changed();
 }
 
 QCoro::Task<void> CashSessionReportState::descargar() {
-    auto exportacion = llamarPara<QString>(this, exportarInforme(m_api, m_sessionId, m_carpeta, m_abridor));
+    auto exportacion =
+        m_carga.enLaMismaSesion<QString>(exportarInforme(m_api, m_sessionId, m_carpeta, m_abridor));
     const Respuesta<QString> r = co_await std::move(exportacion);
-    const QString texto = r.fallo ? QStringLiteral("No se pudo exportar: ") + r.error()
-                                  : QStringLiteral("Exportado: ") + *r.valor;
-    if (r.fallo) qCInfo(lcApi).noquote() << texto;
-    if (r.vigente) emit aviso(texto);
+    const QString texto = r.fallo() ? QStringLiteral("No se pudo exportar: ") + r.error()
+                                    : QStringLiteral("Exportado: ") + r.entregar();
+    if (r.fallo()) qCInfo(lcApi).noquote() << texto;
+    if (r.vigente()) emit aviso(texto);
 }
 
 CashSessionReportState::CashSessionReportState(QObject *parent)

@@ -16,7 +16,7 @@ QCoro::Task<void> cargarLaCaja(QPointer<CashSessionProvider> cajas, QString bran
     auto carga = llamarPara<void>(cajas.data(), cajas->loadCurrent(branchId));
     const Respuesta<void> r = co_await std::move(carga);
     const bool conocida = cajas && cajas->branchId() == branchId && cajas->conocida();
-    if (r.fallo && !conocida) std::rethrow_exception(r.fallo);
+    if (r.fallo() && !conocida) std::rethrow_exception(r.fallo());
 }
 
 } // namespace

@@ -39,7 +39,7 @@ QCoro::Task<void> CloseCashSessionState::leerResumen(QString id) {
     auto lectura = m_carga.correr(leerElCuadre(m_cajas, std::move(id)));
     Respuesta<CashSessionSummaryModel> r = co_await std::move(lectura);
     if (!r.ok()) co_return;
-    m_resumen = std::move(*r.valor);
+    m_resumen = std::move(*r.siVigente());
     emit changed();
 }
 
@@ -50,15 +50,15 @@ QCoro::Task<void> CloseCashSessionState::enviar(std::optional<DesgloseDeCaja> br
     const QString branchId = m_cajas->branchId();
     auto envio = m_envio.correr(cerrarLaCaja(m_cajas, std::move(breakdown), amount, std::move(esperada)));
     const Respuesta<CashSessionProvider::Cierre> r = co_await std::move(envio);
-    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo cerrar la caja:" << r.error();
-    if (!r.vigente) co_return;
+    if (r.fallo()) qCInfo(lcApi).noquote() << "No se pudo cerrar la caja:" << r.error();
+    if (!r.vigente()) co_return;
     m_cerrandoId = abierta;
     ResultadoIncierto::Comprobacion comprobar = [cajas = m_cajas, branchId, abierta]() {
         return cerradaEnElServidor(cajas, branchId, abierta);
     };
-    if (r.fallo && !m_incierto->trasFallo(r.fallo, std::move(comprobar))) m_error = r.error();
+    if (r.fallo() && !m_incierto->trasFallo(r.fallo(), std::move(comprobar))) m_error = r.error();
     emit changed();
-    if (!r.fallo) emit cerrada(r.valor->sessionId);
+    if (!r.fallo()) emit cerrada(r.siVigente()->sessionId);
 }
 
 CloseCashSessionState::CloseCashSessionState(QObject *parent)

@@ -30,14 +30,14 @@ QCoro::Task<void> OpenCashSessionState::enviar(QString branchId, std::optional<D
                                                std::optional<double> amount) {
     auto envio = m_envio.correr(abrirLaCaja(m_cajas, branchId, std::move(breakdown), amount));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << r.error();
-    if (!r.vigente) co_return;
+    if (r.fallo()) qCInfo(lcApi).noquote() << "No se pudo abrir la caja:" << r.error();
+    if (!r.vigente()) co_return;
     ResultadoIncierto::Comprobacion comprobar = [cajas = m_cajas, branchId]() {
         return abiertaEnElServidor(cajas, branchId);
     };
-    if (r.fallo && !m_incierto->trasFallo(r.fallo, std::move(comprobar))) m_error = r.error();
+    if (r.fallo() && !m_incierto->trasFallo(r.fallo(), std::move(comprobar))) m_error = r.error();
     emit changed();
-    if (!r.fallo) emit abierta();
+    if (!r.fallo()) emit abierta();
 }
 
 OpenCashSessionState::OpenCashSessionState(QObject *parent)

@@ -106,8 +106,8 @@ QCoro::Task<void> CustomerDetailState::leer() {
     auto lectura = m_carga.correr(leerCliente(m_customers, m_customerId));
     Respuesta<ClienteLeido> r = co_await std::move(lectura);
     if (!r.ok()) co_return;
-    m_cliente = std::move(r.valor->cliente);
-    m_compras = std::move(r.valor->compras);
+    m_cliente = std::move(r.siVigente()->cliente);
+    m_compras = std::move(r.siVigente()->compras);
     emit changed();
     co_await leerCuenta();
 }
@@ -117,16 +117,16 @@ QCoro::Task<void> CustomerDetailState::leerCuenta() {
     Respuesta<HistorialDeSaldo> r = co_await std::move(lectura);
     if (!r.ok()) co_return;
     m_cuentaLeida = true;
-    m_balance = r.valor->balance;
-    m_movimientos = std::move(r.valor->movimientos);
+    m_balance = r.siVigente()->balance;
+    m_movimientos = std::move(r.siVigente()->movimientos);
     emit changed();
 }
 
 QCoro::Task<void> CustomerDetailState::escribir(QCoro::Task<void> escritura, QString siFalla) {
     auto envio = m_escritura.correr(std::move(escritura));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         emit aviso(siFalla + r.error());
         co_return;
     }
@@ -303,15 +303,15 @@ QCoro::Task<CustomerModel> crearCliente(QPointer<CustomersProvider> customers, C
 QCoro::Task<void> CreateCustomerState::enviar(ClienteNuevo datos) {
     auto envio = m_guardado.correr(crearCliente(m_customers, datos));
     const Respuesta<CustomerModel> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     if (r.ok()) {
-        emit creado(*r.valor);
+        emit creado(*r.siVigente());
         co_return;
     }
     ResultadoIncierto::Comprobacion comprobar = [customers = m_customers, datos, hallado = m_hallado]() {
         return hallarCliente(customers, datos, hallado);
     };
-    if (!m_incierto->trasFallo(r.fallo, std::move(comprobar)))
+    if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar)))
         emit aviso(QStringLiteral("No se pudo guardar el cliente: ") + r.error());
 }
 

@@ -50,7 +50,7 @@ QCoro::Task<void> CustomersProvider::search(QString text) {
         leerClientes(m_api, path),
         [this](const QList<CustomerModel> &nuevos) { m_filas.reemplazar(nuevos); });
     const Respuesta<QList<CustomerModel>> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<QList<CustomerModel>> CustomersProvider::encontrar(QString text) {

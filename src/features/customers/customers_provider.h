@@ -39,7 +39,7 @@ public:
 
     [[nodiscard]] const QList<CustomerModel> &customers() const { return m_filas.valores(); }
     // While any search runs, also one a newer search has made stale.
-    [[nodiscard]] bool loading() const { return m_busqueda.algunaEnCurso(); }
+    [[nodiscard]] bool loading() const { return m_busqueda.enCurso(); }
 
     // GET "/customers?search=" + the text as a URI component, or "/customers" for an empty text. The
     // reply replaces the list; a failure keeps it and reaches the caller. When searches overlap, the

@@ -32,10 +32,6 @@ QCoro::Task<std::optional<QString>> registrarGasto(QPointer<ExpensesProvider> ga
     co_return co_await gastos->createExpense(std::move(gasto));
 }
 
-void sinEsperarCarga(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
 } // namespace
 
 CreateExpenseState::CreateExpenseState(QObject *parent)
@@ -148,7 +144,7 @@ QCoro::Task<void> CreateExpenseState::pedirSesiones() {
     Respuesta<QList<CashSessionModel>> r = co_await std::move(lectura);
     // Switched off, or on again since: this answer is for a question nobody is asking now.
     if (!r.ok()) co_return;
-    m_sesiones = std::move(*r.valor);
+    m_sesiones = std::move(*r.siVigente());
     if (m_cashSessionId.isEmpty()) {
         for (const CashSessionModel &s : std::as_const(m_sesiones)) {
             if (s.status() == QLatin1String("OPEN")) {
@@ -226,8 +222,8 @@ QString CreateExpenseState::totalRecalculado(const QString &subtotal, const QStr
 }
 
 void CreateExpenseState::cargar() {
-    if (m_expenses) sinEsperarCarga(m_expenses->loadCategories());
-    if (m_suppliers) sinEsperarCarga(m_suppliers->loadSuppliers());
+    if (m_expenses) soltar(m_expenses->loadCategories());
+    if (m_suppliers) soltar(m_suppliers->loadSuppliers());
 }
 
 void CreateExpenseState::guardar(const QString &descripcion, const QString &total, const QString &recibo,
@@ -276,8 +272,8 @@ void CreateExpenseState::guardar(const QString &descripcion, const QString &tota
 QCoro::Task<void> CreateExpenseState::registrar(NuevoGasto gasto) {
     auto envio = m_guardado.correr(registrarGasto(m_expenses, std::move(gasto)));
     const Respuesta<std::optional<QString>> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) m_error = r.error();
+    if (!r.vigente()) co_return;
+    if (r.fallo()) m_error = r.error();
     emit changed();
-    if (!r.fallo) emit guardado();
+    if (!r.fallo()) emit guardado();
 }

@@ -214,9 +214,9 @@ void CuentasPorPagarState::cargar(const QVariant &verPagadas) {
 QCoro::Task<void> CuentasPorPagarState::leer(std::optional<bool> verPagadas) {
     auto carga = llamarPara<void>(this, m_expenses->cargarCuentasPorPagar(m_branchId, verPagadas));
     const Respuesta<void> r = co_await std::move(carga);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // Anything but a refusal or no answer is no message for the person; the list stays as it was.
-    const std::optional<QString> fallo = r.fallo ? paraLaPersona(r.fallo) : QString();
+    const std::optional<QString> fallo = r.fallo() ? paraLaPersona(r.fallo()) : QString();
     if (!fallo) co_return;
     m_error = *fallo;
     emit changed();
@@ -231,12 +231,12 @@ QCoro::Task<void> CuentasPorPagarState::anularEnElServidor(QString expenseId, QS
     auto anulacion =
         llamarPara<std::optional<QString>>(this, m_expenses->anularAbono(m_branchId, expenseId, abonoId));
     const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // A void without an answer is said too: nobody can tell from the list whether it happened.
-    if (r.fallo)
+    if (r.fallo())
         emit aviso(r.error());
-    else if (*r.valor)
-        mostrarFallo(**r.valor);
+    else if (*r.siVigente())
+        mostrarFallo(**r.siVigente());
 }
 
 void CuentasPorPagarState::mostrarFallo(const QString &mensaje) {
@@ -320,9 +320,9 @@ QCoro::Task<void> DialogoDePagoState::abonar(double monto) {
         m_guardado.correr(m_expenses->abonar(m_branchId, m_requestId, m_cuenta.id(), m_metodo,
                                              m_deLaCaja && m_metodo == QLatin1String("CASH"), monto));
     const Respuesta<std::optional<QString>> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // Anything but a refusal or no answer clears the message and leaves the dialog open.
-    if (r.fallo) m_error = paraLaPersona(r.fallo).value_or(QString());
+    if (r.fallo()) m_error = paraLaPersona(r.fallo()).value_or(QString());
     emit changed();
-    if (!r.fallo) emit guardado(r.valor->value_or(QString()));
+    if (!r.fallo()) emit guardado(r.siVigente()->value_or(QString()));
 }

@@ -21,10 +21,7 @@ ExpensesProvider::ExpensesProvider(ApiClient &api, AuthProvider &auth, QObject *
       m_cargaDeCuentas(QStringLiteral("las cuentas por pagar")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &ExpensesProvider::limpiar);
     // Opening the categories page and its "Reintentar"; a failure stays in the piece.
-    m_cargaDeCategorias.alCargar([this] {
-        auto enCurso = comoResultado(loadCategories());
-        Q_UNUSED(enCurso);
-    });
+    m_cargaDeCategorias.alCargar([this] { soltar(loadCategories()); });
 }
 
 ExpensesProvider::~ExpensesProvider() = default;
@@ -109,16 +106,16 @@ QCoro::Task<void> ExpensesProvider::cargarLista(EstadoDeCarga &carga, Filas &fil
     emit changed();
     Respuesta<QList<T>> r = co_await std::move(lectura);
     // A reply to an earlier load, or from before a sign-out, is set aside quietly.
-    if (!r.vigente) co_return;
-    if (!r.fallo) filas.reemplazar(std::move(*r.valor));
+    if (!r.vigente()) co_return;
+    if (!r.fallo()) filas.reemplazar(std::move(*r.siVigente()));
     emit changed();
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<std::optional<QString>> ExpensesProvider::recargar(QCoro::Task<void> recarga) {
-    auto espera = llamarPara<void>(this, std::move(recarga));
+    auto espera = m_escritura.enLaMismaSesion<void>(std::move(recarga));
     const Respuesta<void> r = co_await std::move(espera);
-    if (r.fallo) co_return r.error();
+    if (r.fallo()) co_return r.error();
     co_return std::nullopt;
 }
 
@@ -127,21 +124,21 @@ QCoro::Task<void> ExpensesProvider::loadCategories() {
         m_api, QStringLiteral("/expenses/categories"), QStringLiteral("lista de categorías de gasto"),
         [](const QJsonValue &v) { return ExpenseCategoryModel::fromJson(v); }));
     Respuesta<QList<ExpenseCategoryModel>> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
-    m_categorias.reemplazar(std::move(*r.valor));
+    r.relanzar();
+    if (!r.vigente()) co_return;
+    m_categorias.reemplazar(std::move(*r.siVigente()));
     emit changed();
 }
 
 QCoro::Task<ExpenseCategoryModel> ExpensesProvider::createCategory(QString name) {
     auto envio = m_escritura.correr(crearCategoria(m_api, std::move(name)));
     Respuesta<ExpenseCategoryModel> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) {
-        m_categorias.poner(*r.valor);
+    r.relanzar();
+    if (r.vigente()) {
+        m_categorias.poner(*r.siVigente());
         emit changed();
     }
-    co_return std::move(*r.valor);
+    co_return std::move(r).entregar();
 }
 
 QCoro::Task<void> ExpensesProvider::loadExpenses(QString branchId, std::optional<QString> categoryId,
@@ -181,8 +178,8 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::createExpense(NuevoGasto g
     auto envio =
         m_escritura.correr(enviarCambio(m_api, "POST", QStringLiteral("/expenses"), cuerpoDeGasto(gasto)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return std::nullopt;
+    r.relanzar();
+    if (!r.vigente()) co_return std::nullopt;
     co_return co_await recargar(loadExpenses(gasto.branchId));
 }
 
@@ -190,8 +187,8 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::voidExpense(QString expens
     const QString ruta = QStringLiteral("/expenses/") + componenteDeUri(expenseId) + QStringLiteral("/void");
     auto envio = m_escritura.correr(enviarCambio(m_api, "PATCH", ruta, {}));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return std::nullopt;
+    r.relanzar();
+    if (!r.vigente()) co_return std::nullopt;
     co_return co_await recargar(loadExpenses(std::move(branchId)));
 }
 
@@ -203,8 +200,8 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::abonar(QString branchId, Q
     auto envio = m_escritura.correr(enviarCambio(
         m_api, "POST", ruta, cuerpoDeAbono(clientRequestId, paymentMethod, paidFromCash, amount)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return std::nullopt;
+    r.relanzar();
+    if (!r.vigente()) co_return std::nullopt;
     co_return co_await recargar(cargarCuentasPorPagar(std::move(branchId)));
 }
 
@@ -214,8 +211,8 @@ QCoro::Task<std::optional<QString>> ExpensesProvider::anularAbono(QString branch
                          QStringLiteral("/abonos/") + componenteDeUri(abonoId) + QStringLiteral("/anular");
     auto envio = m_escritura.correr(enviarCambio(m_api, "PATCH", ruta, {}));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return std::nullopt;
+    r.relanzar();
+    if (!r.vigente()) co_return std::nullopt;
     co_return co_await recargar(cargarCuentasPorPagar(std::move(branchId)));
 }
 

@@ -60,7 +60,7 @@ QCoro::Task<void> anularGasto(QPointer<ExpensesState> estado, QPointer<ExpensesP
     // void is said.
     auto anulacion = llamarPara<std::optional<QString>>(estado.data(), proveedor->voidExpense(id, branchId));
     const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
-    if (r.fallo && r.vigente) emit estado->aviso(r.error());
+    if (r.fallo() && r.vigente()) emit estado->aviso(r.error());
 }
 } // namespace
 
@@ -179,8 +179,7 @@ QVariantList ExpensesState::categorias() const {
 
 void ExpensesState::seguir(QCoro::Task<void> tarea) {
     // The list keeps its own load error; nothing more to say here.
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
+    soltar(std::move(tarea));
 }
 
 void ExpensesState::cargar() {
@@ -233,8 +232,7 @@ QDateTime ExpensesState::hastaGuardado() const {
 
 void ExpensesState::anular(const QString &expenseId) {
     if (m_branchId.isEmpty() || !m_expenses) return;
-    auto enCurso = anularGasto(QPointer<ExpensesState>(this), m_expenses, expenseId, m_branchId);
-    Q_UNUSED(enCurso);
+    soltar(anularGasto(QPointer<ExpensesState>(this), m_expenses, expenseId, m_branchId));
 }
 
 // --- categories and suppliers ---
@@ -245,15 +243,14 @@ QCoro::Task<void> crearCategoriaYDecir(QPointer<CatalogosDeGastosState> estado,
     if (!gastos) co_return;
     auto creacion = llamarPara<ExpenseCategoryModel>(estado.data(), gastos->createCategory(nombre));
     const Respuesta<ExpenseCategoryModel> r = co_await std::move(creacion);
-    if (r.fallo && r.vigente) emit estado->aviso(r.error());
+    if (r.fallo() && r.vigente()) emit estado->aviso(r.error());
 }
 } // namespace
 
 void CatalogosDeGastosState::crearCategoria(const QString &nombre) {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_expenses) return;
-    auto enCurso = crearCategoriaYDecir(this, m_expenses, limpio);
-    Q_UNUSED(enCurso);
+    soltar(crearCategoriaYDecir(this, m_expenses, limpio));
 }
 
 namespace {
@@ -279,8 +276,8 @@ QCoro::Task<void> crearProveedorYDecir(QPointer<CatalogosDeGastosState> estado,
     auto creacion =
         llamarPara<SupplierModel>(estado.data(), proveedores->createSupplier(nombre, telefono, correo));
     const Respuesta<SupplierModel> r = co_await std::move(creacion);
-    const std::exception_ptr fallo = r.fallo;
-    if (!fallo || !r.vigente || !incierto) co_return;
+    const std::exception_ptr fallo = r.fallo();
+    if (!fallo || !r.vigente() || !incierto) co_return;
     ResultadoIncierto::Comprobacion comprobar = [proveedores, antes, nombre]() {
         return proveedorNuevoEnElServidor(proveedores, antes, nombre);
     };
@@ -298,9 +295,8 @@ void CatalogosDeGastosState::crearProveedor(const QString &nombre, const QString
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_suppliers || m_proveedorIncierto->bloqueaEnvio()) return;
     m_proveedorIncierto->olvidar();
-    auto enCurso = crearProveedorYDecir(this, m_proveedorIncierto, m_suppliers, limpio, telefono.trimmed(),
-                                        correo.trimmed());
-    Q_UNUSED(enCurso);
+    soltar(crearProveedorYDecir(this, m_proveedorIncierto, m_suppliers, limpio, telefono.trimmed(),
+                                correo.trimmed()));
 }
 
 QString CatalogosDeGastosState::contactoDe(const QString &telefono, const QString &correo) {

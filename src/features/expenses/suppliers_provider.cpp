@@ -26,10 +26,7 @@ QCoro::Task<SupplierModel> crearProveedor(ApiClient &api, ObjetoJsonOrdenado cue
 SuppliersProvider::SuppliersProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
     : QObject(parent), m_api(api), m_carga(QStringLiteral("los proveedores")) {
     connect(&auth, &AuthProvider::sesionCerrada, this, &SuppliersProvider::limpiar);
-    m_carga.alCargar([this] {
-        auto enCurso = comoResultado(loadSuppliers());
-        Q_UNUSED(enCurso);
-    });
+    m_carga.alCargar([this] { soltar(loadSuppliers()); });
 }
 
 SuppliersProvider::~SuppliersProvider() = default;
@@ -48,21 +45,21 @@ QCoro::Task<void> SuppliersProvider::loadSuppliers() {
     emit changed();
     Respuesta<QList<SupplierModel>> r = co_await std::move(lectura);
     // An earlier load's reply, or one from before a sign-out, is set aside.
-    if (!r.vigente) co_return;
-    if (!r.fallo) m_proveedores.reemplazar(std::move(*r.valor));
+    if (!r.vigente()) co_return;
+    if (!r.fallo()) m_proveedores.reemplazar(std::move(*r.siVigente()));
     emit changed();
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<SupplierModel> SuppliersProvider::createSupplier(QString name, QString phone, QString email) {
     auto envio = m_escritura.correr(crearProveedor(m_api, cuerpoDeProveedor(name, phone, email)));
     Respuesta<SupplierModel> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) {
-        m_proveedores.poner(*r.valor);
+    r.relanzar();
+    if (r.vigente()) {
+        m_proveedores.poner(*r.siVigente());
         emit changed();
     }
-    co_return std::move(*r.valor);
+    co_return std::move(r).entregar();
 }
 
 void SuppliersProvider::limpiar() {

@@ -63,12 +63,12 @@ QCoro::Task<void> SaleHistoryProvider::traer(QString branchId, QDateTime desde, 
     auto lectura = m_carga.correr(leerPagina(m_api, rutaDePagina(branchId, m_pagina, desde, hasta, numero)));
     emit changed();
     Respuesta<SaleHistoryPage> r = co_await std::move(lectura);
-    if (!r.vigente) co_return;
-    if (r.valor) {
-        for (SaleHistoryEntry &venta : r.valor->ventas)
+    if (!r.vigente()) co_return;
+    if (r.siVigente()) {
+        for (SaleHistoryEntry &venta : r.siVigente()->ventas)
             m_ventas.poner(std::move(venta));
-        m_total = r.valor->total;
-        m_hayMas = qint64(r.valor->pagina) * r.valor->porPagina < r.valor->total;
+        m_total = r.siVigente()->total;
+        m_hayMas = qint64(r.siVigente()->pagina) * r.siVigente()->porPagina < r.siVigente()->total;
     }
     emit changed();
 }

@@ -12,11 +12,6 @@
 #include <utility>
 
 namespace {
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 std::optional<double> numero(const QString &texto) {
     if (texto.isEmpty()) return std::nullopt;
     bool ok = false;
@@ -121,8 +116,7 @@ const FilasDeInsumo *IngredientsState::filasDe(const QString &categoryId) const 
 
 void IngredientsState::cargar() {
     if (!m_inventory) return;
-    auto enCurso = leerCatalogo();
-    Q_UNUSED(enCurso);
+    soltar(leerCatalogo());
     if (!m_branchId.isEmpty()) soltar(m_inventory->loadStock(m_branchId));
 }
 
@@ -137,8 +131,8 @@ QCoro::Task<void> insumosYCategorias(QPointer<InventoryProvider> inventario) {
     auto categorias = llamarPara(inventario.data(), inventario->loadIngredientCategories());
     const Respuesta<void> deInsumos = co_await std::move(insumos);
     const Respuesta<void> deCategorias = co_await std::move(categorias);
-    if (deInsumos.fallo) std::rethrow_exception(deInsumos.fallo);
-    if (deCategorias.fallo) std::rethrow_exception(deCategorias.fallo);
+    deInsumos.relanzar();
+    deCategorias.relanzar();
 }
 } // namespace
 
@@ -243,31 +237,28 @@ bool IngredientsState::editar(const QString &ingredientId, const QString &catego
     if (!m_inventory) return false;
     std::optional<QString> categoria;
     if (!categoryId.isEmpty()) categoria = categoryId;
-    auto enCurso = cambio(m_inventory->actualizarInsumo(ingredientId, categoria, name, *valor), QString());
-    Q_UNUSED(enCurso);
+    soltar(cambio(m_inventory->actualizarInsumo(ingredientId, categoria, name, *valor), QString()));
     return true;
 }
 
 void IngredientsState::eliminar(const QString &ingredientId) {
     if (!m_inventory) return;
     const QString nombre = insumo(ingredientId).value_or(Ingredient()).name();
-    auto enCurso =
-        cambio(m_inventory->eliminarInsumo(ingredientId), nombre + QStringLiteral(" ya no está en la lista"));
-    Q_UNUSED(enCurso);
+    soltar(cambio(m_inventory->eliminarInsumo(ingredientId),
+                  nombre + QStringLiteral(" ya no está en la lista")));
 }
 
 void IngredientsState::eliminarCategoria(const QString &categoryId) {
     if (!m_inventory) return;
-    auto enCurso = cambio(m_inventory->deleteIngredientCategory(categoryId), QString());
-    Q_UNUSED(enCurso);
+    soltar(cambio(m_inventory->deleteIngredientCategory(categoryId), QString()));
 }
 
 QCoro::Task<void> IngredientsState::cambio(QCoro::Task<void> tarea, QString alTerminar) {
     auto envio = m_cambio.correr(std::move(tarea));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // Refused or unanswered, the person learns the change was not made.
-    if (r.fallo)
+    if (r.fallo())
         emit aviso(r.error());
     else if (!alTerminar.isEmpty())
         emit aviso(alTerminar);
@@ -302,8 +293,7 @@ void CreateIngredientState::setInventory(InventoryProvider *valor) {
 
 void CreateIngredientState::iniciar() {
     if (!m_inventory || !m_inventory->categories().isEmpty() || m_carga.enCurso()) return;
-    auto enCurso = leerCategorias();
-    Q_UNUSED(enCurso);
+    soltar(leerCategorias());
 }
 
 QCoro::Task<void> CreateIngredientState::leerCategorias() {
@@ -326,8 +316,7 @@ void CreateIngredientState::guardar() {
     std::optional<QString> categoria;
     if (!m_categoryId.isEmpty()) categoria = m_categoryId;
     m_incierto->olvidar();
-    auto enCurso = enviar(nombre, unidad, *costo, categoria);
-    Q_UNUSED(enCurso);
+    soltar(enviar(nombre, unidad, *costo, categoria));
 }
 
 QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, double costo,
@@ -336,13 +325,13 @@ QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, 
     const QSet<QString> antes = m_inventory->idsDeInsumos();
     auto envio = m_guardado.correr(m_inventory->createIngredient(nombre, unidad, costo, categoria));
     const Respuesta<Ingredient> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         ResultadoIncierto::Comprobacion comprobar = [inventario, antes, nombre, unidad]() {
             return insumoCreadoEnElServidor(inventario, antes, nombre, unidad);
         };
         // What was typed stays for another try.
-        if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(r.error());
+        if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar))) emit aviso(r.error());
         co_return;
     }
     emit guardado();
@@ -351,15 +340,14 @@ QCoro::Task<void> CreateIngredientState::enviar(QString nombre, QString unidad, 
 void CreateIngredientState::crearCategoria(const QString &nombre) {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_inventory) return;
-    auto enCurso = crear(limpio);
-    Q_UNUSED(enCurso);
+    soltar(crear(limpio));
 }
 
 QCoro::Task<void> CreateIngredientState::crear(QString nombre) {
     // A category that could not be made chooses nothing; the drop-down stays as it was.
-    auto creacion = llamarPara(this, m_inventory->createIngredientCategory(nombre));
+    auto creacion = m_guardado.enLaMismaSesion(m_inventory->createIngredientCategory(nombre));
     const Respuesta<IngredientCategoryModel> nueva = co_await std::move(creacion);
     if (!nueva.ok()) co_return;
-    m_categoryId = nueva.valor->id();
+    m_categoryId = nueva.siVigente()->id();
     emit changed();
 }

@@ -12,11 +12,6 @@ namespace {
 // Below this a count is the stock as recorded: what three decimals cannot show is no difference.
 constexpr double kUmbral = 0.0005;
 
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 bool difiere(double diferencia) {
     return diferencia != 0 && std::abs(diferencia) >= kUmbral;
 }
@@ -104,8 +99,7 @@ void InventoryAdjustmentState::reconstruir() {
 void InventoryAdjustmentState::iniciar() {
     if (!m_inventory) return;
     if (!m_branchId.isEmpty()) {
-        auto enCurso = cargarStock();
-        Q_UNUSED(enCurso);
+        soltar(cargarStock());
     } else {
         // No branch, nothing to count: the page waits for no load and shows its empty text.
         m_carga.limpiar();
@@ -192,21 +186,20 @@ int InventoryAdjustmentState::prepararAjuste() {
 
 void InventoryAdjustmentState::guardar() {
     if (ocupado() || !m_inventory || m_aConfirmar.isEmpty()) return;
-    auto enCurso = enviar(m_branchId, std::exchange(m_aConfirmar, {}), m_motivo.trimmed());
-    Q_UNUSED(enCurso);
+    soltar(enviar(m_branchId, std::exchange(m_aConfirmar, {}), m_motivo.trimmed()));
 }
 
 QCoro::Task<void> InventoryAdjustmentState::enviar(QString branchId, InventoryProvider::Conteo contados,
                                                    QString reason) {
     auto envio = m_guardado.correr(m_inventory->ajustarInventario(branchId, contados, reason));
     const Respuesta<QJsonObject> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         // Refused or unanswered, the counts stay for another try.
         emit aviso(r.error());
         co_return;
     }
-    const QJsonObject &respuesta = *r.valor;
+    const QJsonObject &respuesta = *r.siVigente();
     const QJsonValue ajustados = respuesta.value(QStringLiteral("ajustados"));
     const qsizetype n = ajustados.isArray() ? ajustados.toArray().size() : 0;
     m_textos.clear();

@@ -56,19 +56,12 @@ QCoro::Task<std::optional<T>> InventoryProvider::cargarLista(EstadoDeCarga &carg
     auto espera = carga.correr(std::move(llamada));
     emit changed();
     Respuesta<T> r = co_await std::move(espera);
-    if (r.fallo) {
-        if (r.vigente) emit changed();
-        std::rethrow_exception(r.fallo);
+    if (r.fallo()) {
+        if (r.vigente()) emit changed();
+        std::rethrow_exception(r.fallo());
     }
-    if (!r.vigente) co_return std::nullopt;
-    co_return std::move(r.valor);
-}
-
-template <class T> QCoro::Task<Respuesta<T>> InventoryProvider::cambiar(QCoro::Task<T> llamada) {
-    auto envio = m_cambios.correr(std::move(llamada));
-    Respuesta<T> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    co_return r;
+    if (!r.vigente()) co_return std::nullopt;
+    co_return std::move(*r.siVigente());
 }
 
 QCoro::Task<void> InventoryProvider::loadIngredientCategories() {
@@ -185,13 +178,13 @@ QCoro::Task<void> InventoryProvider::recargar(Lista lista, QString branchId) {
     }
 }
 
-QCoro::Task<void> InventoryProvider::recargarTrasCambio(QList<Lista> listas, QString branchId) {
+QCoro::Task<void> InventoryProvider::recargarListas(QList<Lista> listas, QString branchId) {
     for (const Lista lista : std::as_const(listas)) {
         auto paso = m_cambios.correr(recargar(lista, branchId));
         const Respuesta<void> r = co_await std::move(paso);
         // The holder is gone or the session ended: nothing more is asked for it.
-        if (!r.vigente) co_return;
-        if (!r.fallo) continue;
+        if (!r.vigente()) co_return;
+        if (!r.fallo()) continue;
         m_errorDeRecarga = r.error();
         m_listaDeLaRecarga = lista;
         qCInfo(lcApi).noquote() << "El cambio quedó guardado, pero no se pudo recargar el inventario:"
@@ -235,10 +228,10 @@ QCoro::Task<Ingredient> InventoryProvider::createIngredient(QString name, QStrin
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeInsumo(name, unit, costPerUnit, categoryId, isPreparation, batchYield);
     const QString ruta = QStringLiteral("/inventory/ingredients");
-    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
+    auto envio = m_cambios.correr(m_api.postEnOrden(ruta, std::move(cuerpo)));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    Ingredient nuevo = Ingredient::fromJson(*r.valor);
-    if (r.vigente) {
+    Ingredient nuevo = Ingredient::fromJson(r.entregar());
+    if (r.vigente()) {
         QList<Ingredient> copia = m_ingredients;
         copia.push_back(nuevo);
         m_ingredients = std::move(copia);
@@ -255,30 +248,28 @@ QCoro::Task<void> InventoryProvider::actualizarInsumo(QString ingredientId, std:
     cuerpo.insert(QStringLiteral("categoryId"),
                   categoryId ? QJsonValue(*categoryId) : QJsonValue(QJsonValue::Null));
     const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
-    auto envio = cambiar(m_api.patchEnOrden(ruta, std::move(cuerpo)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    QCoro::Task<void> recarga = recargarTrasCambio({Lista::insumos, Lista::preparaciones});
-    co_await std::move(recarga);
+    auto envio = cambiarYRecargar(m_cambios, m_api.patchEnOrden(ruta, std::move(cuerpo)), [this] {
+        return recargarListas({Lista::insumos, Lista::preparaciones});
+    });
+    (void)co_await std::move(envio);
 }
 
 QCoro::Task<void> InventoryProvider::eliminarInsumo(QString ingredientId) {
     const QString ruta = QStringLiteral("/inventory/ingredients/") + componenteDeUri(ingredientId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
-    auto envio = cambiar(m_api.patch(ruta, std::move(cuerpoSimple)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    QCoro::Task<void> recarga = recargarTrasCambio({Lista::insumos, Lista::preparaciones});
-    co_await std::move(recarga);
+    auto envio = cambiarYRecargar(m_cambios, m_api.patch(ruta, std::move(cuerpoSimple)), [this] {
+        return recargarListas({Lista::insumos, Lista::preparaciones});
+    });
+    (void)co_await std::move(envio);
 }
 
 QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory(QString name) {
     const QString ruta = QStringLiteral("/inventory/ingredient-categories");
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("name"), name}};
-    auto envio = cambiar(m_api.post(ruta, std::move(cuerpoSimple)));
+    auto envio = m_cambios.correr(m_api.post(ruta, std::move(cuerpoSimple)));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    IngredientCategoryModel nueva = IngredientCategoryModel::fromJson(*r.valor);
-    if (r.vigente) {
+    IngredientCategoryModel nueva = IngredientCategoryModel::fromJson(r.entregar());
+    if (r.vigente()) {
         QList<IngredientCategoryModel> copia = m_categories;
         copia.push_back(nueva);
         m_categories = std::move(copia);
@@ -290,9 +281,10 @@ QCoro::Task<IngredientCategoryModel> InventoryProvider::createIngredientCategory
 QCoro::Task<void> InventoryProvider::deleteIngredientCategory(QString categoryId) {
     const QString ruta = QStringLiteral("/inventory/ingredient-categories/") + componenteDeUri(categoryId);
     QJsonObject cuerpoSimple = QJsonObject{{QStringLiteral("active"), false}};
-    auto envio = cambiar(m_api.patch(ruta, std::move(cuerpoSimple)));
+    auto envio = m_cambios.correr(m_api.patch(ruta, std::move(cuerpoSimple)));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    if (!r.vigente()) co_return;
     QList<IngredientCategoryModel> copia;
     for (const IngredientCategoryModel &c : std::as_const(m_categories))
         if (c.id() != categoryId) copia.push_back(c);
@@ -309,11 +301,9 @@ QCoro::Task<void> InventoryProvider::updateMinStockAlert(QString ingredientId, Q
     cuerpo.insert(QStringLiteral("minStockAlert"), minStockAlert);
     const QString ruta =
         QStringLiteral("/inventory/stock/") + componenteDeUri(ingredientId) + QStringLiteral("/min-alert");
-    auto envio = cambiar(m_api.patchEnOrden(ruta, std::move(cuerpo)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    QCoro::Task<void> recarga = recargarTrasCambio({Lista::stock}, branchId);
-    co_await std::move(recarga);
+    auto envio = cambiarYRecargar(m_cambios, m_api.patchEnOrden(ruta, std::move(cuerpo)),
+                                  [this, branchId] { return recargarListas({Lista::stock}, branchId); });
+    (void)co_await std::move(envio);
 }
 
 ObjetoJsonOrdenado InventoryProvider::cuerpoDeAjuste(const QString &branchId, const Conteo &contados,
@@ -339,14 +329,12 @@ QCoro::Task<QJsonObject> InventoryProvider::ajustarInventario(QString branchId, 
         ids << par.first;
     ObjetoJsonOrdenado cuerpo = cuerpoDeAjuste(branchId, contados, reason);
     const QString ruta = QStringLiteral("/inventory/adjustments");
-    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    const QJsonValue reply = *r.valor;
-    if (r.vigente) {
-        soltarLotes(branchId, ids);
-        QCoro::Task<void> recarga = recargarTrasCambio({Lista::stock}, branchId);
-        co_await std::move(recarga);
-    }
+    auto envio =
+        cambiarYRecargar(m_cambios, m_api.postEnOrden(ruta, std::move(cuerpo)), [this, branchId, ids] {
+            soltarLotes(branchId, ids);
+            return recargarListas({Lista::stock}, branchId);
+        });
+    const QJsonValue reply = co_await std::move(envio);
     // Checked after the reload, so the stock shown is the server's whatever the reply was. Counting
     // again is harmless: a count sets the stock, it does not add to it.
     if (!reply.isObject())
@@ -379,14 +367,12 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeMovimiento(branchId, ingredientId, type, quantity, reason, compra, venceEl, clientRequestId);
     const QString ruta = QStringLiteral("/inventory/movements");
-    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    const QJsonValue reply = *r.valor;
-    if (r.vigente) {
-        soltarLotes(branchId, {ingredientId});
-        QCoro::Task<void> recarga = recargarTrasCambio({Lista::stock, Lista::insumos}, branchId);
-        co_await std::move(recarga);
-    }
+    auto envio = cambiarYRecargar(m_cambios, m_api.postEnOrden(ruta, std::move(cuerpo)),
+                                  [this, branchId, ingredientId] {
+                                      soltarLotes(branchId, {ingredientId});
+                                      return recargarListas({Lista::stock, Lista::insumos}, branchId);
+                                  });
+    const QJsonValue reply = co_await std::move(envio);
     const QJsonValue aviso = reply.toObject().value(QStringLiteral("aviso"));
     if (!reply.isObject() || aviso.isNull() || aviso.isUndefined()) co_return std::nullopt;
     // The movement is booked: a notice that cannot be read is left out rather than reported as a
@@ -400,10 +386,10 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
 }
 
 QCoro::Task<double> InventoryProvider::stockRecargado(QString branchId, QString ingredientId) {
-    auto carga = llamarPara(this, loadStock(branchId));
+    auto carga = m_cambios.enLaMismaSesion(loadStock(branchId));
     const Respuesta<void> r = co_await std::move(carga);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    r.relanzar();
+    if (!r.vigente()) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     for (const IngredientStockModel &s : stock())
         if (s.ingredientId() == ingredientId) co_return s.currentStock();
     co_return 0.0;
@@ -423,10 +409,10 @@ QCoro::Task<bool> InventoryProvider::cambioEnElStock(QString branchId, QString i
 
 QCoro::Task<std::optional<Ingredient>> InventoryProvider::insumoNuevo(QSet<QString> idsDeAntes, QString name,
                                                                       QString unit) {
-    auto carga = llamarPara(this, loadIngredients());
+    auto carga = m_cambios.enLaMismaSesion(loadIngredients());
     const Respuesta<void> r = co_await std::move(carga);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) throw AppException(QStringLiteral("El inventario ya no está abierto"));
+    r.relanzar();
+    if (!r.vigente()) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     for (const Ingredient &i : m_ingredients)
         if (!idsDeAntes.contains(i.id()) && i.name().trimmed().compare(name, Qt::CaseInsensitive) == 0 &&
             i.unit().trimmed() == unit)
@@ -451,24 +437,23 @@ QCoro::Task<QJsonObject> InventoryProvider::produceBatches(QString branchId, QSt
     cuerpo.insert(QStringLiteral("batches"), batches);
     const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
                          QStringLiteral("/produce");
-    auto envio = cambiar(m_api.postEnOrden(ruta, std::move(cuerpo)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    const QJsonValue reply = *r.valor;
-    if (r.vigente) {
-        // Production takes the components and enters the preparation: none of their lots is current.
-        QStringList ids{preparationId};
-        for (const Ingredient &p : std::as_const(m_preparations))
-            if (p.id() == preparationId)
-                for (const ComponenteDePreparacion &c : p.componentes())
-                    ids << c.componentId;
-        for (const Ingredient &p : std::as_const(m_ingredients))
-            if (p.id() == preparationId)
-                for (const ComponenteDePreparacion &c : p.componentes())
-                    ids << c.componentId;
-        soltarLotes(branchId, ids);
-        QCoro::Task<void> recarga = recargarTrasCambio({Lista::preparaciones});
-        co_await std::move(recarga);
-    }
+    auto envio = cambiarYRecargar(m_cambios, m_api.postEnOrden(ruta, std::move(cuerpo)),
+                                  [this, branchId, preparationId] {
+                                      // Production takes the components and enters the preparation: none of
+                                      // their lots is current.
+                                      QStringList ids{preparationId};
+                                      for (const Ingredient &p : std::as_const(m_preparations))
+                                          if (p.id() == preparationId)
+                                              for (const ComponenteDePreparacion &c : p.componentes())
+                                                  ids << c.componentId;
+                                      for (const Ingredient &p : std::as_const(m_ingredients))
+                                          if (p.id() == preparationId)
+                                              for (const ComponenteDePreparacion &c : p.componentes())
+                                                  ids << c.componentId;
+                                      soltarLotes(branchId, ids);
+                                      return recargarListas({Lista::preparaciones});
+                                  });
+    const QJsonValue reply = co_await std::move(envio);
     // The batches are made: a reply that is not an object is an empty one, not a failure to retry.
     co_return reply.toObject();
 }
@@ -487,11 +472,9 @@ QCoro::Task<void> InventoryProvider::setPreparationItems(QString preparationId, 
     if (batchYield) cuerpo.insert(QStringLiteral("batchYield"), *batchYield);
     const QString ruta = QStringLiteral("/inventory/preparations/") + componenteDeUri(preparationId) +
                          QStringLiteral("/items");
-    auto envio = cambiar(m_api.putEnOrden(ruta, std::move(cuerpo)));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    QCoro::Task<void> recarga = recargarTrasCambio({Lista::preparaciones});
-    co_await std::move(recarga);
+    auto envio = cambiarYRecargar(m_cambios, m_api.putEnOrden(ruta, std::move(cuerpo)),
+                                  [this] { return recargarListas({Lista::preparaciones}); });
+    (void)co_await std::move(envio);
 }
 
 // ---- Recipes ----

@@ -150,13 +150,10 @@ private:
     // none when a newer load or a sign-out made the reply stale. The failure reaches the caller.
     template <class T>
     QCoro::Task<std::optional<T>> cargarLista(EstadoDeCarga &carga, QCoro::Task<T> llamada);
-    // Runs one change through m_cambios; its failure reaches the caller, and `vigente` says whether
-    // its effects may be applied (the holder lives and the session has not ended).
-    template <class T> QCoro::Task<Respuesta<T>> cambiar(QCoro::Task<T> llamada);
     // Reloads `listas` in order after a stored change, each only while the holder lives and its
     // session lasts. A failed reload never fails the change: its message stays in errorDeRecarga and
     // the next list is still reloaded. `branchId` is the stock's.
-    QCoro::Task<void> recargarTrasCambio(QList<Lista> listas, QString branchId = {});
+    QCoro::Task<void> recargarListas(QList<Lista> listas, QString branchId = {});
     QCoro::Task<void> recargar(Lista lista, QString branchId);
     [[nodiscard]] EstadoDeCarga &cargaDeLotes(const QString &clave);
     void soltarLotes(const QString &branchId, const QStringList &ingredientIds);

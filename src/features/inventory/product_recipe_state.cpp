@@ -12,13 +12,6 @@
 #include <limits>
 #include <utility>
 
-namespace {
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-} // namespace
-
 ProductRecipeState::ProductRecipeState(QObject *parent)
     : QObject(parent), m_carga(QStringLiteral("la receta del plato")) {
     m_carga.alCargar([this] { iniciar(); });
@@ -138,15 +131,14 @@ void ProductRecipeState::iniciar() {
 
 void ProductRecipeState::load() {
     if (!m_inventory) return;
-    auto enCurso = leer();
-    Q_UNUSED(enCurso);
+    soltar(leer());
 }
 
 QCoro::Task<void> ProductRecipeState::leer() {
     auto carga = m_carga.correr(m_inventory->loadRecipe(m_product.id()));
     const Respuesta<QList<RecipeItem>> receta = co_await std::move(carga);
     if (!receta.ok()) co_return;
-    m_lineas = *receta.valor;
+    m_lineas = *receta.siVigente();
     mostrarLineas();
     emit changed();
 }
@@ -212,14 +204,12 @@ QVariant ProductRecipeState::leerCantidad(const QString &texto) const {
 
 void ProductRecipeState::guardar(const QString &ingredientId, double cantidad) {
     if (!m_inventory || ingredientId.isEmpty() || !(cantidad > 0)) return;
-    auto enCurso = cambiar(true, ingredientId, cantidad);
-    Q_UNUSED(enCurso);
+    soltar(cambiar(true, ingredientId, cantidad));
 }
 
 void ProductRecipeState::quitar(const QString &ingredientId) {
     if (!m_inventory || ingredientId.isEmpty()) return;
-    auto enCurso = cambiar(false, ingredientId, 0);
-    Q_UNUSED(enCurso);
+    soltar(cambiar(false, ingredientId, 0));
 }
 
 QCoro::Task<void> ProductRecipeState::cambiar(bool agregar, QString ingredientId, double cantidad) {
@@ -227,8 +217,8 @@ QCoro::Task<void> ProductRecipeState::cambiar(bool agregar, QString ingredientId
         m_cambio.correr(agregar ? m_inventory->linkRecipeIngredient(m_product.id(), ingredientId, cantidad)
                                 : m_inventory->unlinkRecipeIngredient(m_product.id(), ingredientId));
     const Respuesta<QList<RecipeItem>> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         // The lines stay as they were: nothing changed on the server.
         emit aviso(r.error());
         co_return;

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/reloj.h"
+#include "core/tareas.h"
 
 #include <QUuid>
 #include <cmath>
@@ -40,9 +41,10 @@ QCoro::Task<Registro> registrarMovimiento(QPointer<InventoryProvider> inventario
     // movement goes even when it cannot be read; a lost reply then stays unknown.
     auto lectura = llamarPara(inventario.data(), inventario->stockRecargado(branchId, ingredientId));
     const Respuesta<double> deAntes = co_await std::move(lectura);
-    if (deAntes.fallo)
+    if (deAntes.fallo())
         qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:" << deAntes.error();
-    const std::optional<double> antes = deAntes.valor;
+    const std::optional<double> antes =
+        deAntes.fallo() ? std::nullopt : std::optional<double>(deAntes.entregar());
     Registro registro;
     registro.comprobar = [inventario, branchId, ingredientId, antes,
                           cambio = cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
@@ -58,8 +60,8 @@ QCoro::Task<Registro> registrarMovimiento(QPointer<InventoryProvider> inventario
                                                             std::move(compra), std::move(venceEl),
                                                             std::move(clientRequestId)));
     Respuesta<std::optional<AvisoDePrecio>> r = co_await std::move(movimiento);
-    registro.fallo = r.fallo;
-    if (r.valor) registro.aviso = std::move(*r.valor);
+    registro.fallo = r.fallo();
+    if (auto *aviso = r.siVigente()) registro.aviso = std::move(*aviso);
     co_return registro;
 }
 } // namespace
@@ -403,7 +405,7 @@ QCoro::Task<void> todas(std::vector<QCoro::Task<void>> cargas) {
     for (QCoro::Task<void> &carga : cargas) {
         auto espera = llamarPara(nullptr, std::move(carga));
         const Respuesta<void> r = co_await std::move(espera);
-        if (r.fallo && !primera) primera = r.fallo;
+        if (r.fallo() && !primera) primera = r.fallo();
     }
     if (primera) std::rethrow_exception(primera);
 }
@@ -420,8 +422,7 @@ void RecordMovementState::iniciar() {
         if (m_suppliers && m_suppliers->suppliers().isEmpty()) cargas.push_back(m_suppliers->loadSuppliers());
     }
     if (cargas.empty()) return;
-    auto enCurso = leerOpciones(std::move(cargas));
-    Q_UNUSED(enCurso);
+    soltar(leerOpciones(std::move(cargas)));
 }
 
 QCoro::Task<void> RecordMovementState::leerOpciones(std::vector<QCoro::Task<void>> cargas) {
@@ -497,10 +498,9 @@ void RecordMovementState::guardar() {
     if (m_clientRequestId.isEmpty()) m_clientRequestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     emit changed();
     // A lot's expiry or a purchase chosen under an entry stays on the page but goes only with one.
-    auto enCurso = enviar(m_ingredientId, m_tipo, *cantidad, m_motivo.trimmed(),
-                          esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
-                          m_tipo == kEntrada ? m_vencimiento : std::nullopt);
-    Q_UNUSED(enCurso);
+    soltar(enviar(m_ingredientId, m_tipo, *cantidad, m_motivo.trimmed(),
+                  esCompraDeEntrada ? std::optional<ObjetoJsonOrdenado>(compra()) : std::nullopt,
+                  m_tipo == kEntrada ? m_vencimiento : std::nullopt));
 }
 
 QCoro::Task<void> RecordMovementState::enviar(QString ingredientId, QString tipo, double cantidad,
@@ -510,18 +510,18 @@ QCoro::Task<void> RecordMovementState::enviar(QString ingredientId, QString tipo
         registrarMovimiento(m_inventory, m_branchId, std::move(ingredientId), std::move(tipo), cantidad,
                             std::move(motivo), std::move(compra), std::move(venceEl), m_clientRequestId));
     Respuesta<Registro> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    const std::exception_ptr fallo = r.fallo ? r.fallo : r.valor->fallo;
+    if (!r.vigente()) co_return;
+    const std::exception_ptr fallo = r.fallo() ? r.fallo() : r.siVigente()->fallo;
     // A lost reply is no "not saved": the page looks for the movement before another press.
     if (fallo) {
-        ResultadoIncierto::Comprobacion comprobar = r.valor ? r.valor->comprobar : nullptr;
+        ResultadoIncierto::Comprobacion comprobar = r.siVigente() ? r.siVigente()->comprobar : nullptr;
         if (!comprobar || !m_incierto->trasFallo(fallo, std::move(comprobar)))
             m_error = mensajeDeError(fallo);
         emit changed();
         co_return;
     }
     m_clientRequestId.clear();
-    emit registrado(r.valor->aviso ? avisoParaMostrar(*r.valor->aviso) : AvisoDeMovimiento());
+    emit registrado(r.siVigente()->aviso ? avisoParaMostrar(*r.siVigente()->aviso) : AvisoDeMovimiento());
 }
 
 AvisoDeMovimiento RecordMovementState::avisoParaMostrar(const AvisoDePrecio &aviso) {

@@ -12,11 +12,6 @@ namespace {
 // The banner lists this many lots; the rest are counted in its last line.
 constexpr int kLotesDelBanner = 6;
 
-void soltar(QCoro::Task<void> tarea) {
-    // comoResultado logs a failure instead of letting it escape a task nobody awaits.
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
 } // namespace
 
 StockState::StockState(QObject *parent)
@@ -222,16 +217,15 @@ bool StockState::guardarAlerta(const QString &ingredientId, const QString &texto
     if (!m_inventory || !m_puedeEditarAlerta || m_branchId.isEmpty()) return false;
     const std::optional<double> valor = leerAlerta(texto);
     if (!valor) return false;
-    auto enCurso = enviarAlerta(ingredientId, m_branchId, *valor);
-    Q_UNUSED(enCurso);
+    soltar(enviarAlerta(ingredientId, m_branchId, *valor));
     return true;
 }
 
 QCoro::Task<void> StockState::enviarAlerta(QString ingredientId, QString branchId, double valor) {
     auto envio = m_alerta.correr(m_inventory->updateMinStockAlert(ingredientId, branchId, valor));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         // Refused or unanswered: the alert stays as it was, and the person is told why.
         emit aviso(r.error());
         co_return;

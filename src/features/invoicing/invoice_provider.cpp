@@ -56,8 +56,8 @@ QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString
 
     auto pedido = llamarPara(QPointer<QObject>(this), emitir(m_api, path, std::move(body)));
     const Respuesta<InvoiceModel> r = co_await std::move(pedido);
-    if (r.vigente) {
-        if (r.fallo && pudoEmitirse(r.fallo)) {
+    if (r.vigente()) {
+        if (r.fallo() && pudoEmitirse(r.fallo())) {
             m_sinRespuesta.insert(clave, clientRequestId);
             qCInfo(lcApi).noquote() << "Factura sin respuesta clara; se reintentará con el mismo id:"
                                     << r.error();
@@ -65,8 +65,7 @@ QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString
             m_sinRespuesta.remove(clave);
         }
     }
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    co_return *r.valor;
+    co_return r.entregar();
 }
 
 QCoro::Task<InvoicingConfigModel> InvoiceProvider::getConfig() {

@@ -80,8 +80,8 @@ QCoro::Task<void> InvoiceTypeSheetState::enviar(std::optional<DianCustomerFormVa
     auto emision = m_emision.correr(emitirFactura(m_invoices, m_orderId, m_tipo, std::move(comprador)));
     const Respuesta<QString> r = co_await std::move(emision);
     // The sheet may have closed while the server answered.
-    if (!r.vigente) co_return;
-    m_resultado = r.fallo ? QStringLiteral("Error al emitir: ") + r.error() : *r.valor;
+    if (!r.vigente()) co_return;
+    m_resultado = r.fallo() ? QStringLiteral("Error al emitir: ") + r.error() : *r.siVigente();
     emit changed();
 }
 

@@ -9,6 +9,7 @@
 #include "core/platform/preferencias_del_equipo.h"
 #include "core/printing/printer_service.h"
 #include "core/reloj.h"
+#include "core/tareas.h"
 #include "data/sync/connectivity_provider.h"
 #include "features/branch/branch_provider.h"
 #include "features/kitchen/linea_de_cocina.h"
@@ -38,11 +39,6 @@ Impresas &impresas() {
 }
 const QString kLineasAgregadas = QStringLiteral("order.line.added");
 const QString kCerrado = QStringLiteral("order.closed");
-
-// A task nobody awaits; each one here catches its own failures.
-void soltar(QCoro::Task<void> tarea) {
-    Q_UNUSED(tarea);
-}
 
 // A name on a ticket's title: a value that is not a text is left out rather than losing the ticket
 // over it (the dishes are what the kitchen needs).
@@ -338,14 +334,14 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
 
     auto carga = llamarPara<bool>(this, orders->cargarAbiertas(branchId, inicio, fin));
     const Respuesta<bool> abiertas = co_await std::move(carga);
-    if (abiertas.fallo) {
+    if (abiertas.fallo()) {
         // The board keeps what it had; the failure is the load's alone.
         qCInfo(lcKitchen).noquote() << "No se cargó el día:" << abiertas.error();
-        if (abiertas.vigente) emit diaCargado();
+        if (abiertas.vigente()) emit diaCargado();
         co_return;
     }
-    if (!abiertas.vigente) co_return;
-    const bool delServidor = *abiertas.valor;
+    if (!abiertas.vigente()) co_return;
+    const bool delServidor = *abiertas.siVigente();
     if (!orders) {
         emit diaCargado();
         co_return;
@@ -357,10 +353,11 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
     // closed, perhaps with lines added while the channel was down.
     auto consulta = llamarPara<QList<OrderModel>>(this, orders->pendientesAnteriores(branchId, inicio));
     Respuesta<QList<OrderModel>> previas = co_await std::move(consulta);
-    if (previas.fallo)
+    if (previas.fallo())
         qCInfo(lcKitchen).noquote() << "No se cargaron los pedidos de días anteriores:" << previas.error();
-    if (!previas.vigente) co_return;
-    std::optional<QList<OrderModel>> anteriores = std::move(previas.valor);
+    if (!previas.vigente()) co_return;
+    std::optional<QList<OrderModel>> anteriores;
+    if (QList<OrderModel> *leidas = previas.siVigente()) anteriores = std::move(*leidas);
 
     if (delServidor) {
         // A sale made and charged while the channel was down is no longer on the open board: the
@@ -369,10 +366,11 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
         const QDateTime desde = inicioDelRepaso(inicio, tablero, abiertasAntes, anteriores);
         auto lectura = llamarPara<QList<OrderModel>>(this, orders->pedidosDelDia(branchId, desde, fin));
         const Respuesta<QList<OrderModel>> leidos = co_await std::move(lectura);
-        if (leidos.fallo)
+        if (leidos.fallo())
             qCInfo(lcKitchen).noquote() << "No se leyeron los pedidos cerrados del día:" << leidos.error();
-        if (!leidos.vigente) co_return;
-        const std::optional<QList<OrderModel>> &delDia = leidos.valor;
+        if (!leidos.vigente()) co_return;
+        std::optional<QList<OrderModel>> delDia;
+        if (const QList<OrderModel> *delServidorHoy = leidos.siVigente()) delDia = *delServidorHoy;
         if (delDia) {
             if (m_repasoPendiente && desde <= *m_repasoPendiente) m_repasoPendiente.reset();
         } else if (m_conDiaCompleto && (!m_repasoPendiente || desde < *m_repasoPendiente)) {
@@ -594,16 +592,16 @@ QCoro::Task<void> KitchenDisplayState::consultar(QDate fecha) {
     auto consulta = llamarPara<QList<OrderModel>>(
         this, orders->pedidosDelDia(*m_branches->selectedBranchId(), inicio, fin));
     const Respuesta<QList<OrderModel>> r = co_await std::move(consulta);
-    if (r.fallo) {
+    if (r.fallo()) {
         // A refusal is the person's to read; anything else goes to the console.
-        if (!esFalloDe<ApiException>(r.fallo))
+        if (!esFalloDe<ApiException>(r.fallo()))
             qCInfo(lcKitchen).noquote() << "No se consultó el día:" << r.error();
-        else if (r.vigente)
+        else if (r.vigente())
             emit aviso(r.error());
         co_return;
     }
-    if (!r.vigente) co_return;
-    const QList<OrderModel> &pedidos = *r.valor;
+    if (!r.vigente()) co_return;
+    const QList<OrderModel> &pedidos = *r.siVigente();
     PaginaDeUnDia pagina;
     for (const OrderModel &o : std::as_const(pedidos))
         for (const OrderLineModel &l : o.lines())
@@ -628,5 +626,5 @@ QCoro::Task<void> KitchenDisplayState::mover(QString orderId, QString lineId, QS
     auto cambio = llamarPara<void>(this, m_orders->updateLineStatus(orderId, lineId, status));
     const Respuesta<void> r = co_await std::move(cambio);
     // The card stays in its column; the cook presses again.
-    if (r.fallo) qCInfo(lcKitchen).noquote() << "La línea" << lineId << "no avanzó:" << r.error();
+    if (r.fallo()) qCInfo(lcKitchen).noquote() << "La línea" << lineId << "no avanzó:" << r.error();
 }

@@ -27,12 +27,12 @@ QCoro::Task<void> ComboItemsState::enviar(Product combo, QList<ComboItem> items,
                                           std::optional<double> precio) {
     auto envio = m_guardado.correr(guardarElCombo(m_menu, std::move(combo), std::move(items), precio));
     const Respuesta<void> r = co_await std::move(envio);
-    const QString error = r.fallo ? sinPrefijoDeExcepcion(r.error()) : QString();
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se pudo guardar el combo:" << error;
-    if (!r.vigente) co_return;
-    if (r.fallo) m_error = error;
+    const QString error = r.fallo() ? sinPrefijoDeExcepcion(r.error()) : QString();
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se pudo guardar el combo:" << error;
+    if (!r.vigente()) co_return;
+    if (r.fallo()) m_error = error;
     emit changed();
-    if (!r.fallo) emit guardado();
+    if (!r.fallo()) emit guardado();
 }
 
 ComboItemsState::ComboItemsState(QObject *parent) : QObject(parent) {

@@ -59,22 +59,22 @@ QCoro::Task<MenuCategory> crearLaCategoria(QPointer<MenuProvider> menu, QString 
 QCoro::Task<void> CreateProductState::editar(QString id, double precio, CambiosDeProducto cambios) {
     auto envio = m_guardado.correr(cambiarElPlato(m_menu, std::move(id), precio, std::move(cambios)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo)
+    if (!r.vigente()) co_return;
+    if (r.fallo())
         emit aviso(QStringLiteral("No se pudo guardar: ") + r.error());
     else
         emit terminado();
 }
 
 QCoro::Task<bool> CreateProductState::hallar(QSet<QString> antes, QString nombre, double precio) {
-    auto lectura = llamarPara(QPointer<QObject>(this), platosDelServidor(m_menu));
+    auto lectura = m_guardado.enLaMismaSesion(platosDelServidor(m_menu));
     const Respuesta<QList<Product>> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    for (const Product &p : *r.valor) {
+    r.relanzar();
+    for (const Product &p : r.entregar()) {
         if (antes.contains(p.id()) || p.name().trimmed().compare(nombre, Qt::CaseInsensitive) != 0 ||
             std::abs(p.price() - precio) >= Money::kMedioCentavo)
             continue;
-        if (r.vigente) m_creado = p;
+        if (r.vigente()) m_creado = p;
         co_return true;
     }
     co_return false;
@@ -86,25 +86,25 @@ QCoro::Task<CreateProductState::FinDeCreacion> CreateProductState::crearPasoAPas
         if (!m_menu) throw sinMenu();
         for (const Product &p : m_menu->products())
             fin.antes.insert(p.id());
-        auto creacion = llamarPara(QPointer<QObject>(this), crearElPlato(m_menu, d));
+        auto creacion = m_guardado.enLaMismaSesion(crearElPlato(m_menu, d));
         const Respuesta<Product> r = co_await std::move(creacion);
-        if (!r.vigente) co_return fin;
-        if (r.fallo) {
-            fin.sinCrear = r.fallo;
+        if (!r.vigente()) co_return fin;
+        if (r.fallo()) {
+            fin.sinCrear = r.fallo();
             co_return fin;
         }
-        m_creado = *r.valor;
+        m_creado = *r.siVigente();
         emit changed();
         // The new product stays off the public menu when the box says so.
         if (!d.visible) {
             CambiosDeProducto cambios;
             cambios.categoryId = d.categoria;
             cambios.visibleEnMenuPublico = false;
-            auto oculto = llamarPara(QPointer<QObject>(this),
-                                     cambiarElPlato(m_menu, m_creado->id(), d.precio, cambios));
+            auto oculto =
+                m_guardado.enLaMismaSesion(cambiarElPlato(m_menu, m_creado->id(), d.precio, cambios));
             const Respuesta<void> o = co_await std::move(oculto);
-            if (!o.vigente) co_return fin;
-            if (o.fallo) std::rethrow_exception(o.fallo);
+            if (!o.vigente()) co_return fin;
+            o.relanzar();
         }
     } else {
         // A second press after a failure: the dish exists; what the form says now is written to it,
@@ -115,21 +115,20 @@ QCoro::Task<CreateProductState::FinDeCreacion> CreateProductState::crearPasoAPas
         cambios.description = d.descripcion;
         cambios.visibleEnMenuPublico = d.visible;
         cambios.categoryId = d.categoria;
-        auto cambio =
-            llamarPara(QPointer<QObject>(this), cambiarElPlato(m_menu, m_creado->id(), d.precio, cambios));
+        auto cambio = m_guardado.enLaMismaSesion(cambiarElPlato(m_menu, m_creado->id(), d.precio, cambios));
         const Respuesta<void> c = co_await std::move(cambio);
-        if (!c.vigente) co_return fin;
-        if (c.fallo) std::rethrow_exception(c.fallo);
+        if (!c.vigente()) co_return fin;
+        c.relanzar();
     }
     const Product creado = *m_creado;
     if (!m_fotoBytes.isEmpty() && !m_fotoIntentada) {
         m_fotoIntentada = true;
         const QString nombre = m_fotoNombre.isEmpty() ? QStringLiteral("foto.jpg") : m_fotoNombre;
-        auto subida = llamarPara(QPointer<QObject>(this),
-                                 subirLaFotoDelPlato(m_menu, creado.id(), m_fotoBytes, nombre));
+        auto subida =
+            m_guardado.enLaMismaSesion(subirLaFotoDelPlato(m_menu, creado.id(), m_fotoBytes, nombre));
         const Respuesta<void> f = co_await std::move(subida);
-        if (!f.vigente) co_return fin;
-        if (f.fallo)
+        if (!f.vigente()) co_return fin;
+        if (f.fallo())
             emit aviso(QStringLiteral("El plato se creó, pero la foto no se pudo subir: ") + f.error());
     }
     if (creado.isCombo() || d.esCombo) {
@@ -139,11 +138,10 @@ QCoro::Task<CreateProductState::FinDeCreacion> CreateProductState::crearPasoAPas
     }
     for (int i = m_gruposEnviados; i < d.grupos.size(); ++i) {
         if (!d.grupos[i].nombre.trimmed().isEmpty()) {
-            auto grupo =
-                llamarPara(QPointer<QObject>(this), crearElGrupoDelPlato(m_menu, creado.id(), d.grupos[i]));
+            auto grupo = m_guardado.enLaMismaSesion(crearElGrupoDelPlato(m_menu, creado.id(), d.grupos[i]));
             const Respuesta<void> g = co_await std::move(grupo);
-            if (!g.vigente) co_return fin;
-            if (g.fallo) std::rethrow_exception(g.fallo);
+            if (!g.vigente()) co_return fin;
+            g.relanzar();
         }
         m_gruposEnviados = i + 1;
     }
@@ -154,13 +152,13 @@ QCoro::Task<CreateProductState::FinDeCreacion> CreateProductState::crearPasoAPas
 QCoro::Task<void> CreateProductState::crear(Datos d) {
     auto envio = m_guardado.correr(crearPasoAPaso(d));
     const Respuesta<FinDeCreacion> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         qCInfo(lcUi).noquote() << "No se pudo guardar el producto:" << r.error();
         emit aviso(QStringLiteral("No se pudo guardar: ") + r.error());
         co_return;
     }
-    const FinDeCreacion &fin = *r.valor;
+    const FinDeCreacion &fin = *r.siVigente();
     if (fin.sinCrear) {
         // The dish's own reply may have been lost: whether it was stored is read before another send.
         ResultadoIncierto::Comprobacion comprobar = [this, antes = fin.antes, nombre = d.nombre,
@@ -179,14 +177,14 @@ QCoro::Task<void> CreateProductState::crear(Datos d) {
 }
 
 QCoro::Task<void> CreateProductState::categoria(QString nombre) {
-    auto creacion = llamarPara(QPointer<QObject>(this), crearLaCategoria(m_menu, std::move(nombre)));
+    auto creacion = m_guardado.enLaMismaSesion(crearLaCategoria(m_menu, std::move(nombre)));
     const Respuesta<MenuCategory> r = co_await std::move(creacion);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         emit aviso(QStringLiteral("No se pudo crear la categoría: ") + r.error());
         co_return;
     }
-    m_categoriaId = r.valor->id();
+    m_categoriaId = r.siVigente()->id();
     emit camposChanged();
 }
 
@@ -208,10 +206,7 @@ void CreateProductState::conectarIncierto() {
     // The dish is on the server: the menu learns of it, and the steps after its creation (what the
     // form says now, the photo, the groups or the combo editor) follow as after a second press.
     connect(m_incierto, &ResultadoIncierto::hallado, this, [this] {
-        if (m_menu) {
-            auto recarga = comoResultado(m_menu->loadAll());
-            Q_UNUSED(recarga);
-        }
+        if (m_menu) soltar(m_menu->loadAll());
         guardar();
     });
 }

@@ -177,13 +177,14 @@ QCoro::Task<void> MenuProvider::loadAll() {
         if (leida.falloDeProductos) std::rethrow_exception(leida.falloDeProductos);
     });
     const Respuesta<CartaLeida> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
     // A load overtaken by a newer one applies nothing, but its caller still hears the failure.
-    if (r.valor && r.valor->falloDeProductos) std::rethrow_exception(r.valor->falloDeProductos);
+    if (r.siVigente() && r.siVigente()->falloDeProductos)
+        std::rethrow_exception(r.siVigente()->falloDeProductos);
     // Only the answer shown becomes the copy: a late one of an older load, or of the session before a
     // sign-out, must not replace it.
-    if (!r.vigente || !dueno || !r.valor->respuestas) co_return;
-    const auto &[categorias, productos] = *r.valor->respuestas;
+    if (!r.vigente() || !dueno || !r.siVigente()->respuestas) co_return;
+    const auto &[categorias, productos] = *r.siVigente()->respuestas;
     co_await db.putCache(claveDeCategorias(*dueno), listaComoTexto(categorias));
     co_await db.putCache(claveDeProductos(*dueno), listaComoTexto(productos));
 }
@@ -193,9 +194,9 @@ QCoro::Task<MenuCategory> MenuProvider::createCategory(QString name) {
     body.insert(QStringLiteral("name"), name);
     auto envio = m_carga.enLaMismaSesion(m_api.post(QStringLiteral("/menu/categories"), body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    MenuCategory nueva = MenuCategory::fromJson(*r.valor);
-    if (r.vigente) {
+    r.relanzar();
+    MenuCategory nueva = MenuCategory::fromJson(r.entregar());
+    if (r.vigente()) {
         QList<MenuCategory> lista = m_categories;
         lista << nueva;
         ponerCategorias(std::move(lista));
@@ -209,8 +210,8 @@ QCoro::Task<void> MenuProvider::deleteCategory(QString id) {
     body.insert(QStringLiteral("active"), false);
     auto envio = m_carga.enLaMismaSesion(m_api.patch(QStringLiteral("/menu/categories/") + id, body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    if (!r.vigente()) co_return;
     QList<MenuCategory> lista;
     for (const MenuCategory &c : std::as_const(m_categories))
         if (c.id() != id) lista << c;
@@ -230,9 +231,9 @@ QCoro::Task<Product> MenuProvider::createProduct(QString name, double price, QSt
     if (categoryId) body.insert(QStringLiteral("categoryId"), *categoryId);
     auto envio = m_carga.enLaMismaSesion(m_api.post(QStringLiteral("/menu/products"), body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    Product nuevo = Product::fromJson(*r.valor);
-    if (r.vigente) {
+    r.relanzar();
+    Product nuevo = Product::fromJson(r.entregar());
+    if (r.vigente()) {
         QList<Product> lista = m_products;
         lista << nuevo;
         ponerProductos(std::move(lista));
@@ -249,9 +250,9 @@ QCoro::Task<QList<Product>> MenuProvider::productosDelServidor() {
 QCoro::Task<Product> MenuProvider::reemplazarConLaRespuesta(QString id, QCoro::Task<QJsonValue> pedido) {
     auto envio = m_carga.enLaMismaSesion(std::move(pedido));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    Product nuevo = Product::fromJson(*r.valor);
-    if (!r.vigente) co_return nuevo;
+    r.relanzar();
+    Product nuevo = Product::fromJson(r.entregar());
+    if (!r.vigente()) co_return nuevo;
     QList<Product> lista = m_products;
     for (Product &p : lista)
         if (p.id() == id) p = nuevo;
@@ -278,8 +279,8 @@ QCoro::Task<void> MenuProvider::deleteProduct(QString id) {
     body.insert(QStringLiteral("active"), false);
     auto envio = m_carga.enLaMismaSesion(m_api.patch(QStringLiteral("/menu/products/") + id, body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    if (!r.vigente()) co_return;
     QList<Product> lista;
     for (const Product &p : std::as_const(m_products))
         if (p.id() != id) lista << p;

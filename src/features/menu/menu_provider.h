@@ -58,7 +58,7 @@ public:
     [[nodiscard]] const QList<MenuCategory> &categories() const { return m_categories; }
     [[nodiscard]] const QList<Product> &products() const { return m_products; }
     // While any load runs, also an older one whose answer will not be shown.
-    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool loading() const { return m_carga.enCurso(); }
     // Whose copy is read and written: the signed-in person's tenant when the user record names one,
     // else the branches this session loaded (branch ids are one restaurant's); none before that.
     [[nodiscard]] std::optional<QString> restaurante() const;

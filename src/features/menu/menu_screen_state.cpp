@@ -96,7 +96,7 @@ QCoro::Task<void> cargarLasPromociones(QPointer<PromotionsProvider> promociones)
     if (!promociones) co_return;
     auto lectura = llamarPara<void>(QPointer<QObject>(promociones.data()), promociones->load());
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) qCInfo(lcUi) << "las promociones no cargaron; el menú va a precio de lista:" << r.error();
+    if (r.fallo()) qCInfo(lcUi) << "las promociones no cargaron; el menú va a precio de lista:" << r.error();
 }
 
 QCoro::Task<void> eliminarDelMenu(QPointer<MenuProvider> menu, QString id, bool esCategoria) {
@@ -243,10 +243,9 @@ void MenuScreenState::eliminarCategoria(const QString &id) {
 }
 
 QCoro::Task<void> MenuScreenState::eliminar(QString id, bool esCategoria) {
-    auto envio =
-        llamarPara<void>(QPointer<QObject>(this), eliminarDelMenu(m_menu, std::move(id), esCategoria));
+    auto envio = m_carga.enLaMismaSesion<void>(eliminarDelMenu(m_menu, std::move(id), esCategoria));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo && r.vigente) emit aviso(r.error());
+    if (r.fallo() && r.vigente()) emit aviso(r.error());
 }
 
 OperacionesDeFoto *MenuScreenState::operacionesDeFoto(const QString &productId) {

@@ -168,7 +168,7 @@ QCoro::Task<void> AparienciaDelMenuState::enviar(CambiosDelMenu cambios, QString
     // the stored value.
     auto envio = m_envio.correr(m_menu->guardar(std::move(cambios)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.vigente && r.fallo) emit aviso(rechazoDelMenu(r.fallo, que));
+    if (r.vigente() && r.fallo()) emit aviso(rechazoDelMenu(r.fallo(), que));
 }
 
 void AparienciaDelMenuState::ponerTema(const QString &tema) {

@@ -49,9 +49,9 @@ void DatosDelMenuState::guardar(const QString &direccion, const QString &telefon
 QCoro::Task<void> DatosDelMenuState::enviar(CambiosDelMenu cambios) {
     auto envio = m_envio.correr(m_menu->guardar(std::move(cambios)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
-        m_error = rechazoDelMenu(r.fallo, QStringLiteral("guardar los datos de contacto"));
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
+        m_error = rechazoDelMenu(r.fallo(), QStringLiteral("guardar los datos de contacto"));
         emit changed();
         co_return;
     }

@@ -175,9 +175,9 @@ void HorarioDelMenuState::guardar() {
 QCoro::Task<void> HorarioDelMenuState::enviar(CambiosDelMenu cambios) {
     auto envio = m_envio.correr(m_menu->guardar(std::move(cambios)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
-        m_error = rechazoDelMenu(r.fallo, QStringLiteral("guardar el horario"));
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
+        m_error = rechazoDelMenu(r.fallo(), QStringLiteral("guardar el horario"));
         emit changed();
         co_return;
     }

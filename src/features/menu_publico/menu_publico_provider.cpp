@@ -68,43 +68,33 @@ QCoro::Task<Respuesta<void>> MenuPublicoProvider::leer() {
     auto lectura = m_carga.correr<ConfiguracionDelMenu>(
         leerMenuPublico(m_api), [this](const ConfiguracionDelMenu &leida) { m_config = leida; });
     const Respuesta<ConfiguracionDelMenu> r = co_await std::move(lectura);
-    co_return Respuesta<void>{r.fallo, r.vigente};
+    co_return r.sinValor();
 }
 
 QCoro::Task<void> MenuPublicoProvider::cargar() {
     auto lectura = leer();
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<void> MenuPublicoProvider::guardar(CambiosDelMenu cambios) {
     auto envio = m_carga.enLaMismaSesion(m_api.putEnOrden(QStringLiteral("/menu-publico"), cambios.cuerpo()));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
     // Stored from here on, also when its reply cannot be read.
-    if (r.vigente) emit guardado();
-    ConfiguracionDelMenu config = ConfiguracionDelMenu::fromJson(*r.valor);
-    if (!r.vigente) co_return;
+    if (r.vigente()) emit guardado();
+    ConfiguracionDelMenu config = ConfiguracionDelMenu::fromJson(r.entregar());
+    if (!r.vigente()) co_return;
     m_config = std::move(config);
     emit changed();
 }
 
-QCoro::Task<void> MenuPublicoProvider::recargarTrasGuardarFoto(const char *que) {
-    auto recarga = leer();
-    const Respuesta<void> r = co_await std::move(recarga);
-    if (r.fallo) qCWarning(lcUi).noquote() << que << "pero no se pudo recargar el menú digital:" << r.error();
-}
-
 QCoro::Task<std::optional<QString>> MenuPublicoProvider::subir(QString ruta, QString campo, QString clave,
                                                                QByteArray bytes, QString fileName) {
-    auto subida = m_carga.enLaMismaSesion(m_api.postArchivo(ruta, bytes, campo, fileName));
-    const Respuesta<QJsonValue> r = co_await std::move(subida);
-    if (r.fallo) std::rethrow_exception(r.fallo);
     // The picture is stored from here on: a failed reload must not report it as lost.
-    if (r.vigente)
-        co_await recargarTrasGuardarFoto(campo == QLatin1String("logo") ? "El logo quedó guardado,"
-                                                                        : "La portada quedó guardada,");
-    const QJsonValue &reply = *r.valor;
+    auto subida = cambiarYRecargar(m_carga, m_api.postArchivo(ruta, bytes, campo, fileName),
+                                   [this] { return cargar(); });
+    const QJsonValue reply = co_await std::move(subida);
     if (!reply.isObject())
         throw DecodingException(
             QStringLiteral("La respuesta del servidor a la subida de la imagen no es válida."));
@@ -127,10 +117,9 @@ QCoro::Task<std::optional<QString>> MenuPublicoProvider::subirPortada(QByteArray
 }
 
 QCoro::Task<void> MenuPublicoProvider::quitarPortada() {
-    auto quitada = m_carga.enLaMismaSesion(m_api.del(QStringLiteral("/tenants/portada")));
-    const Respuesta<QJsonValue> r = co_await std::move(quitada);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) co_await recargarTrasGuardarFoto("La portada quedó quitada,");
+    auto quitada =
+        cambiarYRecargar(m_carga, m_api.del(QStringLiteral("/tenants/portada")), [this] { return cargar(); });
+    (void)co_await std::move(quitada);
 }
 
 void MenuPublicoProvider::limpiar() {

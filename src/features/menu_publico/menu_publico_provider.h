@@ -56,7 +56,7 @@ public:
 
     [[nodiscard]] const ConfiguracionDelMenu &config() const { return m_config; }
     // Some load of this session runs, also an older one whose answer will not be applied.
-    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool loading() const { return m_carga.enCurso(); }
     [[nodiscard]] bool cargado() const { return m_carga.cargado(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
     // The site root + "/m/" + slug, or none without a slug (or with an empty one).
@@ -84,8 +84,6 @@ signals:
 private:
     // The load; its failure is kept in the load's error and returned, never thrown.
     QCoro::Task<Respuesta<void>> leer();
-    // The reload after a stored picture: its failure does not undo the picture, so it is only logged.
-    QCoro::Task<void> recargarTrasGuardarFoto(const char *que);
     QCoro::Task<std::optional<QString>> subir(QString ruta, QString campo, QString clave, QByteArray bytes,
                                               QString fileName);
     void limpiar();

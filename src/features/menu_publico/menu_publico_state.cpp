@@ -137,5 +137,5 @@ QCoro::Task<void> MenuPublicoState::enviar(CambiosDelMenu cambios, QString que) 
     // The end of the write notifies, also after a refusal: the switch goes back to what the holder keeps.
     auto envio = m_envio.correr(m_menu->guardar(std::move(cambios)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.vigente && r.fallo) emit aviso(rechazoDelMenu(r.fallo, que));
+    if (r.vigente() && r.fallo()) emit aviso(rechazoDelMenu(r.fallo(), que));
 }

@@ -38,10 +38,7 @@ namespace {
 QCoro::Task<void> cargarCarta(QPointer<MenuProvider> menu, QPointer<PromotionsProvider> promociones) {
     std::optional<QCoro::Task<void>> deMenu;
     if (menu) deMenu.emplace(menu->loadAll());
-    if (promociones) {
-        auto dePromociones = comoResultado(promociones->load());
-        Q_UNUSED(dePromociones);
-    }
+    if (promociones) soltar(promociones->load());
     if (deMenu) co_await std::move(*deMenu);
 }
 

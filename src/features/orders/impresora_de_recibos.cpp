@@ -4,6 +4,7 @@
 #include "core/carga.h"
 #include "core/logging.h"
 #include "core/printing/printer_service.h"
+#include "core/tareas.h"
 
 ImpresoraDeRecibos::ImpresoraDeRecibos(Preferencias &preferencias, QObject *parent)
     : QObject(parent), m_preferencias(preferencias) {}
@@ -32,8 +33,7 @@ QCoro::Task<void> ImpresoraDeRecibos::imprimirTrasCobrar(QJsonObject receipt) {
 
 void ImpresoraDeRecibos::reimprimir(const QJsonObject &receipt) {
     // Nobody awaits it; it catches its own failures.
-    QCoro::Task<void> tarea = imprimirYAvisar(receipt, false);
-    Q_UNUSED(tarea);
+    soltar(imprimirYAvisar(receipt, false));
 }
 
 QCoro::Task<void> ImpresoraDeRecibos::imprimirYAvisar(QJsonObject receipt, bool siHayImpresora) {
@@ -42,15 +42,15 @@ QCoro::Task<void> ImpresoraDeRecibos::imprimirYAvisar(QJsonObject receipt, bool 
     if (siHayImpresora) {
         auto consulta = llamarPara<bool>(this, servicio().hayImpresoraDeRecibos());
         const Respuesta<bool> hay = co_await std::move(consulta);
-        if (!hay.vigente) co_return;
-        fallo = hay.fallo;
-        imprimir = hay.valor.value_or(false);
+        if (!hay.vigente()) co_return;
+        fallo = hay.fallo();
+        imprimir = hay.siVigente() && *hay.siVigente();
     }
     if (imprimir && !fallo) {
         auto impresion = llamarPara<void>(this, servicio().printReceipt(receipt));
         const Respuesta<void> impreso = co_await std::move(impresion);
-        if (!impreso.vigente) co_return;
-        fallo = impreso.fallo;
+        if (!impreso.vigente()) co_return;
+        fallo = impreso.fallo();
     }
     if (!fallo) co_return;
     const QString mensaje = mensajeDeError(fallo);

@@ -31,10 +31,10 @@ QCoro::Task<void> MostradorState::cobrarVenta(QList<CartLineDraft> lineas, doubl
             // The same order as a "Cobrar" whose reply was lost, if one was: same id, same lines.
             auto creacion = m_porCrear.crear(this, *orders, m_branchId, lineas, canales::kMostrador);
             const auto [envio, creado] = co_await std::move(creacion);
-            if (!creado.vigente) co_return;
-            fallo = creado.fallo;
+            if (!creado.vigente()) co_return;
+            fallo = creado.fallo();
             if (!fallo) {
-                m_venta = Venta{*creado.valor, {}};
+                m_venta = Venta{*creado.siVigente(), {}};
                 for (const QString &id : envio.delCarrito)
                     m_venta->lineas.insert(id);
                 faltan = envio.despues;
@@ -47,9 +47,9 @@ QCoro::Task<void> MostradorState::cobrarVenta(QList<CartLineDraft> lineas, doubl
             // Dishes picked after the lost reply join the order as lines of their own.
             auto agregado = llamarPara<void>(this, orders->addLines(m_venta->pedido.id(), faltan));
             const Respuesta<void> agregadas = co_await std::move(agregado);
-            if (!agregadas.vigente) co_return;
-            if (agregadas.fallo)
-                fallo = agregadas.fallo;
+            if (!agregadas.vigente()) co_return;
+            if (agregadas.fallo())
+                fallo = agregadas.fallo();
             else if (m_venta)
                 for (const CartLineDraft &l : std::as_const(faltan))
                     m_venta->lineas.insert(l.clientRequestId());

@@ -129,8 +129,8 @@ QCoro::Task<PedidosAbiertos> leerPedidosAbiertos(ApiClient &api, AppDatabase &db
     }
     if (leidos.sinServidor) {
         QCoro::Task<QVector<OutboxEntry>> lectura = db.pendingEntriesInOrder();
-        leidos.cola.valor = co_await std::move(lectura);
-        leidos.cola.vigente = true;
+        QVector<OutboxEntry> cola = co_await std::move(lectura);
+        leidos.cola = Respuesta<QVector<OutboxEntry>>(std::move(cola), nullptr, true);
         co_return leidos;
     }
     auto lectura = llamarPara<QVector<OutboxEntry>>(&db, db.pendingEntriesInOrder());
@@ -162,8 +162,7 @@ QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *sesion, QObject *servicio,
     }
     auto espera = llamarPara<T>(QPointer<QObject>(servicio), std::move(paso));
     Respuesta<T> respuesta = co_await std::move(espera);
-    respuesta.vigente = false;
-    co_return respuesta;
+    co_return std::move(respuesta).caducada();
 }
 
 const QString kNoEnviadoAun =
@@ -360,7 +359,8 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
         leerPedidosAbiertos(m_api, m_db, path),
         [this, branchId, otraSucursal](const PedidosAbiertos &leidos) {
             if (leidos.sinServidor) {
-                if (m_sucursal == branchId) restorePendingLocalOrders(*leidos.cola.valor, branchId);
+                const QVector<OutboxEntry> *cola = leidos.cola.siVigente();
+                if (cola && m_sucursal == branchId) restorePendingLocalOrders(*cola, branchId);
                 return;
             }
             QList<OrderModel> nuevas = leidos.pedidos;
@@ -368,10 +368,11 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
             // The server keeps an order open until the payments this computer queued for it arrive:
             // listed again now, it would be charged a second time.
             QSet<QString> cobradas;
-            if (leidos.cola.fallo)
-                qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:" << leidos.cola.error();
+            const QVector<OutboxEntry> *cola = leidos.cola.siVigente();
+            if (cola)
+                cobradas = m_sinConexion->cobradasEn(*cola);
             else
-                cobradas = m_sinConexion->cobradasEn(*leidos.cola.valor);
+                qCWarning(lcOrders) << "no se leyó la cola al cargar los pedidos:" << leidos.cola.error();
             // The provisional orders stay, except one the server already holds under its
             // clientRequestId (its creation reached the server but the answer did not): shown twice, it
             // could be charged twice.
@@ -406,25 +407,24 @@ QCoro::Task<bool> OrdersProvider::cargarAbiertas(QString branchId, std::optional
                 QSet<QString> listadas;
                 for (auto h = huellas.cbegin(); h != huellas.cend(); ++h)
                     listadas.insert(h.key());
-                if (leidos.cola.fallo)
+                if (cola)
+                    restorePendingLocalOrders(*cola, branchId, listadas);
+                else
                     qCWarning(lcOrders)
                         << "no se leyó la cola al volver a la sucursal:" << leidos.cola.error();
-                else
-                    restorePendingLocalOrders(*leidos.cola.valor, branchId, listadas);
             }
         });
     const Respuesta<PedidosAbiertos> r = co_await std::move(carga);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    co_return r.vigente && !r.valor->sinServidor;
+    r.relanzar();
+    co_return r.vigente() && !r.siVigente()->sinServidor;
 }
 
 QCoro::Task<Respuesta<bool>> OrdersProvider::detrasDeLaCola(QString destino) {
     auto espera = m_carga.enLaMismaSesion(m_sinConexion->hayCambiosPorDelante(destino));
     Respuesta<bool> r = co_await std::move(espera);
-    if (r.fallo) {
+    if (r.fallo()) {
         qCWarning(lcOrders) << "no se leyó la cola antes de enviar a" << destino << ":" << r.error();
-        r.fallo = nullptr;
-        r.valor = false;
+        co_return Respuesta<bool>(false, nullptr, true);
     }
     co_return r;
 }
@@ -459,18 +459,18 @@ QCoro::Task<void> OrdersProvider::cargarDomiciliosSinTerminar(QString branchId) 
     if (pasarASucursal(branchId)) emit changed();
     auto carga = m_cargaDeDomicilios.correr(leerDomicilios(m_api, branchId));
     Respuesta<DomiciliosLeidos> r = co_await std::move(carga);
-    if (r.fallo) {
-        if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+    if (r.fallo()) {
+        if (!esFalloDe<NetworkException>(r.fallo())) std::rethrow_exception(r.fallo());
         qCInfo(lcOrders) << "sin servidor al cargar los domicilios:" << r.error();
         co_return;
     }
-    if (!r.vigente || m_sucursal != branchId) co_return;
+    if (!r.vigente() || m_sucursal != branchId) co_return;
     // One charged here stays charged while its payments wait in the outbox, as it was left when they
     // were queued: listed as the server still has it, it would offer "Cobrar" again.
     QHash<qsizetype, QString> cridDeFila;
-    for (auto h = r.valor->huellas.cbegin(); h != r.valor->huellas.cend(); ++h)
+    for (auto h = r.siVigente()->huellas.cbegin(); h != r.siVigente()->huellas.cend(); ++h)
         cridDeFila.insert(h->fila, h.key());
-    QList<OrderModel> domicilios = std::move(r.valor->pedidos);
+    QList<OrderModel> domicilios = std::move(r.siVigente()->pedidos);
     for (qsizetype i = 0; i < domicilios.size(); ++i) {
         const OrderModel &o = domicilios.at(i);
         if (o.status() == estados::kAbierto && m_sinConexion->cobrada(o.id(), cridDeFila.value(i)))
@@ -509,8 +509,8 @@ QCoro::Task<void> OrdersProvider::updateLineStatus(QString orderId, QString line
                                                          QStringLiteral("/status"),
                                                      body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    if (!r.vigente()) co_return;
     actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, status);
 }
 
@@ -522,8 +522,8 @@ QCoro::Task<void> OrdersProvider::cancelLine(QString orderId, QString lineId) {
                                                          QStringLiteral("/cancel"),
                                                      QJsonObject{}));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    if (!r.vigente()) co_return;
     actualizarEstadoDeLinea(idEnLasListas(orderId), lineId, estados::kCancelado);
 }
 
@@ -532,9 +532,9 @@ QCoro::Task<void> OrdersProvider::markDelivered(QString orderId) {
     auto envio = m_carga.enLaMismaSesion(m_api.patch(
         QStringLiteral("/orders/") + componenteDeUri(id) + QStringLiteral("/delivered"), QJsonObject{}));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    const OrderModel entregado = leerPedido(*r.valor);
-    if (!r.vigente) co_return;
+    r.relanzar();
+    const OrderModel entregado = leerPedido(r.entregar());
+    if (!r.vigente()) co_return;
     const bool abierto = entregado.status() == estados::kAbierto;
     // An order that is no longer open is neither open nor unfinished: left in the open list it would
     // still show among the unfinished deliveries.
@@ -579,9 +579,9 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
 
     auto envio = m_carga.enLaMismaSesion(m_api.post(QStringLiteral("/orders"), body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (!r.fallo) {
-        const OrderModel creado = leerPedido(*r.valor);
-        if (r.vigente) {
+    if (!r.fallo()) {
+        const OrderModel creado = leerPedido(r.entregar());
+        if (r.vigente()) {
             pasarASucursal(branchId);
             // A realtime event may have brought it first; it joins once, at the end.
             m_orders->quitar(creado.id());
@@ -590,7 +590,7 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
         }
         co_return creado;
     }
-    if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+    if (!esFalloDe<NetworkException>(r.fallo())) std::rethrow_exception(r.fallo());
     qCInfo(lcOrders) << "sin servidor al crear el pedido" << crid << ":" << r.error();
 
     OrderModel::Campos c;
@@ -610,12 +610,12 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
 
     // On disk before it is shown: an order the outbox does not hold would never reach the kitchen.
     auto cola =
-        hastaElFinal(r.vigente ? &m_carga : nullptr, &db,
+        hastaElFinal(r.vigente() ? &m_carga : nullptr, &db,
                      PedidosSinConexion::encolar(db, crid, mutationKindName(MutationKind::createOrder), body,
                                                  std::nullopt, sello));
     const Respuesta<void> encolada = co_await std::move(cola);
-    if (encolada.fallo) std::rethrow_exception(encolada.fallo);
-    if (encolada.vigente) {
+    encolada.relanzar();
+    if (encolada.vigente()) {
         pasarASucursal(branchId);
         m_orders->poner(local);
         emit changed();
@@ -639,23 +639,23 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
     if (!aLaCola) {
         auto espera = detrasDeLaCola(destino);
         const Respuesta<bool> detras = co_await std::move(espera);
-        if (!detras.vigente) co_return;
-        aLaCola = *detras.valor;
+        if (!detras.vigente()) co_return;
+        aLaCola = *detras.siVigente();
     }
     if (!aLaCola) {
         auto envio = m_carga.enLaMismaSesion(m_api.post(
             QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/lines"), body));
         const Respuesta<QJsonValue> r = co_await std::move(envio);
-        if (!r.fallo) {
-            const QList<OrderLineModel> delServidor = leerLineas(*r.valor);
-            if (!r.vigente) co_return;
+        if (!r.fallo()) {
+            const QList<OrderLineModel> delServidor = leerLineas(r.entregar());
+            if (!r.vigente()) co_return;
             actualizar(idEnLasListas(orderId),
                        [&](const OrderModel &o) { return o.withLines(unirLineas(o.lines(), delServidor)); });
             co_return;
         }
-        if (!esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+        if (!esFalloDe<NetworkException>(r.fallo())) std::rethrow_exception(r.fallo());
         qCInfo(lcOrders) << "sin servidor al agregar líneas a" << destino << ":" << r.error();
-        vigente = r.vigente;
+        vigente = r.vigente();
     }
 
     auto cola =
@@ -663,8 +663,8 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
                      PedidosSinConexion::encolar(db, nuevoUuid(), mutationKindName(MutationKind::addLines),
                                                  body, destino, sello));
     const Respuesta<void> encolada = co_await std::move(cola);
-    if (encolada.fallo) std::rethrow_exception(encolada.fallo);
-    if (!encolada.vigente) co_return;
+    encolada.relanzar();
+    if (!encolada.vigente()) co_return;
     const QString enLasListas = idEnLasListas(orderId);
     // The server may have stored them and said so (its event) before its reply was lost: shown again
     // beside its own copies, the lines would be charged twice.
@@ -714,10 +714,10 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
             estos.insert(p.clientRequestId);
         auto espera = m_carga.enLaMismaSesion(m_sinConexion->pagosEnEspera(orderId));
         const Respuesta<QSet<QString>> enEspera = co_await std::move(espera);
-        if (!enEspera.vigente) co_return r;
-        if (enEspera.fallo) {
+        if (!enEspera.vigente()) co_return r;
+        if (enEspera.fallo()) {
             qCWarning(lcOrders) << "no se leyeron los pagos en cola de" << orderId << ":" << enEspera.error();
-        } else if (!estos.contains(*enEspera.valor)) {
+        } else if (!estos.contains(*enEspera.siVigente())) {
             qCInfo(lcOrders) << "cobro rechazado: el pedido" << orderId << "ya tiene pagos en cola";
             r.error = PedidosSinConexion::mensajeYaCobrada();
             co_return r;
@@ -730,8 +730,8 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
         // totals without them, and the lines would then be refused.
         auto espera = detrasDeLaCola(destino);
         const Respuesta<bool> detras = co_await std::move(espera);
-        if (!detras.vigente) co_return r;
-        aLaCola = *detras.valor;
+        if (!detras.vigente()) co_return r;
+        aLaCola = *detras.siVigente();
     }
 
     for (const PagoAEnviar &p : std::as_const(enOrden)) {
@@ -741,15 +741,15 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                 QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/payments"), cuerpo);
             auto envio = hastaElFinal(vigente ? &m_carga : nullptr, &api, std::move(peticion));
             const Respuesta<QJsonValue> enviado = co_await std::move(envio);
-            vigente = enviado.vigente;
-            std::exception_ptr fallo = enviado.fallo;
-            if (!fallo && !enviado.valor->isObject())
+            vigente = enviado.vigente();
+            std::exception_ptr fallo = enviado.fallo();
+            if (!fallo && !enviado.entregar().isObject())
                 fallo = std::make_exception_ptr(
                     DecodingException(QStringLiteral("La respuesta del servidor al pago no es un objeto.")));
             if (!fallo) {
                 r.enviados.insert(p.clientRequestId);
                 contar(p, aceptado);
-                if (enviado.valor->toObject().value(QLatin1String("orderClosed")) == QJsonValue(true))
+                if (enviado.entregar().toObject().value(QLatin1String("orderClosed")) == QJsonValue(true))
                     r.cerrada = true;
                 continue;
             }
@@ -775,11 +775,11 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                                                              mutationKindName(MutationKind::addPayment),
                                                              cuerpo, destino, sello));
         const Respuesta<void> encolada = co_await std::move(cola);
-        vigente = encolada.vigente;
-        if (encolada.fallo) {
+        vigente = encolada.vigente();
+        if (encolada.fallo()) {
             const std::optional<CambioNoGuardadoException> noGuardado =
-                falloComo<CambioNoGuardadoException>(encolada.fallo);
-            if (!noGuardado) std::rethrow_exception(encolada.fallo);
+                falloComo<CambioNoGuardadoException>(encolada.fallo());
+            if (!noGuardado) std::rethrow_exception(encolada.fallo());
             // This payment and the ones after it were not made; what was accepted or queued stands and
             // the order stays open with it.
             if (vigente) {

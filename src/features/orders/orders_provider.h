@@ -103,7 +103,7 @@ public:
     [[nodiscard]] const QList<OrderModel> &orders() const { return m_orders->valores(); }
     [[nodiscard]] const ModeloDePedidos &modelo() const { return *m_orders; }
     // Any load of the open orders started in this session still runs, not only the latest.
-    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool loading() const { return m_carga.enCurso(); }
     // The unfinished takeout and delivery orders as last fetched (and changed since).
     [[nodiscard]] const QList<OrderModel> &domicilios() const { return m_domicilios; }
 

@@ -48,6 +48,6 @@ QCoro::Task<PedidoPorCrear::Creacion> PedidoPorCrear::crear(QPointer<QObject> du
     auto creacion = llamarPara<OrderModel>(
         dueno, orders.createOrder(branchId, envio.alCrear, channel, datos, envio.clientRequestId));
     Respuesta<OrderModel> creado = co_await std::move(creacion);
-    if (creado.vigente && !creado.fallo) resuelto();
+    if (creado.vigente() && !creado.fallo()) resuelto();
     co_return Creacion{std::move(envio), std::move(creado)};
 }

@@ -113,15 +113,15 @@ QCoro::Task<void> PedidosSinConexion::leer(quint64 vuelta) {
     const QSet<QString> vistas = m_anotadas;
     auto lectura = llamarPara<QVector<OutboxEntry>>(QPointer<QObject>(this), m_db.pendingEntriesInOrder());
     const Respuesta<QVector<OutboxEntry>> r = co_await std::move(lectura);
-    if (!r.vigente) co_return;
-    if (r.fallo)
+    if (!r.vigente()) co_return;
+    if (r.fallo())
         // What is known stays: hiding a charged bill once too often is safer than listing it again.
         qCWarning(lcOrders) << "no se leyeron los cobros en cola:" << r.error();
-    if (vuelta == m_vuelta && !r.fallo) {
+    if (vuelta == m_vuelta && !r.fallo()) {
         QSet<QString> cobradas;
         // An order id names one order whoever is signed in, so another restaurant's entries name none
         // of this one's orders.
-        for (const OutboxEntry &e : *r.valor)
+        for (const OutboxEntry &e : *r.siVigente())
             if (e.kind() == tipoDePago() && e.targetId()) cobradas.insert(*e.targetId());
         m_cobradas = std::move(cobradas);
         m_anotadas.subtract(vistas);

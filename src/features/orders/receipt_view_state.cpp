@@ -174,16 +174,16 @@ QCoro::Task<void> ReceiptViewState::leer() {
     const Respuesta<QJsonObject> r = co_await std::move(lectura);
     // The page may have closed while the server answered.
     if (!r.ok()) co_return;
-    mostrar(*r.valor);
+    mostrar(*r.siVigente());
     emit changed();
 }
 
 QCoro::Task<void> ReceiptViewState::imprimir(QJsonObject recibo) {
     auto envio = m_impresion.correr(imprimirRecibo(m_impresora, std::move(recibo)));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente || !r.fallo) co_return;
+    if (!r.vigente() || !r.fallo()) co_return;
     // A printer's failure is the person's to hear; any other is only logged.
-    if (esFalloDe<PrinterException>(r.fallo))
+    if (esFalloDe<PrinterException>(r.fallo()))
         emit aviso(QStringLiteral("No se pudo imprimir: ") + r.error());
     else
         qCWarning(lcOrders).noquote() << "Reimpresión fallida:" << r.error();

@@ -45,8 +45,8 @@ QCoro::Task<void> recargarDomicilios(QPointer<OrdersProvider> orders, QString br
     auto sinTerminar = llamarPara<void>(orders.data(), orders->cargarDomiciliosSinTerminar(branchId));
     const Respuesta<void> a = co_await std::move(abiertas);
     const Respuesta<void> b = co_await std::move(sinTerminar);
-    if (a.fallo) std::rethrow_exception(a.fallo);
-    if (b.fallo) std::rethrow_exception(b.fallo);
+    a.relanzar();
+    b.relanzar();
 }
 
 QCoro::Task<void> entregarPedido(QPointer<OrdersProvider> orders, QString orderId) {
@@ -59,17 +59,17 @@ QCoro::Task<void> entregarPedido(QPointer<OrdersProvider> orders, QString orderI
 QCoro::Task<void> TakeoutDeliveryState::recargarListas() {
     auto recarga = m_carga.correr(recargarDomicilios(m_orders, m_branchId));
     const Respuesta<void> r = co_await std::move(recarga);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     emit recargada();
 }
 
 QCoro::Task<void> TakeoutDeliveryState::entregar(QString orderId) {
-    auto envio = llamarPara<void>(this, entregarPedido(m_orders, orderId));
+    auto envio = m_carga.enLaMismaSesion<void>(entregarPedido(m_orders, orderId));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     m_entregando.remove(orderId);
     rehacerFilas();
-    if (r.fallo) {
+    if (r.fallo()) {
         qCInfo(lcOrders).noquote() << "no se marcó entregado" << orderId << ":" << r.error();
         emit aviso(r.error());
     }

@@ -11,11 +11,6 @@
 #include <exception>
 
 namespace {
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 std::optional<QString> textoDeVariante(const QVariant &v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toString();
@@ -303,18 +298,19 @@ QCoro::Task<void> WaiterOrderState::enviar() {
         // The same order as the send that failed before, if one did: same id, same first lines.
         auto creacion = m_porCrear.crear(this, *orders, m_branchId, enviadas, m_channel, m_datos);
         const auto [envio, creado] = co_await std::move(creacion);
-        if (!creado.vigente) co_return;
-        fallo = creado.fallo;
+        if (!creado.vigente()) co_return;
+        fallo = creado.fallo();
         if (!fallo) {
-            m_creada = *creado.valor;
+            m_creada = *creado.siVigente();
             for (const QString &id : envio.delCarrito)
                 ids.insert(id);
             if (!envio.despues.isEmpty()) {
-                auto agregado = llamarPara<void>(this, orders->addLines(creado.valor->id(), envio.despues));
+                auto agregado =
+                    llamarPara<void>(this, orders->addLines(creado.siVigente()->id(), envio.despues));
                 const Respuesta<void> agregadas = co_await std::move(agregado);
-                if (!agregadas.vigente) co_return;
-                if (agregadas.fallo)
-                    fallo = agregadas.fallo;
+                if (!agregadas.vigente()) co_return;
+                if (agregadas.fallo())
+                    fallo = agregadas.fallo();
                 else
                     llegaron(envio.despues);
             }
@@ -322,9 +318,9 @@ QCoro::Task<void> WaiterOrderState::enviar() {
     } else {
         auto agregado = llamarPara<void>(this, orders->addLines(mostrado->id(), enviadas));
         const Respuesta<void> agregadas = co_await std::move(agregado);
-        if (!agregadas.vigente) co_return;
-        if (agregadas.fallo)
-            fallo = agregadas.fallo;
+        if (!agregadas.vigente()) co_return;
+        if (agregadas.fallo())
+            fallo = agregadas.fallo();
         else
             llegaron(enviadas);
     }
@@ -370,10 +366,10 @@ QCoro::Task<void> WaiterOrderState::quitar(QString lineId) {
         if (l.id() == lineId) nombre = l.productName();
     auto cancelacion = llamarPara<void>(this, m_orders->cancelLine(p->id(), lineId));
     const Respuesta<void> r = co_await std::move(cancelacion);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     // Only the failures a person can read reach the snack bar; any other goes to the console.
-    if (r.fallo && !esFalloDe<AppException>(r.fallo)) std::rethrow_exception(r.fallo);
-    emit aviso(r.fallo ? r.error() : nombre + QStringLiteral(" salió del pedido"));
+    if (r.fallo() && !esFalloDe<AppException>(r.fallo())) std::rethrow_exception(r.fallo());
+    emit aviso(r.fallo() ? r.error() : nombre + QStringLiteral(" salió del pedido"));
 }
 
 void WaiterOrderState::quitarDesdeQml(const QString &lineId) {

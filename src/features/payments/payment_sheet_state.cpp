@@ -426,12 +426,6 @@ void PaymentSheetState::cerrada() {
 // --- operations started from QML ---
 
 namespace {
-// A task nobody awaits: comoResultado logs its failure.
-void sinEsperar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 QCoro::Task<ResultadoDelCobro> registrarEn(QPointer<OrdersProvider> orders, QString orderId,
                                            QList<PagoAEnviar> pagos) {
     if (!orders) throw AppException(QStringLiteral("No se pudo registrar el pago."));
@@ -465,23 +459,23 @@ void PaymentSheetState::principal() {
         emit cerrar(m_ofrecerFactura);
         return;
     }
-    sinEsperar(pagar());
+    soltar(pagar());
 }
 
 void PaymentSheetState::vincular() {
-    sinEsperar(abrirVinculo());
+    soltar(abrirVinculo());
 }
 
 void PaymentSheetState::buscarClientes(const QString &texto) {
-    sinEsperar(buscar(texto));
+    soltar(buscar(texto));
 }
 
 void PaymentSheetState::elegirCliente(const QString &customerId) {
-    sinEsperar(vincularCon(customerId));
+    soltar(vincularCon(customerId));
 }
 
 void PaymentSheetState::imprimirRecibo() {
-    sinEsperar(imprimir(false));
+    soltar(imprimir(false));
 }
 
 // --- registering the payments ---
@@ -507,9 +501,9 @@ QCoro::Task<void> PaymentSheetState::pagar() {
     auto registro = llamarPara<ResultadoDelCobro>(this, registrarEn(m_orders, m_orderId, pagos));
     const Respuesta<ResultadoDelCobro> registrado = co_await std::move(registro);
     // Closed meanwhile: the registration stands, but nothing more is shown, printed or offered.
-    if (!registrado.vigente || !m_mostrada) co_return;
+    if (!registrado.vigente() || !m_mostrada) co_return;
 
-    if (registrado.fallo) {
+    if (registrado.fallo()) {
         // Nothing tells which payments reached the server: every row stays, with its id, so confirming
         // again sends the same ids and the server registers each once.
         qCWarning(lcCobro) << "no se pudo registrar el pago:" << registrado.error();
@@ -518,7 +512,7 @@ QCoro::Task<void> PaymentSheetState::pagar() {
         redibujar();
         co_return;
     }
-    const ResultadoDelCobro &resultado = *registrado.valor;
+    const ResultadoDelCobro &resultado = *registrado.siVigente();
 
     if (resultado.error) {
         for (const PagoAEnviar &p : pagos) {
@@ -560,10 +554,11 @@ QCoro::Task<void> PaymentSheetState::pagar() {
     auto lectura = llamarPara<std::optional<QJsonObject>>(this, reciboDe(m_orders, m_orderId));
     const Respuesta<std::optional<QJsonObject>> leido = co_await std::move(lectura);
     // The sheet stays done without a receipt or its button.
-    if (leido.fallo) qCInfo(lcCobro) << "no se pudo leer el recibo:" << leido.error();
-    if (!leido.valor || !*leido.valor) co_return;
-    const QJsonObject recibo = **leido.valor;
-    if (leido.vigente) {
+    if (leido.fallo()) qCInfo(lcCobro) << "no se pudo leer el recibo:" << leido.error();
+    // Also when the sheet has closed meanwhile: the receipt still goes to the printer.
+    if (leido.fallo() || !leido.entregar()) co_return;
+    const QJsonObject recibo = *leido.entregar();
+    if (leido.vigente()) {
         m_recibo = recibo;
         redibujar();
     }
@@ -587,15 +582,15 @@ QCoro::Task<void> PaymentSheetState::imprimir(bool automatico) {
         if (automatico) {
             auto consulta = llamarPara<bool>(this, impresora->hayImpresoraDeRecibos());
             const Respuesta<bool> hay = co_await std::move(consulta);
-            if (!hay.vigente) co_return;
-            if (hay.fallo) fallo = hay.error();
-            imprimir = hay.valor.value_or(false);
+            if (!hay.vigente()) co_return;
+            if (hay.fallo()) fallo = hay.error();
+            imprimir = hay.siVigente() && *hay.siVigente();
         }
         if (!fallo && imprimir && impresora && m_mostrada) {
             auto impresion = llamarPara<void>(this, impresora->printReceipt(copia));
             const Respuesta<void> impreso = co_await std::move(impresion);
-            if (!impreso.vigente) co_return;
-            if (impreso.fallo) fallo = impreso.error();
+            if (!impreso.vigente()) co_return;
+            if (impreso.fallo()) fallo = impreso.error();
         }
     }
     if (!fallo || !m_mostrada) co_return;
@@ -612,10 +607,10 @@ QCoro::Task<void> PaymentSheetState::abrirVinculo() {
     m_vinculando = true;
     auto busqueda = llamarPara<void>(this, buscarEn(m_customers, QString()));
     const Respuesta<void> r = co_await std::move(busqueda);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     m_vinculando = false;
     if (!m_mostrada) co_return;
-    if (r.fallo) {
+    if (r.fallo()) {
         emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
         co_return;
     }
@@ -625,7 +620,8 @@ QCoro::Task<void> PaymentSheetState::abrirVinculo() {
 QCoro::Task<void> PaymentSheetState::buscar(QString texto) {
     auto busqueda = llamarPara<void>(this, buscarEn(m_customers, texto));
     const Respuesta<void> r = co_await std::move(busqueda);
-    if (r.vigente && r.fallo && m_mostrada) emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
+    if (r.vigente() && r.fallo() && m_mostrada)
+        emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
 }
 
 QCoro::Task<void> PaymentSheetState::vincularCon(QString customerId) {
@@ -636,8 +632,8 @@ QCoro::Task<void> PaymentSheetState::vincularCon(QString customerId) {
     if (!cliente) co_return;
     auto vinculo = llamarPara<void>(this, vincularEn(m_orders, m_orderId, customerId));
     const Respuesta<void> r = co_await std::move(vinculo);
-    if (!r.vigente || !m_mostrada) co_return;
-    if (r.fallo) {
+    if (!r.vigente() || !m_mostrada) co_return;
+    if (r.fallo()) {
         emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
         co_return;
     }

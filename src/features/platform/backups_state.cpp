@@ -7,6 +7,7 @@
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
 #include "core/net/componente_de_uri.h"
+#include "core/tareas.h"
 #include "features/platform/consola.h"
 
 #include <QDateTime>
@@ -123,14 +124,15 @@ QCoro::Task<LecturaDeCopias> pedirLasCopias(QPointer<ApiClient> api) {
 // The new copy's name; "" when the server made it and said so (2xx) but its reply did not read.
 QCoro::Task<QString> hacerUnaCopia(QPointer<ApiClient> api) {
     if (!api) throw AppException(consola::kSinServidor);
-    auto pedido = llamarPara<QJsonValue>(
-        api.data(),
-        consola::pedir<QJsonValue>(api, api->post(QStringLiteral("/platform/backups"), QJsonObject{})));
-    const Respuesta<QJsonValue> r = co_await std::move(pedido);
-    if (esFalloDe<DecodingException>(r.fallo)) co_return QString();
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.valor) throw AppException(consola::kSinServidor);
-    co_return textoDeJson(r.valor->toObject().value(QLatin1String("nombre")));
+    auto pedido =
+        consola::pedir<QJsonValue>(api, api->post(QStringLiteral("/platform/backups"), QJsonObject{}));
+    QJsonValue respuesta;
+    try {
+        respuesta = co_await std::move(pedido);
+    } catch (const DecodingException &) {
+        co_return QString();
+    }
+    co_return textoDeJson(respuesta.toObject().value(QLatin1String("nombre")));
 }
 
 // The copy's bytes.
@@ -156,47 +158,38 @@ QCoro::Task<void> BackupsState::cargarTarea() {
     (void)co_await std::move(lectura);
 }
 
-QCoro::Task<QString> BackupsState::copiarYRecargar() {
-    auto copia = llamarPara<QString>(this, hacerUnaCopia(m_api));
-    Respuesta<QString> r = co_await std::move(copia);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return QString();
-    // The copy is made: the list shows it before the notice names it. A failed reload shows on the
-    // page by itself and takes nothing from the copy.
-    auto recarga = cargarTarea();
-    co_await std::move(recarga);
-    co_return std::move(*r.valor);
-}
-
 QCoro::Task<void> BackupsState::crearTarea() {
     if (creando()) co_return;
-    auto envio = m_creacion.correr(copiarYRecargar());
+    // The copy is made, then the list shows it before the notice names it ("" when the reply did not
+    // say it). A failed reload shows on the page by itself and takes nothing from the copy.
+    auto envio =
+        m_creacion.correr(cambiarYRecargar(m_carga, hacerUnaCopia(m_api), [this] { return cargarTarea(); }));
     const Respuesta<QString> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         qCInfo(lcConsola).noquote() << "No se pudo hacer la copia:" << r.error();
-        emit aviso(r.error(), segundosDelAvisoDe(r.fallo));
+        emit aviso(r.error(), segundosDelAvisoDe(r.fallo()));
         co_return;
     }
-    emit aviso(r.valor->isEmpty() ? QStringLiteral("Copia creada y verificada.")
-                                  : QStringLiteral("Copia creada y verificada: ") + *r.valor,
+    emit aviso(r.siVigente()->isEmpty() ? QStringLiteral("Copia creada y verificada.")
+                                        : QStringLiteral("Copia creada y verificada: ") + *r.siVigente(),
                0);
 }
 
 QCoro::Task<void> BackupsState::descargarTarea(QString nombre) {
     emit aviso(QStringLiteral("Descargando…"), kSegundosDelAviso);
-    auto descarga = llamarPara<QByteArray>(this, bajarUnaCopia(m_api, nombre));
+    auto descarga = m_creacion.enLaMismaSesion<QByteArray>(bajarUnaCopia(m_api, nombre));
     Respuesta<QByteArray> bytes = co_await std::move(descarga);
     // A page closed meanwhile takes nothing more: no notice, no file.
-    if (!bytes.vigente) co_return;
-    std::exception_ptr fallo = bytes.fallo;
+    if (!bytes.vigente()) co_return;
+    std::exception_ptr fallo = bytes.fallo();
     std::optional<QString> ruta;
     if (!fallo) {
-        auto guardado = llamarPara<QString>(this, m_guardar(std::move(*bytes.valor), nombre));
+        auto guardado = m_creacion.enLaMismaSesion<QString>(m_guardar(std::move(*bytes.siVigente()), nombre));
         const Respuesta<QString> r = co_await std::move(guardado);
-        if (!r.vigente) co_return;
-        fallo = r.fallo;
-        ruta = r.valor;
+        if (!r.vigente()) co_return;
+        fallo = r.fallo();
+        if (const QString *guardada = r.siVigente()) ruta = *guardada;
     }
     if (fallo) {
         // A copy that cannot be fetched, written or opened says so instead of leaving "Descargando…"
@@ -210,17 +203,14 @@ QCoro::Task<void> BackupsState::descargarTarea(QString nombre) {
 
 // The three never throw: nothing is lost by not awaiting them.
 void BackupsState::cargar() {
-    auto enCurso = cargarTarea();
-    Q_UNUSED(enCurso);
+    soltar(cargarTarea());
 }
 
 void BackupsState::crear() {
     if (creando()) return;
-    auto enCurso = crearTarea();
-    Q_UNUSED(enCurso);
+    soltar(crearTarea());
 }
 
 void BackupsState::descargar(const QString &nombre) {
-    auto enCurso = descargarTarea(nombre);
-    Q_UNUSED(enCurso);
+    soltar(descargarTarea(nombre));
 }

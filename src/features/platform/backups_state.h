@@ -124,9 +124,6 @@ signals:
     void aviso(const QString &mensaje, int segundos);
 
 private:
-    // The copy, then (once it is made and the page lives) the reload; the copy's name comes back,
-    // "" when the server's reply did not say it.
-    QCoro::Task<QString> copiarYRecargar();
     [[nodiscard]] ModeloDeListaBase *modeloDeCopias() { return &m_copias; }
 
     QPointer<ApiClient> m_api;

@@ -21,14 +21,13 @@ inline const QString kSinConexion = QStringLiteral("No hay conexión con el serv
 inline const QString kSinServidor = QStringLiteral("El servidor no está disponible.");
 
 // Awaits `llamada`, a request of `api`'s: no answer fails as a NetworkException that says
-// kSinConexion; any other failure as it came.
-template <class T> QCoro::Task<T> pedir(QPointer<ApiClient> api, QCoro::Task<T> llamada) {
-    auto espera = llamarPara<T>(QPointer<QObject>(api.data()), std::move(llamada));
-    Respuesta<T> r = co_await std::move(espera);
-    if (esFalloDe<NetworkException>(r.fallo)) throw NetworkException(kSinConexion);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.valor) throw AppException(kSinServidor);
-    co_return std::move(*r.valor);
+// kSinConexion; any other failure as it came. It touches no owner, so it needs no piece.
+template <class T> QCoro::Task<T> pedir([[maybe_unused]] QPointer<ApiClient> api, QCoro::Task<T> llamada) {
+    try {
+        co_return co_await std::move(llamada);
+    } catch (const NetworkException &) {
+    }
+    throw NetworkException(kSinConexion);
 }
 
 // GET `ruta` through pedir; without a client, kSinServidor.

@@ -5,6 +5,7 @@
 #include "core/json_numeros.h"
 #include "core/lectura_json.h"
 #include "core/net/api_client.h"
+#include "core/tareas.h"
 #include "features/platform/consola.h"
 
 #include <QJsonArray>
@@ -125,6 +126,5 @@ QCoro::Task<void> PlatformState::cargarTarea() {
 
 void PlatformState::cargar() {
     // It never throws: nothing is lost by not awaiting it.
-    auto enCurso = cargarTarea();
-    Q_UNUSED(enCurso);
+    soltar(cargarTarea());
 }

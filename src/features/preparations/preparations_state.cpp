@@ -4,6 +4,7 @@
 #include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
+#include "core/tareas.h"
 
 #include <QHash>
 #include <QJSValue>
@@ -236,8 +237,7 @@ QVariantList PreparationsState::componentesDe(const QString &preparationId) cons
 }
 
 void PreparationsState::cargar() {
-    auto enCurso = cargarTodo();
-    Q_UNUSED(enCurso);
+    soltar(cargarTodo());
 }
 
 namespace {
@@ -259,7 +259,7 @@ QCoro::Task<void> leerEnOrden(QPointer<InventoryProvider> inventario, QString br
 QCoro::Task<void> leerTodo(QPointer<InventoryProvider> inventario, QString branchId) {
     auto lectura = llamarPara(inventario.data(), leerEnOrden(inventario, std::move(branchId)));
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) throw AppException(textoDeFallo(r.fallo));
+    if (r.fallo()) throw AppException(textoDeFallo(r.fallo()));
 }
 } // namespace
 
@@ -276,8 +276,7 @@ void PreparationsState::crearPreparacion(const QString &nombre, const QString &u
     std::optional<double> r = leerNumero(rinde);
     // The server takes only a yield above 0; any other is left for the recipe dialog.
     if (r && *r <= 0) r.reset();
-    auto enCurso = enviarCreacion(n, u, r);
-    Q_UNUSED(enCurso);
+    soltar(enviarCreacion(n, u, r));
 }
 
 QCoro::Task<void> PreparationsState::enviarCreacion(QString nombre, QString unidad,
@@ -285,16 +284,17 @@ QCoro::Task<void> PreparationsState::enviarCreacion(QString nombre, QString unid
     QPointer<InventoryProvider> inventario = m_inventory;
     const QSet<QString> antes = m_inventory->idsDeInsumos();
     m_incierto->olvidar();
-    auto alta = llamarPara(this, m_inventory->createIngredient(nombre, unidad, 0, std::nullopt, true, rinde));
+    auto alta =
+        m_carga.enLaMismaSesion(m_inventory->createIngredient(nombre, unidad, 0, std::nullopt, true, rinde));
     const Respuesta<Ingredient> r = co_await std::move(alta);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         ResultadoIncierto::Comprobacion comprobar = [inventario, antes, nombre,
                                                      unidad]() -> QCoro::Task<bool> {
             return hallarPreparacionNueva(inventario, antes, nombre, unidad);
         };
         m_avisoSiSeHalla.clear();
-        if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(textoDeFallo(r.fallo));
+        if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar))) emit aviso(textoDeFallo(r.fallo()));
         co_return;
     }
     QCoro::Task<void> recarga = cargarTodo();
@@ -317,17 +317,16 @@ bool PreparationsState::editarReceta(const QString &preparationId, const QVarian
     }
     std::optional<double> r = leerNumero(rinde);
     if (r && *r <= 0) r.reset();
-    auto enCurso = enviarReceta(preparationId, std::move(componentes), r);
-    Q_UNUSED(enCurso);
+    soltar(enviarReceta(preparationId, std::move(componentes), r));
     return true;
 }
 
 QCoro::Task<void> PreparationsState::enviarReceta(QString id, InventoryProvider::Componentes lista,
                                                   std::optional<double> rinde) {
-    auto receta = llamarPara(this, m_inventory->setPreparationItems(id, lista, rinde));
+    auto receta = m_carga.enLaMismaSesion(m_inventory->setPreparationItems(id, lista, rinde));
     const Respuesta<void> r = co_await std::move(receta);
-    if (!r.vigente) co_return;
-    emit aviso(r.fallo ? textoDeFallo(r.fallo) : QStringLiteral("Receta guardada"));
+    if (!r.vigente()) co_return;
+    emit aviso(r.fallo() ? textoDeFallo(r.fallo()) : QStringLiteral("Receta guardada"));
 }
 
 void PreparationsState::producir(const QString &preparationId, const QString &tandas) {
@@ -346,9 +345,7 @@ void PreparationsState::producir(const QString &preparationId, const QString &ta
         m_claveDeProduccion = QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_produccionPendiente = pendiente;
     }
-    auto enCurso =
-        enviarProduccion(m_branchId, preparationId, p->unit(), *n, p->batchYield(), m_claveDeProduccion);
-    Q_UNUSED(enCurso);
+    soltar(enviarProduccion(m_branchId, preparationId, p->unit(), *n, p->batchYield(), m_claveDeProduccion));
 }
 
 QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString id, QString unidad,
@@ -358,32 +355,33 @@ QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString 
     m_incierto->olvidar();
     // The preparation's stock of just before, read from the server, so that a lost reply can be
     // looked for. The batches go even when it cannot be read; a lost reply then stays unknown.
-    auto lectura = llamarPara(this, m_inventory->stockRecargado(branchId, id));
+    auto lectura = m_carga.enLaMismaSesion(m_inventory->stockRecargado(branchId, id));
     const Respuesta<double> deAntes = co_await std::move(lectura);
-    if (deAntes.fallo) qCInfo(lcApi).noquote() << "Stock de antes de producir sin leer:" << deAntes.error();
-    if (!deAntes.vigente || !inventario) co_return;
-    const std::optional<double> antes = deAntes.valor;
-    auto produccion = llamarPara(this, inventario->produceBatches(branchId, id, tandas, clave));
+    if (deAntes.fallo()) qCInfo(lcApi).noquote() << "Stock de antes de producir sin leer:" << deAntes.error();
+    if (!deAntes.vigente() || !inventario) co_return;
+    const std::optional<double> antes =
+        deAntes.siVigente() ? std::optional<double>(*deAntes.siVigente()) : std::nullopt;
+    auto produccion = m_carga.enLaMismaSesion(inventario->produceBatches(branchId, id, tandas, clave));
     const Respuesta<QJsonObject> r = co_await std::move(produccion);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         ResultadoIncierto::Comprobacion comprobar = [inventario, branchId, id, antes, rinde, tandas]() {
             return hallarProduccion(inventario, branchId, id, antes, rinde, tandas);
         };
         m_avisoSiSeHalla = rinde ? QStringLiteral("Se produjeron ") + limpio(*rinde * tandas) +
                                        QLatin1Char(' ') + unidad + QLatin1Char('.')
                                  : QString();
-        if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(textoDeFallo(r.fallo));
+        if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar))) emit aviso(textoDeFallo(r.fallo()));
         co_return;
     }
     m_claveDeProduccion.clear();
     m_produccionPendiente.clear();
     // The batches are made whatever the reload says: its failure shows on the page, never here,
     // so nobody produces them again.
-    auto recarga = llamarPara(this, cargarTodo());
+    auto recarga = m_carga.enLaMismaSesion(cargarTodo());
     const Respuesta<void> recargada = co_await std::move(recarga);
-    if (!recargada.vigente) co_return;
-    const QJsonValue producido = r.valor->value(QStringLiteral("producido"));
+    if (!recargada.vigente()) co_return;
+    const QJsonValue producido = r.siVigente()->value(QStringLiteral("producido"));
     const QString cuanto = producido.isDouble() ? limpio(producido.toDouble()) : producido.toString();
     emit aviso(QStringLiteral("Se produjeron ") + cuanto + QLatin1Char(' ') + unidad + QLatin1Char('.'));
 }
@@ -391,13 +389,12 @@ QCoro::Task<void> PreparationsState::enviarProduccion(QString branchId, QString 
 void PreparationsState::eliminar(const QString &preparationId) {
     if (!m_inventory) return;
     const std::optional<Ingredient> p = preparacion(preparationId);
-    auto enCurso = enviarEliminacion(preparationId, p ? p->name() : QString());
-    Q_UNUSED(enCurso);
+    soltar(enviarEliminacion(preparationId, p ? p->name() : QString()));
 }
 
 QCoro::Task<void> PreparationsState::enviarEliminacion(QString id, QString nombre) {
-    auto baja = llamarPara(this, m_inventory->eliminarInsumo(id));
+    auto baja = m_carga.enLaMismaSesion(m_inventory->eliminarInsumo(id));
     const Respuesta<void> r = co_await std::move(baja);
-    if (!r.vigente) co_return;
-    emit aviso(r.fallo ? textoDeFallo(r.fallo) : nombre + QStringLiteral(" ya no está en la lista"));
+    if (!r.vigente()) co_return;
+    emit aviso(r.fallo() ? textoDeFallo(r.fallo()) : nombre + QStringLiteral(" ya no está en la lista"));
 }

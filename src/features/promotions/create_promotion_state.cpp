@@ -407,14 +407,14 @@ QCoro::Task<void> CreatePromotionState::enviar(QCoro::Task<void> tarea,
                                                ResultadoIncierto::Comprobacion comprobar) {
     auto envio = m_guardado.correr(std::move(tarea));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) qCInfo(lcUi).noquote() << "Guardar una promoción:" << r.error();
-    if (!r.vigente) co_return;
-    if (!r.fallo) {
+    if (r.fallo()) qCInfo(lcUi).noquote() << "Guardar una promoción:" << r.error();
+    if (!r.vigente()) co_return;
+    if (!r.fallo()) {
         emit guardada();
         co_return;
     }
-    if (m_incierto->trasFallo(r.fallo, std::move(comprobar))) co_return;
+    if (m_incierto->trasFallo(r.fallo(), std::move(comprobar))) co_return;
     // A refusal says the server's reason; anything else, why no answer came.
-    const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo);
+    const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo());
     emit aviso(rechazo ? rechazo->message() : r.error());
 }

@@ -152,21 +152,21 @@ QCoro::Task<Respuesta<void>> PromotionsProvider::leer() {
     auto lectura = m_carga.correr<QList<Promotion>>(
         pedirPromociones(m_api), [this](const QList<Promotion> &nuevas) { reemplazar(nuevas); });
     Respuesta<QList<Promotion>> r = co_await std::move(lectura);
-    co_return Respuesta<void>{r.fallo, r.vigente};
+    co_return r.sinValor();
 }
 
 QCoro::Task<void> PromotionsProvider::load() {
     auto lectura = leer();
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<std::optional<QJsonValue>> PromotionsProvider::escribir(QCoro::Task<QJsonValue> escritura) {
     auto envio = m_carga.enLaMismaSesion(std::move(escritura));
     Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return std::nullopt;
-    co_return std::move(*r.valor);
+    r.relanzar();
+    if (!r.vigente()) co_return std::nullopt;
+    co_return std::move(*r.siVigente());
 }
 
 QCoro::Task<std::optional<QString>> PromotionsProvider::create(PromocionAEnviar datos) {
@@ -175,7 +175,7 @@ QCoro::Task<std::optional<QString>> PromotionsProvider::create(PromocionAEnviar 
     if (!creada) co_return std::nullopt;
     auto recarga = leer();
     const Respuesta<void> r = co_await std::move(recarga);
-    if (r.fallo) co_return r.error();
+    if (r.fallo()) co_return r.error();
     co_return std::nullopt;
 }
 

@@ -59,7 +59,7 @@ public:
     ~PromotionsProvider() override;
 
     [[nodiscard]] const QList<Promotion> &promotions() const { return m_promotions; }
-    [[nodiscard]] bool loading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool loading() const { return m_carga.enCurso(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/promotions". Any failure keeps the list, is kept in the carga and reaches the caller. When

@@ -12,11 +12,6 @@
 namespace {
 const QString kGestionar = QStringLiteral("menu.manage");
 
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
 } // namespace
 
 FilaDePromocion::FilaDePromocion(const Promotion &promo, const QDateTime &ahora)
@@ -150,9 +145,9 @@ void PromotionsState::borrar(const QString &id) {
 QCoro::Task<void> PromotionsState::borrarYAvisar(QCoro::Task<void> tarea) {
     auto baja = llamarPara<void>(this, std::move(tarea));
     const Respuesta<void> r = co_await std::move(baja);
-    if (!r.fallo) co_return;
-    if (const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo)) {
-        if (r.vigente) emit aviso(rechazo->message());
+    if (!r.fallo()) co_return;
+    if (const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo())) {
+        if (r.vigente()) emit aviso(rechazo->message());
         co_return;
     }
     // No answer: the list stays as it was and the user may try again.

@@ -33,13 +33,12 @@ struct RespuestaDeReporte {
 // Never throws: a failing request must not stop the wait for the others.
 QCoro::Task<RespuestaDeReporte> pedirReporte(ApiClient &api, QString ruta,
                                              std::shared_ptr<quint64> terminadas) {
-    auto espera = llamarPara<QByteArray>(QPointer<QObject>(), api.getBytes(std::move(ruta)));
-    Respuesta<QByteArray> respuesta = co_await std::move(espera);
     RespuestaDeReporte r;
-    if (respuesta.fallo)
-        r.fallo = respuesta.fallo;
-    else
-        r.cuerpo = std::move(*respuesta.valor);
+    try {
+        r.cuerpo = co_await api.getBytes(std::move(ruta));
+    } catch (...) {
+        r.fallo = std::current_exception();
+    }
     r.orden = ++*terminadas;
     co_return r;
 }
@@ -72,18 +71,22 @@ QCoro::Task<ReportsProvider::Resultados> cargarLosReportes(ApiClient &api, QList
 }
 
 QCoro::Task<QVariant> comoResultadoDeExportacion(QCoro::Task<QString> tarea) {
-    auto espera = llamarPara<QString>(QPointer<QObject>(), std::move(tarea));
-    const Respuesta<QString> r = co_await std::move(espera);
-    if (r.fallo) {
-        const QString mensaje = r.error();
+    QString ruta;
+    std::exception_ptr fallo;
+    try {
+        ruta = co_await std::move(tarea);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) {
+        const QString mensaje = mensajeDeError(fallo);
         qCInfo(lcUi).noquote() << "Exportación fallida:" << mensaje;
         co_return QVariantMap{{QStringLiteral("ok"), false},
                               {QStringLiteral("path"), QString()},
                               {QStringLiteral("error"), mensaje}};
     }
-    co_return QVariantMap{{QStringLiteral("ok"), true},
-                          {QStringLiteral("path"), *r.valor},
-                          {QStringLiteral("error"), QString()}};
+    co_return QVariantMap{
+        {QStringLiteral("ok"), true}, {QStringLiteral("path"), ruta}, {QStringLiteral("error"), QString()}};
 }
 
 // The whole reply as JSON; an empty body or broken text fails it, naming the report.
@@ -247,7 +250,7 @@ QCoro::Task<void> ReportsProvider::loadAll() {
                                             [this](const Resultados &r) { aplicar(r); });
     emit changed();
     const Respuesta<Resultados> r = co_await std::move(carga);
-    if (r.vigente) emit changed();
+    if (r.vigente()) emit changed();
 }
 
 ReportsProvider::Resultados ReportsProvider::leerCuerpos(const Cuerpos &c) {

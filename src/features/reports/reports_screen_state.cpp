@@ -481,10 +481,10 @@ QCoro::Task<void> ReportsScreenState::exportarYAvisar(ReportsProvider::Exportaci
                                                       QPointer<QQuickItem> pestana) {
     auto exportacion = m_exportaciones.correr(m_reports->exportar(cual));
     const Respuesta<QString> r = co_await std::move(exportacion);
-    const QString mensaje = r.fallo ? QStringLiteral("No se pudo exportar: ") + r.error()
-                                    : QStringLiteral("Exportado: ") + *r.valor;
+    const QString mensaje = r.fallo() ? QStringLiteral("No se pudo exportar: ") + r.error()
+                                      : QStringLiteral("Exportado: ") + r.entregar();
     // Said only where it was asked: a tab switched away from, or a page left, hears nothing.
-    if (r.vigente && pestana && pestana->isVisible()) emit aviso(mensaje);
+    if (r.vigente() && pestana && pestana->isVisible()) emit aviso(mensaje);
 }
 
 void ReportsScreenState::exportar(const QString &cual, QQuickItem *pestana) {

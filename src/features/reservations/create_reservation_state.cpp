@@ -210,9 +210,9 @@ QCoro::Task<void> CreateReservationState::enviar(QCoro::Task<void> tarea,
                                                  ResultadoIncierto::Comprobacion comprobar) {
     auto envio = m_guardado.correr(std::move(tarea));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (!r.fallo)
+    if (!r.vigente()) co_return;
+    if (!r.fallo())
         emit guardada();
-    else if (!m_incierto->trasFallo(r.fallo, std::move(comprobar)))
+    else if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar)))
         emit aviso(QStringLiteral("No se pudo guardar la reserva: ") + r.error());
 }

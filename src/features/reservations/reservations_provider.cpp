@@ -47,25 +47,21 @@ QCoro::Task<Respuesta<void>> ReservationsProvider::leer(QString ruta) {
         leerReservas(m_api, std::move(ruta)),
         [this](const QList<ReservationModel> &nuevas) { m_filas.reemplazar(nuevas); });
     Respuesta<QList<ReservationModel>> r = co_await std::move(lectura);
-    co_return Respuesta<void>{r.fallo, r.vigente};
+    co_return r.sinValor();
 }
 
 QCoro::Task<void> ReservationsProvider::loadForBranch(QString branchId, std::optional<QDateTime> from,
                                                       std::optional<QDateTime> to) {
     auto lectura = leer(rutaDeCarga(branchId, from, to));
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
-QCoro::Task<void> ReservationsProvider::cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
-                                                         std::optional<QDateTime> from,
-                                                         std::optional<QDateTime> to) {
-    auto envio = m_carga.enLaMismaSesion(std::move(cambio));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
-    auto recarga = leer(rutaDeCarga(branchId, from, to));
-    (void)co_await std::move(recarga);
+QCoro::Task<void> ReservationsProvider::cambiar(QCoro::Task<QJsonValue> cambio, QString branchId,
+                                                std::optional<QDateTime> from, std::optional<QDateTime> to) {
+    auto envio = cambiarYRecargar(m_carga, std::move(cambio),
+                                  [this, branchId, from, to] { return loadForBranch(branchId, from, to); });
+    (void)co_await std::move(envio);
 }
 
 ObjetoJsonOrdenado ReservationsProvider::cuerpoDeCreacion(const QString &branchId,
@@ -103,8 +99,8 @@ QCoro::Task<void> ReservationsProvider::create(QString branchId, QString custome
                                                std::optional<QString> tableId) {
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeCreacion(branchId, customerName, customerPhone, notes, partySize, reservedFor, tableId);
-    return cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/reservations"), std::move(cuerpo)),
-                            std::move(branchId), std::nullopt, std::nullopt);
+    return cambiar(m_api.postEnOrden(QStringLiteral("/reservations"), std::move(cuerpo)), std::move(branchId),
+                   std::nullopt, std::nullopt);
 }
 
 QCoro::Task<void> ReservationsProvider::editar(QString branchId, QString reservationId, QString customerName,
@@ -114,13 +110,13 @@ QCoro::Task<void> ReservationsProvider::editar(QString branchId, QString reserva
     ObjetoJsonOrdenado cuerpo =
         cuerpoDeEdicion(customerName, customerPhone, notes, partySize, reservedFor, tableId);
     const QString ruta = QStringLiteral("/reservations/") + componenteDeUri(reservationId);
-    return cambiarYRecargar(m_api.patchEnOrden(ruta, std::move(cuerpo)), std::move(branchId), desde, hasta);
+    return cambiar(m_api.patchEnOrden(ruta, std::move(cuerpo)), std::move(branchId), desde, hasta);
 }
 
 QCoro::Task<void> ReservationsProvider::eliminar(QString reservationId, QString branchId, QDateTime desde,
                                                  QDateTime hasta) {
     const QString ruta = QStringLiteral("/reservations/") + componenteDeUri(reservationId);
-    return cambiarYRecargar(m_api.del(ruta), std::move(branchId), desde, hasta);
+    return cambiar(m_api.del(ruta), std::move(branchId), desde, hasta);
 }
 
 QCoro::Task<void> ReservationsProvider::updateStatus(QString reservationId, QString status, QString branchId,
@@ -129,7 +125,7 @@ QCoro::Task<void> ReservationsProvider::updateStatus(QString reservationId, QStr
         QStringLiteral("/reservations/") + componenteDeUri(reservationId) + QStringLiteral("/status");
     QJsonObject cuerpo;
     cuerpo.insert(QStringLiteral("status"), status);
-    return cambiarYRecargar(m_api.patch(ruta, std::move(cuerpo)), std::move(branchId), desde, hasta);
+    return cambiar(m_api.patch(ruta, std::move(cuerpo)), std::move(branchId), desde, hasta);
 }
 
 void ReservationsProvider::limpiar() {

@@ -34,7 +34,7 @@ public:
 
     [[nodiscard]] const QList<ReservationModel> &reservations() const { return m_filas.valores(); }
     // While any load runs, an older one whose reply will not be applied included.
-    [[nodiscard]] bool isLoading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool isLoading() const { return m_carga.enCurso(); }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 
     // GET "/reservations?branchId=..." with "&from=" and "&to=" when given (UTC ISO-8601, every value
@@ -84,10 +84,9 @@ private:
     void limpiar();
     // The load; its failure is kept in the carga and returned.
     QCoro::Task<Respuesta<void>> leer(QString ruta);
-    // A change, then (once it is stored and the session lasts) the reload of that window, whose
-    // failure stays in the carga only.
-    QCoro::Task<void> cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
-                                       std::optional<QDateTime> from, std::optional<QDateTime> to);
+    // A change, then the reload of that window (its failure stays in the carga only).
+    QCoro::Task<void> cambiar(QCoro::Task<QJsonValue> cambio, QString branchId, std::optional<QDateTime> from,
+                              std::optional<QDateTime> to);
     [[nodiscard]] ModeloDeListaBase *modeloDeReservas() { return &m_filas; }
 
     ApiClient &m_api;

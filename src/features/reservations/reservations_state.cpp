@@ -10,10 +10,6 @@
 #include <QStringList>
 
 namespace {
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
 
 QDateTime medianocheDeHoy() {
     return QDateTime(reloj::ahora().date(), QTime(0, 0));
@@ -163,7 +159,7 @@ void ReservationsState::alternarPasadas() {
 QCoro::Task<void> ReservationsState::cambiar(QCoro::Task<void> tarea, QString prefijo) {
     auto cambio = llamarPara<void>(this, std::move(tarea));
     const Respuesta<void> r = co_await std::move(cambio);
-    if (r.vigente && r.fallo) emit aviso(prefijo + r.error());
+    if (r.vigente() && r.fallo()) emit aviso(prefijo + r.error());
 }
 
 void ReservationsState::cambiarEstado(const QString &reservationId, const QString &status) {

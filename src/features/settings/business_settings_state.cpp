@@ -118,7 +118,7 @@ QCoro::Task<void> guardarDatos(QPointer<TenantSettingsProvider> settings, QPoint
     if (!auth) co_return;
     auto relectura = llamarPara(QPointer<QObject>(auth), auth->refreshProfile());
     const Respuesta<void> perfil = co_await std::move(relectura);
-    if (perfil.fallo) qCInfo(lcUi).noquote() << "No se releyó el perfil:" << perfil.error();
+    if (perfil.fallo()) qCInfo(lcUi).noquote() << "No se releyó el perfil:" << perfil.error();
 }
 
 } // namespace
@@ -128,11 +128,11 @@ QCoro::Task<void> BusinessSettingsState::enviar(QString nombre) {
                                                    m_direccion.trimmed(), m_telefono.trimmed(), m_hora));
     const Respuesta<void> r = co_await std::move(guardado);
     std::optional<QString> error;
-    if (r.fallo) {
+    if (r.fallo()) {
         error = sinPrefijoDeExcepcion(r.error());
         qCInfo(lcUi).noquote() << "No se guardaron los datos del restaurante:" << *error;
     }
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     m_error = error;
     m_hecho = !error;
     emit changed();

@@ -131,18 +131,18 @@ QCoro::Task<void> ClientesSettingsState::leer() {
     auto lectura = m_carga.correr(leerConfig(m_api));
     const Respuesta<QJsonObject> config = co_await std::move(lectura);
     if (!config.ok()) co_return;
-    m_puntos = config.valor->value(QLatin1String("active")) == QJsonValue(true);
-    m_saldo = config.valor->value(QLatin1String("usarSaldoAlCobrar")) == QJsonValue(true);
-    m_monto = montoDesdeElServidor(config.valor->value(QLatin1String("amountPerPoint")));
+    m_puntos = config.siVigente()->value(QLatin1String("active")) == QJsonValue(true);
+    m_saldo = config.siVigente()->value(QLatin1String("usarSaldoAlCobrar")) == QJsonValue(true);
+    m_monto = montoDesdeElServidor(config.siVigente()->value(QLatin1String("amountPerPoint")));
     emit changed();
 }
 
 QCoro::Task<void> ClientesSettingsState::enviar(ObjetoJsonOrdenado body) {
     auto envio = m_guardado.correr(guardarConfig(m_api, m_settings, std::move(body)));
     const Respuesta<QString> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) qCInfo(lcUi).noquote() << "Configuración de clientes:" << r.error();
-    emit aviso(r.fallo ? QStringLiteral("No se pudo guardar: ") + r.error() : *r.valor);
+    if (!r.vigente()) co_return;
+    if (r.fallo()) qCInfo(lcUi).noquote() << "Configuración de clientes:" << r.error();
+    emit aviso(r.fallo() ? QStringLiteral("No se pudo guardar: ") + r.error() : *r.siVigente());
 }
 
 void ClientesSettingsState::cargar() {

@@ -50,9 +50,9 @@ QCoro::Task<void> cambiarMoneda(QPointer<TenantSettingsProvider> settings, QStri
 QCoro::Task<void> CurrencySettingsState::enviar(QString code) {
     auto cambio = m_cambio.correr(cambiarMoneda(m_settings, std::move(code)));
     const Respuesta<void> r = co_await std::move(cambio);
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se cambió la moneda:" << r.error();
-    if (!r.vigente) co_return;
-    if (r.fallo) m_error = r.error();
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se cambió la moneda:" << r.error();
+    if (!r.vigente()) co_return;
+    if (r.fallo()) m_error = r.error();
     emit changed();
 }
 

@@ -55,14 +55,14 @@ QString motivoDelFallo(const std::exception_ptr &fallo) {
 QCoro::Task<void> DescargarDatosState::bajar(QString negocio) {
     auto descarga = m_descarga.correr(descargarDatos(m_api, std::move(negocio), m_guardar));
     const Respuesta<QString> r = co_await std::move(descarga);
-    if (r.fallo)
+    if (r.fallo())
         qCInfo(lcFiles).noquote() << "No se descargaron los datos del restaurante:"
-                                  << motivoDelFallo(r.fallo);
-    if (!r.vigente) co_return;
-    if (r.fallo)
-        m_error = motivoDelFallo(r.fallo);
+                                  << motivoDelFallo(r.fallo());
+    if (!r.vigente()) co_return;
+    if (r.fallo())
+        m_error = motivoDelFallo(r.fallo());
     else
-        m_ruta = r.valor->isEmpty() ? QStringLiteral("Descargas") : *r.valor;
+        m_ruta = r.siVigente()->isEmpty() ? QStringLiteral("Descargas") : *r.siVigente();
     emit changed();
 }
 

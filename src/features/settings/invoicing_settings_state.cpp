@@ -90,13 +90,13 @@ QCoro::Task<void> InvoicingSettingsState::leer() {
 QCoro::Task<void> InvoicingSettingsState::enviar(CambioDeFacturacion cambio) {
     auto guardado = m_guardado.correr(guardarFacturacion(m_facturas, std::move(cambio)));
     const Respuesta<InvoicingConfigModel> r = co_await std::move(guardado);
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se guardó la facturación electrónica:" << r.error();
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se guardó la facturación electrónica:" << r.error();
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         emit aviso(r.error());
         co_return;
     }
-    m_config = r.valor;
+    m_config = *r.siVigente();
     emit changed();
     emit secretoGuardado();
     emit aviso(QStringLiteral("Configuración guardada"));

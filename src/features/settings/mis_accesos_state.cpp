@@ -86,9 +86,9 @@ QCoro::Task<void> fijar(QPointer<AuthProvider> auth, QStringList claves) {
 QCoro::Task<void> MisAccesosState::enviar(QStringList antes) {
     auto guardado = m_guardado.correr(fijar(m_auth, m_fijadas));
     const Respuesta<void> r = co_await std::move(guardado);
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se guardaron los accesos:" << r.error();
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se guardaron los accesos:" << r.error();
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         m_fijadas = std::move(antes);
         m_error = r.error();
     }

@@ -85,9 +85,9 @@ QCoro::Task<QStringList> PrinterSettingsState::instaladas() {
 QCoro::Task<void> PrinterConfigCardState::listar(QCoro::Task<QStringList> lista) {
     auto listado = llamarPara(QPointer<QObject>(this), std::move(lista));
     const Respuesta<QStringList> r = co_await std::move(listado);
-    if (r.fallo) qCWarning(lcPrinting).noquote() << "No se listaron las impresoras:" << r.error();
-    if (!r.vigente) co_return;
-    m_instaladas = r.valor.value_or(QStringList());
+    if (r.fallo()) qCWarning(lcPrinting).noquote() << "No se listaron las impresoras:" << r.error();
+    if (!r.vigente()) co_return;
+    m_instaladas = r.siVigente() ? *r.siVigente() : QStringList();
     m_cargada = true;
     emit changed();
 }
@@ -95,8 +95,8 @@ QCoro::Task<void> PrinterConfigCardState::listar(QCoro::Task<QStringList> lista)
 QCoro::Task<void> PrinterConfigCardState::imprimirPrueba(QCoro::Task<void> impresion) {
     auto prueba = llamarPara(QPointer<QObject>(this), std::move(impresion));
     const Respuesta<void> r = co_await std::move(prueba);
-    if (r.fallo) qCInfo(lcPrinting).noquote() << "La prueba de impresión falló:" << r.error();
-    if (r.vigente) emit aviso(r.fallo ? r.error() : QStringLiteral("Prueba enviada"));
+    if (r.fallo()) qCInfo(lcPrinting).noquote() << "La prueba de impresión falló:" << r.error();
+    if (r.vigente()) emit aviso(r.fallo() ? r.error() : QStringLiteral("Prueba enviada"));
 }
 
 PrinterConfigCardState::PrinterConfigCardState(QObject *parent) : QObject(parent) {}

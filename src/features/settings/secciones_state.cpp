@@ -26,7 +26,7 @@ QCoro::Task<void> leerAjustes(QPointer<TenantSettingsProvider> settings) {
     if (!settings) co_return;
     auto lectura = llamarPara(QPointer<QObject>(settings), settings->load());
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se leyeron las secciones del restaurante:" << r.error();
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se leyeron las secciones del restaurante:" << r.error();
 }
 
 QCoro::Task<void> guardarOcultas(QPointer<TenantSettingsProvider> settings, QStringList claves) {
@@ -39,10 +39,10 @@ QCoro::Task<void> guardarOcultas(QPointer<TenantSettingsProvider> settings, QStr
 QCoro::Task<void> SeccionesState::enviar(QStringList antes) {
     auto guardado = m_guardado.correr(guardarOcultas(m_settings, m_ocultas));
     const Respuesta<void> r = co_await std::move(guardado);
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se guardaron las secciones:" << r.error();
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se guardaron las secciones:" << r.error();
     // The screen may have closed while the server answered.
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         m_ocultas = std::move(antes);
         m_error = r.error();
     }

@@ -107,10 +107,11 @@ QCoro::Task<QVariant> comoResultadoDeLogo(QPointer<QObject> dueno,
                                           QCoro::Task<std::optional<QString>> tarea) {
     auto subida = llamarPara(std::move(dueno), std::move(tarea));
     const Respuesta<std::optional<QString>> r = co_await std::move(subida);
-    if (r.fallo) qCInfo(lcUi).noquote() << "No se pudo subir el logo:" << r.error();
-    co_return QVariantMap{{QStringLiteral("ok"), !r.fallo},
-                          {QStringLiteral("error"), r.error()},
-                          {QStringLiteral("logoUrl"), r.valor ? r.valor->value_or(QString()) : QString()}};
+    if (r.fallo()) qCInfo(lcUi).noquote() << "No se pudo subir el logo:" << r.error();
+    co_return QVariantMap{
+        {QStringLiteral("ok"), !r.fallo()},
+        {QStringLiteral("error"), r.error()},
+        {QStringLiteral("logoUrl"), r.fallo() ? QString() : r.entregar().value_or(QString())}};
 }
 
 } // namespace
@@ -162,23 +163,23 @@ QCoro::Task<void> TenantSettingsProvider::load() {
     auto lectura =
         m_carga.correr<Lectura>(pedirAjustes(m_api), [this](const Lectura &leida) { guardarLectura(leida); });
     const Respuesta<Lectura> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardar(QJsonObject body) {
     auto pedido =
         llamarPara(QPointer<QObject>(m_sesion), m_api.put(QStringLiteral("/tenants/settings"), body));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) aplicar(*r.valor);
+    r.relanzar();
+    if (r.vigente()) aplicar(*r.siVigente());
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardarEnOrden(ObjetoJsonOrdenado body) {
     auto pedido =
         llamarPara(QPointer<QObject>(m_sesion), m_api.putEnOrden(QStringLiteral("/tenants/settings"), body));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) aplicar(*r.valor);
+    r.relanzar();
+    if (r.vigente()) aplicar(*r.siVigente());
 }
 
 QCoro::Task<void> TenantSettingsProvider::setCurrency(QString currencyCode) {
@@ -210,12 +211,12 @@ QCoro::Task<std::optional<QString>> TenantSettingsProvider::subirLogo(QByteArray
         llamarPara(QPointer<QObject>(m_sesion), m_api.postArchivo(QStringLiteral("/tenants/logo"), bytes,
                                                                   QStringLiteral("logo"), fileName));
     const Respuesta<QJsonValue> r = co_await std::move(subida);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.valor->isObject())
+    const QJsonValue &reply = r.entregar();
+    if (!reply.isObject())
         throw DecodingException(
             QStringLiteral("La respuesta del servidor a la subida del logo no es válida."));
-    const std::optional<QString> url = textoOpcional(r.valor->toObject().value(QLatin1String("logoUrl")));
-    if (r.vigente) {
+    const std::optional<QString> url = textoOpcional(reply.toObject().value(QLatin1String("logoUrl")));
+    if (r.vigente()) {
         m_ajustes.logoUrl = url;
         emit changed();
     }

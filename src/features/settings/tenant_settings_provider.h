@@ -112,7 +112,7 @@ public:
     // that kitchenDayStartHour did not take; none when it had none. The business form shows and
     // sends back what the server holds rather than an hour it never stored.
     [[nodiscard]] const std::optional<int> &horaDeInicioRecibida() const { return m_horaRecibida; }
-    [[nodiscard]] bool isLoading() const { return m_carga.algunaEnCurso(); }
+    [[nodiscard]] bool isLoading() const { return m_carga.enCurso(); }
     [[nodiscard]] bool loaded() const { return m_loaded; }
     [[nodiscard]] EstadoDeCarga *carga() { return &m_carga; }
 

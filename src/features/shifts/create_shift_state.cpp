@@ -241,10 +241,10 @@ QCoro::Task<void> CreateShiftState::enviar(QCoro::Task<QString> tarea, QString p
                                            ResultadoIncierto::Comprobacion comprobar) {
     auto envio = m_guardado.correr(std::move(tarea));
     const Respuesta<QString> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (!r.fallo) {
-        emit guardado(*r.valor);
+    if (!r.vigente()) co_return;
+    if (!r.fallo()) {
+        emit guardado(*r.siVigente());
         co_return;
     }
-    if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(prefijo + r.error(), 4);
+    if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar))) emit aviso(prefijo + r.error(), 4);
 }

@@ -55,38 +55,32 @@ QCoro::Task<Respuesta<void>> ShiftsProvider::leer(QString ruta) {
     // changed() once as the load starts and once as it ends, with the list already replaced.
     emit changed();
     Respuesta<QList<ShiftModel>> r = co_await std::move(lectura);
-    if (r.vigente) {
-        if (r.valor) m_shifts = std::move(*r.valor);
+    if (r.vigente()) {
+        if (auto *turnos = r.siVigente()) m_shifts = std::move(*turnos);
         emit changed();
     }
-    co_return Respuesta<void>{r.fallo, r.vigente};
+    co_return r.sinValor();
 }
 
 QCoro::Task<void> ShiftsProvider::loadForBranch(QString branchId, FiltroDeTurnos filtro) {
     auto lectura = leer(rutaDeCarga(branchId, filtro));
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
 QCoro::Task<void> ShiftsProvider::loadEmployeesForBranch(QString branchId) {
     auto lectura = m_carga.enLaMismaSesion(leerEmpleados(m_api, std::move(branchId)));
     Respuesta<QList<EmployeeOption>> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
-    m_employees = std::move(*r.valor);
+    r.relanzar();
+    if (!r.vigente()) co_return;
+    m_employees = std::move(*r.siVigente());
     emit changed();
 }
 
-QCoro::Task<QJsonValue> ShiftsProvider::cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
-                                                         FiltroDeTurnos filtro) {
-    auto envio = m_carga.enLaMismaSesion(std::move(cambio));
-    Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) {
-        auto recarga = leer(rutaDeCarga(branchId, filtro));
-        (void)co_await std::move(recarga);
-    }
-    co_return std::move(*r.valor);
+QCoro::Task<QJsonValue> ShiftsProvider::cambiar(QCoro::Task<QJsonValue> cambio, QString branchId,
+                                                FiltroDeTurnos filtro) {
+    return cambiarYRecargar(m_carga, std::move(cambio),
+                            [this, branchId, filtro] { return loadForBranch(branchId, filtro); });
 }
 
 QCoro::Task<void> ShiftsProvider::create(QString branchId, QDateTime startsAt, QDateTime endsAt,
@@ -97,8 +91,8 @@ QCoro::Task<void> ShiftsProvider::create(QString branchId, QDateTime startsAt, Q
     cuerpo.insert(QStringLiteral("startsAt"), instanteParaElServidor(startsAt));
     cuerpo.insert(QStringLiteral("endsAt"), instanteParaElServidor(endsAt));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
-    auto cambio = cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/shifts"), std::move(cuerpo)),
-                                   std::move(branchId), {});
+    auto cambio =
+        cambiar(m_api.postEnOrden(QStringLiteral("/shifts"), std::move(cuerpo)), std::move(branchId), {});
     (void)co_await std::move(cambio);
 }
 
@@ -117,8 +111,8 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
     cuerpo.insert(QStringLiteral("dias"), listaDeDias);
     cuerpo.insert(QStringLiteral("hasta"), fechaIso(hasta));
     if (!notes.isEmpty()) cuerpo.insert(QStringLiteral("notes"), notes);
-    auto cambio = cambiarYRecargar(m_api.postEnOrden(QStringLiteral("/shifts/serie"), std::move(cuerpo)),
-                                   std::move(branchId), {});
+    auto cambio = cambiar(m_api.postEnOrden(QStringLiteral("/shifts/serie"), std::move(cuerpo)),
+                          std::move(branchId), {});
     const QJsonValue reply = co_await std::move(cambio);
 
     const LectorJson l(reply, QStringLiteral("resultado de la repetición"));
@@ -134,9 +128,9 @@ QCoro::Task<ResultadoDeSerie> ShiftsProvider::crearSerie(QString branchId, QList
 QCoro::Task<void> ShiftsProvider::marcar(QByteArray verbo, QString ruta, QString branchId,
                                          FiltroDeTurnos filtro) {
     const QJsonObject vacio;
-    auto cambio = cambiarYRecargar(verbo == "PATCH" ? m_api.patch(std::move(ruta), vacio)
-                                                    : m_api.post(std::move(ruta), vacio),
-                                   std::move(branchId), std::move(filtro));
+    auto cambio =
+        cambiar(verbo == "PATCH" ? m_api.patch(std::move(ruta), vacio) : m_api.post(std::move(ruta), vacio),
+                std::move(branchId), std::move(filtro));
     (void)co_await std::move(cambio);
 }
 

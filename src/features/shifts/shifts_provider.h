@@ -84,10 +84,8 @@ private:
     void limpiar();
     // The load; its failure is kept in the carga and returned.
     QCoro::Task<Respuesta<void>> leer(QString ruta);
-    // A change, then (once it is stored and the session lasts) the reload, whose failure stays in
-    // the carga only. The change's reply comes back.
-    QCoro::Task<QJsonValue> cambiarYRecargar(QCoro::Task<QJsonValue> cambio, QString branchId,
-                                             FiltroDeTurnos filtro);
+    // A change, then the reload (its failure stays in the carga only). The change's reply comes back.
+    QCoro::Task<QJsonValue> cambiar(QCoro::Task<QJsonValue> cambio, QString branchId, FiltroDeTurnos filtro);
     QCoro::Task<void> marcar(QByteArray verbo, QString ruta, QString branchId, FiltroDeTurnos filtro);
 
     ApiClient &m_api;

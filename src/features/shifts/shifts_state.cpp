@@ -8,13 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace {
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
-} // namespace
+namespace {} // namespace
 
 ShiftsState::ShiftsState(QObject *parent) : QObject(parent) {}
 
@@ -139,10 +133,10 @@ QCoro::Task<void> ShiftsState::accion(QString shiftId, QCoro::Task<void> tarea, 
     avisar();
     auto marca = llamarPara<void>(this, std::move(tarea));
     const Respuesta<void> r = co_await std::move(marca);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     m_enCurso.remove(shiftId);
     avisar();
-    if (r.fallo) emit aviso(prefijo + r.error());
+    if (r.fallo()) emit aviso(prefijo + r.error());
 }
 
 // A second tap while its own request runs sends nothing: the button is disabled, and so is this.

@@ -139,10 +139,10 @@ QCoro::Task<void> CreateStaffState::enviar(QCoro::Task<void> cambio,
                                            ResultadoIncierto::Comprobacion comprobar) {
     auto envio = m_guardado.correr(std::move(cambio));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo && !m_incierto->trasFallo(r.fallo, comprobar)) m_error = sinPrefijoDeExcepcion(r.error());
+    if (!r.vigente()) co_return;
+    if (r.fallo() && !m_incierto->trasFallo(r.fallo(), comprobar)) m_error = sinPrefijoDeExcepcion(r.error());
     emit changed();
-    if (!r.fallo) emit cerrar();
+    if (!r.fallo()) emit cerrar();
 }
 
 void CreateStaffState::guardar() {

@@ -144,8 +144,8 @@ QCoro::Task<void> guardarPermisos(QPointer<StaffProvider> staff, QPointer<AuthPr
 QCoro::Task<void> StaffPermissionsState::enviar() {
     auto envio = m_guardado.correr(guardarPermisos(m_staff, m_auth, m_usuario, m_desired));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         m_error = sinPrefijoDeExcepcion(r.error());
         emit changed();
         co_return;

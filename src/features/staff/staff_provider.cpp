@@ -71,11 +71,11 @@ QCoro::Task<LecturaDelPersonal> leerPersonalYCatalogo(ApiClient &api, bool conCa
     Respuesta<QList<StaffUser>> u = co_await std::move(usuarios);
     std::optional<Respuesta<PermissionCatalog>> c;
     if (catalogo) c = co_await std::move(*catalogo);
-    if (u.fallo) std::rethrow_exception(u.fallo);
-    LecturaDelPersonal lectura{std::move(*u.valor), std::nullopt};
+    u.relanzar();
+    LecturaDelPersonal lectura{std::move(u).entregar(), std::nullopt};
     // The catalogue follows the users: a failed user list keeps the old catalogue too.
-    if (c && c->fallo) throw CatalogoSinLeer(std::move(lectura.staff), c->fallo);
-    if (c) lectura.catalogo = std::move(*c->valor);
+    if (c && c->fallo()) throw CatalogoSinLeer(std::move(lectura.staff), c->fallo());
+    if (c) lectura.catalogo = std::move(*c).entregar();
     co_return lectura;
 }
 
@@ -118,8 +118,8 @@ QCoro::Task<Respuesta<void>> StaffProvider::leer() {
     // changed() once as the load starts and once as it ends, with the lists already replaced.
     emit changed();
     Respuesta<LecturaDelPersonal> r = co_await std::move(lectura);
-    if (!r.vigente) co_return Respuesta<void>{r.fallo, false};
-    std::exception_ptr fallo = r.fallo;
+    if (!r.vigente()) co_return r.sinValor();
+    std::exception_ptr fallo = r.fallo();
     if (const std::optional<CatalogoSinLeer> parcial = falloComo<CatalogoSinLeer>(fallo)) {
         m_staff = parcial->usuarios();
         fallo = parcial->causa();
@@ -131,17 +131,11 @@ QCoro::Task<Respuesta<void>> StaffProvider::leer() {
 QCoro::Task<void> StaffProvider::loadStaff() {
     auto lectura = leer();
     const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo) std::rethrow_exception(r.fallo);
+    r.relanzar();
 }
 
-QCoro::Task<void> StaffProvider::cambiarYRecargar(QCoro::Task<QJsonValue> cambio) {
-    auto envio = m_carga.enLaMismaSesion(std::move(cambio));
-    const Respuesta<QJsonValue> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (!r.vigente) co_return;
-    // Stored is stored: a failed reload stays in `error` only.
-    auto recarga = leer();
-    (void)co_await std::move(recarga);
+QCoro::Task<QJsonValue> StaffProvider::cambiar(QCoro::Task<QJsonValue> cambio) {
+    return cambiarYRecargar(m_carga, std::move(cambio), [this] { return loadStaff(); });
 }
 
 QCoro::Task<void> StaffProvider::createStaff(QString email, QString password, QString fullName, QString role,
@@ -152,22 +146,22 @@ QCoro::Task<void> StaffProvider::createStaff(QString email, QString password, QS
     body.insert(QStringLiteral("fullName"), fullName);
     body.insert(QStringLiteral("role"), role);
     if (!branchIds.isEmpty()) body.insert(QStringLiteral("branchIds"), comoLista(branchIds));
-    auto cambio = cambiarYRecargar(m_api.postEnOrden(kRutaDeUsuarios, std::move(body)));
-    co_await std::move(cambio);
+    auto cambio = cambiar(m_api.postEnOrden(kRutaDeUsuarios, std::move(body)));
+    (void)co_await std::move(cambio);
 }
 
 QCoro::Task<void> StaffProvider::updateStaff(QString id, Cambios cambios) {
-    auto cambio = cambiarYRecargar(
-        m_api.patchEnOrden(kRutaDeUsuarios + QLatin1Char('/') + id, cambiosOrdenados(cambios)));
-    co_await std::move(cambio);
+    auto cambio =
+        cambiar(m_api.patchEnOrden(kRutaDeUsuarios + QLatin1Char('/') + id, cambiosOrdenados(cambios)));
+    (void)co_await std::move(cambio);
 }
 
 QCoro::Task<void> StaffProvider::updatePermissions(QString userId, QStringList desired, QString role) {
     if (m_catalog.permissions().isEmpty()) throw AppException(kSinCatalogo);
     QJsonObject cuerpo = cuerpoDePermisos(overridesPara(m_catalog, desired, role));
-    auto cambio = cambiarYRecargar(m_api.patch(
+    auto cambio = cambiar(m_api.patch(
         kRutaDeUsuarios + QLatin1Char('/') + userId + QStringLiteral("/permissions"), std::move(cuerpo)));
-    co_await std::move(cambio);
+    (void)co_await std::move(cambio);
 }
 
 void StaffProvider::limpiar() {

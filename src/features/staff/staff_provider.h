@@ -79,9 +79,8 @@ private:
     [[nodiscard]] QString errorParaQml() const { return error().value_or(QString()); }
     // The load; its failure is kept in `error` and returned.
     QCoro::Task<Respuesta<void>> leer();
-    // A change, then (once it is stored and the session lasts) the reload, whose failure stays in
-    // `error` only.
-    QCoro::Task<void> cambiarYRecargar(QCoro::Task<QJsonValue> cambio);
+    // A change, then the reload (its failure stays in `error` only).
+    QCoro::Task<QJsonValue> cambiar(QCoro::Task<QJsonValue> cambio);
     void limpiar();
 
     ApiClient &m_api;

@@ -6,14 +6,7 @@
 #include "features/staff/permisos.h"
 #include "features/staff/staff_provider.h"
 
-namespace {
-// A load nobody awaits: its failure is in the holder's load already, and comoResultado logs it.
-void soltarLaCargaDelPersonal(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-
-} // namespace
+namespace {} // namespace
 
 StaffScreenState::StaffScreenState(QObject *parent) : QObject(parent) {}
 
@@ -89,7 +82,7 @@ bool StaffScreenState::puedeGestionar() const {
 
 void StaffScreenState::cargar() {
     if (!m_staff || !puedeGestionar()) return;
-    soltarLaCargaDelPersonal(m_staff->loadStaff());
+    soltar(m_staff->loadStaff());
 }
 
 QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
@@ -99,10 +92,10 @@ QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
     c.active = activo;
     auto cambio = llamarPara<void>(this, m_staff->updateStaff(std::move(id), std::move(c)));
     const Respuesta<void> r = co_await std::move(cambio);
-    if (!r.vigente) co_return;
+    if (!r.vigente()) co_return;
     --m_cambios;
     emit changed();
-    if (r.fallo) emit aviso(sinPrefijoDeExcepcion(r.error()));
+    if (r.fallo()) emit aviso(sinPrefijoDeExcepcion(r.error()));
 }
 
 void StaffScreenState::alternarActivo(const StaffUser &usuario) {

@@ -99,7 +99,7 @@ QCoro::Task<void> reenviar(QPointer<SyncEngine> sync, QPointer<AppDatabase> db, 
     auto envio = llamarPara<void>(sync.data(), enviarLaCola(sync));
     const Respuesta<void> enviado = co_await std::move(envio);
     // drain() reports its own failures.
-    if (enviado.fallo) qCWarning(lcSyncPantallas) << "el reintento falló:" << enviado.error();
+    if (enviado.fallo()) qCWarning(lcSyncPantallas) << "el reintento falló:" << enviado.error();
 }
 
 QCoro::Task<void> descartarEntrada(QPointer<AppDatabase> db, QString id) {
@@ -114,14 +114,14 @@ QCoro::Task<void> SyncIssuesState::leer() {
     auto lectura = m_carga.correr(leerLaCola(m_db));
     const Respuesta<QVector<OutboxEntry>> r = co_await std::move(lectura);
     if (!r.ok()) co_return;
-    reemplazar(*r.valor);
+    reemplazar(*r.siVigente());
 }
 
 QCoro::Task<void> SyncIssuesState::reintentarCola(std::optional<QString> id) {
     auto envio = m_reintentos.correr(reenviar(m_sync, m_db, id));
     const Respuesta<void> r = co_await std::move(envio);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         qCWarning(lcSyncPantallas) << "no se pudo reintentar" << id.value_or(QString()) << ":" << r.error();
         emit aviso(r.error());
         co_return;
@@ -131,10 +131,10 @@ QCoro::Task<void> SyncIssuesState::reintentarCola(std::optional<QString> id) {
 }
 
 QCoro::Task<void> SyncIssuesState::quitar(QString id) {
-    auto descarte = llamarPara<void>(this, descartarEntrada(m_db, id));
+    auto descarte = m_reintentos.enLaMismaSesion<void>(descartarEntrada(m_db, id));
     const Respuesta<void> r = co_await std::move(descarte);
-    if (!r.vigente) co_return;
-    if (r.fallo) {
+    if (!r.vigente()) co_return;
+    if (r.fallo()) {
         qCWarning(lcSyncPantallas) << "no se pudo descartar" << id << ":" << r.error();
         emit aviso(r.error());
         co_return;

@@ -15,7 +15,7 @@ QCoro::Task<void> pedirCuenta(QPointer<AppDatabase> db) {
     if (!db) co_return;
     auto cuenta = llamarPara<int>(db.data(), db->watchOutboxCount());
     const Respuesta<int> r = co_await std::move(cuenta);
-    if (r.fallo) qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << r.error();
+    if (r.fallo()) qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << r.error();
 }
 } // namespace
 

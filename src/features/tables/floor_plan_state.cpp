@@ -13,14 +13,6 @@
 #include <QCoro/QCoroTask>
 #include <QSet>
 
-namespace {
-// A load nobody awaits: comoResultado logs its failure, which stays in the holder's own state.
-void soltar(QCoro::Task<void> tarea) {
-    auto enCurso = comoResultado(std::move(tarea));
-    Q_UNUSED(enCurso);
-}
-} // namespace
-
 FloorPlanState::FloorPlanState(QObject *parent)
     : QObject(parent), m_reloj([] { return reloj::ahora(); }), m_incierto(new ResultadoIncierto(this)) {
     connect(m_incierto, &ResultadoIncierto::changed, this, &FloorPlanState::changed);
@@ -169,17 +161,17 @@ QCoro::Task<void> FloorPlanState::crearMesa(QString nombre) {
         antes.insert(m.id());
     auto envio = m_cambios.correr(mesas->createTable(branchId, nombre));
     const Respuesta<RestaurantTableModel> r = co_await std::move(envio);
-    if (!r.vigente || !r.fallo) co_return;
+    if (!r.vigente() || !r.fallo()) co_return;
     ResultadoIncierto::Comprobacion comprobar = [mesas, branchId, antes, nombre]() {
         return mesaNuevaEnElServidor(mesas, branchId, antes, nombre);
     };
-    if (!m_incierto->trasFallo(r.fallo, std::move(comprobar))) emit aviso(r.error());
+    if (!m_incierto->trasFallo(r.fallo(), std::move(comprobar))) emit aviso(r.error());
 }
 
 QCoro::Task<void> FloorPlanState::quitarMesa(QString tableId) {
     auto envio = m_cambios.correr(m_tables->deleteTable(tableId));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.vigente && r.fallo) emit aviso(r.error());
+    if (r.vigente() && r.fallo()) emit aviso(r.error());
 }
 
 void FloorPlanState::crear(const QString &nombre) {

@@ -85,8 +85,7 @@ TablesProvider::TablesProvider(ApiClient &api, AppDatabase &database, AuthProvid
     connect(&m_carga, &EstadoDeCarga::changed, this, &TablesProvider::changed);
     m_carga.alCargar([this] {
         if (m_cacheKey.isEmpty() || m_carga.enCurso()) return;
-        auto recarga = comoResultado(loadTables(m_branchId));
-        Q_UNUSED(recarga);
+        soltar(loadTables(m_branchId));
     });
 }
 
@@ -106,15 +105,16 @@ QCoro::Task<void> TablesProvider::loadTables(QString branchId) {
     auto carga = m_carga.correr(leerMesasDeLaSucursal(m_api, m_db, branchId, clave));
     const Respuesta<MesasLeidas> r = co_await std::move(carga);
     if (r.ok()) {
-        poner(r.valor->mesas);
+        poner(r.siVigente()->mesas);
         // Only the answer shown becomes the copy.
-        if (r.valor->respuesta)
+        if (r.siVigente()->respuesta)
             co_await db.putCache(
-                clave, QString::fromUtf8(QJsonDocument(*r.valor->respuesta).toJson(QJsonDocument::Compact)));
+                clave,
+                QString::fromUtf8(QJsonDocument(*r.siVigente()->respuesta).toJson(QJsonDocument::Compact)));
         co_return;
     }
     // No answer and no copy: the list stays, the reason shows, and the load has done what it could.
-    if (r.fallo && !esFalloDe<NetworkException>(r.fallo)) std::rethrow_exception(r.fallo);
+    if (r.fallo() && !esFalloDe<NetworkException>(r.fallo())) std::rethrow_exception(r.fallo());
 }
 
 QCoro::Task<QList<RestaurantTableModel>> TablesProvider::mesasDelServidor(QString branchId) {
@@ -125,21 +125,21 @@ QCoro::Task<QList<RestaurantTableModel>> TablesProvider::mesasDelServidor(QStrin
 QCoro::Task<RestaurantTableModel> TablesProvider::createTable(QString branchId, QString name) {
     auto envio = m_cambios.correr(crearMesa(m_api, std::move(branchId), std::move(name)));
     const Respuesta<RestaurantTableModel> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente) {
+    r.relanzar();
+    if (r.vigente()) {
         QList<RestaurantTableModel> lista = tables();
-        lista << *r.valor;
+        lista << *r.siVigente();
         poner(std::move(lista));
         emit changed();
     }
-    co_return *r.valor;
+    co_return r.entregar();
 }
 
 QCoro::Task<void> TablesProvider::deleteTable(QString tableId) {
     auto envio = m_cambios.correr(quitarMesa(m_api, tableId));
     const Respuesta<void> r = co_await std::move(envio);
-    if (r.fallo) std::rethrow_exception(r.fallo);
-    if (r.vigente && m_filas.quitar(tableId)) emit changed();
+    r.relanzar();
+    if (r.vigente() && m_filas.quitar(tableId)) emit changed();
 }
 
 void TablesProvider::applyRealtimeEvent(const QJsonObject &event) {

@@ -368,7 +368,7 @@ private slots:
         QVERIFY(!estado->ocupado());
         // The first reply, older than the copy, arrives last and changes nothing.
         QCOMPARE(b.release(primera), 1);
-        QTRY_VERIFY(!estado->carga()->algunaEnCurso());
+        QTRY_VERIFY(!estado->carga()->enCurso());
         QCOMPARE(estado->copias().size(), 4);
         QVERIFY(!estado->ocupado());
     }
