@@ -24,7 +24,9 @@ Button {
 
     // No ids under the deferred contentItem: the row is reached as the item's only child.
     contentItem: Item {
-        implicitWidth: children[0].implicitWidth
+        // From the label's own width, not the row's: the row is as wide as the label is allowed to be,
+        // which comes from the button's width, so a button sized by its content would elide its label.
+        implicitWidth: children[0].children[1].implicitWidth + (boton.ocupado ? children[0].spacing + 22 : 0)
         implicitHeight: children[0].implicitHeight
         Row {
             anchors.centerIn: parent
