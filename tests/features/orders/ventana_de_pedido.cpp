@@ -1,6 +1,7 @@
 // A developer's window with the order-taking catalogue and the product picker over the test menu
 // (tests/support/carta_de_prueba.h), to look at them apart from the order screens that embed them; it
-// also takes the pictures in docs/screenshots. Nothing reaches the real profile: the root runs over fakes of the machine.
+// also takes the pictures in docs/screenshots. Nothing reaches the real profile: the root runs over fakes of
+// the machine.
 //
 //   ventana_de_pedido [--ancho 1180] [--alto 760] [--tema claro|oscuro] [--escala 1.3]
 //                     [--abrir p-hamburguesa] [--buscar texto] [--captura salida.png]
