@@ -212,14 +212,6 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
 }
 
 namespace {
-// A task nobody awaits: its failure goes to the debug console after `queFallo`, never further.
-void sinEsperarAuth(QCoro::Task<void> tarea, QString queFallo) {
-    [](QCoro::Task<Respuesta<void>> espera, QString que) -> QCoro::Task<void> {
-        const Respuesta<void> r = co_await std::move(espera);
-        if (r.fallo()) qCWarning(lcAuth).noquote() << que << r.error();
-    }(llamarPara<void>(nullptr, std::move(tarea)), std::move(queFallo));
-}
-
 // A sign-in or sign-up reply read and its token kept in the protected store: the session to start.
 QCoro::Task<Sesion> guardarSesion(AlmacenSeguro &almacen, QJsonValue reply) {
     Sesion sesion = leerSesion(reply);
@@ -229,7 +221,7 @@ QCoro::Task<Sesion> guardarSesion(AlmacenSeguro &almacen, QJsonValue reply) {
 } // namespace
 
 void AuthProvider::iniciarRestauracion() {
-    sinEsperarAuth(tryRestoreSession(), QStringLiteral("No se pudo leer la sesión guardada:"));
+    soltar(tryRestoreSession(), lcAuth, QStringLiteral("No se pudo leer la sesión guardada:"));
 }
 
 QCoro::Task<bool> AuthProvider::login(QString email, QString password) {
@@ -309,7 +301,7 @@ void AuthProvider::terminarSesionVencida(const QString &aviso) {
     emit sesionCerrada();
     emit changed();
     emit avisoDeSesion(aviso);
-    sinEsperarAuth(m_almacen.borrar(kClaveDelToken), QStringLiteral("No se pudo borrar la sesión vencida:"));
+    soltar(m_almacen.borrar(kClaveDelToken), lcAuth, QStringLiteral("No se pudo borrar la sesión vencida:"));
 }
 
 QCoro::Task<void> AuthProvider::refreshProfile() {

@@ -398,19 +398,6 @@ ObjetoJsonOrdenado RecordMovementState::compra() const {
     return c;
 }
 
-namespace {
-// The loads the choices need, side by side; the first failure of them is the load's.
-QCoro::Task<void> todas(std::vector<QCoro::Task<void>> cargas) {
-    std::exception_ptr primera;
-    for (QCoro::Task<void> &carga : cargas) {
-        auto espera = llamarPara(nullptr, std::move(carga));
-        const Respuesta<void> r = co_await std::move(espera);
-        if (r.fallo() && !primera) primera = r.fallo();
-    }
-    if (primera) std::rethrow_exception(primera);
-}
-} // namespace
-
 void RecordMovementState::iniciar() {
     std::vector<QCoro::Task<void>> cargas;
     if (m_inventory) {
