@@ -37,22 +37,11 @@ template <class E> [[nodiscard]] bool esFalloDe(const std::exception_ptr &fallo)
     }
 }
 
-// What one server call started by a holder or a form ended in. It is vigente while its owner is
-// still alive and still wants it (no newer load, no sign-out since): only then is its value reached,
-// so nothing is applied to an owner that is gone:
-//     if (const auto *v = r.siVigente()) aplicar(*v); else if (r.vigente()) mostrar(r.error());
-// A stale answer may still go on to whoever awaits the caller (entregar, relanzar): that touches no owner.
-template <class T> class Respuesta {
+// What every answer has, with a value or without: whether it is still wanted, and its failure.
+class BaseDeRespuesta {
 public:
-    Respuesta() = default;
-    Respuesta(std::optional<T> valor, std::exception_ptr fallo, bool vigente)
-        : m_valor(std::move(valor)), m_fallo(std::move(fallo)), m_vigente(vigente) {}
-
     [[nodiscard]] bool vigente() const { return m_vigente; }
     [[nodiscard]] bool ok() const { return m_vigente && !m_fallo; }
-    // The value of a success that is still wanted; null otherwise.
-    [[nodiscard]] T *siVigente() { return ok() && m_valor ? &*m_valor : nullptr; }
-    [[nodiscard]] const T *siVigente() const { return ok() && m_valor ? &*m_valor : nullptr; }
     // The failure, wanted or not: it carries nothing of the owner, and what becomes of a change (thrown
     // on, queued for later) depends on it also after its screen or session is gone.
     [[nodiscard]] const std::exception_ptr &fallo() const { return m_fallo; }
@@ -61,6 +50,29 @@ public:
     void relanzar() const {
         if (m_fallo) std::rethrow_exception(m_fallo);
     }
+
+protected:
+    BaseDeRespuesta() = default;
+    BaseDeRespuesta(std::exception_ptr fallo, bool vigente) : m_fallo(std::move(fallo)), m_vigente(vigente) {}
+
+    std::exception_ptr m_fallo;
+    bool m_vigente = false;
+};
+
+// What one server call started by a holder or a form ended in. It is vigente while its owner is
+// still alive and still wants it (no newer load, no sign-out since): only then is its value reached,
+// so nothing is applied to an owner that is gone:
+//     if (const auto *v = r.siVigente()) aplicar(*v); else if (r.vigente()) mostrar(r.error());
+// A stale answer may still go on to whoever awaits the caller (entregar, relanzar): that touches no owner.
+template <class T> class Respuesta : public BaseDeRespuesta {
+public:
+    Respuesta() = default;
+    Respuesta(std::optional<T> valor, std::exception_ptr fallo, bool vigente)
+        : BaseDeRespuesta(std::move(fallo), vigente), m_valor(std::move(valor)) {}
+
+    // The value of a success that is still wanted; null otherwise.
+    [[nodiscard]] T *siVigente() { return ok() && m_valor ? &*m_valor : nullptr; }
+    [[nodiscard]] const T *siVigente() const { return ok() && m_valor ? &*m_valor : nullptr; }
     // Hands the outcome on, wanted or not, to whoever awaits the caller: the failure is thrown, the
     // value returned.
     [[nodiscard]] T entregar() && {
@@ -82,24 +94,15 @@ private:
     friend class EstadoDeCarga;
     friend class Envio;
     std::optional<T> m_valor;
-    std::exception_ptr m_fallo;
-    bool m_vigente = false;
 };
 
-template <> class Respuesta<void> {
+template <> class Respuesta<void> : public BaseDeRespuesta {
 public:
     Respuesta() = default;
-    Respuesta(std::exception_ptr fallo, bool vigente) : m_fallo(std::move(fallo)), m_vigente(vigente) {}
+    Respuesta(std::exception_ptr fallo, bool vigente) : BaseDeRespuesta(std::move(fallo), vigente) {}
 
-    [[nodiscard]] bool vigente() const { return m_vigente; }
-    [[nodiscard]] bool ok() const { return m_vigente && !m_fallo; }
     // A success that is still wanted.
     [[nodiscard]] bool siVigente() const { return ok(); }
-    [[nodiscard]] const std::exception_ptr &fallo() const { return m_fallo; }
-    [[nodiscard]] QString error() const { return m_fallo ? mensajeDeError(m_fallo) : QString(); }
-    void relanzar() const {
-        if (m_fallo) std::rethrow_exception(m_fallo);
-    }
     void entregar() && { relanzar(); }
     [[nodiscard]] Respuesta<void> sinValor() const { return *this; }
     [[nodiscard]] Respuesta caducada() && {
@@ -110,8 +113,6 @@ public:
 private:
     friend class EstadoDeCarga;
     friend class Envio;
-    std::exception_ptr m_fallo;
-    bool m_vigente = false;
 };
 
 template <class T> Respuesta<void> Respuesta<T>::sinValor() const {

@@ -401,8 +401,9 @@ private:
                 monto = total;
             });
             m.cobrar();
-            QTest::qWaitFor([&] { return !orderId.isEmpty() || !m.ocupado(); },
-                            int(std::chrono::milliseconds(kLimiteDeUnaTarea).count()));
+            // What came of it is read below: a sale, or none once the till is free again.
+            (void)QTest::qWaitFor([&] { return !orderId.isEmpty() || !m.ocupado(); },
+                                  int(std::chrono::milliseconds(kLimiteDeUnaTarea).count()));
             QObject::disconnect(&m, &MostradorState::abrirCobro, &m, nullptr);
             if (!orderId.isEmpty()) {
                 m_diario.anotar({{"k", "enviado"}, {"pedido", clave}, {"lote", 0}});

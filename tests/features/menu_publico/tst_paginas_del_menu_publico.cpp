@@ -104,7 +104,7 @@ class TestPaginasDelMenuPublico : public QObject {
             QMetaObject::invokeMethod(raiz.get(), "abrirPagina", Q_RETURN_ARG(QVariant, pagina),
                                       Q_ARG(QVariant, nombre));
             // The page has slid in; a test that finds it still sliding fails on what it then reads.
-            QTest::qWaitFor([this] { return quieto() && profundidad() == 2; }, 20000);
+            (void)QTest::qWaitFor([this] { return quieto() && profundidad() == 2; }, 20000);
             return profundidad() == 2 ? paginaActual() : nullptr;
         }
         QQuickItem *en(const QString &nombre) const { return enLaPagina(nombre); }
