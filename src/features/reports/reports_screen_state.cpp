@@ -53,6 +53,17 @@ RenglonDeReporte filaDeExportar(const QString &cual) {
     r.cual = cual;
     return r;
 }
+// A section of a tab: its heading rows, then its list made row by row as it is shown (a year of one
+// branch's records is thousands of rows), or the text that says the list is empty.
+template <class T, class Fila>
+void ponerSeccion(QList<FilasDeReporte::Tramo> &tramos, QList<RenglonDeReporte> cabeza, const QList<T> &lista,
+                  const QString &siVacia, Fila fila) {
+    if (lista.isEmpty()) cabeza << vacio(siVacia);
+    tramos << FilasDeReporte::fijas(std::move(cabeza));
+    if (!lista.isEmpty())
+        tramos << FilasDeReporte::largo(lista.size(), lista.constData(),
+                                        [lista, fila](qsizetype i) { return fila(lista.at(i)); });
+}
 // A list row: title, optional subtitle, the amount at the end.
 RenglonDeReporte renglon(const QString &tituloDeFila, const QString &subtitulo, const QString &alFinal) {
     RenglonDeReporte r = renglonDeTipo(QStringLiteral("fila"));
@@ -555,17 +566,14 @@ void ReportsScreenState::rehacerVentas() {
             filas << renglon(p.productName(), QString::number(p.quantity()) + QStringLiteral(" unidades"),
                              monto(p.revenue()));
         filas << espacio(8) << titulo(QStringLiteral("receipt_long"), QStringLiteral("Detalle de ventas"));
-        const QList<SalesLedgerEntry> libro = r->salesLedger();
-        if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin ventas en este período"));
-        tramos << FilasDeReporte::fijas(filas);
-        if (!libro.isEmpty())
-            tramos << FilasDeReporte::largo(libro.size(), libro.constData(), [libro](qsizetype i) {
-                const SalesLedgerEntry &e = libro.at(i);
-                return renglon(e.productName() + QStringLiteral(" × ") + QString::number(e.quantity()),
-                               QStringLiteral("Orden #") + QString::number(e.orderNumber()) + kSeparador +
-                                   e.placeLabel() + kSeparador + e.paymentMethods(),
-                               monto(e.lineTotal()));
-            });
+        ponerSeccion(tramos, filas, r->salesLedger(), QStringLiteral("Sin ventas en este período"),
+                     [](const SalesLedgerEntry &e) {
+                         return renglon(e.productName() + QStringLiteral(" × ") +
+                                            QString::number(e.quantity()),
+                                        QStringLiteral("Orden #") + QString::number(e.orderNumber()) +
+                                            kSeparador + e.placeLabel() + kSeparador + e.paymentMethods(),
+                                        monto(e.lineTotal()));
+                     });
     }
     m_ventas.poner(tramos);
 }
@@ -635,38 +643,31 @@ void ReportsScreenState::rehacerCaja() {
     using Tramo = FilasDeReporte::Tramo;
     ReportsProvider *r = m_reports;
     QList<Tramo> tramos;
-    QList<RenglonDeReporte> filas{
-        filaDeExportar(QStringLiteral("caja")), espacio(8),
-        titulo(QStringLiteral("point_of_sale"), QStringLiteral("Sesiones de caja"))};
-    const QList<CashSessionSummary> sesiones = r ? r->cashSessions() : QList<CashSessionSummary>{};
-    if (sesiones.isEmpty()) filas << vacio(QStringLiteral("Sin sesiones de caja cerradas en este período"));
-    tramos << FilasDeReporte::fijas(filas);
     // A year of two branches' drawers is hundreds of cards: made as the list shows them.
-    if (!sesiones.isEmpty())
-        tramos << FilasDeReporte::largo(sesiones.size(), sesiones.constData(), [sesiones](qsizetype i) {
-            const CashSessionSummary &s = sesiones.at(i);
-            RenglonDeReporte r = renglonDeTipo(QStringLiteral("sesion"));
-            r.titulo = s.branchName();
-            r.subtitulo = QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
-                          QStringLiteral(" · Contado ") + monto(s.countedClosingAmount());
-            r.monto = monto(s.difference());
-            r.tono = reportes::tonoDeDiferencia(s.difference());
-            return r;
-        });
-    filas.clear();
-    filas << espacio(16) << titulo(QStringLiteral("receipt"), QStringLiteral("Libro de caja (pagos)"));
-    const QList<CashLedgerEntry> libro = r ? r->cashLedger() : QList<CashLedgerEntry>{};
-    if (libro.isEmpty()) filas << vacio(QStringLiteral("Sin pagos registrados en este período"));
-    tramos << FilasDeReporte::fijas(filas);
-    if (!libro.isEmpty())
-        tramos << FilasDeReporte::largo(libro.size(), libro.constData(), [libro](qsizetype i) {
-            const CashLedgerEntry &e = libro.at(i);
-            QStringList sub{e.branchName(), e.receivedByName()};
-            if (e.nota() && !e.nota()->isEmpty()) sub << *e.nota();
-            return renglon(QStringLiteral("Orden #") + QString::number(e.orderNumber()) + kSeparador +
-                               nombreDeFormaDePago(e.method()),
-                           sub.join(kSeparador), monto(e.amount()));
-        });
+    ponerSeccion(tramos,
+                 {filaDeExportar(QStringLiteral("caja")), espacio(8),
+                  titulo(QStringLiteral("point_of_sale"), QStringLiteral("Sesiones de caja"))},
+                 r ? r->cashSessions() : QList<CashSessionSummary>{},
+                 QStringLiteral("Sin sesiones de caja cerradas en este período"),
+                 [](const CashSessionSummary &s) {
+                     RenglonDeReporte fila = renglonDeTipo(QStringLiteral("sesion"));
+                     fila.titulo = s.branchName();
+                     fila.subtitulo = QStringLiteral("Esperado ") + monto(s.expectedClosingAmount()) +
+                                      QStringLiteral(" · Contado ") + monto(s.countedClosingAmount());
+                     fila.monto = monto(s.difference());
+                     fila.tono = reportes::tonoDeDiferencia(s.difference());
+                     return fila;
+                 });
+    ponerSeccion(tramos,
+                 {espacio(16), titulo(QStringLiteral("receipt"), QStringLiteral("Libro de caja (pagos)"))},
+                 r ? r->cashLedger() : QList<CashLedgerEntry>{},
+                 QStringLiteral("Sin pagos registrados en este período"), [](const CashLedgerEntry &e) {
+                     QStringList sub{e.branchName(), e.receivedByName()};
+                     if (e.nota() && !e.nota()->isEmpty()) sub << *e.nota();
+                     return renglon(QStringLiteral("Orden #") + QString::number(e.orderNumber()) +
+                                        kSeparador + nombreDeFormaDePago(e.method()),
+                                    sub.join(kSeparador), monto(e.amount()));
+                 });
     m_caja.poner(tramos);
 }
 
@@ -680,23 +681,17 @@ void ReportsScreenState::rehacerInventario() {
         const InventoryValuation &v = *r->inventoryValuation();
         QList<RenglonDeReporte> filas{
             titulo(QStringLiteral("inventory_2"), QStringLiteral("Valor actual, a hoy")), espacio(4)};
-        if (v.items().isEmpty()) {
-            filas << vacio(QStringLiteral("Sin insumos con stock"));
-        } else {
+        if (!v.items().isEmpty())
             filas << filaDeTotal(QStringLiteral("acento"), monto(v.total()),
                                  QStringLiteral("Valor total de inventario"))
                   << espacio(8);
-        }
-        valuacion << FilasDeReporte::fijas(filas);
-        const QList<InventoryValuationItem> items = v.items();
-        if (!items.isEmpty())
-            valuacion << FilasDeReporte::largo(items.size(), items.constData(), [items](qsizetype i) {
-                const InventoryValuationItem &it = items.at(i);
-                return renglon(it.ingredientName(),
-                               decimalCorto(it.currentStock()) + QLatin1Char(' ') + it.unit() + kSeparador +
-                                   it.branchName(),
-                               monto(it.value()));
-            });
+        ponerSeccion(valuacion, filas, v.items(), QStringLiteral("Sin insumos con stock"),
+                     [](const InventoryValuationItem &it) {
+                         return renglon(it.ingredientName(),
+                                        decimalCorto(it.currentStock()) + QLatin1Char(' ') + it.unit() +
+                                            kSeparador + it.branchName(),
+                                        monto(it.value()));
+                     });
 
         const QList<InventoryMovementEntry> lista = r->inventoryMovements();
         if (!m_diasHechos || lista.constData() != m_movimientosAgrupados.constData() ||
