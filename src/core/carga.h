@@ -52,6 +52,8 @@ public:
     }
 
 protected:
+    friend class EstadoDeCarga;
+    friend class Envio;
     BaseDeRespuesta() = default;
     BaseDeRespuesta(std::exception_ptr fallo, bool vigente) : m_fallo(std::move(fallo)), m_vigente(vigente) {}
 
@@ -91,8 +93,6 @@ public:
     }
 
 private:
-    friend class EstadoDeCarga;
-    friend class Envio;
     std::optional<T> m_valor;
 };
 
@@ -109,10 +109,6 @@ public:
         m_vigente = false;
         return std::move(*this);
     }
-
-private:
-    friend class EstadoDeCarga;
-    friend class Envio;
 };
 
 template <class T> Respuesta<void> Respuesta<T>::sinValor() const {
@@ -215,7 +211,7 @@ public:
         Respuesta<T> respuesta = co_await std::move(espera);
         if (respuesta.m_vigente && vuelta == m_vuelta && !respuesta.m_fallo && aplicar) {
             try {
-                aplicar(*respuesta.m_valor);
+                aplicar(*respuesta.siVigente());
             } catch (...) {
                 respuesta.m_fallo = std::current_exception();
             }

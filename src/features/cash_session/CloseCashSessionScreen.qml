@@ -27,7 +27,8 @@ PaginaBase {
                 vista.replace(pantalla, pantalla.pantallaDelInforme, {sessionId: sessionId})
         }
     }
-    // The summary loads after the first frame; its failure shows nothing: the card keeps waiting.
+    // The summary loads after the first frame; its failure is said where the card would be, with
+    // "Reintentar", and the count below stays usable.
     carga: estado.carga
     cara: "ninguna"
 
@@ -49,9 +50,15 @@ PaginaBase {
             BusyIndicator {
                 objectName: "esperandoCuadre"
                 Layout.alignment: Qt.AlignHCenter
-                visible: !estado.tieneResumen
+                visible: !estado.tieneResumen && !estado.carga.fallida
                 running: visible
                 Material.accent: AppTheme.accent
+            }
+            // The drawer can still be counted and closed without it; the expected cash is only missing.
+            FranjaDeFallo {
+                Layout.fillWidth: true
+                visible: !estado.tieneResumen && estado.carga.fallida && !estado.carga.ocupado
+                prefijo: "No se pudo cargar el cuadre de caja: "
             }
             Pane {
                 objectName: "cuadreDeCaja"

@@ -367,6 +367,31 @@ private slots:
         QTRY_COMPARE(textoDe("lineaDeLaCaja"), "Caja abierta · monto inicial " + Money::format(10000));
     }
 
+    // The close screen's summary that fails says why where the card would be, instead of waiting for
+    // ever; "Reintentar" brings the card.
+    void theCloseScreensFailedSummaryOffersARetry() {
+        entrar(kCajero);
+        QVERIFY(esperar(cajas().open(QStringLiteral("branch-centro"), std::nullopt, 20000.0)).ok());
+        b.script({{"method", "GET"},
+                  {"path", "/cash-sessions/:id/summary"},
+                  {"times", 1},
+                  {"status", 503},
+                  {"body", QJsonObject{{"message", "Servidor en mantenimiento"}}}});
+        enElInicio(900);
+        QTRY_VERIFY(v->visible("botonCerrarCaja"));
+        abrirDesdeElInicio(QStringLiteral("botonCerrarCaja"), QStringLiteral("closeCashSessionScreen"));
+        QTRY_VERIFY(v->visible(QStringLiteral("falloDeCarga")));
+        QCOMPARE(textoDe("errorDeCarga"),
+                 QStringLiteral("No se pudo cargar el cuadre de caja: Servidor en mantenimiento"));
+        QVERIFY(!v->visible(QStringLiteral("esperandoCuadre")));
+        QVERIFY(!v->visible(QStringLiteral("cuadreDeCaja")));
+        capturar(QStringLiteral("fallo-de-carga-cierre-de-caja.png"));
+        v->pulsar(QStringLiteral("botonReintentar"));
+        QTRY_VERIFY(v->visible(QStringLiteral("cuadreDeCaja")));
+        QVERIFY(!v->visible(QStringLiteral("falloDeCarga")));
+        QCOMPARE(textoDe("esperado"), Money::format(20000));
+    }
+
     void closingHandsOverToTheReport_data() {
         QTest::addColumn<bool>("contar");
         QTest::addColumn<QByteArray>("enviado");
