@@ -7,16 +7,22 @@
 
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
+#include <exception>
 
 namespace {
 
 // A failed reload of a drawer this branch already knows leaves the card as it was: the failure of a
 // load is shown only while nobody has told whether the drawer is open.
 QCoro::Task<void> cargarLaCaja(QPointer<CashSessionProvider> cajas, QString branchId) {
-    auto carga = llamarPara<void>(cajas.data(), cajas->loadCurrent(branchId));
-    const Respuesta<void> r = co_await std::move(carga);
+    std::exception_ptr fallo;
+    try {
+        QCoro::Task<void> carga = cajas->loadCurrent(branchId);
+        co_await std::move(carga);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
     const bool conocida = cajas && cajas->branchId() == branchId && cajas->conocida();
-    if (r.fallo() && !conocida) std::rethrow_exception(r.fallo());
+    if (fallo && !conocida) std::rethrow_exception(fallo);
 }
 
 } // namespace

@@ -40,14 +40,14 @@ QCoro::Task<void> ImpresoraDeRecibos::imprimirYAvisar(QJsonObject receipt, bool 
     std::exception_ptr fallo;
     bool imprimir = true;
     if (siHayImpresora) {
-        auto consulta = llamarPara<bool>(this, servicio().hayImpresoraDeRecibos());
+        auto consulta = m_impresiones.enLaMismaSesion(servicio().hayImpresoraDeRecibos());
         const Respuesta<bool> hay = co_await std::move(consulta);
         if (!hay.vigente()) co_return;
         fallo = hay.fallo();
         imprimir = hay.siVigente() && *hay.siVigente();
     }
     if (imprimir && !fallo) {
-        auto impresion = llamarPara<void>(this, servicio().printReceipt(receipt));
+        auto impresion = m_impresiones.enLaMismaSesion(servicio().printReceipt(receipt));
         const Respuesta<void> impreso = co_await std::move(impresion);
         if (!impreso.vigente()) co_return;
         fallo = impreso.fallo();

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/carga.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QObject>
@@ -41,4 +43,6 @@ private:
 
     Preferencias &m_preferencias;
     std::unique_ptr<PrinterService> m_servicio;
+    // The prints after a charge and the reprints: told of only while this object lives.
+    Envio m_impresiones;
 };

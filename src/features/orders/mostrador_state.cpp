@@ -29,7 +29,8 @@ QCoro::Task<void> MostradorState::cobrarVenta(QList<CartLineDraft> lineas, doubl
         QList<CartLineDraft> faltan;
         if (!m_venta) {
             // The same order as a "Cobrar" whose reply was lost, if one was: same id, same lines.
-            auto creacion = m_porCrear.crear(this, *orders, m_branchId, lineas, canales::kMostrador);
+            auto creacion =
+                m_porCrear.crear(m_pedidoDeLaVenta, *orders, m_branchId, lineas, canales::kMostrador);
             const auto [envio, creado] = co_await std::move(creacion);
             if (!creado.vigente()) co_return;
             fallo = creado.fallo();
@@ -45,7 +46,7 @@ QCoro::Task<void> MostradorState::cobrarVenta(QList<CartLineDraft> lineas, doubl
         }
         if (!fallo && !faltan.isEmpty()) {
             // Dishes picked after the lost reply join the order as lines of their own.
-            auto agregado = llamarPara<void>(this, orders->addLines(m_venta->pedido.id(), faltan));
+            auto agregado = m_pedidoDeLaVenta.enLaMismaSesion(orders->addLines(m_venta->pedido.id(), faltan));
             const Respuesta<void> agregadas = co_await std::move(agregado);
             if (!agregadas.vigente()) co_return;
             if (agregadas.fallo())

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
 #include "features/orders/orders_provider.h"
@@ -134,6 +135,8 @@ private:
     Filas m_filas{this};
     bool m_cobrando = false;
     QString m_error;
+    // The sale's order being made and completed: what comes back is applied only while this screen lives.
+    Envio m_pedidoDeLaVenta;
     // The order the cart becomes until the server confirmed it: "Cobrar" again after a lost reply
     // repeats it instead of making a second one.
     PedidoPorCrear m_porCrear;

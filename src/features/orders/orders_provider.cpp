@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -133,8 +135,13 @@ QCoro::Task<PedidosAbiertos> leerPedidosAbiertos(ApiClient &api, AppDatabase &db
         leidos.cola = Respuesta<QVector<OutboxEntry>>(std::move(cola), nullptr, true);
         co_return leidos;
     }
-    auto lectura = llamarPara<QVector<OutboxEntry>>(&db, db.pendingEntriesInOrder());
-    leidos.cola = co_await std::move(lectura);
+    try {
+        QCoro::Task<QVector<OutboxEntry>> lectura = db.pendingEntriesInOrder();
+        QVector<OutboxEntry> cola = co_await std::move(lectura);
+        leidos.cola = Respuesta<QVector<OutboxEntry>>(std::move(cola), nullptr, true);
+    } catch (...) {
+        leidos.cola = Respuesta<QVector<OutboxEntry>>(std::nullopt, std::current_exception(), true);
+    }
     co_return leidos;
 }
 
@@ -154,15 +161,28 @@ QCoro::Task<DomiciliosLeidos> leerDomicilios(ApiClient &api, QString branchId) {
 // A step of a change the person made, awaited in the holder's session while `sesion` is given (the
 // answer is vigente while that session lasts), and for nobody once it ended: the change is still
 // carried to its end (sent or queued, never lost), but nothing of the holder is touched.
-template <class T>
-QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *sesion, QObject *servicio, QCoro::Task<T> paso) {
+template <class T> QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *sesion, QCoro::Task<T> paso) {
     if (sesion) {
         auto espera = sesion->enLaMismaSesion(std::move(paso));
         co_return co_await std::move(espera);
     }
-    auto espera = llamarPara<T>(QPointer<QObject>(servicio), std::move(paso));
-    Respuesta<T> respuesta = co_await std::move(espera);
-    co_return std::move(respuesta).caducada();
+    std::exception_ptr fallo;
+    if constexpr (std::is_void_v<T>) {
+        try {
+            co_await std::move(paso);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        co_return Respuesta<void>(std::move(fallo), false);
+    } else {
+        std::optional<T> valor;
+        try {
+            valor = co_await std::move(paso);
+        } catch (...) {
+            fallo = std::current_exception();
+        }
+        co_return Respuesta<T>(std::move(valor), std::move(fallo), false);
+    }
 }
 
 const QString kNoEnviadoAun =
@@ -610,7 +630,7 @@ QCoro::Task<OrderModel> OrdersProvider::createOrder(QString branchId, QList<Cart
 
     // On disk before it is shown: an order the outbox does not hold would never reach the kitchen.
     auto cola =
-        hastaElFinal(r.vigente() ? &m_carga : nullptr, &db,
+        hastaElFinal(r.vigente() ? &m_carga : nullptr,
                      PedidosSinConexion::encolar(db, crid, mutationKindName(MutationKind::createOrder), body,
                                                  std::nullopt, sello));
     const Respuesta<void> encolada = co_await std::move(cola);
@@ -659,7 +679,7 @@ QCoro::Task<void> OrdersProvider::addLines(QString orderId, QList<CartLineDraft>
     }
 
     auto cola =
-        hastaElFinal(vigente ? &m_carga : nullptr, &db,
+        hastaElFinal(vigente ? &m_carga : nullptr,
                      PedidosSinConexion::encolar(db, nuevoUuid(), mutationKindName(MutationKind::addLines),
                                                  body, destino, sello));
     const Respuesta<void> encolada = co_await std::move(cola);
@@ -739,7 +759,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
         if (!aLaCola) {
             QCoro::Task<QJsonValue> peticion = api.post(
                 QStringLiteral("/orders/") + componenteDeUri(destino) + QStringLiteral("/payments"), cuerpo);
-            auto envio = hastaElFinal(vigente ? &m_carga : nullptr, &api, std::move(peticion));
+            auto envio = hastaElFinal(vigente ? &m_carga : nullptr, std::move(peticion));
             const Respuesta<QJsonValue> enviado = co_await std::move(envio);
             vigente = enviado.vigente();
             std::exception_ptr fallo = enviado.fallo();
@@ -770,7 +790,7 @@ QCoro::Task<ResultadoDelCobro> OrdersProvider::registrarPagos(QString orderId, Q
                              << mensajeDeError(fallo);
             aLaCola = true;
         }
-        auto cola = hastaElFinal(vigente ? &m_carga : nullptr, &db,
+        auto cola = hastaElFinal(vigente ? &m_carga : nullptr,
                                  PedidosSinConexion::encolar(db, p.clientRequestId,
                                                              mutationKindName(MutationKind::addPayment),
                                                              cuerpo, destino, sello));

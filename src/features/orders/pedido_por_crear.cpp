@@ -41,12 +41,12 @@ void PedidoPorCrear::resuelto() {
     m_delCarrito.clear();
 }
 
-QCoro::Task<PedidoPorCrear::Creacion> PedidoPorCrear::crear(QPointer<QObject> dueno, OrdersProvider &orders,
+QCoro::Task<PedidoPorCrear::Creacion> PedidoPorCrear::crear(::Envio &envios, OrdersProvider &orders,
                                                             QString branchId, QList<CartLineDraft> carrito,
                                                             QString channel, DatosDelPedido datos) {
     Envio envio = preparar(carrito);
-    auto creacion = llamarPara<OrderModel>(
-        dueno, orders.createOrder(branchId, envio.alCrear, channel, datos, envio.clientRequestId));
+    auto creacion = envios.enLaMismaSesion(
+        orders.createOrder(branchId, envio.alCrear, channel, datos, envio.clientRequestId));
     Respuesta<OrderModel> creado = co_await std::move(creacion);
     if (creado.vigente() && !creado.fallo()) resuelto();
     co_return Creacion{std::move(envio), std::move(creado)};

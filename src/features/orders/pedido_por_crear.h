@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -42,10 +41,11 @@ public:
     // What to send for the cart as it is now; remembers it as the pending attempt.
     [[nodiscard]] Envio preparar(const QList<CartLineDraft> &carrito);
     // Creates the order the cart stands for: the same request again when an earlier one's reply was
-    // lost. Once it is made (or queued) the outcome is known. `dueno` holds this object: when it is
-    // gone meanwhile, nothing here is touched and the answer is not vigente.
-    [[nodiscard]] QCoro::Task<Creacion> crear(QPointer<QObject> dueno, OrdersProvider &orders,
-                                              QString branchId, QList<CartLineDraft> carrito, QString channel,
+    // lost. Once it is made (or queued) the outcome is known. The creation is a step of `envios`, the
+    // piece of whoever holds this object: when that owner is gone meanwhile, nothing here is touched
+    // and the answer is not vigente.
+    [[nodiscard]] QCoro::Task<Creacion> crear(::Envio &envios, OrdersProvider &orders, QString branchId,
+                                              QList<CartLineDraft> carrito, QString channel,
                                               DatosDelPedido datos = {});
     // The outcome is known: the order exists, its creation is queued, or the server refused it (a
     // refusal makes nothing). The next send is another order.

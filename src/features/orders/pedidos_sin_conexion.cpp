@@ -10,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QUuid>
 
 #include <exception>
@@ -72,7 +71,8 @@ OrderModel conLasPendientesDe(const OrderModel &delServidor, const QSet<QString>
 
 PedidosSinConexion::PedidosSinConexion(AppDatabase &db, SyncEngine &sync, const AuthProvider &auth,
                                        QObject *parent)
-    : QObject(parent), m_db(db), m_sync(sync), m_auth(auth) {
+    : QObject(parent), m_db(db), m_sync(sync), m_auth(auth),
+      m_lecturas(QStringLiteral("los cobros en cola")) {
     // Every write to the outbox publishes its count: a payment queued, sent, failed or discarded, and
     // an order's creation sent, which points its payments at the server's id.
     connect(&m_db, &AppDatabase::outboxCountChanged, this, &PedidosSinConexion::releer);
@@ -111,7 +111,7 @@ void PedidosSinConexion::releer() {
 QCoro::Task<void> PedidosSinConexion::leer(quint64 vuelta) {
     // Queued before this read starts: the read sees them, and they need no note of their own after it.
     const QSet<QString> vistas = m_anotadas;
-    auto lectura = llamarPara<QVector<OutboxEntry>>(QPointer<QObject>(this), m_db.pendingEntriesInOrder());
+    auto lectura = m_lecturas.enLaMismaSesion(m_db.pendingEntriesInOrder());
     const Respuesta<QVector<OutboxEntry>> r = co_await std::move(lectura);
     if (!r.vigente()) co_return;
     if (r.fallo())

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "data/local_db/app_database.h"
 #include "features/orders/order_model.h"
 
@@ -101,4 +102,6 @@ private:
     QSet<QString> m_anotadas;
     quint64 m_vuelta = 0;
     bool m_leida = false;
+    // The reads of the outbox: one that ends after this object is gone applies nothing.
+    EstadoDeCarga m_lecturas;
 };

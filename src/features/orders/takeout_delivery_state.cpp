@@ -4,9 +4,11 @@
 #include "core/fechas.h"
 #include "core/logging.h"
 #include "core/money.h"
+#include "core/tareas.h"
 #include "features/orders/orders_provider.h"
 
 #include <QCoro/QCoroTask>
+#include <vector>
 
 FilaDeDomicilio::FilaDeDomicilio(const OrderModel &order, bool entregando)
     : m_id(order.id()), m_titulo(order.displayLabel()), m_esPlataforma(order.isPlatform()),
@@ -41,12 +43,11 @@ namespace {
 // either is awaited. The first failure is the reload's.
 QCoro::Task<void> recargarDomicilios(QPointer<OrdersProvider> orders, QString branchId) {
     if (!orders) co_return;
-    auto abiertas = llamarPara<void>(orders.data(), orders->loadOpenOrders(branchId));
-    auto sinTerminar = llamarPara<void>(orders.data(), orders->cargarDomiciliosSinTerminar(branchId));
-    const Respuesta<void> a = co_await std::move(abiertas);
-    const Respuesta<void> b = co_await std::move(sinTerminar);
-    a.relanzar();
-    b.relanzar();
+    std::vector<QCoro::Task<void>> cargas;
+    cargas.push_back(orders->loadOpenOrders(branchId));
+    cargas.push_back(orders->cargarDomiciliosSinTerminar(branchId));
+    QCoro::Task<void> juntas = todas(std::move(cargas));
+    co_await std::move(juntas);
 }
 
 QCoro::Task<void> entregarPedido(QPointer<OrdersProvider> orders, QString orderId) {

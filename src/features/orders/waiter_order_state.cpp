@@ -296,7 +296,7 @@ QCoro::Task<void> WaiterOrderState::enviar() {
     };
     if (!mostrado) {
         // The same order as the send that failed before, if one did: same id, same first lines.
-        auto creacion = m_porCrear.crear(this, *orders, m_branchId, enviadas, m_channel, m_datos);
+        auto creacion = m_porCrear.crear(m_cambios, *orders, m_branchId, enviadas, m_channel, m_datos);
         const auto [envio, creado] = co_await std::move(creacion);
         if (!creado.vigente()) co_return;
         fallo = creado.fallo();
@@ -306,7 +306,7 @@ QCoro::Task<void> WaiterOrderState::enviar() {
                 ids.insert(id);
             if (!envio.despues.isEmpty()) {
                 auto agregado =
-                    llamarPara<void>(this, orders->addLines(creado.siVigente()->id(), envio.despues));
+                    m_cambios.enLaMismaSesion(orders->addLines(creado.siVigente()->id(), envio.despues));
                 const Respuesta<void> agregadas = co_await std::move(agregado);
                 if (!agregadas.vigente()) co_return;
                 if (agregadas.fallo())
@@ -316,7 +316,7 @@ QCoro::Task<void> WaiterOrderState::enviar() {
             }
         }
     } else {
-        auto agregado = llamarPara<void>(this, orders->addLines(mostrado->id(), enviadas));
+        auto agregado = m_cambios.enLaMismaSesion(orders->addLines(mostrado->id(), enviadas));
         const Respuesta<void> agregadas = co_await std::move(agregado);
         if (!agregadas.vigente()) co_return;
         if (agregadas.fallo())
@@ -364,7 +364,7 @@ QCoro::Task<void> WaiterOrderState::quitar(QString lineId) {
     QString nombre;
     for (const OrderLineModel &l : p->lines())
         if (l.id() == lineId) nombre = l.productName();
-    auto cancelacion = llamarPara<void>(this, m_orders->cancelLine(p->id(), lineId));
+    auto cancelacion = m_cambios.enLaMismaSesion(m_orders->cancelLine(p->id(), lineId));
     const Respuesta<void> r = co_await std::move(cancelacion);
     if (!r.vigente()) co_return;
     // Only the failures a person can read reach the snack bar; any other goes to the console.

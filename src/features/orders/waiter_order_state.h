@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "data/sync/connectivity_provider.h"
 #include "data/sync/sync_engine.h"
@@ -236,6 +237,8 @@ private:
     // The category of each cart line, by its clientRequestId.
     QHash<QString, std::optional<QString>> m_categorias;
     bool m_enviando = false;
+    // The sends and the removals: what they bring back is applied only while this screen lives.
+    Envio m_cambios;
     // The order the cart becomes until the server confirmed it: a send again after a lost reply
     // repeats it instead of making a second one.
     PedidoPorCrear m_porCrear;

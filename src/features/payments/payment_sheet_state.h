@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/auth/auth_provider.h"
 #include "features/customers/customers_provider.h"
@@ -314,4 +315,10 @@ private:
     bool m_mostrada = true;
     bool m_vinculando = false;
     Clientes m_clientes;
+    // The payments' registration and the receipt read after it.
+    Envio m_cobro;
+    // The sheet's own prints of the receipt.
+    Envio m_impresion;
+    // The customer search and the link of one to the order.
+    Envio m_vinculo;
 };
