@@ -212,7 +212,7 @@ void CuentasPorPagarState::cargar(const QVariant &verPagadas) {
 }
 
 QCoro::Task<void> CuentasPorPagarState::leer(std::optional<bool> verPagadas) {
-    auto carga = llamarPara<void>(this, m_expenses->cargarCuentasPorPagar(m_branchId, verPagadas));
+    auto carga = m_lecturas.enLaMismaSesion(m_expenses->cargarCuentasPorPagar(m_branchId, verPagadas));
     const Respuesta<void> r = co_await std::move(carga);
     if (!r.vigente()) co_return;
     // Anything but a refusal or no answer is no message for the person; the list stays as it was.
@@ -228,8 +228,7 @@ void CuentasPorPagarState::anularAbono(const QString &expenseId, const QString &
 }
 
 QCoro::Task<void> CuentasPorPagarState::anularEnElServidor(QString expenseId, QString abonoId) {
-    auto anulacion =
-        llamarPara<std::optional<QString>>(this, m_expenses->anularAbono(m_branchId, expenseId, abonoId));
+    auto anulacion = m_anulaciones.correr(m_expenses->anularAbono(m_branchId, expenseId, abonoId));
     const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
     if (!r.vigente()) co_return;
     // A void without an answer is said too: nobody can tell from the list whether it happened.

@@ -190,6 +190,9 @@ private:
     QString m_error;
     QMetaObject::Connection m_conGastos;
     Grupos m_grupos{this};
+    // The page's reads of the holder's load, whose failure it says as its own.
+    Envio m_lecturas;
+    Envio m_anulaciones;
 };
 
 // "Registrar pago" for one payable: the amount (the balance to start with), the method, whether the

@@ -53,17 +53,6 @@ QString contar(qsizetype n) {
 }
 } // namespace gastos
 
-namespace {
-QCoro::Task<void> anularGasto(QPointer<ExpensesState> estado, QPointer<ExpensesProvider> proveedor,
-                              QString id, QString branchId) {
-    // A reload failure after the void stays in the list's own error; only a refused or unanswered
-    // void is said.
-    auto anulacion = llamarPara<std::optional<QString>>(estado.data(), proveedor->voidExpense(id, branchId));
-    const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
-    if (r.fallo() && r.vigente()) emit estado->aviso(r.error());
-}
-} // namespace
-
 ExpensesState::ExpensesState(QObject *parent) : QObject(parent) {}
 ExpensesState::~ExpensesState() = default;
 
@@ -232,25 +221,29 @@ QDateTime ExpensesState::hastaGuardado() const {
 
 void ExpensesState::anular(const QString &expenseId) {
     if (m_branchId.isEmpty() || !m_expenses) return;
-    soltar(anularGasto(QPointer<ExpensesState>(this), m_expenses, expenseId, m_branchId));
+    soltar(anularGasto(expenseId, m_branchId));
+}
+
+QCoro::Task<void> ExpensesState::anularGasto(QString id, QString branchId) {
+    // A reload failure after the void stays in the list's own error; only a refused or unanswered
+    // void is said.
+    auto anulacion = m_anulaciones.correr(m_expenses->voidExpense(id, branchId));
+    const Respuesta<std::optional<QString>> r = co_await std::move(anulacion);
+    if (r.fallo() && r.vigente()) emit aviso(r.error());
 }
 
 // --- categories and suppliers ---
 
-namespace {
-QCoro::Task<void> crearCategoriaYDecir(QPointer<CatalogosDeGastosState> estado,
-                                       QPointer<ExpensesProvider> gastos, QString nombre) {
-    if (!gastos) co_return;
-    auto creacion = llamarPara<ExpenseCategoryModel>(estado.data(), gastos->createCategory(nombre));
-    const Respuesta<ExpenseCategoryModel> r = co_await std::move(creacion);
-    if (r.fallo() && r.vigente()) emit estado->aviso(r.error());
-}
-} // namespace
-
 void CatalogosDeGastosState::crearCategoria(const QString &nombre) {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_expenses) return;
-    soltar(crearCategoriaYDecir(this, m_expenses, limpio));
+    soltar(crearCategoriaYDecir(limpio));
+}
+
+QCoro::Task<void> CatalogosDeGastosState::crearCategoriaYDecir(QString nombre) {
+    auto creacion = m_altas.correr(m_expenses->createCategory(nombre));
+    const Respuesta<ExpenseCategoryModel> r = co_await std::move(creacion);
+    if (r.fallo() && r.vigente()) emit aviso(r.error());
 }
 
 namespace {
@@ -265,25 +258,23 @@ QCoro::Task<bool> proveedorNuevoEnElServidor(QPointer<SuppliersProvider> proveed
             co_return true;
     co_return false;
 }
+} // namespace
 
-QCoro::Task<void> crearProveedorYDecir(QPointer<CatalogosDeGastosState> estado,
-                                       QPointer<ResultadoIncierto> incierto,
-                                       QPointer<SuppliersProvider> proveedores, QString nombre,
-                                       QString telefono, QString correo) {
+QCoro::Task<void> CatalogosDeGastosState::crearProveedorYDecir(QString nombre, QString telefono,
+                                                               QString correo) {
+    QPointer<SuppliersProvider> proveedores = m_suppliers;
     QSet<QString> antes;
     for (const SupplierModel &s : proveedores->suppliers())
         antes.insert(s.id());
-    auto creacion =
-        llamarPara<SupplierModel>(estado.data(), proveedores->createSupplier(nombre, telefono, correo));
+    auto creacion = m_altas.correr(proveedores->createSupplier(nombre, telefono, correo));
     const Respuesta<SupplierModel> r = co_await std::move(creacion);
     const std::exception_ptr fallo = r.fallo();
-    if (!fallo || !r.vigente() || !incierto) co_return;
+    if (!fallo || !r.vigente()) co_return;
     ResultadoIncierto::Comprobacion comprobar = [proveedores, antes, nombre]() {
         return proveedorNuevoEnElServidor(proveedores, antes, nombre);
     };
-    if (!incierto->trasFallo(fallo, std::move(comprobar))) emit estado->aviso(mensajeDeError(fallo));
+    if (!m_proveedorIncierto->trasFallo(fallo, std::move(comprobar))) emit aviso(mensajeDeError(fallo));
 }
-} // namespace
 
 CatalogosDeGastosState::CatalogosDeGastosState(QObject *parent)
     : QObject(parent), m_proveedorIncierto(new ResultadoIncierto(this)) {
@@ -295,8 +286,7 @@ void CatalogosDeGastosState::crearProveedor(const QString &nombre, const QString
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_suppliers || m_proveedorIncierto->bloqueaEnvio()) return;
     m_proveedorIncierto->olvidar();
-    soltar(crearProveedorYDecir(this, m_proveedorIncierto, m_suppliers, limpio, telefono.trimmed(),
-                                correo.trimmed()));
+    soltar(crearProveedorYDecir(limpio, telefono.trimmed(), correo.trimmed()));
 }
 
 QString CatalogosDeGastosState::contactoDe(const QString &telefono, const QString &correo) {

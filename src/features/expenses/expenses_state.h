@@ -158,6 +158,7 @@ signals:
 
 private:
     void seguir(QCoro::Task<void> tarea);
+    QCoro::Task<void> anularGasto(QString id, QString branchId);
     // The day groups again, then changed().
     void avisar();
     [[nodiscard]] ModeloDeListaBase *modeloDeDias() { return &m_dias; }
@@ -167,6 +168,7 @@ private:
     bool m_puedeAnular = false;
     QMetaObject::Connection m_conGastos;
     Dias m_dias{this};
+    Envio m_anulaciones;
 };
 
 // The two catalogue pages, whose lists load through the holders' own pieces: the creation of a
@@ -195,9 +197,14 @@ signals:
     void aviso(const QString &mensaje);
 
 private:
+    QCoro::Task<void> crearCategoriaYDecir(QString nombre);
+    QCoro::Task<void> crearProveedorYDecir(QString nombre, QString telefono, QString correo);
+
     QPointer<ExpensesProvider> m_expenses;
     QPointer<SuppliersProvider> m_suppliers;
     ResultadoIncierto *m_proveedorIncierto;
+    // The creations of categories and suppliers, whose failure is said while the page is open.
+    Envio m_altas;
 };
 
 Q_DECLARE_METATYPE(FilaDeGasto)

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 std::optional<double> numero(const QString &texto) {
@@ -126,18 +127,16 @@ void IngredientsState::recargarInsumos() {
 
 namespace {
 // Both lists side by side; the ingredients' failure says why before the categories' does.
-QCoro::Task<void> insumosYCategorias(QPointer<InventoryProvider> inventario) {
-    auto insumos = llamarPara(inventario.data(), inventario->loadIngredients());
-    auto categorias = llamarPara(inventario.data(), inventario->loadIngredientCategories());
-    const Respuesta<void> deInsumos = co_await std::move(insumos);
-    const Respuesta<void> deCategorias = co_await std::move(categorias);
-    deInsumos.relanzar();
-    deCategorias.relanzar();
+QCoro::Task<void> insumosYCategorias(InventoryProvider &inventario) {
+    std::vector<QCoro::Task<void>> listas;
+    listas.push_back(inventario.loadIngredients());
+    listas.push_back(inventario.loadIngredientCategories());
+    return todas(std::move(listas));
 }
 } // namespace
 
 QCoro::Task<void> IngredientsState::leerCatalogo() {
-    auto carga = m_carga.correr(insumosYCategorias(m_inventory));
+    auto carga = m_carga.correr(insumosYCategorias(*m_inventory));
     const Respuesta<void> r = co_await std::move(carga);
     Q_UNUSED(r);
 }

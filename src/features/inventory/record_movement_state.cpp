@@ -39,12 +39,13 @@ QCoro::Task<Registro> registrarMovimiento(QPointer<InventoryProvider> inventario
     if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     // The stock of just before, read from the server, so that a lost reply can be looked for. The
     // movement goes even when it cannot be read; a lost reply then stays unknown.
-    auto lectura = llamarPara(inventario.data(), inventario->stockRecargado(branchId, ingredientId));
-    const Respuesta<double> deAntes = co_await std::move(lectura);
-    if (deAntes.fallo())
-        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:" << deAntes.error();
-    const std::optional<double> antes =
-        deAntes.fallo() ? std::nullopt : std::optional<double>(deAntes.entregar());
+    std::optional<double> antes;
+    try {
+        antes = co_await inventario->stockRecargado(branchId, ingredientId);
+    } catch (...) {
+        qCInfo(lcApi).noquote() << "Stock de antes del movimiento sin leer:"
+                                << mensajeDeError(std::current_exception());
+    }
     Registro registro;
     registro.comprobar = [inventario, branchId, ingredientId, antes,
                           cambio = cambioDeStock(tipo, cantidad)]() -> QCoro::Task<bool> {
@@ -55,13 +56,16 @@ QCoro::Task<Registro> registrarMovimiento(QPointer<InventoryProvider> inventario
     if (!inventario) throw AppException(QStringLiteral("El inventario ya no está abierto"));
     // The reloads after the post keep their failure in the holder: once this returns, the movement
     // is on the server.
-    auto movimiento = llamarPara(inventario.data(),
-                                 inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo,
-                                                            std::move(compra), std::move(venceEl),
-                                                            std::move(clientRequestId)));
-    Respuesta<std::optional<AvisoDePrecio>> r = co_await std::move(movimiento);
-    registro.fallo = r.fallo();
-    if (auto *aviso = r.siVigente()) registro.aviso = std::move(*aviso);
+    auto movimiento =
+        inventario->createMovement(branchId, ingredientId, tipo, cantidad, motivo, std::move(compra),
+                                   std::move(venceEl), std::move(clientRequestId));
+    try {
+        std::optional<AvisoDePrecio> aviso = co_await std::move(movimiento);
+        // A holder gone meanwhile (the program closing) leaves no notice to give.
+        if (inventario) registro.aviso = std::move(aviso);
+    } catch (...) {
+        registro.fallo = std::current_exception();
+    }
     co_return registro;
 }
 } // namespace

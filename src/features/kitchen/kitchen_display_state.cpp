@@ -332,7 +332,7 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
     // the load removes them from the live set, not from this one).
     const QHash<QString, QDateTime> abiertasAntes = m_abiertas;
 
-    auto carga = llamarPara<bool>(this, orders->cargarAbiertas(branchId, inicio, fin));
+    auto carga = m_lecturas.enLaMismaSesion(orders->cargarAbiertas(branchId, inicio, fin));
     const Respuesta<bool> abiertas = co_await std::move(carga);
     if (abiertas.fallo()) {
         // The board keeps what it had; the failure is the load's alone.
@@ -351,7 +351,7 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
 
     // Read before the day's closed orders: an earlier day's order that is no longer among them was
     // closed, perhaps with lines added while the channel was down.
-    auto consulta = llamarPara<QList<OrderModel>>(this, orders->pendientesAnteriores(branchId, inicio));
+    auto consulta = m_lecturas.enLaMismaSesion(orders->pendientesAnteriores(branchId, inicio));
     Respuesta<QList<OrderModel>> previas = co_await std::move(consulta);
     if (previas.fallo())
         qCInfo(lcKitchen).noquote() << "No se cargaron los pedidos de días anteriores:" << previas.error();
@@ -364,7 +364,7 @@ QCoro::Task<void> KitchenDisplayState::cargar() {
         // orders since the display may have stopped hearing are read too, whatever their status, so
         // its ticket still comes out. The whole day only until one read has shown it.
         const QDateTime desde = inicioDelRepaso(inicio, tablero, abiertasAntes, anteriores);
-        auto lectura = llamarPara<QList<OrderModel>>(this, orders->pedidosDelDia(branchId, desde, fin));
+        auto lectura = m_lecturas.enLaMismaSesion(orders->pedidosDelDia(branchId, desde, fin));
         const Respuesta<QList<OrderModel>> leidos = co_await std::move(lectura);
         if (leidos.fallo())
             qCInfo(lcKitchen).noquote() << "No se leyeron los pedidos cerrados del día:" << leidos.error();
@@ -589,8 +589,8 @@ QCoro::Task<void> KitchenDisplayState::consultar(QDate fecha) {
     const std::pair<QDateTime, QDateTime> dia = diaQueEmpieza(fecha);
     const QDateTime inicio = dia.first;
     const QDateTime fin = dia.second;
-    auto consulta = llamarPara<QList<OrderModel>>(
-        this, orders->pedidosDelDia(*m_branches->selectedBranchId(), inicio, fin));
+    auto consulta =
+        m_lecturas.enLaMismaSesion(orders->pedidosDelDia(*m_branches->selectedBranchId(), inicio, fin));
     const Respuesta<QList<OrderModel>> r = co_await std::move(consulta);
     if (r.fallo()) {
         // A refusal is the person's to read; anything else goes to the console.
@@ -618,13 +618,8 @@ QCoro::Task<void> KitchenDisplayState::consultar(QDate fecha) {
 
 bool KitchenDisplayState::avanzar(const QString &orderId, const QString &lineId, const QString &status) {
     if (!enLinea() || !m_orders) return false;
-    soltar(mover(orderId, lineId, status));
+    // A failure leaves the card in its column; the cook presses again.
+    soltar(m_orders->updateLineStatus(orderId, lineId, status), lcKitchen,
+           QStringLiteral("La línea ") + lineId + QStringLiteral(" no avanzó:"));
     return true;
-}
-
-QCoro::Task<void> KitchenDisplayState::mover(QString orderId, QString lineId, QString status) {
-    auto cambio = llamarPara<void>(this, m_orders->updateLineStatus(orderId, lineId, status));
-    const Respuesta<void> r = co_await std::move(cambio);
-    // The card stays in its column; the cook presses again.
-    if (r.fallo()) qCInfo(lcKitchen).noquote() << "La línea" << lineId << "no avanzó:" << r.error();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/modelo_de_lista.h"
 #include "features/orders/order_model.h"
 
@@ -282,7 +283,6 @@ private:
     void repasarPedido(const OrderModel &o, bool imprimir, bool abierto);
     QCoro::Task<void> cargar();
     QCoro::Task<void> consultar(QDate fecha);
-    QCoro::Task<void> mover(QString orderId, QString lineId, QString status);
     [[nodiscard]] ModeloDeListaBase *modeloDeAnteriores() { return &m_filasDeAnteriores; }
 
     QPointer<OrdersProvider> m_orders;
@@ -296,6 +296,8 @@ private:
     std::shared_ptr<PrinterService> m_impresora;
     Reloj m_reloj;
     bool m_arrancado = false;
+    // The day's reads and a past day's: nothing is applied for a display that closed meanwhile.
+    Envio m_lecturas;
 
     QList<OrderModel> m_anteriores;
     ModeloDeLista<FilaDeAnterior, &FilaDeAnterior::orderId> m_filasDeAnteriores;

@@ -257,9 +257,14 @@ QCoro::Task<void> leerEnOrden(QPointer<InventoryProvider> inventario, QString br
 
 // The lists the page shows, in order; the failure as the page says it.
 QCoro::Task<void> leerTodo(QPointer<InventoryProvider> inventario, QString branchId) {
-    auto lectura = llamarPara(inventario.data(), leerEnOrden(inventario, std::move(branchId)));
-    const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo()) throw AppException(textoDeFallo(r.fallo()));
+    QCoro::Task<void> lectura = leerEnOrden(inventario, std::move(branchId));
+    std::exception_ptr fallo;
+    try {
+        co_await std::move(lectura);
+    } catch (...) {
+        fallo = std::current_exception();
+    }
+    if (fallo) throw AppException(textoDeFallo(fallo));
 }
 } // namespace
 

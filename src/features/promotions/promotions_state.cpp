@@ -143,7 +143,7 @@ void PromotionsState::borrar(const QString &id) {
 }
 
 QCoro::Task<void> PromotionsState::borrarYAvisar(QCoro::Task<void> tarea) {
-    auto baja = llamarPara<void>(this, std::move(tarea));
+    auto baja = m_bajas.correr(std::move(tarea));
     const Respuesta<void> r = co_await std::move(baja);
     if (!r.fallo()) co_return;
     if (const std::optional<ApiException> rechazo = falloComo<ApiException>(r.fallo())) {

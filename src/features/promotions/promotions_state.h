@@ -124,5 +124,7 @@ private:
     QPointer<PromotionsProvider> m_promotions;
     QPointer<AuthProvider> m_auth;
     QList<QMetaObject::Connection> m_conexiones;
+    // The removals, whose refusal is said while the page is open.
+    Envio m_bajas;
     Filas m_filas{this};
 };

@@ -157,7 +157,7 @@ void ReservationsState::alternarPasadas() {
 }
 
 QCoro::Task<void> ReservationsState::cambiar(QCoro::Task<void> tarea, QString prefijo) {
-    auto cambio = llamarPara<void>(this, std::move(tarea));
+    auto cambio = m_cambios.correr(std::move(tarea));
     const Respuesta<void> r = co_await std::move(cambio);
     if (r.vigente() && r.fallo()) emit aviso(prefijo + r.error());
 }

@@ -142,5 +142,7 @@ private:
     QString m_branchId;
     bool m_mostrarPasadas = false;
     QList<QMetaObject::Connection> m_conexiones;
+    // A status change or a removal, whose failure is said while the page is open.
+    Envio m_cambios;
     Filas m_filas{this};
 };

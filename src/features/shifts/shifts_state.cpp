@@ -131,7 +131,7 @@ void ShiftsState::cargar() {
 QCoro::Task<void> ShiftsState::accion(QString shiftId, QCoro::Task<void> tarea, QString prefijo) {
     m_enCurso.insert(shiftId);
     avisar();
-    auto marca = llamarPara<void>(this, std::move(tarea));
+    auto marca = m_marcas.correr(std::move(tarea));
     const Respuesta<void> r = co_await std::move(marca);
     if (!r.vigente()) co_return;
     m_enCurso.remove(shiftId);

@@ -123,5 +123,7 @@ private:
     QString m_branchId;
     QSet<QString> m_enCurso;
     QList<QMetaObject::Connection> m_conexiones;
+    // The check-ins, check-outs and cancellations; which shifts wait for one is m_enCurso.
+    Envio m_marcas;
     Filas m_filas{this};
 };

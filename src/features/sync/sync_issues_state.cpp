@@ -96,10 +96,13 @@ QCoro::Task<void> reenviar(QPointer<SyncEngine> sync, QPointer<AppDatabase> db, 
         QCoro::Task<void> tarea = db->retryEntry(*id);
         co_await std::move(tarea);
     }
-    auto envio = llamarPara<void>(sync.data(), enviarLaCola(sync));
-    const Respuesta<void> enviado = co_await std::move(envio);
-    // drain() reports its own failures.
-    if (enviado.fallo()) qCWarning(lcSyncPantallas) << "el reintento falló:" << enviado.error();
+    QCoro::Task<void> envio = enviarLaCola(sync);
+    try {
+        co_await std::move(envio);
+    } catch (...) {
+        // drain() reports its own failures.
+        qCWarning(lcSyncPantallas) << "el reintento falló:" << textoDe(std::current_exception());
+    }
 }
 
 QCoro::Task<void> descartarEntrada(QPointer<AppDatabase> db, QString id) {

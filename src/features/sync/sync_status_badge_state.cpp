@@ -1,6 +1,6 @@
 #include "features/sync/sync_status_badge_state.h"
-#include "core/carga.h"
 #include "core/logging.h"
+#include "core/tareas.h"
 
 #include "data/local_db/app_database.h"
 
@@ -10,12 +10,11 @@
 namespace {
 
 // Asks the database to count the outbox now; the count itself arrives through outboxCountChanged,
-// like every later one. A failure leaves the badge as it was.
+// like every later one, so only the asking is awaited. A failure leaves the badge as it was.
 QCoro::Task<void> pedirCuenta(QPointer<AppDatabase> db) {
     if (!db) co_return;
-    auto cuenta = llamarPara<int>(db.data(), db->watchOutboxCount());
-    const Respuesta<int> r = co_await std::move(cuenta);
-    if (r.fallo()) qCWarning(lcSyncPantallas) << "no se pudo contar la cola:" << r.error();
+    QCoro::Task<int> cuenta = db->watchOutboxCount();
+    co_await std::move(cuenta);
 }
 } // namespace
 
@@ -33,7 +32,7 @@ void SyncStatusBadgeState::setDatabase(AppDatabase *database) {
     if (m_db) {
         m_conexion =
             connect(m_db, &AppDatabase::outboxCountChanged, this, &SyncStatusBadgeState::ponerCuenta);
-        pedirCuenta(m_db);
+        soltar(pedirCuenta(m_db), lcSyncPantallas, QStringLiteral("no se pudo contar la cola:"));
     }
     emit changed();
 }
