@@ -81,7 +81,7 @@ void AuthProvider::ponerUsuario(QJsonObject user) {
 }
 
 AuthProvider::AuthProvider(ApiClient &api, CanalEnVivo &canal, AlmacenSeguro &almacen, QObject *parent)
-    : QObject(parent), m_api(api), m_canal(canal), m_almacen(almacen) {}
+    : QObject(parent), m_api(api), m_canal(canal), m_almacen(almacen), m_pasos(new Envio(this)) {}
 
 AuthProvider::~AuthProvider() = default;
 
@@ -171,7 +171,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
                                       [this] { emit restauracionTerminada(); });
 
     // A failure of the store itself goes to the caller and changes nothing.
-    auto lectura = llamarPara<std::optional<QString>>(this, m_almacen.leer(kClaveDelToken));
+    auto lectura = m_pasos->enLaMismaSesion(m_almacen.leer(kClaveDelToken));
     const Respuesta<std::optional<QString>> leido = co_await std::move(lectura);
     leido.relanzar();
     if (!leido.vigente() || generacion != m_generacion) co_return;
@@ -180,7 +180,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
 
     const QString token = *guardado;
     m_api.setAccessToken(token);
-    auto pedido = llamarPara<QJsonValue>(this, m_api.get(QStringLiteral("/users/me")));
+    auto pedido = m_pasos->enLaMismaSesion(m_api.get(QStringLiteral("/users/me")));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
     if (!r.vigente()) co_return;
     // Why the saved session could not be used; none when it was not asked (a sign-in came meanwhile).
@@ -206,7 +206,7 @@ QCoro::Task<void> AuthProvider::tryRestoreSession() {
 
     // Whatever the failure, the saved sign-in is forgotten: the person signs in again.
     m_api.setAccessToken(std::nullopt);
-    auto borrado = llamarPara<void>(this, m_almacen.borrar(kClaveDelToken));
+    auto borrado = m_pasos->enLaMismaSesion(m_almacen.borrar(kClaveDelToken));
     const Respuesta<void> b = co_await std::move(borrado);
     if (b.fallo()) qCWarning(lcAuth).noquote() << "No se pudo borrar la sesión guardada:" << b.error();
 }
@@ -245,13 +245,13 @@ QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
     m_error.reset();
     emit changed();
 
-    auto envio = llamarPara<QJsonValue>(this, m_api.post(path, body));
+    auto envio = m_pasos->enLaMismaSesion(m_api.post(path, body));
     const Respuesta<QJsonValue> r = co_await std::move(envio);
     if (!r.vigente()) co_return false;
     std::exception_ptr fallo = r.fallo();
     // A superseded attempt's reply is neither read nor stored.
     if (!fallo && generacion == m_generacion) {
-        auto guardado = llamarPara<Sesion>(this, guardarSesion(m_almacen, *r.siVigente()));
+        auto guardado = m_pasos->enLaMismaSesion(guardarSesion(m_almacen, *r.siVigente()));
         const Respuesta<Sesion> g = co_await std::move(guardado);
         if (!g.vigente()) co_return false;
         fallo = g.fallo();
@@ -278,7 +278,7 @@ QCoro::Task<bool> AuthProvider::entrar(QString path, QJsonObject body) {
 
 QCoro::Task<void> AuthProvider::logout() {
     // First the store: if it refuses, the person stays signed in and the failure goes to the caller.
-    auto borrado = llamarPara<void>(this, m_almacen.borrar(kClaveDelToken));
+    auto borrado = m_pasos->enLaMismaSesion(m_almacen.borrar(kClaveDelToken));
     const Respuesta<void> r = co_await std::move(borrado);
     r.relanzar();
     if (!r.vigente()) co_return;
@@ -307,7 +307,7 @@ void AuthProvider::terminarSesionVencida(const QString &aviso) {
 QCoro::Task<void> AuthProvider::refreshProfile() {
     if (!m_user) co_return;
     const quint64 generacion = m_generacion;
-    auto pedido = llamarPara<QJsonValue>(this, m_api.get(QStringLiteral("/users/me")));
+    auto pedido = m_pasos->enLaMismaSesion(m_api.get(QStringLiteral("/users/me")));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
     if (r.fallo()) {
         qCInfo(lcAuth).noquote() << "No se pudo actualizar el perfil:" << r.error();
@@ -328,8 +328,7 @@ QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
     // Built outside the co_await: GCC 12 miscompiles brace-initialised temporaries inside one.
     QJsonObject body;
     body.insert(QStringLiteral("claves"), QJsonArray::fromStringList(claves));
-    auto pedido =
-        llamarPara<QJsonValue>(this, m_api.patch(QStringLiteral("/users/me/secciones-fijadas"), body));
+    auto pedido = m_pasos->enLaMismaSesion(m_api.patch(QStringLiteral("/users/me/secciones-fijadas"), body));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
     r.relanzar();
     if (!r.vigente()) co_return;

@@ -10,6 +10,7 @@
 
 class ApiClient;
 class AlmacenSeguro;
+class Envio;
 
 // The realtime channel as the session sees it: opened with the session's token, closed at sign-out.
 // Opening again closes the previous connection first. Neither call may throw.
@@ -120,6 +121,10 @@ private:
 
     std::optional<QJsonObject> m_user;
     std::optional<QString> m_error;
+    // The session's own steps (the store, the server), answered only while this holder lives. It is
+    // never cleared: which answers still count is m_generacion's to say. A pointer, so that this
+    // header does not pull carga.h into everything that includes it.
+    Envio *m_pasos;
     int m_ingresosEnCurso = 0;
     int m_restauracionesEnCurso = 0;
     // Every restore, sign-in, sign-up and sign-out starts a new generation; an operation whose

@@ -1,6 +1,6 @@
 #include "features/auth/login_state.h"
-#include "core/carga.h"
 #include "core/logging.h"
+#include "core/tareas.h"
 
 #include "features/auth/auth_provider.h"
 
@@ -8,11 +8,9 @@
 
 namespace {
 
-// Sign-in never throws; this only keeps an unexpected failure out of the event loop.
+// What the sign-in says is in the session's error; only an unexpected failure is left for the console.
 QCoro::Task<void> ingresar(QPointer<AuthProvider> auth, QString correo, QString contrasena) {
-    auto ingreso = llamarPara(QPointer<QObject>(auth), auth->login(std::move(correo), std::move(contrasena)));
-    const Respuesta<bool> r = co_await std::move(ingreso);
-    if (r.fallo()) qCWarning(lcAuthPantallas).noquote() << "Ingreso interrumpido:" << r.error();
+    co_await auth->login(std::move(correo), std::move(contrasena));
 }
 } // namespace
 
@@ -21,5 +19,6 @@ LoginState::LoginState(QObject *parent) : EstadoConSesion(parent) {}
 void LoginState::entrar() {
     if (!m_auth || ocupado()) return;
     // The address is trimmed; the password goes exactly as typed, spaces included.
-    ingresar(m_auth, m_correo.trimmed(), m_contrasena);
+    soltar(ingresar(m_auth, m_correo.trimmed(), m_contrasena), lcAuthPantallas,
+           QStringLiteral("Ingreso interrumpido:"));
 }

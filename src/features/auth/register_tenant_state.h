@@ -1,5 +1,8 @@
 #pragma once
+#include "core/carga.h"
 #include "features/auth/estado_con_sesion.h"
+
+#include <QCoro/QCoroTask>
 
 // The sign-up screen's logic: a new restaurant with its first administrator, signed in at once.
 class RegisterTenantState : public EstadoConSesion {
@@ -15,6 +18,7 @@ class RegisterTenantState : public EstadoConSesion {
 
 public:
     explicit RegisterTenantState(QObject *parent = nullptr);
+    ~RegisterTenantState() override;
 
     [[nodiscard]] const QString &nombreRestaurante() const { return m_nombreRestaurante; }
     void setNombreRestaurante(const QString &v) { poner(m_nombreRestaurante, v); }
@@ -35,9 +39,15 @@ signals:
     void registrado();
 
 private:
+    QCoro::Task<void> registrar(QString nombre, QString nit, QString correo, QString contrasena,
+                                QString administrador);
+
     QString m_nombreRestaurante;
     QString m_nit;
     QString m_nombreAdministrador;
     QString m_correoAdministrador;
     QString m_contrasena;
+    // The sign-up as this page waits for it: its end is not the page's once the page is gone. The
+    // session's busy flag is what keeps a second press out.
+    Envio m_registro;
 };

@@ -9,7 +9,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
-#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -31,8 +30,7 @@ QCoro::Task<void> crearSucursal(ApiClient &api, QJsonObject body) {
 } // namespace
 
 BranchProvider::BranchProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api), m_carga(new EstadoDeCarga(QStringLiteral("las sucursales"), {}, this)),
-      m_sesion(new QObject(this)) {
+    : QObject(parent), m_api(api), m_carga(new EstadoDeCarga(QStringLiteral("las sucursales"), {}, this)) {
     connect(m_carga, &EstadoDeCarga::changed, this, &BranchProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &BranchProvider::limpiar);
 }
@@ -79,7 +77,7 @@ QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QS
     body.insert(QStringLiteral("name"), name);
     if (!address.isEmpty()) body.insert(QStringLiteral("address"), address);
     if (!city.isEmpty()) body.insert(QStringLiteral("city"), city);
-    auto alta = llamarPara(QPointer<QObject>(m_sesion), crearSucursal(m_api, std::move(body)));
+    auto alta = m_carga->enLaMismaSesion(crearSucursal(m_api, std::move(body)));
     const Respuesta<void> creada = co_await std::move(alta);
     creada.relanzar();
     if (!creada.vigente()) co_return;
@@ -100,8 +98,6 @@ QCoro::QmlTask BranchProvider::loadBranchesDesdeQml() {
 }
 
 void BranchProvider::limpiar() {
-    delete m_sesion;
-    m_sesion = new QObject(this);
     m_carga->limpiar();
     m_branches.clear();
     m_selectedBranchId.reset();

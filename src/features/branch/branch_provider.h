@@ -72,10 +72,7 @@ private:
 
     QList<Branch> m_branches;
     std::optional<QString> m_selectedBranchId;
-    // Only the last load started changes the list. Owned as a child: this header stays light for the
-    // many screens that include it.
+    // Only the last load started changes the list; a creation of an earlier session reloads nothing
+    // when it ends. Owned as a child: this header stays light for the many screens that include it.
     EstadoDeCarga *m_carga;
-    // Replaced at every sign-out: a creation of an earlier session reloads nothing when it ends (it
-    // is the owner the creation is awaited for).
-    QObject *m_sesion = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "core/net/api_client.h"
 #include "core/net/componente_de_uri.h"
 
-#include <QPointer>
 #include <QUuid>
 
 namespace {
@@ -23,7 +22,8 @@ QCoro::Task<InvoiceModel> emitir(ApiClient &api, QString path, ObjetoJsonOrdenad
 }
 } // namespace
 
-InvoiceProvider::InvoiceProvider(ApiClient &api, QObject *parent) : QObject(parent), m_api(api) {}
+InvoiceProvider::InvoiceProvider(ApiClient &api, QObject *parent)
+    : QObject(parent), m_api(api), m_emisiones(new Envio(this)) {}
 
 InvoiceProvider::~InvoiceProvider() = default;
 
@@ -54,7 +54,7 @@ QCoro::Task<InvoiceModel> InvoiceProvider::issueInvoice(QString orderId, QString
     const QString path = QStringLiteral("/orders/") + componenteDeUri(orderId) + QStringLiteral("/invoice");
     const QString clave = claveDe(orderId, type);
 
-    auto pedido = llamarPara(QPointer<QObject>(this), emitir(m_api, path, std::move(body)));
+    auto pedido = m_emisiones->enLaMismaSesion(emitir(m_api, path, std::move(body)));
     const Respuesta<InvoiceModel> r = co_await std::move(pedido);
     if (r.vigente()) {
         if (r.fallo() && pudoEmitirse(r.fallo())) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ApiClient;
+class Envio;
 
 // The two documents an order can get after its charge.
 namespace tiposDeFactura {
@@ -60,6 +61,8 @@ private:
     [[nodiscard]] static bool pudoEmitirse(const std::exception_ptr &fallo);
 
     ApiClient &m_api;
+    // The requests, read only while this holder lives. A pointer: this header stays free of carga.h.
+    Envio *m_emisiones;
     // Order id and type -> the clientRequestId of a request whose outcome is unknown.
     QHash<QString, QString> m_sinRespuesta;
 };

@@ -3,6 +3,7 @@
 #include "core/app_exceptions.h"
 #include "core/logging.h"
 #include "core/money.h"
+#include "core/tareas.h"
 #include "features/menu/grupo_de_la_carta.h"
 #include "features/menu/menu_provider.h"
 #include "features/promotions/promotions_provider.h"
@@ -89,14 +90,6 @@ namespace {
 QCoro::Task<void> cargarElMenuDeLaPantalla(QPointer<MenuProvider> menu) {
     if (!menu) throw sinMenu();
     co_await menu->loadAll();
-}
-
-// Nobody waits for it: a failure leaves the list prices and is only logged.
-QCoro::Task<void> cargarLasPromociones(QPointer<PromotionsProvider> promociones) {
-    if (!promociones) co_return;
-    auto lectura = llamarPara<void>(QPointer<QObject>(promociones.data()), promociones->load());
-    const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo()) qCInfo(lcUi) << "las promociones no cargaron; el menú va a precio de lista:" << r.error();
 }
 
 QCoro::Task<void> eliminarDelMenu(QPointer<MenuProvider> menu, QString id, bool esCategoria) {
@@ -231,7 +224,10 @@ void MenuScreenState::recargarMenu() {
 }
 
 void MenuScreenState::recargarPromociones() {
-    cargarLasPromociones(m_promociones);
+    // Nobody waits for it: a failure leaves the list prices and is only logged.
+    if (m_promociones)
+        soltar(m_promociones->load(), lcUi,
+               QStringLiteral("las promociones no cargaron; el menú va a precio de lista:"));
 }
 
 void MenuScreenState::eliminarProducto(const QString &id) {

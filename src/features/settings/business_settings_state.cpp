@@ -116,9 +116,11 @@ QCoro::Task<void> guardarDatos(QPointer<TenantSettingsProvider> settings, QPoint
     co_await settings->updateBusiness(nombre, nit, direccion, telefono, hora);
     // The business name shown elsewhere comes with the user's record; its failure is not the save's.
     if (!auth) co_return;
-    auto relectura = llamarPara(QPointer<QObject>(auth), auth->refreshProfile());
-    const Respuesta<void> perfil = co_await std::move(relectura);
-    if (perfil.fallo()) qCInfo(lcUi).noquote() << "No se releyó el perfil:" << perfil.error();
+    try {
+        co_await auth->refreshProfile();
+    } catch (...) {
+        qCInfo(lcUi).noquote() << "No se releyó el perfil:" << mensajeDeError(std::current_exception());
+    }
 }
 
 } // namespace

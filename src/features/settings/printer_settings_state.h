@@ -1,4 +1,5 @@
 #pragma once
+#include "core/carga.h"
 #include "core/printing/printer_config.h"
 
 #include <QCoro/QCoroTask>
@@ -151,4 +152,7 @@ private:
     QStringList m_instaladas;
     std::optional<QString> m_nombre;
     bool m_cargada = false;
+    // The system's answers are the card's only while it is shown.
+    Envio m_listado;
+    Envio m_prueba;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/logging.h"
+#include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 #include "features/home/catalogo_de_secciones.h"
 #include "features/settings/tenant_settings_provider.h"
@@ -19,15 +20,6 @@ QList<Seccion> seccionesDelCatalogo(const AuthProvider *auth, bool ocultables) {
 } // namespace
 
 namespace {
-
-// Reads the tenant settings the copy is taken from; their notification takes the copy, or shows why
-// they could not be read.
-QCoro::Task<void> leerAjustes(QPointer<TenantSettingsProvider> settings) {
-    if (!settings) co_return;
-    auto lectura = llamarPara(QPointer<QObject>(settings), settings->load());
-    const Respuesta<void> r = co_await std::move(lectura);
-    if (r.fallo()) qCInfo(lcUi).noquote() << "No se leyeron las secciones del restaurante:" << r.error();
-}
 
 QCoro::Task<void> guardarOcultas(QPointer<TenantSettingsProvider> settings, QStringList claves) {
     if (!settings) throw AppException(QStringLiteral("La configuración del restaurante no está disponible."));
@@ -90,7 +82,9 @@ void SeccionesState::setSettings(TenantSettingsProvider *settings) {
     if (m_settings && !m_copiadas) {
         m_conexionSettings =
             connect(m_settings, &TenantSettingsProvider::changed, this, &SeccionesState::copiarSiEstan);
-        if (!m_settings->loaded() && !m_settings->isLoading()) leerAjustes(m_settings);
+        // Their notification takes the copy, or shows why they could not be read.
+        if (!m_settings->loaded() && !m_settings->isLoading())
+            soltar(m_settings->load(), lcUi, QStringLiteral("No se leyeron las secciones del restaurante:"));
         copiarSiEstan();
     }
     emit changed();

@@ -13,7 +13,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QVariantMap>
 #include <cmath>
 #include <exception>
@@ -103,15 +102,19 @@ TenantSettingsProvider::Lectura TenantSettingsProvider::leer(const QJsonValue &r
 namespace {
 
 // The logo as a QML-facing result: {ok, error, logoUrl}.
-QCoro::Task<QVariant> comoResultadoDeLogo(QPointer<QObject> dueno,
-                                          QCoro::Task<std::optional<QString>> tarea) {
-    auto subida = llamarPara(std::move(dueno), std::move(tarea));
-    const Respuesta<std::optional<QString>> r = co_await std::move(subida);
-    if (r.fallo()) qCInfo(lcUi).noquote() << "No se pudo subir el logo:" << r.error();
-    co_return QVariantMap{
-        {QStringLiteral("ok"), !r.fallo()},
-        {QStringLiteral("error"), r.error()},
-        {QStringLiteral("logoUrl"), r.fallo() ? QString() : r.entregar().value_or(QString())}};
+QCoro::Task<QVariant> comoResultadoDeLogo(QCoro::Task<std::optional<QString>> tarea) {
+    try {
+        const std::optional<QString> url = co_await std::move(tarea);
+        co_return QVariantMap{{QStringLiteral("ok"), true},
+                              {QStringLiteral("error"), QString()},
+                              {QStringLiteral("logoUrl"), url.value_or(QString())}};
+    } catch (...) {
+        const QString error = mensajeDeError(std::current_exception());
+        qCInfo(lcUi).noquote() << "No se pudo subir el logo:" << error;
+        co_return QVariantMap{{QStringLiteral("ok"), false},
+                              {QStringLiteral("error"), error},
+                              {QStringLiteral("logoUrl"), QString()}};
+    }
 }
 
 } // namespace
@@ -127,8 +130,7 @@ SupportedCurrency SupportedCurrency::fromJson(const QJsonValue &json) {
 }
 
 TenantSettingsProvider::TenantSettingsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)
-    : QObject(parent), m_api(api), m_carga(QStringLiteral("la configuración del restaurante")),
-      m_sesion(new QObject(this)) {
+    : QObject(parent), m_api(api), m_carga(QStringLiteral("la configuración del restaurante")) {
     connect(&m_carga, &EstadoDeCarga::changed, this, &TenantSettingsProvider::changed);
     connect(&auth, &AuthProvider::sesionCerrada, this, &TenantSettingsProvider::limpiar);
 }
@@ -167,16 +169,14 @@ QCoro::Task<void> TenantSettingsProvider::load() {
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardar(QJsonObject body) {
-    auto pedido =
-        llamarPara(QPointer<QObject>(m_sesion), m_api.put(QStringLiteral("/tenants/settings"), body));
+    auto pedido = m_carga.enLaMismaSesion(m_api.put(QStringLiteral("/tenants/settings"), body));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
     r.relanzar();
     if (r.vigente()) aplicar(*r.siVigente());
 }
 
 QCoro::Task<void> TenantSettingsProvider::guardarEnOrden(ObjetoJsonOrdenado body) {
-    auto pedido =
-        llamarPara(QPointer<QObject>(m_sesion), m_api.putEnOrden(QStringLiteral("/tenants/settings"), body));
+    auto pedido = m_carga.enLaMismaSesion(m_api.putEnOrden(QStringLiteral("/tenants/settings"), body));
     const Respuesta<QJsonValue> r = co_await std::move(pedido);
     r.relanzar();
     if (r.vigente()) aplicar(*r.siVigente());
@@ -207,9 +207,8 @@ QCoro::Task<void> TenantSettingsProvider::guardarSecciones(QStringList claves) {
 }
 
 QCoro::Task<std::optional<QString>> TenantSettingsProvider::subirLogo(QByteArray bytes, QString fileName) {
-    auto subida =
-        llamarPara(QPointer<QObject>(m_sesion), m_api.postArchivo(QStringLiteral("/tenants/logo"), bytes,
-                                                                  QStringLiteral("logo"), fileName));
+    auto subida = m_carga.enLaMismaSesion(
+        m_api.postArchivo(QStringLiteral("/tenants/logo"), bytes, QStringLiteral("logo"), fileName));
     const Respuesta<QJsonValue> r = co_await std::move(subida);
     const QJsonValue &reply = r.entregar();
     if (!reply.isObject())
@@ -238,12 +237,10 @@ QCoro::QmlTask TenantSettingsProvider::guardarSeccionesDesdeQml(const QStringLis
     return comoResultado(guardarSecciones(claves));
 }
 QCoro::QmlTask TenantSettingsProvider::subirLogoDesdeQml(const QByteArray &bytes, const QString &fileName) {
-    return comoResultadoDeLogo(QPointer<QObject>(this), subirLogo(bytes, fileName));
+    return comoResultadoDeLogo(subirLogo(bytes, fileName));
 }
 
 void TenantSettingsProvider::limpiar() {
-    delete m_sesion;
-    m_sesion = new QObject(this);
     m_carga.limpiar();
     m_ajustes = Ajustes{};
     m_horaRecibida.reset();

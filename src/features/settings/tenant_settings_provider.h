@@ -166,8 +166,6 @@ private:
     Ajustes m_ajustes;
     bool m_loaded = false;
     std::optional<int> m_horaRecibida;
+    // Also the piece of the saves: a save's reply of an earlier session is not applied.
     EstadoDeCarga m_carga;
-    // Replaced at every sign-out: a save's reply of an earlier session is not applied (it is the
-    // owner the save's answer is awaited for).
-    QObject *m_sesion = nullptr;
 };

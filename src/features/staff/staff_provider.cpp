@@ -5,12 +5,13 @@
 #include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/net/api_client.h"
+#include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace {
 QJsonArray comoLista(const QStringList &textos) {
@@ -62,20 +63,30 @@ QCoro::Task<PermissionCatalog> leerCatalogoDePermisos(ApiClient &api) {
     co_return PermissionCatalog::fromJson(reply);
 }
 
+// A read side by side with others, its value left where the caller reads it once all have ended.
+template <class T> QCoro::Task<void> leerEn(QCoro::Task<T> lectura, std::optional<T> &destino) {
+    destino = co_await std::move(lectura);
+}
+
 // Both requests leave before either reply is awaited, and both are awaited whatever the first gives.
 QCoro::Task<LecturaDelPersonal> leerPersonalYCatalogo(ApiClient &api, bool conCatalogo) {
-    const QPointer<QObject> servidor(&api);
-    auto usuarios = llamarPara<QList<StaffUser>>(servidor, leerCuentasDelPersonal(api));
-    std::optional<QCoro::Task<Respuesta<PermissionCatalog>>> catalogo;
-    if (conCatalogo) catalogo.emplace(llamarPara<PermissionCatalog>(servidor, leerCatalogoDePermisos(api)));
-    Respuesta<QList<StaffUser>> u = co_await std::move(usuarios);
-    std::optional<Respuesta<PermissionCatalog>> c;
-    if (catalogo) c = co_await std::move(*catalogo);
-    u.relanzar();
-    LecturaDelPersonal lectura{std::move(u).entregar(), std::nullopt};
+    std::optional<QList<StaffUser>> usuarios;
+    std::optional<PermissionCatalog> catalogo;
+    std::vector<QCoro::Task<void>> lecturas;
+    lecturas.push_back(leerEn(leerCuentasDelPersonal(api), usuarios));
+    if (conCatalogo) lecturas.push_back(leerEn(leerCatalogoDePermisos(api), catalogo));
+    std::exception_ptr falloDelCatalogo;
+    try {
+        auto ambas = todas(std::move(lecturas));
+        co_await std::move(ambas);
+    } catch (...) {
+        // The users' failure comes first; the catalogue's only when the users were read.
+        if (!usuarios) throw;
+        falloDelCatalogo = std::current_exception();
+    }
     // The catalogue follows the users: a failed user list keeps the old catalogue too.
-    if (c && c->fallo()) throw CatalogoSinLeer(std::move(lectura.staff), c->fallo());
-    if (c) lectura.catalogo = std::move(*c).entregar();
+    if (falloDelCatalogo) throw CatalogoSinLeer(std::move(*usuarios), falloDelCatalogo);
+    LecturaDelPersonal lectura{std::move(*usuarios), std::move(catalogo)};
     co_return lectura;
 }
 

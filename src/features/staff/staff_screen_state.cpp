@@ -6,9 +6,9 @@
 #include "features/staff/permisos.h"
 #include "features/staff/staff_provider.h"
 
-namespace {} // namespace
-
-StaffScreenState::StaffScreenState(QObject *parent) : QObject(parent) {}
+StaffScreenState::StaffScreenState(QObject *parent) : QObject(parent), m_cambios(this) {
+    connect(&m_cambios, &Envio::changed, this, &StaffScreenState::changed);
+}
 
 StaffScreenState::~StaffScreenState() = default;
 
@@ -86,16 +86,11 @@ void StaffScreenState::cargar() {
 }
 
 QCoro::Task<void> StaffScreenState::cambiarActivo(QString id, bool activo) {
-    ++m_cambios;
-    emit changed();
     StaffProvider::Cambios c;
     c.active = activo;
-    auto cambio = llamarPara<void>(this, m_staff->updateStaff(std::move(id), std::move(c)));
+    auto cambio = m_cambios.correr(m_staff->updateStaff(std::move(id), std::move(c)));
     const Respuesta<void> r = co_await std::move(cambio);
-    if (!r.vigente()) co_return;
-    --m_cambios;
-    emit changed();
-    if (r.fallo()) emit aviso(sinPrefijoDeExcepcion(r.error()));
+    if (r.vigente() && r.fallo()) emit aviso(sinPrefijoDeExcepcion(r.error()));
 }
 
 void StaffScreenState::alternarActivo(const StaffUser &usuario) {

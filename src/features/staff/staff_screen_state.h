@@ -80,7 +80,7 @@ public:
     [[nodiscard]] EstadoDeCarga *carga() const;
     [[nodiscard]] bool vacio() const;
     [[nodiscard]] bool puedeGestionar() const;
-    [[nodiscard]] bool ocupado() const { return m_cambios > 0; }
+    [[nodiscard]] bool ocupado() const { return m_cambios.ocupado(); }
 
     // Whether the person passes the search.
     [[nodiscard]] static bool coincide(const StaffUser &u, const QString &busqueda);
@@ -106,6 +106,6 @@ private:
     QPointer<AuthProvider> m_auth;
     QList<QMetaObject::Connection> m_conexiones;
     QString m_busqueda;
-    int m_cambios = 0;
+    Envio m_cambios;
     Filas m_filas{this};
 };
