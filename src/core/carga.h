@@ -139,6 +139,18 @@ template <class T> QCoro::Task<Respuesta<T>> llamarPara(QPointer<QObject> dueno,
     }
 }
 
+// As llamarPara, and vigente only while `*sesion`, a counter of `dueno`'s that a clear moves on, still
+// holds what it held when the call started: the one session check of the pieces below.
+template <class T>
+QCoro::Task<Respuesta<T>> enLaSesionDe(QObject *dueno, const quint64 *sesion, QCoro::Task<T> llamada) {
+    const quint64 alEmpezar = *sesion;
+    auto espera = llamarPara<T>(QPointer<QObject>(dueno), std::move(llamada));
+    Respuesta<T> respuesta = co_await std::move(espera);
+    // Read only while the owner lives: the counter is its member.
+    if (respuesta.vigente() && *sesion != alEmpezar) co_return std::move(respuesta).caducada();
+    co_return respuesta;
+}
+
 // The load of a holder or a screen: busy while the latest load runs, loaded once one succeeded,
 // failed with the person's message. A newer load or a sign-out (limpiar) makes an older reply stale:
 // it is neither shown nor applied. The owner keeps one as a member and names its load in alCargar(),
@@ -194,11 +206,7 @@ public:
     // answer is vigente only while the owner lives and no limpiar() came meanwhile, so nothing is
     // applied or reloaded for a session that has ended. It does not make the load busy.
     template <class T> QCoro::Task<Respuesta<T>> enLaMismaSesion(QCoro::Task<T> llamada) {
-        const quint64 limpiezas = m_limpiezas;
-        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
-        Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.m_vigente) respuesta.m_vigente = limpiezas == m_limpiezas;
-        co_return respuesta;
+        return enLaSesionDe<T>(this, &m_limpiezas, std::move(llamada));
     }
 
     // As correr, and `aplicar` takes the value of a success that is still wanted before the piece
@@ -263,13 +271,11 @@ public:
     [[nodiscard]] bool ocupado() const { return m_enCurso > 0; }
 
     template <class T> QCoro::Task<Respuesta<T>> correr(QCoro::Task<T> llamada) {
-        const quint64 sesion = m_sesion;
         ++m_enCurso;
         emit changed();
-        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
+        auto espera = enLaSesionDe<T>(this, &m_sesion, std::move(llamada));
         Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.m_vigente && sesion != m_sesion) respuesta.m_vigente = false;
-        if (respuesta.m_vigente) {
+        if (respuesta.vigente()) {
             --m_enCurso;
             emit changed();
         }
@@ -279,11 +285,7 @@ public:
     // A further step of the form's (a check, a second request after the write): vigente only while the
     // form lives and no limpiar() came meanwhile. It does not make the form busy.
     template <class T> QCoro::Task<Respuesta<T>> enLaMismaSesion(QCoro::Task<T> llamada) {
-        const quint64 sesion = m_sesion;
-        auto espera = llamarPara<T>(QPointer<QObject>(this), std::move(llamada));
-        Respuesta<T> respuesta = co_await std::move(espera);
-        if (respuesta.m_vigente) respuesta.m_vigente = sesion == m_sesion;
-        co_return respuesta;
+        return enLaSesionDe<T>(this, &m_sesion, std::move(llamada));
     }
 
     // A sign-out: the writes under way come back stale (their answers are not applied) and none runs.
@@ -296,6 +298,18 @@ private:
     int m_enCurso = 0;
     quint64 m_sesion = 0;
 };
+
+// A step of a change the person made that is carried to its end whatever becomes of its session (sent
+// or queued, never lost): a step of `pieza` while one is given, vigente while that session lasts; with
+// none (the session already ended), for nobody, so nothing of the holder is touched after it.
+template <class T> QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *pieza, QCoro::Task<T> paso) {
+    if (pieza) {
+        auto espera = pieza->enLaMismaSesion(std::move(paso));
+        co_return co_await std::move(espera);
+    }
+    auto espera = llamarPara<T>(QPointer<QObject>(), std::move(paso));
+    co_return co_await std::move(espera);
+}
 
 void anotarRecargaFallida(const std::exception_ptr &fallo);
 

@@ -113,11 +113,12 @@ int main(int argc, char **argv) {
             return 2;
         v.pulsar(QStringLiteral("botonEmitirFactura"));
         QObject *hoja = nullptr;
-        QTest::qWaitFor(
+        // What the wait came to is read on the next line: the sheet, or none.
+        (void)QTest::qWaitFor(
             [&] { return (hoja = v.raiz->findChild<QObject *>(QStringLiteral("invoiceTypeSheet"))); }, 5000);
         if (!hoja) return 4;
         QQuickItem *raiz = nullptr;
-        QTest::qWaitFor([&] { return hoja->property("opened").toBool(); }, 5000);
+        if (!QTest::qWaitFor([&] { return hoja->property("opened").toBool(); }, 5000)) return 4;
         hoja->property("estado").value<QObject *>()->setProperty("tipo", QStringLiteral("DIAN"));
         QTest::qWait(300);
         raiz = hoja->property("contentItem").value<QQuickItem *>();

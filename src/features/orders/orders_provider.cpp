@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <type_traits>
 
 namespace {
 
@@ -156,33 +155,6 @@ QCoro::Task<DomiciliosLeidos> leerDomicilios(ApiClient &api, QString branchId) {
     DomiciliosLeidos leidos;
     leidos.pedidos = leerPedidos(reply, &leidos.huellas);
     co_return leidos;
-}
-
-// A step of a change the person made, awaited in the holder's session while `sesion` is given (the
-// answer is vigente while that session lasts), and for nobody once it ended: the change is still
-// carried to its end (sent or queued, never lost), but nothing of the holder is touched.
-template <class T> QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *sesion, QCoro::Task<T> paso) {
-    if (sesion) {
-        auto espera = sesion->enLaMismaSesion(std::move(paso));
-        co_return co_await std::move(espera);
-    }
-    std::exception_ptr fallo;
-    if constexpr (std::is_void_v<T>) {
-        try {
-            co_await std::move(paso);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        co_return Respuesta<void>(std::move(fallo), false);
-    } else {
-        std::optional<T> valor;
-        try {
-            valor = co_await std::move(paso);
-        } catch (...) {
-            fallo = std::current_exception();
-        }
-        co_return Respuesta<T>(std::move(valor), std::move(fallo), false);
-    }
 }
 
 const QString kNoEnviadoAun =
