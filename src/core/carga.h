@@ -303,12 +303,8 @@ private:
 // or queued, never lost): a step of `pieza` while one is given, vigente while that session lasts; with
 // none (the session already ended), for nobody, so nothing of the holder is touched after it.
 template <class T> QCoro::Task<Respuesta<T>> hastaElFinal(EstadoDeCarga *pieza, QCoro::Task<T> paso) {
-    if (pieza) {
-        auto espera = pieza->enLaMismaSesion(std::move(paso));
-        co_return co_await std::move(espera);
-    }
-    auto espera = llamarPara<T>(QPointer<QObject>(), std::move(paso));
-    co_return co_await std::move(espera);
+    return pieza ? pieza->enLaMismaSesion(std::move(paso))
+                 : llamarPara<T>(QPointer<QObject>(), std::move(paso));
 }
 
 void anotarRecargaFallida(const std::exception_ptr &fallo);

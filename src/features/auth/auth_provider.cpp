@@ -6,6 +6,7 @@
 #include "core/app_exceptions.h"
 #include "core/carga.h"
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/net/api_client.h"
 #include "core/platform/almacen_seguro.h"
 
@@ -51,7 +52,7 @@ Sesion leerSesion(const QJsonValue &reply) {
 bool mismaPersona(const QJsonObject &a, const QJsonObject &b) {
     const auto texto = [](const QJsonObject &o, const char *clave) -> std::optional<QString> {
         const QJsonValue v = o.value(QLatin1String(clave));
-        if (v.isUndefined() || v.isNull()) return std::nullopt;
+        if (!presente(v)) return std::nullopt;
         return textoDeJson(v);
     };
     const auto id = [&](const QJsonObject &o) {
@@ -118,7 +119,7 @@ std::optional<QString> AuthProvider::userId() const {
     if (!m_user) return std::nullopt;
     for (const char *clave : {"userId", "id"}) {
         const QJsonValue v = m_user->value(QLatin1String(clave));
-        if (!v.isUndefined() && !v.isNull()) return textoDeJson(v);
+        if (presente(v)) return textoDeJson(v);
     }
     return std::nullopt;
 }
@@ -126,7 +127,7 @@ std::optional<QString> AuthProvider::userId() const {
 std::optional<QString> AuthProvider::tenantId() const {
     if (!m_user) return std::nullopt;
     const QJsonValue v = m_user->value(QLatin1String("tenantId"));
-    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    if (!presente(v)) return std::nullopt;
     const QString texto = textoDeJson(v);
     if (texto.isEmpty()) return std::nullopt;
     return texto;
@@ -335,7 +336,7 @@ QCoro::Task<void> AuthProvider::fijarSecciones(QStringList claves) {
     const QJsonValue &reply = *r.siVigente();
     if (!reply.isObject()) throw DecodingException(QStringLiteral("La respuesta del servidor no es válida."));
     const QJsonValue guardadas = reply.toObject().value(QLatin1String("seccionesFijadas"));
-    if (!guardadas.isUndefined() && !guardadas.isNull() && !guardadas.isArray())
+    if (presente(guardadas) && !guardadas.isArray())
         throw DecodingException(
             QStringLiteral("La respuesta del servidor no trae la lista de secciones fijadas."));
     // After a sign-out there is no user to pin for: building one from the reply alone would sign

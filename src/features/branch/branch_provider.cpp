@@ -77,14 +77,11 @@ QCoro::Task<void> BranchProvider::createBranch(QString name, QString address, QS
     body.insert(QStringLiteral("name"), name);
     if (!address.isEmpty()) body.insert(QStringLiteral("address"), address);
     if (!city.isEmpty()) body.insert(QStringLiteral("city"), city);
-    auto alta = m_carga->enLaMismaSesion(crearSucursal(m_api, std::move(body)));
-    const Respuesta<void> creada = co_await std::move(alta);
-    creada.relanzar();
-    if (!creada.vigente()) co_return;
     // A failed reload is kept in the carga for the screen that shows the list; the branch exists
     // all the same.
-    auto recarga = m_carga->enLaMismaSesion(loadBranches());
-    co_await std::move(recarga);
+    auto alta = cambiarYRecargar<EstadoDeCarga, void>(*m_carga, crearSucursal(m_api, std::move(body)),
+                                                      [this] { return loadBranches(); });
+    co_await std::move(alta);
 }
 
 void BranchProvider::selectBranch(const QString &id) {

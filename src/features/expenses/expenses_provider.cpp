@@ -11,7 +11,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
-#include <exception>
 #include <functional>
 #include <utility>
 

@@ -5,7 +5,6 @@
 #include "core/tareas.h"
 #include "features/auth/auth_provider.h"
 
-#include <exception>
 #include <utility>
 
 namespace {

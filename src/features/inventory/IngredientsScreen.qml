@@ -153,7 +153,8 @@ PaginaBase {
             objectName: "vistaDeInsumos"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            vacia: estado.grupos.count === 0
+            // The groups another screen left are not this load's: its failure shows until it came once.
+            vacia: estado.grupos.count === 0 || !estado.carga.cargado
             textoVacio: "Sin categorías ni insumos todavía"
 
             ColumnasOLista {

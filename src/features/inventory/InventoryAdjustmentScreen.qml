@@ -92,14 +92,14 @@ PaginaBase {
             onTextChanged: estado.busqueda = text
         }
 
-        // Busy and failed only while no row is on show: a reload, or a failed one, keeps the counts in
-        // sight.
+        // Busy and failed until the stock came once (the rows another screen left are no count of
+        // it), then only while no row is on show: a reload, or a failed one, keeps the counts in sight.
         ListaConCarga {
             id: vistaDelConteo
             objectName: "vistaDelConteo"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            vacia: lista.count === 0
+            vacia: lista.count === 0 || !estado.carga.cargado
             textoVacio: "Sin insumos para contar"
 
             ListView {

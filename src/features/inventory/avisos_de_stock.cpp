@@ -1,6 +1,7 @@
 #include "features/inventory/avisos_de_stock.h"
 
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/net/socket_client.h"
 #include "features/auth/auth_provider.h"
 
@@ -13,19 +14,16 @@ namespace {
 
 const QString kTipo = QStringLiteral("inventory.low_stock");
 
-bool falta(const QJsonValue &v) {
-    return v.isUndefined() || v.isNull();
-}
-
 } // namespace
 
 std::optional<AvisoDeStock> AvisoDeStock::leer(const QJsonObject &evento) {
     const QJsonValue id = evento.value(QStringLiteral("ingredientId"));
-    if (falta(id)) return std::nullopt;
+    if (!presente(id)) return std::nullopt;
     const QJsonValue nombre = evento.value(QStringLiteral("ingredientName"));
     const QJsonValue stock = evento.value(QStringLiteral("currentStock"));
-    return AvisoDeStock{textoDeJson(id), falta(nombre) ? QStringLiteral("Un insumo") : textoDeJson(nombre),
-                        falta(stock) ? QString() : textoDeJson(stock)};
+    return AvisoDeStock{textoDeJson(id),
+                        !presente(nombre) ? QStringLiteral("Un insumo") : textoDeJson(nombre),
+                        !presente(stock) ? QString() : textoDeJson(stock)};
 }
 
 QString AvisoDeStock::quedan() const {

@@ -136,9 +136,7 @@ QCoro::Task<void> insumosYCategorias(InventoryProvider &inventario) {
 } // namespace
 
 QCoro::Task<void> IngredientsState::leerCatalogo() {
-    auto carga = m_carga.correr(insumosYCategorias(*m_inventory));
-    const Respuesta<void> r = co_await std::move(carga);
-    Q_UNUSED(r);
+    return cargarCatalogo(insumosYCategorias(*m_inventory));
 }
 
 QCoro::Task<void> IngredientsState::cargarCatalogo(QCoro::Task<void> carga) {

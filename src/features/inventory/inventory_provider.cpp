@@ -374,7 +374,7 @@ InventoryProvider::createMovement(QString branchId, QString ingredientId, QStrin
                                   });
     const QJsonValue reply = co_await std::move(envio);
     const QJsonValue aviso = reply.toObject().value(QStringLiteral("aviso"));
-    if (!reply.isObject() || aviso.isNull() || aviso.isUndefined()) co_return std::nullopt;
+    if (!reply.isObject() || !presente(aviso)) co_return std::nullopt;
     // The movement is booked: a notice that cannot be read is left out rather than reported as a
     // failure that would invite booking the movement again.
     try {

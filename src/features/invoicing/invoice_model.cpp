@@ -2,8 +2,6 @@
 
 #include "core/lectura_json.h"
 
-#include <QDateTime>
-
 InvoiceModel InvoiceModel::fromJson(const QJsonValue &json) {
     const LectorJson l(json, QStringLiteral("factura"));
     (void)l.texto("id");

@@ -40,16 +40,8 @@ Impresas &impresas() {
 const QString kLineasAgregadas = QStringLiteral("order.line.added");
 const QString kCerrado = QStringLiteral("order.closed");
 
-// A name on a ticket's title: a value that is not a text is left out rather than losing the ticket
-// over it (the dishes are what the kitchen needs).
-std::optional<QString> textoOpcionalDeComanda(const QJsonObject &o, QLatin1String clave) {
-    const QJsonValue v = o.value(clave);
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
 QList<OrderLineModel> lineasDe(const QJsonValue &valor) {
-    if (valor.isUndefined() || valor.isNull()) return {};
+    if (!presente(valor)) return {};
     if (!valor.isArray()) throw DecodingException(QStringLiteral("\"lines\" no es una lista."));
     QList<OrderLineModel> out;
     for (const QJsonValue &v : valor.toArray()) {
@@ -208,7 +200,7 @@ QDate KitchenDisplayState::ultimoDiaConsultable() const {
 }
 
 QDate KitchenDisplayState::diaSugerido() const {
-    return diaActual().first.addSecs(-86400).date();
+    return diaActual().first.addSecs(-kSegundosDelDia).date();
 }
 
 QDateTime KitchenDisplayState::primerDiaConsultableParaQml() const {
@@ -460,19 +452,20 @@ std::optional<KitchenDisplayState::Comanda> KitchenDisplayState::comandaDe(const
         const QJsonValue valor = evento.value(QLatin1String("order"));
         if (!valor.isObject()) throw DecodingException(QStringLiteral("\"order\" no es un objeto."));
         const QJsonObject pedido = valor.toObject();
-        // The table as the order itself names it: the nested table first.
+        // The table as the order itself names it: the nested table first. A name that is not a text
+        // is left out rather than losing the ticket over it (the dishes are what the kitchen needs).
         std::optional<QString> mesa;
         if (const QJsonValue t = pedido.value(QLatin1String("table")); t.isObject())
-            mesa = textoOpcionalDeComanda(t.toObject(), QLatin1String("name"));
+            mesa = textoOpcional(t.toObject().value(QLatin1String("name")));
         else
-            mesa = textoOpcionalDeComanda(pedido, QLatin1String("tableName"));
+            mesa = textoOpcional(pedido.value(QLatin1String("tableName")));
         Comanda c;
         if (const QJsonValue id = pedido.value(QLatin1String("id")); id.isString()) c.orderId = id.toString();
         const QJsonValue numero = pedido.value(QLatin1String("orderNumber"));
         c.numero = numero.isDouble() && numero.toDouble() == double(numero.toInt()) ? numero.toInt() : 0;
-        c.titulo = channelReceiptLabel(textoOpcionalDeComanda(pedido, QLatin1String("channel")),
-                                       textoOpcionalDeComanda(pedido, QLatin1String("customerName")),
-                                       textoOpcionalDeComanda(pedido, QLatin1String("platformName")), mesa);
+        c.titulo = channelReceiptLabel(textoOpcional(pedido.value(QLatin1String("channel"))),
+                                       textoOpcional(pedido.value(QLatin1String("customerName"))),
+                                       textoOpcional(pedido.value(QLatin1String("platformName"))), mesa);
         c.lineas = lineasDe(pedido.value(QLatin1String("lines")));
         return c;
     }

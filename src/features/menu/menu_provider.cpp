@@ -179,8 +179,8 @@ QCoro::Task<void> MenuProvider::loadAll() {
     const Respuesta<CartaLeida> r = co_await std::move(lectura);
     r.relanzar();
     // A load overtaken by a newer one applies nothing, but its caller still hears the failure.
-    if (r.siVigente() && r.siVigente()->falloDeProductos)
-        std::rethrow_exception(r.siVigente()->falloDeProductos);
+    if (const CartaLeida &leida = r.entregar(); leida.falloDeProductos)
+        std::rethrow_exception(leida.falloDeProductos);
     // Only the answer shown becomes the copy: a late one of an older load, or of the session before a
     // sign-out, must not replace it.
     if (!r.vigente() || !dueno || !r.siVigente()->respuestas) co_return;

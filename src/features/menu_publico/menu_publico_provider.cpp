@@ -2,13 +2,12 @@
 
 #include "core/app_exceptions.h"
 #include "core/json_ordenado.h"
-#include "core/logging.h"
+#include "core/lectura_json.h"
 #include "core/net/api_client.h"
 #include "core/net/server_address.h"
 #include "features/auth/auth_provider.h"
 
 #include <QJsonArray>
-#include <exception>
 
 ObjetoJsonOrdenado CambiosDelMenu::cuerpo() const {
     ObjetoJsonOrdenado body;
@@ -99,7 +98,7 @@ QCoro::Task<std::optional<QString>> MenuPublicoProvider::subir(QString ruta, QSt
         throw DecodingException(
             QStringLiteral("La respuesta del servidor a la subida de la imagen no es válida."));
     const QJsonValue url = reply.toObject().value(clave);
-    if (url.isUndefined() || url.isNull()) co_return std::nullopt;
+    if (!presente(url)) co_return std::nullopt;
     if (!url.isString())
         throw DecodingException(
             QStringLiteral("La respuesta del servidor a la subida de la imagen no es válida."));

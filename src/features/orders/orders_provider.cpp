@@ -3,6 +3,7 @@
 #include "core/fechas.h"
 #include "core/formas_de_pago.h"
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/lista_para_qml.h"
 #include "core/logging.h"
 #include "core/money.h"
@@ -416,7 +417,7 @@ QCoro::Task<Respuesta<bool>> OrdersProvider::detrasDeLaCola(QString destino) {
     Respuesta<bool> r = co_await std::move(espera);
     if (r.fallo()) {
         qCWarning(lcOrders) << "no se leyó la cola antes de enviar a" << destino << ":" << r.error();
-        co_return Respuesta<bool>(false, nullptr, true);
+        co_return Respuesta<bool>(false, nullptr, r.vigente());
     }
     co_return r;
 }
@@ -921,7 +922,7 @@ void OrdersProvider::aplicarEvento(const QJsonObject &event) {
         const QString orderId = textoDeEvento(event, QLatin1String("orderId"));
         const QJsonValue s = event.value(QLatin1String("status"));
         QString status = estados::kCerrado;
-        if (!s.isUndefined() && !s.isNull()) status = textoDeEvento(event, QLatin1String("status"));
+        if (presente(s)) status = textoDeEvento(event, QLatin1String("status"));
         const bool abierto = m_orders->quitar(orderId);
         m_lineasDelServidor.remove(orderId);
         const bool enDomicilios = std::any_of(m_domicilios.cbegin(), m_domicilios.cend(),

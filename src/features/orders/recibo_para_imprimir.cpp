@@ -3,8 +3,6 @@
 #include "core/lectura_json.h"
 #include "features/orders/order_model.h"
 
-#include <optional>
-
 QJsonObject reciboParaImprimir(const QJsonObject &receipt) {
     QJsonObject copia = receipt;
     copia.insert(QStringLiteral("tableName"),

@@ -498,7 +498,7 @@ QCoro::Task<void> PaymentSheetState::pagar() {
         std::all_of(pagos.begin(), pagos.end(), [](const PagoAEnviar &p) { return p.method == kCortesia; });
     const double vuelto = r.vuelto();
 
-    auto registro = m_cobro.enLaMismaSesion(registrarEn(m_orders, m_orderId, pagos));
+    auto registro = m_pasos.enLaMismaSesion(registrarEn(m_orders, m_orderId, pagos));
     const Respuesta<ResultadoDelCobro> registrado = co_await std::move(registro);
     // Closed meanwhile: the registration stands, but nothing more is shown, printed or offered.
     if (!registrado.vigente() || !m_mostrada) co_return;
@@ -551,7 +551,7 @@ QCoro::Task<void> PaymentSheetState::pagar() {
 
     // From here on the sheet may close ("Continuar") and go: the receipt still prints.
     QPointer<ImpresoraDeRecibos> impresora = m_impresora;
-    auto lectura = m_cobro.enLaMismaSesion(reciboDe(m_orders, m_orderId));
+    auto lectura = m_pasos.enLaMismaSesion(reciboDe(m_orders, m_orderId));
     const Respuesta<std::optional<QJsonObject>> leido = co_await std::move(lectura);
     // The sheet stays done without a receipt or its button.
     if (leido.fallo()) qCInfo(lcCobro) << "no se pudo leer el recibo:" << leido.error();
@@ -580,14 +580,14 @@ QCoro::Task<void> PaymentSheetState::imprimir(bool automatico) {
     } else {
         bool imprimir = true;
         if (automatico) {
-            auto consulta = m_impresion.enLaMismaSesion(impresora->hayImpresoraDeRecibos());
+            auto consulta = m_pasos.enLaMismaSesion(impresora->hayImpresoraDeRecibos());
             const Respuesta<bool> hay = co_await std::move(consulta);
             if (!hay.vigente()) co_return;
             if (hay.fallo()) fallo = hay.error();
             imprimir = hay.siVigente() && *hay.siVigente();
         }
         if (!fallo && imprimir && impresora && m_mostrada) {
-            auto impresion = m_impresion.enLaMismaSesion(impresora->printReceipt(copia));
+            auto impresion = m_pasos.enLaMismaSesion(impresora->printReceipt(copia));
             const Respuesta<void> impreso = co_await std::move(impresion);
             if (!impreso.vigente()) co_return;
             if (impreso.fallo()) fallo = impreso.error();
@@ -605,7 +605,7 @@ QCoro::Task<void> PaymentSheetState::imprimir(bool automatico) {
 QCoro::Task<void> PaymentSheetState::abrirVinculo() {
     if (hecho() || m_vinculando) co_return;
     m_vinculando = true;
-    auto busqueda = m_vinculo.enLaMismaSesion(buscarEn(m_customers, QString()));
+    auto busqueda = m_pasos.enLaMismaSesion(buscarEn(m_customers, QString()));
     const Respuesta<void> r = co_await std::move(busqueda);
     if (!r.vigente()) co_return;
     m_vinculando = false;
@@ -618,7 +618,7 @@ QCoro::Task<void> PaymentSheetState::abrirVinculo() {
 }
 
 QCoro::Task<void> PaymentSheetState::buscar(QString texto) {
-    auto busqueda = m_vinculo.enLaMismaSesion(buscarEn(m_customers, texto));
+    auto busqueda = m_pasos.enLaMismaSesion(buscarEn(m_customers, texto));
     const Respuesta<void> r = co_await std::move(busqueda);
     if (r.vigente() && r.fallo() && m_mostrada)
         emit aviso(QStringLiteral("No se pudo vincular: ") + r.error());
@@ -630,7 +630,7 @@ QCoro::Task<void> PaymentSheetState::vincularCon(QString customerId) {
     for (const CustomerModel &c : m_customers->customers())
         if (c.id() == customerId) cliente = c;
     if (!cliente) co_return;
-    auto vinculo = m_vinculo.enLaMismaSesion(vincularEn(m_orders, m_orderId, customerId));
+    auto vinculo = m_pasos.enLaMismaSesion(vincularEn(m_orders, m_orderId, customerId));
     const Respuesta<void> r = co_await std::move(vinculo);
     if (!r.vigente() || !m_mostrada) co_return;
     if (r.fallo()) {

@@ -315,10 +315,7 @@ private:
     bool m_mostrada = true;
     bool m_vinculando = false;
     Clientes m_clientes;
-    // The payments' registration and the receipt read after it.
-    Envio m_cobro;
-    // The sheet's own prints of the receipt.
-    Envio m_impresion;
-    // The customer search and the link of one to the order.
-    Envio m_vinculo;
+    // The sheet's steps with the server and the printer (the payments and the receipt read after
+    // them, the receipt's prints, the customer search and link): none is applied once it is gone.
+    Envio m_pasos;
 };

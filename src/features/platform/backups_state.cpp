@@ -124,8 +124,7 @@ QCoro::Task<LecturaDeCopias> pedirLasCopias(QPointer<ApiClient> api) {
 // The new copy's name; "" when the server made it and said so (2xx) but its reply did not read.
 QCoro::Task<QString> hacerUnaCopia(QPointer<ApiClient> api) {
     if (!api) throw AppException(consola::kSinServidor);
-    auto pedido =
-        consola::pedir<QJsonValue>(api, api->post(QStringLiteral("/platform/backups"), QJsonObject{}));
+    auto pedido = consola::pedir<QJsonValue>(api->post(QStringLiteral("/platform/backups"), QJsonObject{}));
     QJsonValue respuesta;
     try {
         respuesta = co_await std::move(pedido);
@@ -140,7 +139,7 @@ QCoro::Task<QByteArray> bajarUnaCopia(QPointer<ApiClient> api, QString nombre) {
     if (!api) throw AppException(consola::kSinServidor);
     // A name no file can take fails here, before anything is asked of the server.
     (void)descargas::nombreSeguro(nombre);
-    auto pedido = consola::pedir<QByteArray>(api, api->getBytes(BackupsState::rutaDeDescarga(nombre)));
+    auto pedido = consola::pedir<QByteArray>(api->getBytes(BackupsState::rutaDeDescarga(nombre)));
     co_return co_await std::move(pedido);
 }
 

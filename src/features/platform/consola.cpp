@@ -6,7 +6,7 @@ namespace consola {
 
 QCoro::Task<QJsonValue> leer(QPointer<ApiClient> api, QString ruta) {
     if (!api) throw AppException(kSinServidor);
-    auto pedido = pedir<QJsonValue>(api, api->get(std::move(ruta)));
+    auto pedido = pedir<QJsonValue>(api->get(std::move(ruta)));
     co_return co_await std::move(pedido);
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 #include "core/app_exceptions.h"
-#include "core/carga.h"
 #include "core/net/api_client.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QJsonValue>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -20,9 +18,9 @@ inline const QString kSinConexion = QStringLiteral("No hay conexión con el serv
 
 inline const QString kSinServidor = QStringLiteral("El servidor no está disponible.");
 
-// Awaits `llamada`, a request of `api`'s: no answer fails as a NetworkException that says
+// Awaits `llamada`, a request to the server: no answer fails as a NetworkException that says
 // kSinConexion; any other failure as it came. It touches no owner, so it needs no piece.
-template <class T> QCoro::Task<T> pedir([[maybe_unused]] QPointer<ApiClient> api, QCoro::Task<T> llamada) {
+template <class T> QCoro::Task<T> pedir(QCoro::Task<T> llamada) {
     try {
         co_return co_await std::move(llamada);
     } catch (const NetworkException &) {

@@ -255,7 +255,7 @@ QDateTime CreatePromotionState::diaParaElCalendario(bool delInicio) const {
     const QDateTime dia = actual.isValid() ? actual.toLocalTime() : reloj::ahora();
     const QDate acotado =
         std::clamp(dia.date(), primerDia().toLocalTime().date(), ultimoDia().toLocalTime().date());
-    return QDateTime(acotado, QTime(12, 0));
+    return mediodia(acotado);
 }
 
 void CreatePromotionState::elegirInicio(const QDateTime &dia) {

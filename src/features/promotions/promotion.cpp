@@ -20,13 +20,13 @@ QString objetivoDe(const QJsonObject &o) {
     const QJsonValue categoria = o.value(QLatin1String("category"));
     if (categoria.isObject()) {
         const QJsonValue nombre = categoria.toObject().value(QLatin1String("name"));
-        if (!nombre.isUndefined() && !nombre.isNull()) return textoDeJson(nombre);
+        if (presente(nombre)) return textoDeJson(nombre);
     }
     QStringList nombres;
     for (const QJsonValue &fila : o.value(QLatin1String("products")).toArray()) {
         const QJsonValue nombre =
             fila.toObject().value(QLatin1String("product")).toObject().value(QLatin1String("name"));
-        if (nombre.isUndefined() || nombre.isNull()) continue;
+        if (!presente(nombre)) continue;
         if (QString texto = textoDeJson(nombre); !texto.isEmpty()) nombres << texto;
     }
     if (nombres.size() <= 3) return nombres.join(QStringLiteral(", "));
@@ -164,10 +164,11 @@ double Promotion::descuentoDeLinea(int quantity, double unitPrice) const {
 }
 
 double redondearACentavos(double x) {
+    // The scaled double is rounded, as the server rounds a discounted price, not the exact decimal the
+    // double holds: 10% off 1.05 is 0.11 on both sides (the exact value, 0.10499..., would give 0.10).
     // A price that is not a number stays as it is: the engine's callers test for it.
-    if (!std::isfinite(x)) return x;
-    return Money::deUnidadesMenores(Money::aUnidadesMenores(x, Money::kDecimalesDePrecios),
-                                    Money::kDecimalesDePrecios);
+    const double escala = std::pow(10.0, Money::kDecimalesDePrecios);
+    return std::round(x * escala) / escala;
 }
 
 QString nombreDeDias(const QList<int> &weekdays) {

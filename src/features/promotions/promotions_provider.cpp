@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
-#include <exception>
 
 namespace {
 

@@ -26,7 +26,7 @@ public:
     [[nodiscard]] QJsonValue valor(const char *clave) const { return m_o.value(QLatin1String(clave)); }
     [[nodiscard]] bool tiene(const char *clave) const {
         const QJsonValue v = valor(clave);
-        return !v.isUndefined() && !v.isNull();
+        return presente(v);
     }
     [[noreturn]] void fallar(const QString &que) const {
         QString nombre = QString::fromUtf8(m_registro);
@@ -45,7 +45,7 @@ public:
     }
     [[nodiscard]] std::optional<QString> textoOpcional(const char *clave) const {
         const QJsonValue v = valor(clave);
-        if (v.isUndefined() || v.isNull()) return std::nullopt;
+        if (!presente(v)) return std::nullopt;
         if (!v.isString()) fallarClave(clave, "no es un texto");
         return v.toString();
     }
@@ -58,12 +58,12 @@ public:
     }
     void exigirTextoOpcional(const char *clave) const {
         const QJsonValue v = valor(clave);
-        if (!v.isUndefined() && !v.isNull() && !v.isString()) fallarClave(clave, "no es un texto");
+        if (presente(v) && !v.isString()) fallarClave(clave, "no es un texto");
     }
 
     [[nodiscard]] bool flag(const char *clave) const {
         const QJsonValue v = valor(clave);
-        if (v.isUndefined() || v.isNull()) return false;
+        if (!presente(v)) return false;
         if (!v.isBool()) fallarClave(clave, "no es verdadero o falso");
         return v.toBool();
     }
@@ -79,7 +79,7 @@ public:
     // else fails.
     [[nodiscard]] int cuenta(const char *clave) const {
         const QJsonValue v = valor(clave);
-        if (v.isUndefined() || v.isNull()) return 0;
+        if (!presente(v)) return 0;
         if (!v.isDouble()) fallarClave(clave, "no es un número");
         const double d = std::trunc(v.toDouble());
         if (!std::isfinite(d)) return 0;
@@ -93,7 +93,7 @@ public:
     // Missing or null is none; anything else is a lenient number.
     [[nodiscard]] std::optional<double> numOpcional(const char *clave) const {
         const QJsonValue v = valor(clave);
-        if (v.isUndefined() || v.isNull()) return std::nullopt;
+        if (!presente(v)) return std::nullopt;
         return numero(v);
     }
 

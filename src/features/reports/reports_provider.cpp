@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QPointer>
 #include <QVariantMap>
 #include <exception>
 #include <memory>

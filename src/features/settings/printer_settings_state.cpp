@@ -83,7 +83,7 @@ QCoro::Task<QStringList> PrinterSettingsState::instaladas() {
 
 // A listing that fails leaves the choice empty: the card is still shown and can be saved.
 QCoro::Task<void> PrinterConfigCardState::listar(QCoro::Task<QStringList> lista) {
-    auto listado = m_listado.enLaMismaSesion(std::move(lista));
+    auto listado = m_pasos.enLaMismaSesion(std::move(lista));
     const Respuesta<QStringList> r = co_await std::move(listado);
     if (r.fallo()) qCWarning(lcPrinting).noquote() << "No se listaron las impresoras:" << r.error();
     if (!r.vigente()) co_return;
@@ -93,18 +93,17 @@ QCoro::Task<void> PrinterConfigCardState::listar(QCoro::Task<QStringList> lista)
 }
 
 QCoro::Task<void> PrinterConfigCardState::imprimirPrueba(QCoro::Task<void> impresion) {
-    auto prueba = m_prueba.correr(std::move(impresion));
+    auto prueba = m_pasos.correr(std::move(impresion));
     const Respuesta<void> r = co_await std::move(prueba);
     if (r.fallo()) qCInfo(lcPrinting).noquote() << "La prueba de impresión falló:" << r.error();
     if (r.vigente()) emit aviso(r.fallo() ? r.error() : QStringLiteral("Prueba enviada"));
 }
 
-PrinterConfigCardState::PrinterConfigCardState(QObject *parent)
-    : QObject(parent), m_listado(this), m_prueba(this) {}
+PrinterConfigCardState::PrinterConfigCardState(QObject *parent) : QObject(parent), m_pasos(this) {}
 
 PrinterConfigCardState::PrinterConfigCardState(PrinterSettingsState &ajustes,
                                                PrinterSettingsState::Impresora impresora, QObject *parent)
-    : QObject(parent), m_ajustes(&ajustes), m_impresora(impresora), m_listado(this), m_prueba(this) {}
+    : QObject(parent), m_ajustes(&ajustes), m_impresora(impresora), m_pasos(this) {}
 
 PrinterConfigCardState::~PrinterConfigCardState() = default;
 

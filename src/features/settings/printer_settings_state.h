@@ -153,6 +153,5 @@ private:
     std::optional<QString> m_nombre;
     bool m_cargada = false;
     // The system's answers are the card's only while it is shown.
-    Envio m_listado;
-    Envio m_prueba;
+    Envio m_pasos;
 };

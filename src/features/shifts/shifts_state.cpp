@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <algorithm>
 
-namespace {} // namespace
-
 ShiftsState::ShiftsState(QObject *parent) : QObject(parent) {}
 
 ShiftsState::~ShiftsState() = default;

@@ -104,7 +104,7 @@ PermissionCatalog PermissionCatalog::fromJson(const QJsonValue &json) {
         l.listaOpcional("permissions"), QStringLiteral("lista de permisos"), &PermissionDef::fromJson);
     QHash<QString, QStringList> defaults;
     const QJsonValue rd = l.valor("roleDefaults");
-    if (!rd.isUndefined() && !rd.isNull()) {
+    if (presente(rd)) {
         if (!rd.isObject()) l.fallar(QStringLiteral("\"roleDefaults\" no es un objeto"));
         const QJsonObject o = rd.toObject();
         for (auto it = o.begin(); it != o.end(); ++it) {

@@ -683,6 +683,24 @@ private slots:
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
     }
 
+    // The catalogue another screen left in the holder is no answer to this screen's load: its failed
+    // first load still says why.
+    void aFailedFirstLoadShowsOverWhatAnotherScreenLeft() {
+        QVERIFY(esperar(inventario().loadIngredientCategories()).ok());
+        QVERIFY(esperar(inventario().loadIngredients()).ok());
+        QVERIFY(!inventario().ingredients().isEmpty());
+        for (const char *ruta : {"/inventory/ingredients", "/inventory/ingredient-categories"})
+            b.script({{"method", "GET"},
+                      {"path", ruta},
+                      {"status", 500},
+                      {"body", QJsonObject{{"message", "Base de datos caída"}}},
+                      {"times", 1}});
+        abrir(1280, 900, false);
+        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
+        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
+                 QStringLiteral("Base de datos caída"));
+    }
+
     // The form sends only a complete ingredient, closes once stored and the catalogue shows it.
     void createAnIngredient_data() {
         QTest::addColumn<QString>("nombre");

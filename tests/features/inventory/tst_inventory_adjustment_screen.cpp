@@ -467,6 +467,22 @@ private slots:
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
     }
 
+    // The stock another screen left in the holder is no count of this screen's: its failed first load
+    // still says why instead of offering those rows to count against.
+    void aFailedFirstLoadShowsOverWhatAnotherScreenLeft() {
+        QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).ok());
+        QVERIFY(!inventario().stock().isEmpty());
+        b.script({{"method", "GET"},
+                  {"path", "/inventory/stock"},
+                  {"status", 500},
+                  {"body", QJsonObject{{"message", "Base de datos caída"}}},
+                  {"times", 1}});
+        abrir(false);
+        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
+        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
+                 QStringLiteral("Base de datos caída"));
+    }
+
     // With no branch chosen there is nothing to count: the state does not wait for a load that never
     // starts, and its page shows the empty text instead of spinning.
     void withoutABranchNothingIsLoaded() {

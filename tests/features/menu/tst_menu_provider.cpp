@@ -410,6 +410,27 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(copia->toUtf8()).array().size(), kCategorias.size());
     }
 
+    // An overtaken load applies nothing, yet the one who started it still hears that its products
+    // could not be read.
+    void anOvertakenLoadStillReportsItsUnreadableProducts() {
+        const QString vieja =
+            b.script({{"method", "GET"},
+                      {"path", "/menu/products"},
+                      {"hold", true},
+                      {"times", 1},
+                      {"body", QJsonArray{QJsonObject{{"id", "p"}, {"name", "P"}, {"station", "BAR"}}}}});
+        auto primera = std::make_shared<Resultado<void>>();
+        auto carga = detalle::correr<void>(menu->loadAll(), primera, {});
+        QTRY_COMPARE(b.held(vieja), 1);
+        QVERIFY(esperar(menu->loadAll()).ok());
+        QCOMPARE(b.release(vieja), 1);
+        QTRY_VERIFY(primera->terminado);
+        QVERIFY(primera->lanzo<DecodingException>());
+        QCOMPARE(ids(menu->categories()), kCategorias);
+        QCOMPARE(ids(menu->products()), kProductos);
+        QVERIFY(!menu->loading());
+    }
+
     void categoryWrites() {
         cargar();
         const auto creada = esperar(menu->createCategory(QStringLiteral("Entradas")));

@@ -71,6 +71,10 @@ private slots:
         QTest::newRow("1.005 is just below the half in double precision") << 1.005 << 1.0;
         QTest::newRow("a negative half goes away from zero too") << -0.125 << -0.13;
         QTest::newRow("whole amounts stay") << 10500.0 << 10500.0;
+        // The scaled value is rounded, as the server does: the doubles nearest 0.105 and 0.425 lie
+        // just below the half, and still go up.
+        QTest::newRow("0.105 rounds up as the server's does") << 0.105 << 0.11;
+        QTest::newRow("a quarter of 1.70 rounds up as the server's does") << 1.70 * 0.25 << 0.43;
     }
     void redondearACentavos() {
         QFETCH(double, x);
