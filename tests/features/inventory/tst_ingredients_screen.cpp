@@ -699,6 +699,7 @@ private slots:
         QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
         QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
                  QStringLiteral("Base de datos caída"));
+        capturar(QStringLiteral("fallo-de-carga-insumos.png"));
     }
 
     // The form sends only a complete ingredient, closes once stored and the catalogue shows it.
