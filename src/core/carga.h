@@ -53,7 +53,6 @@ public:
 
 protected:
     friend class EstadoDeCarga;
-    friend class Envio;
     BaseDeRespuesta() = default;
     BaseDeRespuesta(std::exception_ptr fallo, bool vigente) : m_fallo(std::move(fallo)), m_vigente(vigente) {}
 
@@ -175,9 +174,11 @@ public:
     // What the screen shows: the latest load runs, or the first is awaited.
     [[nodiscard]] bool ocupado() const { return m_ocupado || m_pendiente; }
     // Some load started since the last clear still runs (the latest, or an older one whose answer
-    // will not be applied): not yet while the first is only awaited. A holder's own busy flag, and
-    // the reason not to start another.
+    // will not be applied): not yet while the first is only awaited. A holder's own busy flag.
     [[nodiscard]] bool enCurso() const { return m_enVuelo > 0; }
+    // The latest load runs: the reason not to start the same one again. An older one overtaken does
+    // not count, so "Reintentar" after a failed newer load is not held up by a slow older one.
+    [[nodiscard]] bool laUltimaCorre() const { return m_ocupado; }
     [[nodiscard]] bool cargado() const { return m_cargado; }
     [[nodiscard]] const QString &error() const { return m_error; }
     [[nodiscard]] bool fallida() const { return !m_error.isEmpty(); }

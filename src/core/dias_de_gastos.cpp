@@ -12,6 +12,6 @@ QString dayLabel(const QDateTime &instante, const QDateTime &ahora) {
     const QString texto = diaConMesYAnio(d);
     const QDateTime local = ahora.toLocalTime();
     if (d == local.date()) return QStringLiteral("Hoy · ") + texto;
-    if (d == local.addSecs(-24 * 3600).date()) return QStringLiteral("Ayer · ") + texto;
+    if (d == local.addSecs(-kSegundosDelDia).date()) return QStringLiteral("Ayer · ") + texto;
     return texto;
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/json_numeros.h"
+#include "core/lectura_json.h"
 #include "core/platform/preferencias.h"
 
 #include <QJsonArray>
@@ -32,10 +33,7 @@ PrinterConfig PrinterConfig::fromJson(const QJsonObject &json) {
     const auto fallar = [](const QString &que) {
         throw DecodingException(QStringLiteral("Configuración de impresora ilegible: ") + que + u'.');
     };
-    const auto presente = [&](const char *clave) {
-        const QJsonValue v = json.value(QLatin1String(clave));
-        return !v.isUndefined() && !v.isNull();
-    };
+    const auto presente = [&](const char *clave) { return ::presente(json.value(QLatin1String(clave))); };
     const auto textoOpcional = [&](const char *clave) -> std::optional<QString> {
         if (!presente(clave)) return std::nullopt;
         const QJsonValue v = json.value(QLatin1String(clave));

@@ -21,7 +21,7 @@ const EstiloDeTexto kDerechaNegrita{Alineacion::derecha, true, 1, 1};
 // An amount as printed: a number (or a decimal text) in the tenant's money format; any other text
 // as it came, so a surprise from the server still reaches the paper.
 QString montoImpreso(const QJsonValue &valor) {
-    if (valor.isUndefined() || valor.isNull()) return {};
+    if (!presente(valor)) return {};
     if (const std::optional<double> n = leerNumero(valor)) return Money::format(*n);
     return textoDeJson(valor);
 }

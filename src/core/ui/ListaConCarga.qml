@@ -30,6 +30,9 @@ ColumnLayout {
     property real margenIzquierdo: 12
     property real margenDerecho: 12
     property real margenVertical: 12
+    // False where the session may no longer load it: the strip's "Reintentar" does nothing, and the
+    // rows kept stay in reach.
+    property bool reintentable: true
     default property alias dentro: zona.data
 
     spacing: 0
@@ -52,6 +55,7 @@ ColumnLayout {
         Layout.topMargin: marco.margenVertical
         Layout.bottomMargin: marco.margenVertical
         active: marco.conFranja
+        enabled: marco.reintentable
         visible: active && marco.carga !== null && marco.carga.fallida && !marco.carga.ocupado
         sourceComponent: FranjaDeFallo {}
         onLoaded: (franja.item as FranjaDeFallo).carga = Qt.binding(() => marco.carga)

@@ -236,12 +236,13 @@ QCoro::Task<void> AjustarImagenState::esperarElRecorte(ImagenDecodificada imagen
     auto espera = llamarPara<Recorte>(QPointer<QObject>(this), recortarAparte(std::move(imagen), rect));
     const Respuesta<Recorte> r = co_await std::move(espera);
     if (!r.vigente()) co_return;
-    const QString problema = r.siVigente() ? r.siVigente()->problema : mensajeDeError(r.fallo());
-    if (problema.isEmpty()) {
-        emit listo(r.siVigente()->bytes);
+    const Recorte *recorte = r.siVigente();
+    const QString problema = recorte ? recorte->problema : mensajeDeError(r.fallo());
+    if (recorte && problema.isEmpty()) {
+        emit listo(recorte->bytes);
         co_return;
     }
     m_recortando = false;
     emit changed();
-    emit fallo(problema);
+    emit fallo(problema.isEmpty() ? imagenes::kNoSePudoLeer : problema);
 }

@@ -101,7 +101,7 @@ PaginaBase {
             margenDerecho: 8
             margenVertical: 0
             // A session that lost the role retries nothing.
-            enabled: pantalla.puedeVer
+            reintentable: pantalla.puedeVer
 
             // A failed load says so above; it does not claim the range is empty.
             Label {

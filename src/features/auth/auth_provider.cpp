@@ -96,9 +96,7 @@ QStringList AuthProvider::seccionesFijadas() const {
 
 std::optional<QString> AuthProvider::role() const {
     if (!m_user) return std::nullopt;
-    const QJsonValue v = m_user->value(QLatin1String("role"));
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
+    return textoOpcional(m_user->value(QLatin1String("role")));
 }
 
 QString AuthProvider::businessName() const {

@@ -9,8 +9,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QJsonObject>
-#include <algorithm>
-#include <exception>
 
 namespace {
 

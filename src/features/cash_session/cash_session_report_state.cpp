@@ -49,7 +49,9 @@ QList<FilaDeDesglose> desglose(const QJsonArray &filas) {
         const std::optional<double> n = leerNumero(o.value(QLatin1String("count")));
         const qint64 veces = n ? std::llround(*n) : 0;
         QString linea = kRaya;
-        if (d && n) linea = Money::format(Money::deUnidadesMenores(Money::aUnidadesMenores(*d) * veces));
+        if (d && n)
+            linea = Money::format(
+                Money::deUnidadesMenores(Money::productoDeUnidades(Money::aUnidadesMenores(*d), veces)));
         out.push_back({d ? Money::format(*d) : kRaya,
                        QStringLiteral("× ") + cuenta(o.value(QLatin1String("count"))), linea});
     }
@@ -142,7 +144,7 @@ bool CashSessionReportState::estaDescuadrada(std::optional<double> diferencia) {
 }
 
 void CashSessionReportState::cargar() {
-    if (m_carga.enCurso() || m_informe || !m_cajas || m_sessionId.isEmpty()) return;
+    if (m_carga.laUltimaCorre() || m_informe || !m_cajas || m_sessionId.isEmpty()) return;
     leer();
 }
 
@@ -159,11 +161,10 @@ void CashSessionReportState::mostrar(const QJsonObject &informe) {
                         fechaDelInforme(sesion.value(QLatin1String("openedAt")).toString()) +
                         QStringLiteral(" por ") + textoDeValor(sesion.value(QLatin1String("openedByName")));
     const QJsonValue cerrada = sesion.value(QLatin1String("closedAt"));
-    m_lineaDeCierre = cerrada.isNull() || cerrada.isUndefined()
-                          ? QStringLiteral("Caja todavía abierta")
-                          : QStringLiteral("Cerrada ") + fechaDelInforme(cerrada.toString()) +
-                                QStringLiteral(" por ") +
-                                textoDeValor(sesion.value(QLatin1String("closedByName")));
+    m_lineaDeCierre = !presente(cerrada) ? QStringLiteral("Caja todavía abierta")
+                                         : QStringLiteral("Cerrada ") + fechaDelInforme(cerrada.toString()) +
+                                               QStringLiteral(" por ") +
+                                               textoDeValor(sesion.value(QLatin1String("closedByName")));
 
     const QJsonObject apertura = parte(informe, "opening");
     m_montoDeApertura = textoDeMonto(apertura.value(QLatin1String("amount")));

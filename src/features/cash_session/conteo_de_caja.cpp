@@ -2,26 +2,6 @@
 
 #include "core/money.h"
 
-#include <limits>
-
-namespace {
-
-// a * b, held at the ends of qint64 instead of wrapping into a wrong total.
-qint64 productoAcotado(qint64 a, qint64 b) {
-    qint64 out = 0;
-    if (__builtin_mul_overflow(a, b, &out))
-        return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return out;
-}
-qint64 sumaAcotada(qint64 a, qint64 b) {
-    qint64 out = 0;
-    if (__builtin_add_overflow(a, b, &out))
-        return b < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return out;
-}
-
-} // namespace
-
 const MontoDeCaja &MontoDeCaja::vacio() {
     static const MontoDeCaja kVacio;
     return kVacio;
@@ -43,7 +23,7 @@ QStringList ConteoDeCajaState::lineas() const {
         for (const ConteoDeDenominacion &c : m_conteos) {
             if (c.denomination == d) {
                 linea = Money::format(
-                    Money::deUnidadesMenores(productoAcotado(Money::aUnidadesMenores(d), c.count)));
+                    Money::deUnidadesMenores(Money::productoDeUnidades(Money::aUnidadesMenores(d), c.count)));
                 break;
             }
         }
@@ -55,7 +35,8 @@ QStringList ConteoDeCajaState::lineas() const {
 qint64 ConteoDeCajaState::unidadesContadas() const {
     qint64 total = 0;
     for (const ConteoDeDenominacion &c : m_conteos)
-        total = sumaAcotada(total, productoAcotado(Money::aUnidadesMenores(c.denomination), c.count));
+        total = Money::sumaDeUnidades(
+            total, Money::productoDeUnidades(Money::aUnidadesMenores(c.denomination), c.count));
     return total;
 }
 

@@ -228,7 +228,7 @@ QVariantList CustomerDetailState::comprasParaQml() const {
 }
 
 void CustomerDetailState::cargar() {
-    if (m_carga.enCurso()) return;
+    if (m_carga.laUltimaCorre()) return;
     leer();
 }
 

@@ -53,7 +53,7 @@ QCoro::Task<void> SaleHistoryProvider::buscar(QString branchId, QDateTime desde,
 
 QCoro::Task<void> SaleHistoryProvider::traerMas(QString branchId, QDateTime desde, QDateTime hasta,
                                                 std::optional<int> numero) {
-    if (m_carga.enCurso() || !m_hayMas) co_return;
+    if (m_carga.laUltimaCorre() || !m_hayMas) co_return;
     ++m_pagina;
     co_await traer(std::move(branchId), std::move(desde), std::move(hasta), numero);
 }

@@ -289,7 +289,7 @@ void CreateIngredientState::setInventory(InventoryProvider *valor) {
 }
 
 void CreateIngredientState::iniciar() {
-    if (!m_inventory || !m_inventory->categories().isEmpty() || m_carga.enCurso()) return;
+    if (!m_inventory || !m_inventory->categories().isEmpty() || m_carga.laUltimaCorre()) return;
     soltar(leerCategorias());
 }
 

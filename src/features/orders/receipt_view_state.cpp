@@ -190,7 +190,7 @@ QCoro::Task<void> ReceiptViewState::imprimir(QJsonObject recibo) {
 }
 
 void ReceiptViewState::cargar() {
-    if (m_carga.enCurso() || m_recibo) return;
+    if (m_carga.laUltimaCorre() || m_recibo) return;
     leer();
 }
 

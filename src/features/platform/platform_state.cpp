@@ -90,7 +90,7 @@ QList<QJsonObject> PlatformState::visibles(const QList<QJsonObject> &filas, cons
 QString PlatformState::fecha(const QString &texto) {
     const QDateTime instante = instanteDelServidor(texto);
     if (!instante.isValid()) return texto;
-    return diaMesYAnio(instante.toLocalTime().date());
+    return diaMesYAnio(instante.date());
 }
 
 QString PlatformState::subtitulo(const QJsonObject &fila) {

@@ -137,11 +137,11 @@ int CreateReservationState::indiceDeMesa() const {
 }
 
 QDateTime CreateReservationState::primerDia() const {
-    return QDateTime(reloj::ahora().addSecs(-kSegundosDelDia).date(), QTime(12, 0));
+    return mediodia(reloj::ahora().addSecs(-kSegundosDelDia).date());
 }
 
 QDateTime CreateReservationState::ultimoDia() const {
-    return QDateTime(reloj::ahora().addSecs(365 * kSegundosDelDia).date(), QTime(12, 0));
+    return mediodia(reloj::ahora().addSecs(365 * kSegundosDelDia).date());
 }
 
 void CreateReservationState::elegirFechaHora(const QDateTime &dia, int hora, int minuto) {

@@ -10,7 +10,6 @@
 #include "features/auth/auth_provider.h"
 
 #include <QStringList>
-#include <exception>
 #include <utility>
 
 ReservationsProvider::ReservationsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)

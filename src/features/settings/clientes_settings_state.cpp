@@ -2,6 +2,7 @@
 
 #include "core/app_exceptions.h"
 #include "core/json_ordenado.h"
+#include "core/lectura_json.h"
 #include "core/logging.h"
 #include "core/money.h"
 #include "core/net/api_client.h"
@@ -78,7 +79,7 @@ void ClientesSettingsState::setMonto(const QString &v) {
 
 QString ClientesSettingsState::montoDesdeElServidor(const QJsonValue &valor) {
     std::optional<double> leido;
-    if (valor.isUndefined() || valor.isNull())
+    if (!presente(valor))
         leido = kMontoPorDefecto;
     else if (valor.isDouble())
         leido = montoEntero(valor.toDouble());
@@ -146,12 +147,12 @@ QCoro::Task<void> ClientesSettingsState::enviar(ObjetoJsonOrdenado body) {
 }
 
 void ClientesSettingsState::cargar() {
-    if (m_carga.enCurso() || m_guardado.ocupado()) return;
+    if (m_carga.laUltimaCorre() || m_guardado.ocupado()) return;
     leer();
 }
 
 void ClientesSettingsState::guardar() {
-    if (!m_carga.cargado() || m_guardado.ocupado() || m_carga.enCurso()) return;
+    if (!m_carga.cargado() || m_guardado.ocupado() || m_carga.laUltimaCorre()) return;
     ObjetoJsonOrdenado body;
     body.insert(QStringLiteral("active"), m_puntos);
     body.insert(QStringLiteral("usarSaldoAlCobrar"), m_saldo);

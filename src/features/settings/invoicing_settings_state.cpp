@@ -103,7 +103,7 @@ QCoro::Task<void> InvoicingSettingsState::enviar(CambioDeFacturacion cambio) {
 }
 
 void InvoicingSettingsState::cargar() {
-    if (m_carga.enCurso() || m_carga.cargado() || m_guardado.ocupado()) return;
+    if (m_carga.laUltimaCorre() || m_carga.cargado() || m_guardado.ocupado()) return;
     leer();
 }
 

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QStringList>
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 ShiftsProvider::ShiftsProvider(ApiClient &api, AuthProvider &auth, QObject *parent)

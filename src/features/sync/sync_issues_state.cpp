@@ -17,10 +17,6 @@ namespace {
 
 const QString kLocal = QStringLiteral("local-");
 
-QString textoDe(const std::exception_ptr &error) {
-    return mensajeDeError(error);
-}
-
 // Returns once no drain is running: the engine answers a drain asked for while one runs with one
 // more pass of that drain, so the retry is over only when the running drain ends. Every change of
 // the engine, or its destruction, wakes the wait; the time limit only re-checks.
@@ -101,7 +97,7 @@ QCoro::Task<void> reenviar(QPointer<SyncEngine> sync, QPointer<AppDatabase> db, 
         co_await std::move(envio);
     } catch (...) {
         // drain() reports its own failures.
-        qCWarning(lcSyncPantallas) << "el reintento falló:" << textoDe(std::current_exception());
+        qCWarning(lcSyncPantallas) << "el reintento falló:" << mensajeDeError(std::current_exception());
     }
 }
 

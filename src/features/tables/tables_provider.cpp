@@ -63,12 +63,6 @@ QCoro::Task<void> quitarMesa(ApiClient &api, QString tableId) {
     co_await api.patch(QStringLiteral("/tables/") + tableId, body);
 }
 
-std::optional<QString> textoEn(const QJsonObject &objeto, const char *clave) {
-    const QJsonValue v = objeto.value(QLatin1String(clave));
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
 } // namespace
 
 QList<RestaurantTableModel> enOrdenNatural(QList<RestaurantTableModel> mesas) {
@@ -84,7 +78,7 @@ TablesProvider::TablesProvider(ApiClient &api, AppDatabase &database, AuthProvid
     connect(&auth, &AuthProvider::sesionCerrada, this, &TablesProvider::limpiar);
     connect(&m_carga, &EstadoDeCarga::changed, this, &TablesProvider::changed);
     m_carga.alCargar([this] {
-        if (m_cacheKey.isEmpty() || m_carga.enCurso()) return;
+        if (m_cacheKey.isEmpty() || m_carga.laUltimaCorre()) return;
         soltar(loadTables(m_branchId));
     });
 }
@@ -143,14 +137,14 @@ QCoro::Task<void> TablesProvider::deleteTable(QString tableId) {
 }
 
 void TablesProvider::applyRealtimeEvent(const QJsonObject &event) {
-    const std::optional<QString> tipo = textoEn(event, "type");
+    const std::optional<QString> tipo = textoOpcional(event.value(QLatin1String("type")));
     if (!tipo) return;
     if (*tipo == QLatin1String("order.created")) {
         const QJsonObject order = event.value(QLatin1String("order")).toObject();
-        if (const std::optional<QString> mesa = textoEn(order, "tableId"))
+        if (const std::optional<QString> mesa = textoOpcional(order.value(QLatin1String("tableId"))))
             ponerEstado(*mesa, estados_de_mesa::kOcupada);
     } else if (*tipo == QLatin1String("order.closed")) {
-        if (const std::optional<QString> mesa = textoEn(event, "tableId"))
+        if (const std::optional<QString> mesa = textoOpcional(event.value(QLatin1String("tableId"))))
             ponerEstado(*mesa, estados_de_mesa::kLibre);
     }
 }

@@ -319,6 +319,31 @@ private slots:
         QCOMPARE(nombres(mesas->tables()), kCentro);
     }
 
+    // A slow load of the branch left behind does not hold up "Reintentar" of the one shown: only the
+    // latest load running keeps a second one from starting.
+    void aRetryIsNotHeldUpByAnOvertakenLoad() {
+        const QString lenta = b.script({{"method", "GET"},
+                                        {"path", "/tables"},
+                                        {"times", 1},
+                                        {"holdReply", true},
+                                        {"passthrough", true}});
+        auto vieja = mesas->loadTables(QStringLiteral("branch-norte"));
+        QTRY_COMPARE(b.held(lenta), 1);
+        b.script({{"method", "GET"},
+                  {"path", "/tables"},
+                  {"times", 1},
+                  {"status", 500},
+                  {"body", QJsonObject{{"message", "Caída"}}}});
+        QVERIFY(esperar(mesas->loadTables(QStringLiteral("branch-centro"))).lanzo<ApiException>());
+        QVERIFY(mesas->carga()->fallida());
+        mesas->carga()->cargar();
+        QTRY_COMPARE(nombres(mesas->tables()), kCentro);
+        QCOMPARE(pedidos("GET", "/tables").size(), 3);
+        QCOMPARE(b.release(lenta), 1);
+        QVERIFY(esperar(std::move(vieja)).ok());
+        QCOMPARE(nombres(mesas->tables()), kCentro);
+    }
+
     // The list goes with the session; the copy stays, and a reply of the old session changes nothing.
     void signOutEmptiesTheListAndKeepsTheCopy() {
         cargar();
