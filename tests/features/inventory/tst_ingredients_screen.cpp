@@ -642,8 +642,22 @@ private slots:
         QCOMPARE(delServidor("categories", QStringLiteral("icat-carnes"))["active"].toBool(), true);
     }
 
-    // A first load that fails says why with "Reintentar" instead of an empty catalogue.
+    // A first load that fails says why with "Reintentar" instead of an empty catalogue. The catalogue
+    // another screen left in the holder is no answer to this screen's load: the failure shows over it too.
+    void aFailedFirstLoadOffersToRetry_data() {
+        QTest::addColumn<bool>("otraPantallaDejoFilas");
+        QTest::newRow("nothing kept") << false;
+        QTest::newRow("a catalogue another screen left") << true;
+    }
     void aFailedFirstLoadOffersToRetry() {
+        QFETCH(bool, otraPantallaDejoFilas);
+        if (otraPantallaDejoFilas) {
+            QVERIFY(esperar(inventario().loadIngredientCategories()).ok());
+            QVERIFY(esperar(inventario().loadIngredients()).ok());
+            QVERIFY(!inventario().ingredients().isEmpty());
+        }
+        const qsizetype pedidosAntes =
+            b.requests(QStringLiteral("method=GET&path=/inventory/ingredients")).size();
         b.script({{"method", "GET"},
                   {"path", "/inventory/ingredients"},
                   {"status", 500},
@@ -659,6 +673,7 @@ private slots:
         QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
                  QStringLiteral("Base de datos caída"));
         QVERIFY(!enLaVista("textoVacio")->isVisible());
+        if (otraPantallaDejoFilas) capturar(QStringLiteral("fallo-de-carga-insumos.png"));
         v->pulsar(enLaVista("botonReintentar"));
         QTRY_VERIFY(tile("ing-leche"));
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
@@ -669,7 +684,8 @@ private slots:
                   {"body", QJsonObject{{"message", "Otra vez"}}},
                   {"times", 1}});
         v->pulsar(QStringLiteral("botonActualizar"));
-        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/ingredients")).size(), 3);
+        QTRY_COMPARE(b.requests(QStringLiteral("method=GET&path=/inventory/ingredients")).size(),
+                     pedidosAntes + 3);
         QTRY_VERIFY(!inventario().loading());
         QVERIFY(tile("ing-leche"));
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
@@ -681,25 +697,6 @@ private slots:
         QCOMPARE(enLaVista("textoVacio")->property("text").toString(),
                  QStringLiteral("Sin categorías ni insumos todavía"));
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
-    }
-
-    // The catalogue another screen left in the holder is no answer to this screen's load: its failed
-    // first load still says why.
-    void aFailedFirstLoadShowsOverWhatAnotherScreenLeft() {
-        QVERIFY(esperar(inventario().loadIngredientCategories()).ok());
-        QVERIFY(esperar(inventario().loadIngredients()).ok());
-        QVERIFY(!inventario().ingredients().isEmpty());
-        for (const char *ruta : {"/inventory/ingredients", "/inventory/ingredient-categories"})
-            b.script({{"method", "GET"},
-                      {"path", ruta},
-                      {"status", 500},
-                      {"body", QJsonObject{{"message", "Base de datos caída"}}},
-                      {"times", 1}});
-        abrir(1280, 900, false);
-        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
-        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
-                 QStringLiteral("Base de datos caída"));
-        capturar(QStringLiteral("fallo-de-carga-insumos.png"));
     }
 
     // The form sends only a complete ingredient, closes once stored and the catalogue shows it.

@@ -441,8 +441,20 @@ private slots:
                 QCOMPARE(s["currentStock"].toDouble(), 18.0);
     }
 
-    // A first load that fails says why with "Reintentar", which then shows the rows.
+    // A first load that fails says why with "Reintentar", which then shows the rows. The stock another
+    // screen left in the holder is no count of this screen's: the failure shows over it too, instead of
+    // offering those rows to count against.
+    void aFailedFirstLoadOffersToRetry_data() {
+        QTest::addColumn<bool>("otraPantallaDejoFilas");
+        QTest::newRow("nothing kept") << false;
+        QTest::newRow("rows another screen left") << true;
+    }
     void aFailedFirstLoadOffersToRetry() {
+        QFETCH(bool, otraPantallaDejoFilas);
+        if (otraPantallaDejoFilas) {
+            QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).ok());
+            QVERIFY(!inventario().stock().isEmpty());
+        }
         b.script({{"method", "GET"},
                   {"path", "/inventory/stock"},
                   {"status", 500},
@@ -465,22 +477,6 @@ private slots:
         QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).lanzo<ApiException>());
         QVERIFY(renglon("ing-leche"));
         QVERIFY(!enLaVista("falloDeCarga")->isVisible());
-    }
-
-    // The stock another screen left in the holder is no count of this screen's: its failed first load
-    // still says why instead of offering those rows to count against.
-    void aFailedFirstLoadShowsOverWhatAnotherScreenLeft() {
-        QVERIFY(esperar(inventario().loadStock(QStringLiteral("branch-centro"))).ok());
-        QVERIFY(!inventario().stock().isEmpty());
-        b.script({{"method", "GET"},
-                  {"path", "/inventory/stock"},
-                  {"status", 500},
-                  {"body", QJsonObject{{"message", "Base de datos caída"}}},
-                  {"times", 1}});
-        abrir(false);
-        QTRY_VERIFY(enLaVista("falloDeCarga")->isVisible());
-        QCOMPARE(enLaVista("textoDelFallo")->property("text").toString(),
-                 QStringLiteral("Base de datos caída"));
     }
 
     // With no branch chosen there is nothing to count: the state does not wait for a load that never
